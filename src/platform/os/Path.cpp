@@ -1,0 +1,258 @@
+#include "platform/os/Path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "platform/runtime/Text.h"
+
+namespace os {
+
+namespace {
+thread_local int gLastOsError = 0;
+
+bool fail(int err) {
+  gLastOsError = osCodeFromErrno(err);
+  return false;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return Upper(a) == Upper(b);
+}
+}  // namespace
+
+int osCodeFromErrno(int err) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EACCES:
+    case EPERM:
+    case EROFS: return 5;
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY: return 32;
+    case EEXIST: return 80;
+    case ENOSPC: return 112;
+    default: return 31;  // general failure
+  }
+}
+
+int lastOsError() { return gLastOsError; }
+
+std::string native(std::string_view path) {
+  std::string s(path);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+std::string join(std::string_view a, std::string_view b) {
+  std::string left = native(a);
+  std::string right = native(b);
+  if (left.empty()) return right;
+  if (right.empty()) return left;
+  if (left.back() == '/' && right.front() == '/') right.erase(0, 1);
+  if (left.back() != '/' && right.front() != '/') left += '/';
+  return left + right;
+}
+
+std::string withSlash(std::string_view dir) {
+  std::string s = native(dir);
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+std::string fileName(std::string_view path) {
+  const std::string s = native(path);
+  const auto p = s.find_last_of('/');
+  return p == std::string::npos ? s : s.substr(p + 1);
+}
+
+std::string parentDir(std::string_view path) {
+  std::string s = native(path);
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  const auto p = s.find_last_of('/');
+  return p == std::string::npos ? std::string() : s.substr(0, p + 1);
+}
+
+std::string extension(std::string_view path) {
+  const std::string name = fileName(path);
+  const auto p = name.find_last_of('.');
+  return p == std::string::npos || p == 0 ? std::string() : name.substr(p);
+}
+
+std::string changeExtension(std::string_view path, std::string_view ext) {
+  std::string s = native(path);
+  const std::string name = fileName(s);
+  const auto p = name.find_last_of('.');
+  if (p != std::string::npos && p != 0) s.erase(s.size() - (name.size() - p));
+  return s + std::string(ext);
+}
+
+std::string resolve(std::string_view path) {
+  const std::string p = native(path);
+  struct stat st {};
+  if (p.empty() || ::lstat(p.c_str(), &st) == 0) return p;
+
+  // Walk component by component, matching each without regard to case.
+  std::string done = p[0] == '/' ? "/" : "";
+  std::size_t pos = p[0] == '/' ? 1 : 0;
+  while (pos <= p.size()) {
+    auto next = p.find('/', pos);
+    if (next == std::string::npos) next = p.size();
+    const std::string comp = p.substr(pos, next - pos);
+    if (!comp.empty() && comp != "." && comp != "..") {
+      const std::string candidate = done + comp;
+      if (::lstat(candidate.c_str(), &st) == 0) {
+        done = candidate;
+      } else {
+        std::string found;
+        if (DIR* d = ::opendir(done.empty() ? "." : done.c_str())) {
+          while (dirent* e = ::readdir(d)) {
+            if (sameIgnoringCase(e->d_name, comp)) {
+              found = e->d_name;
+              break;
+            }
+          }
+          ::closedir(d);
+        }
+        if (found.empty()) return done + p.substr(pos);  // the rest is new: as spelled
+        done += found;
+      }
+    } else if (!comp.empty()) {
+      done += comp;
+    }
+    if (next < p.size()) done += '/';
+    pos = next + 1;
+  }
+  return done;
+}
+
+bool exists(std::string_view path) {
+  struct stat st {};
+  return ::stat(resolve(path).c_str(), &st) == 0;
+}
+
+bool isDirectory(std::string_view path) {
+  struct stat st {};
+  return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isReadOnly(std::string_view path) {
+  return ::access(resolve(path).c_str(), W_OK) != 0 && exists(path);
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  // Iterative glob with backtracking over the last "*", case-insensitive.
+  const std::string p = Upper(pattern), n = Upper(name);
+  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  // "*.*" matches names without a dot, as on Windows.
+  if (pi < p.size() && p.substr(pi) == ".*") pi = p.size();
+  return pi == p.size();
+}
+
+std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern) {
+  std::vector<DirEntry> out;
+  const std::string d = resolve(dir);
+  DIR* h = ::opendir(d.empty() ? "." : d.c_str());
+  if (!h) {
+    fail(errno);
+    return out;
+  }
+  while (dirent* e = ::readdir(h)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!wildcardMatch(pattern, name)) continue;
+    struct stat st {};
+    if (::stat(join(d, name).c_str(), &st) != 0) continue;
+    DirEntry entry;
+    entry.name = name;
+    entry.size = static_cast<std::uint64_t>(st.st_size);
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    std::tm tm{};
+    const std::time_t t = st.st_mtime;
+    localtime_r(&t, &tm);
+    entry.date = Date::fromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    entry.time = buf;
+    out.push_back(std::move(entry));
+  }
+  ::closedir(h);
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+bool copyFile(std::string_view from, std::string_view to) {
+  const std::string src = resolve(from);
+  const std::string dst = resolve(to);
+  std::ifstream in(src, std::ios::binary);
+  if (!in) return fail(errno ? errno : ENOENT);
+  // Write beside the target first so a failed copy never leaves half a file.
+  const std::string tmp = dst + ".part~";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(errno ? errno : EACCES);
+    out << in.rdbuf();
+    out.flush();
+    if (!out) {
+      ::unlink(tmp.c_str());
+      return fail(errno ? errno : EIO);
+    }
+  }
+  if (::rename(tmp.c_str(), dst.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return fail(err);
+  }
+  return true;
+}
+
+bool removeFile(std::string_view path) {
+  if (::unlink(resolve(path).c_str()) != 0) return fail(errno);
+  return true;
+}
+
+bool renamePath(std::string_view from, std::string_view to) {
+  if (::rename(resolve(from).c_str(), resolve(to).c_str()) != 0) return fail(errno);
+  return true;
+}
+
+bool makeDir(std::string_view path) {
+  if (::mkdir(resolve(path).c_str(), 0777) != 0) return fail(errno);
+  return true;
+}
+
+bool removeEmptyDir(std::string_view path) {
+  if (::rmdir(resolve(path).c_str()) != 0) return fail(errno);
+  return true;
+}
+
+std::string currentDir() {
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return ".";
+  return buf;
+}
+
+}  // namespace os

@@ -1,0 +1,60 @@
+#pragma once
+// Paths and folders on Linux for a program whose names come from Windows:
+// "\" in a stored or written name is the native separator, and an existing
+// file or folder is found without regard to letter case, component by
+// component. New files are created with the spelling given.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Date.h"
+
+namespace os {
+
+// Turns "\" into "/" (a Windows-style relative name such as "Comun\" or "VRK005\").
+std::string native(std::string_view path);
+// Joins with one separator; a trailing separator of `a` is not doubled.
+std::string join(std::string_view a, std::string_view b);
+// With a trailing separator ("/x/Comun" -> "/x/Comun/").
+std::string withSlash(std::string_view dir);
+std::string fileName(std::string_view path);       // last component
+std::string parentDir(std::string_view path);      // without the last component, with a trailing "/"
+std::string extension(std::string_view path);      // ".dbf" or ""
+std::string changeExtension(std::string_view path, std::string_view ext);  // ext with its dot
+
+// The existing path that matches `path` without regard to letter case; the
+// part that exists nowhere is kept as spelled (a new file in an existing
+// folder). Exact matches win.
+std::string resolve(std::string_view path);
+
+bool exists(std::string_view path);          // case-insensitive
+bool isDirectory(std::string_view path);     // case-insensitive
+bool isReadOnly(std::string_view path);      // no write permission for us
+
+struct DirEntry {
+  std::string name;
+  std::uint64_t size = 0;
+  Date date;              // modification date (local time)
+  std::string time;       // "hh:mm:ss"
+  bool isDirectory = false;
+};
+// Entries of a folder (no "." and ".."), optionally filtered by a wildcard
+// pattern with * and ? matched without regard to case. Sorted by name.
+std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern = "*");
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// These return false on failure and leave errno's meaning in lastOsError().
+bool copyFile(std::string_view from, std::string_view to);  // overwrites
+bool removeFile(std::string_view path);
+bool renamePath(std::string_view from, std::string_view to);
+bool makeDir(std::string_view path);
+bool removeEmptyDir(std::string_view path);
+// Windows-style code of the last failure: 2 missing, 3 path missing, 5 denied, 32 in use.
+int lastOsError();
+int osCodeFromErrno(int err);
+
+std::string currentDir();
+
+}  // namespace os

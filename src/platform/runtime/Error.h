@@ -1,0 +1,79 @@
+#pragma once
+// The one runtime error type. It carries the fields of the original runtime's
+// error object so that handlers can tell a sharing violation (OSCODE 32) from a
+// missing file (2), re-raise an error with its fields intact, and show a clear
+// description. Guarded sections (see guarded()) turn it into a false/empty result.
+
+#include <exception>
+#include <string>
+#include <utility>
+
+enum GenCode : int {
+  EG_NONE = 0,
+  EG_ARG = 1,         // argument error: wrong type or value
+  EG_BOUND = 2,       // index out of bounds
+  EG_SYNTAX = 3,      // expression syntax
+  EG_ZERODIV = 5,     // division by zero
+  EG_NOFUNC = 13,     // unknown function
+  EG_NOVAR = 14,      // unknown name
+  EG_CREATE = 20,
+  EG_OPEN = 21,
+  EG_CLOSE = 22,
+  EG_READ = 23,
+  EG_WRITE = 24,
+  EG_CORRUPTION = 32,  // damaged file
+  EG_DATATYPE = 33,
+  EG_DATAWIDTH = 34,
+  EG_SHARED = 36,      // the file is used by another process
+  EG_READONLY = 39,
+  EG_UNSUPPORTED = 44,
+};
+
+enum Severity : int { ES_WHOCARES = 0, ES_WARNING = 1, ES_ERROR = 2, ES_CATASTROPHIC = 3 };
+
+// Operating-system codes the system relies on (Windows numbering, kept on Linux).
+enum OsCode : int { OS_NOTFOUND = 2, OS_PATHNOTFOUND = 3, OS_ACCESSDENIED = 5, OS_SHARING = 32 };
+
+class Error : public std::exception {
+ public:
+  int GENCODE = EG_NONE;
+  int SUBCODE = 0;
+  int OSCODE = 0;
+  int SEVERITY = ES_ERROR;
+  std::string FUNCSYM;     // the operation that failed, e.g. "SEEK"
+  std::string FILENAME;    // the file involved, if any
+  std::string OPERATION;   // extra context: field name, offset, expression position
+  bool CANDEFAULT = false;
+  bool CANRETRY = false;
+  std::string DESCRIPTION;
+
+  Error() = default;
+  explicit Error(std::string description, int genCode = EG_ARG)
+      : GENCODE(genCode), DESCRIPTION(std::move(description)) {}
+  Error(int genCode, std::string funcSym, std::string description, std::string fileName = {},
+        int osCode = 0)
+      : GENCODE(genCode), OSCODE(osCode), FUNCSYM(std::move(funcSym)),
+        FILENAME(std::move(fileName)), DESCRIPTION(std::move(description)) {}
+
+  const char* what() const noexcept override { return DESCRIPTION.c_str(); }
+
+  // Description with file and operation, as an error box shows it.
+  std::string fullText() const;
+};
+
+// The last error caught by a guarded section, for callers that want to show it.
+const Error& lastGuardedError();
+void setLastGuardedError(const Error& e);
+
+// A guarded section: runs f; on Error, records it and returns false. The original
+// leaves the block through its error handler and the operation returns false.
+template <class F>
+bool guarded(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const Error& e) {
+    setLastGuardedError(e);
+    return false;
+  }
+}

@@ -1,0 +1,82 @@
+#include "platform/runtime/Number.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double pow10(int d) {
+  static const double table[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  if (d >= 0 && d <= 18) return table[d];
+  return std::pow(10.0, d);
+}
+
+}  // namespace
+
+double Round(double n, int decimals) {
+  if (!std::isfinite(n)) return n;
+  const double p = pow10(decimals);
+  const double scaled = n * p;
+  if (std::fabs(scaled) >= 1e15) return n;  // beyond double precision: nothing to round
+  // Decide on 15 significant digits, which strips the binary noise of decimal literals.
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", scaled);
+  const double clean = std::strtod(buf, nullptr);
+  return std::round(clean) / p;
+}
+
+std::string Str(double n) {
+  if (n == std::trunc(n) && std::fabs(n) < 1e15) return Str(n, 10, 0);
+  return Str(n, 13, 2);
+}
+
+std::string Str(double n, int width) { return Str(n, width, 0); }
+
+std::string Str(double n, int width, int decimals) {
+  if (width <= 0) width = 10;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 0 && decimals > width - 2) decimals = width > 2 ? width - 2 : 0;
+  if (!std::isfinite(n)) return std::string(static_cast<std::size_t>(width), '*');
+  const double r = Round(n, decimals);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, r == 0.0 ? 0.0 : r);  // no "-0"
+  std::string s(buf);
+  if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string StrZero(double n, int width, int decimals) {
+  std::string s = Str(n, width, decimals);
+  if (!s.empty() && s[0] == '*') return s;
+  const bool negative = s.find('-') != std::string::npos;
+  for (auto& c : s)
+    if (c == ' ' || c == '-') c = '0';
+  if (negative) s[0] = '-';
+  return s;
+}
+
+double Val(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string num;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) num += text[i++];
+  bool digits = false, dot = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') { num += c; digits = true; }
+    else if (c == '.' && !dot) { num += c; dot = true; }
+    else break;
+  }
+  if (!digits) return 0.0;
+  return std::strtod(num.c_str(), nullptr);
+}
+
+int valDecimals(std::string_view text) {
+  const auto dot = text.find('.');
+  if (dot == std::string_view::npos) return 0;
+  int n = 0;
+  for (std::size_t i = dot + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++n;
+  return n;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Process-wide runtime settings, as the original runtime keeps them. Single
+// GUI thread: no locking. Every setter returns the previous value so callers
+// can restore it. resetSettings() brings back the defaults (for tests).
+
+#include <string>
+
+enum class DateFormat { DMY, MDY, YMD };
+
+struct RuntimeSettings {
+  bool deletedHidden = false;   // SET DELETED
+  bool exclusive = false;       // open tables exclusively
+  int epoch = 1950;             // two-digit years pivot here
+  bool century = false;         // four-digit years in date text
+  DateFormat dateFormat = DateFormat::DMY;
+  std::string decimalSign = ",";
+  std::string thousandsSign = ".";
+  bool ansi = true;             // tables created ANSI (Windows-1252)
+};
+
+const RuntimeSettings& settings();
+void resetSettings();
+
+bool setDeletedHidden(bool on);
+bool setExclusive(bool on);
+int setEpoch(int year);
+bool setCentury(bool on);
+DateFormat setDateFormat(DateFormat f);
+std::string setDecimalSign(const std::string& s);
+std::string setThousandsSign(const std::string& s);
+bool setAnsi(bool on);
