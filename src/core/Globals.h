@@ -1,0 +1,16 @@
+#pragma once
+// The globals of the core services, declared together. Each is a real global
+// of the run; resetCoreGlobals() brings every one back to its start value
+// (for tests). Single GUI thread: no locking.
+
+#include <string>
+
+#include "platform/runtime/Value.h"
+
+// --- folders and the open company ------------------------------------------
+
+// --- messages and the progress window --------------------------------------
+
+// --- command line, results, logging and history ----------------------------
+
+void resetCoreGlobals();

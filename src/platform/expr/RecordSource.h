@@ -1,0 +1,31 @@
+#pragma once
+// What an expression sees of a record: the table's fields (names and types,
+// for compiling) and the current record's values, deleted flag and number
+// (for evaluating). A DBF table and the in-memory table both provide it.
+// Fields are numbered from 1; names compare without regard to case.
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/Value.h"
+
+struct FieldDef {
+  std::string name;  // upper case, no trailing blanks
+  char type = 'C';   // C N D L M (F is read as N)
+  int length = 0;
+  int decimals = 0;
+};
+
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  virtual int fieldCount() const = 0;
+  virtual int fieldIndex(std::string_view name) const = 0;  // 0 when there is none
+  virtual const FieldDef& fieldDef(int pos) const = 0;
+  // The field's value on the current record: C and M as UTF-8 text (C keeps its
+  // trailing blanks, full width), N as number, D as date, L as logic. At end of
+  // file, the blank value of the field.
+  virtual Value fieldValue(int pos) const = 0;
+  virtual bool deleted() const = 0;
+  virtual long recordNumber() const = 0;
+};
