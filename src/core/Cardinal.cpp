@@ -71,6 +71,7 @@ std::string CARDINAL::CVALOR(double amount, bool lEuros) {
   char* punto = nullptr;
   const long entero = std::strtol(buf, &punto, 10);
   const int centimos = (*punto == '.') ? (punto[1] - '0') * 10 + (punto[2] - '0') : 0;
+  if (entero >= 1000000000) return {};  // rounded up to where the words end
 
   const long millones = entero / 1000000;
   const long resto = entero - millones * 1000000;

@@ -65,6 +65,7 @@ TEST_F(CardinalTest, AmountsInWords) {
       {-5, true, ""},
       {-0.5, true, ""},
       {1e9, true, ""},  // beyond what the words name
+      {999999999.9999999999, true, ""},
   };
   for (const auto& p : cases) EXPECT_EQ(c.CVALOR(p.importe, p.lEuros), p.texto) << p.importe;
 }

@@ -59,6 +59,29 @@ TEST(MdTextFile, LineSplitting) {
   }
 }
 
+// Lines of every length around the buffer size, at every offset a block can
+// start at: whatever WRITELN wrote, READLN gives back line for line.
+TEST(MdTextFile, WrittenLinesReadBackAcrossBlockEnds) {
+  testsupport::TempDir dir;
+  std::vector<std::string> lineas;
+  unsigned semilla = 12345;
+  auto siguiente = [&] { return semilla = semilla * 1103515245u + 12345u; };
+  for (int i = 0; i < 400; ++i) {
+    std::size_t largo = siguiente() % 40;
+    if (i % 7 == 0) largo = B - 3 + siguiente() % 6;  // 4093 .. 4098
+    std::string l(largo, 'a');
+    for (auto& c : l) c = static_cast<char>('a' + siguiente() % 26);
+    if (largo > 2 && i % 5 == 0) l[largo - 1] = '\r';  // a CR that is not a line end
+    lineas.push_back(l);
+  }
+  {
+    MDTEXTFILE w(dir.file("RT.TXT"), true);
+    for (const auto& l : lineas) ASSERT_TRUE(w.WRITELN(l));
+  }
+  MDTEXTFILE r(dir.file("RT.TXT"));
+  EXPECT_EQ(leeTodo(r), lineas);
+}
+
 TEST(MdTextFile, ResetReadsAgain) {
   testsupport::TempDir dir;
   dir.write("A.TXT", "uno\r\ndos\r\n");
