@@ -127,7 +127,7 @@ void DOCHTM::ENCABEZADO(int level, std::string_view text) {
 
 void DOCHTM::TABLA(bool lOpen, std::string_view attributes) {
   std::string s = lOpen ? "<table" : "</table";
-  if (!AllTrim(attributes).empty()) s += " " + std::string(attributes);
+  if (!AllTrim(attributes).empty()) s.append(1, ' ').append(attributes);
   FWLN(s + ">");
 }
 
@@ -135,7 +135,7 @@ void DOCHTM::FILA(bool lOpen) { FWLN(lOpen ? "<tr>" : "</tr>"); }
 
 void DOCHTM::CELDA(std::string_view text, std::string_view attributes) {
   std::string s = "<td";
-  if (!AllTrim(attributes).empty()) s += " " + std::string(attributes);
+  if (!AllTrim(attributes).empty()) s.append(1, ' ').append(attributes);
   FWLN(s + ">" + CAMBIOTEXTO(text) + "</td>");
 }
 

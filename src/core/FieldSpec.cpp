@@ -51,7 +51,7 @@ FSCLAVE::FSCLAVE() : FIELDSPEC("FSCLAVE", 'C', 7, 0) {}
 
 FEIMPORTES::FEIMPORTES() : FIELDSPEC("FEIMPORTES", 'N', largoImporte(GDECIMALES), GDECIMALES) {
   std::string picture = "99,999,999,999";
-  if (GDECIMALES > 0) picture += "." + Replicate("9", GDECIMALES);
+  if (GDECIMALES > 0) picture.append(1, '.').append(Replicate("9", GDECIMALES));
   PICTURE(picture);
 }
 

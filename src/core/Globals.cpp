@@ -30,8 +30,8 @@ void resetCoreGlobals() {
   GMONEDA0.clear();
   GMONEDA2.clear();
   GCAMBIO02 = 0.0;
-  GSIGNODECIMAL = ",";
-  GSIGNOMILES = ".";
+  GSIGNODECIMAL.assign(1, ',');
+  GSIGNOMILES.assign(1, '.');
 
   // --- messages and the progress window
 

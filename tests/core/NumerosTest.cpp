@@ -95,14 +95,14 @@ TEST_F(NumerosTest, WritesWithTheGeneralDecimalSignAndRestoresTheRuntimes) {
   // The runtime's separator differs from the general parameters' sign.
   setDecimalSign(".");
   setThousandsSign(",");
-  GSIGNODECIMAL = ",";
+  GSIGNODECIMAL.assign(1, ',');
   EXPECT_EQ(CPNUMERO(1234.5, 0, 2), "1,234,50");  // thousands sign stays the runtime's
   EXPECT_EQ(settings().decimalSign, ".");
   GDECIMALES = 2;
   EXPECT_EQ(PNUMERO(1.5), "1,50");
   EXPECT_EQ(settings().decimalSign, ".");
 
-  GSIGNODECIMAL = ".;";  // only the first character counts
+  GSIGNODECIMAL.assign(".;");  // only the first character counts
   EXPECT_EQ(CPNUMERO(1234.5, 0, 2), "1,234.50");
   EXPECT_EQ(PONDEC(2.5, 2), "2.5");
 }
