@@ -20,6 +20,7 @@ std::string formatoImporte(double x, int dec) {
   const std::string plantilla = "999,999,999,999";
   const std::size_t ancho = plantilla.size() + (dec > 0 ? static_cast<std::size_t>(dec) + 1 : 0);
   const double r = Round(x, dec);
+  if (!std::isfinite(r)) return std::string(ancho, '*');
   const bool negativo = r < 0.0;
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f", dec, std::fabs(r));

@@ -29,3 +29,9 @@ std::string PNUMERO(double x);
 // x with at most dec decimals, trailing zeros and a bare decimal sign
 // dropped, no thousands signs; "" within the tolerance of zero.
 std::string PONDEC(double x, unsigned dec);
+
+// EVALUACADENA, the calculator's formula evaluation, comes with the
+// expression language's restricted formula mode: numbers, arithmetic,
+// parentheses and a few numeric functions give {type letter, value} for a
+// number, text or date result; anything else, a logic result, or a formula
+// that does not compile or fails gives {"U"}, and asking never raises.

@@ -63,6 +63,7 @@ TEST_F(NumerosTest, CpNumero) {
       {2.5, 0, -1, "3"},  // dec below 0 shows no decimals
       {1234.5, 3, 2, "1.234,50"},  // a longer text is not cut
       {1e6, 0, 3, "1.000.000,000"},
+      {1e300, 0, 0, "***************"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CPNUMERO(c.x, c.width, c.dec), c.texto) << valueToDebugText(c.x) << " " << c.dec;
