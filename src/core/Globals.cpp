@@ -1,15 +1,45 @@
 #include "core/Globals.h"
 
+#include "core/Log.h"
+
 // --- folders and the open company ------------------------------------------
+
+std::int16_t GDIGITOSCUENTA = 7;
+std::int16_t GDECIMALES = 0;
+std::string GMONEDA0;
+std::string GMONEDA2;
+double GCAMBIO02 = 0.0;
+std::string GSIGNODECIMAL = ",";
+std::string GSIGNOMILES = ".";
 
 // --- messages and the progress window --------------------------------------
 
 // --- command line, results, logging and history ----------------------------
 
+std::string gLineaComandos;
+Array GRESULTADO;
+Array GRESPUESTA;
+std::string gFicheroLog;
+std::unique_ptr<LOGGING> GLOG;
+std::vector<std::string> GHISTORIA;
+
 void resetCoreGlobals() {
   // --- folders and the open company
+  GDIGITOSCUENTA = 7;
+  GDECIMALES = 0;
+  GMONEDA0.clear();
+  GMONEDA2.clear();
+  GCAMBIO02 = 0.0;
+  GSIGNODECIMAL.assign(1, ',');
+  GSIGNOMILES.assign(1, '.');
 
   // --- messages and the progress window
 
   // --- command line, results, logging and history
+  gLineaComandos.clear();
+  GRESULTADO = Array();
+  GRESPUESTA = Array();
+  gFicheroLog.clear();
+  GLOG.reset();
+  GHISTORIA.clear();
 }

@@ -3,14 +3,52 @@
 // of the run; resetCoreGlobals() brings every one back to its start value
 // (for tests). Single GUI thread: no locking.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Value.h"
 
+class LOGGING;
+
 // --- folders and the open company ------------------------------------------
+
+// Account length in digits of the open company: 7 until the company
+// parameters are read. Reading takes the stored number unchanged and turns
+// only 0 into 7; saving keeps 1 to 12 and turns any other length into 7.
+// Read at each use, so a change applies at once.
+extern std::int16_t GDIGITOSCUENTA;
+// Decimals of amounts of the open company (2 in euros, 0 in pesetas), copied
+// from the company parameters when they are read; 0 before.
+extern std::int16_t GDECIMALES;
+
+// Set from the general parameters. Currency names and the rate: empty and
+// 0.0 until MONEDAS runs at start-up.
+extern std::string GMONEDA0;   // the currency without decimals
+extern std::string GMONEDA2;   // the currency with two decimals
+extern double GCAMBIO02;       // units of GMONEDA0 per unit of GMONEDA2
+// Decimal and thousands signs of written numbers; only the first character counts.
+extern std::string GSIGNODECIMAL;  // "," until the general parameters are read
+extern std::string GSIGNOMILES;    // "." when GSIGNODECIMAL is ",", else ","
 
 // --- messages and the progress window --------------------------------------
 
 // --- command line, results, logging and history ----------------------------
+
+// The raw command line, executable path first, as main() hands it over
+// (ponLineaComandos / ponArgumentos in core/Comandos.h).
+extern std::string gLineaComandos;
+// Result of the last chooser or lookup: empty until the first GR_LIMPIA,
+// {0} for no result, anything else a result in the chooser's own shape.
+extern Array GRESULTADO;
+// Answer of the input, memo, password, print and font dialogs.
+extern Array GRESPUESTA;
+// The log file ESCRIBELOG opens; empty means "Datos.log" in the working folder.
+extern std::string gFicheroLog;
+// The global log, created on first ESCRIBELOG.
+extern std::unique_ptr<LOGGING> GLOG;
+// Trail of the last windows opened, at most 20 lines; inspected, never read.
+extern std::vector<std::string> GHISTORIA;
 
 void resetCoreGlobals();

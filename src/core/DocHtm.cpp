@@ -1,0 +1,142 @@
+#include "core/DocHtm.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os/Path.h"
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+constexpr const char* kFin = "\r\n";
+
+DOCHTM::Visor& visor() {
+  static DOCHTM::Visor v;
+  return v;
+}
+}  // namespace
+
+void DOCHTM::ponVisor(Visor v) { visor() = std::move(v); }
+
+DOCHTM::DOCHTM(std::string fileName, std::string_view title) : fileName_(std::move(fileName)) {
+  const std::string path = os::resolve(os::native(fileName_));
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  open_ = fd_ >= 0;
+  CABECERA(title);
+  depth_ = 0;
+}
+
+DOCHTM::~DOCHTM() {
+  if (open_) CIERRA();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DOCHTM::FW(std::string_view text) {
+  if (!open_) return;
+  const std::string bytes = utf8ToAnsi(text);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      open_ = false;  // a failed write ends the document: no footer either
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void DOCHTM::FWLN(std::string_view text) { FW(std::string(text) + kFin); }
+
+void DOCHTM::CIERRA() {
+  if (!open_) return;
+  while (depth_ > 0) IDENTAR(false);
+  FWLN("<hr>");
+  FWLN(std::string("<p align=\"right\"><font size=\"1\">Actualizado el ") + DToC(Date::today()) +
+       "</p>" + kFin + "</font></body>" + kFin + "</html>" + kFin);
+  open_ = false;
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+void DOCHTM::MUESTRA() {
+  if (open_) CIERRA();
+  if (visor()) visor()(fileName_);
+}
+
+void DOCHTM::CABECERA(std::string_view title) {
+  const std::string t = CAMBIOTEXTO(title);
+  FWLN("<html>");
+  FWLN("<head>");
+  FWLN("<meta http-equiv=\"Content-Type\" content=\"TEXT/html; charset=iso-8859-1\">");
+  FWLN("<meta name=\"GENERATOR\" content=\"Gestión VRK\">");
+  FWLN("<title>" + t + "</title>");
+  FWLN("<LINK REL=\"stylesheet\" HREF=\"estilo.css\" TYPE=\"TEXT/css\">");
+  FWLN("</head>");
+  FWLN("<body background=\"cuaderno.gif\">");
+  FWLN("<font face=\"Arial\">");
+  FWLN("<hr size=\"4\" noshade>");
+  FWLN("<p ALIGN=\"center\"><font color=\"#800040\" size=\"6\" ><strong>");
+  FWLN(RTrim(t) + "</strong></font></p>");
+  FWLN("<hr size=\"4\" noshade>");
+  FWLN("<br><br>");
+}
+
+void DOCHTM::IDENTAR(bool lOpen) {
+  FWLN(lOpen ? "<blockquote>" : "</blockquote>");
+  depth_ += lOpen ? 1 : -1;
+}
+
+void DOCHTM::LISTA(bool lOpen) { FWLN(lOpen ? "<ul>" : "</ul>"); }
+
+void DOCHTM::LISTAELEM(std::string_view text) { FWLN("<li>" + CAMBIOTEXTO(text) + "</li>"); }
+
+std::string DOCHTM::CAMBIOTEXTO(std::string_view text) const {
+  std::string s = StrTran(text, "&", "&amp;");  // first, so the entities below stay whole
+  s = StrTran(s, "<", "&lt;");
+  s = StrTran(s, ">", "&gt;");
+  return StrTran(s, "\"", "&quot;");
+}
+
+void DOCHTM::PARRAFO(std::string_view text) { FWLN("<p>" + CAMBIOTEXTO(text) + "</p>"); }
+
+void DOCHTM::ROTULO(std::string_view text) {
+  FWLN("<table border=\"0\" width=\"100%\">");
+  FWLN("    <tr>");
+  FWLN("        <td width=\"100%\" bgcolor=\"#4A4A95\">");
+  FWLN("        <font color=\"#FFFFFF\" size=\"4\" face=\"Verdana\"><b>");
+  FWLN("        " + CAMBIOTEXTO(text));
+  FWLN("        </b></font></td>");
+  FWLN("    </tr>");
+  FWLN("</table>");
+}
+
+void DOCHTM::CRLF(int count) {
+  for (int i = 0; i < count; ++i) FWLN("<br>");
+}
+
+void DOCHTM::ENCABEZADO(int level, std::string_view text) {
+  const std::string n = std::to_string(level);
+  FWLN("<h" + n + ">" + CAMBIOTEXTO(text) + "</h" + n + ">");
+}
+
+void DOCHTM::TABLA(bool lOpen, std::string_view attributes) {
+  std::string s = lOpen ? "<table" : "</table";
+  if (!AllTrim(attributes).empty()) s.append(1, ' ').append(attributes);
+  FWLN(s + ">");
+}
+
+void DOCHTM::FILA(bool lOpen) { FWLN(lOpen ? "<tr>" : "</tr>"); }
+
+void DOCHTM::CELDA(std::string_view text, std::string_view attributes) {
+  std::string s = "<td";
+  if (!AllTrim(attributes).empty()) s.append(1, ' ').append(attributes);
+  FWLN(s + ">" + CAMBIOTEXTO(text) + "</td>");
+}
+
+void DOCHTM::DIRECTO(std::string_view text) { FWLN(text); }

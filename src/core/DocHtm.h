@@ -1,0 +1,53 @@
+#pragma once
+// A simple HTML report written line by line (headings, title bars,
+// paragraphs, lists, tables, indented blocks) and then shown in the user's
+// browser. The look is fixed: the head links "estilo.css" and the background
+// "cuaderno.gif" beside the report. The file is Windows-1252, every line ends
+// in CR LF. Texts are escaped (& < > "); FW, FWLN and DIRECTO write raw
+// markup. A document that could not be created, whose write failed, or that
+// was closed writes nothing more.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class DOCHTM {
+ public:
+  // INIT: creates the file (emptying an existing one) and writes the head.
+  DOCHTM(std::string fileName, std::string_view title);
+  ~DOCHTM();  // AXIT: closes the document when still open
+  DOCHTM(const DOCHTM&) = delete;
+  DOCHTM& operator=(const DOCHTM&) = delete;
+
+  void CIERRA();                 // footer, then closes the file
+  void FW(std::string_view text);
+  void MUESTRA();                // closes when still open, then opens the file on the desktop
+  void CABECERA(std::string_view title);
+  void FWLN(std::string_view text);
+  void IDENTAR(bool lOpen);
+  void LISTA(bool lOpen);
+  void LISTAELEM(std::string_view text);
+  std::string CAMBIOTEXTO(std::string_view text) const;
+  void PARRAFO(std::string_view text);
+  void ROTULO(std::string_view text);
+  void CRLF(int count = 1);
+  void ENCABEZADO(int level, std::string_view text);
+  void TABLA(bool lOpen, std::string_view attributes = "");
+  void FILA(bool lOpen);
+  void CELDA(std::string_view text, std::string_view attributes = "");
+  void DIRECTO(std::string_view text);
+
+  bool abierto() const { return open_; }
+  const std::string& fichero() const { return fileName_; }
+
+  // How MUESTRA opens the finished file (the desktop's default application);
+  // installed by the application, nothing by default.
+  using Visor = std::function<void(const std::string& fileName)>;
+  static void ponVisor(Visor visor);
+
+ private:
+  int fd_ = -1;
+  bool open_ = false;
+  std::string fileName_;
+  int depth_ = 0;
+};
