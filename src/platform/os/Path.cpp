@@ -1,6 +1,7 @@
 #include "platform/os/Path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
 
 namespace os {
@@ -148,10 +150,21 @@ bool isReadOnly(std::string_view path) {
   return ::access(resolve(path).c_str(), W_OK) != 0 && exists(path);
 }
 
+namespace {
+std::u32string upperChars(std::string_view s) {
+  std::u32string out;
+  std::size_t pos = 0;
+  while (pos < s.size()) out += upperChar(nextCodePoint(s, pos));
+  return out;
+}
+}  // namespace
+
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
-  // Iterative glob with backtracking over the last "*", case-insensitive.
-  const std::string p = Upper(pattern), n = Upper(name);
-  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  // Iterative glob with backtracking over the last "*", case-insensitive,
+  // on characters so that "?" stands for one accented letter too.
+  const std::u32string p = upperChars(pattern), n = upperChars(name);
+  const std::size_t npos = std::u32string::npos;
+  std::size_t pi = 0, ni = 0, star = npos, mark = 0;
   while (ni < n.size()) {
     if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
       ++pi;
@@ -159,7 +172,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     } else if (pi < p.size() && p[pi] == '*') {
       star = pi++;
       mark = ni;
-    } else if (star != std::string::npos) {
+    } else if (star != npos) {
       pi = star + 1;
       ni = ++mark;
     } else {
@@ -168,7 +181,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   }
   while (pi < p.size() && p[pi] == '*') ++pi;
   // "*.*" matches names without a dot, as on Windows.
-  if (pi < p.size() && p.substr(pi) == ".*") pi = p.size();
+  if (pi < p.size() && p.substr(pi) == U".*") pi = p.size();
   return pi == p.size();
 }
 
@@ -204,6 +217,12 @@ std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern) {
   return out;
 }
 
+std::vector<DirEntry> listMatching(std::string_view pathPattern) {
+  const std::string p = native(pathPattern);
+  const std::string dir = parentDir(p);
+  return listDir(dir.empty() ? "." : dir, fileName(p));
+}
+
 bool copyFile(std::string_view from, std::string_view to) {
   const std::string src = resolve(from);
   const std::string dst = resolve(to);
@@ -214,12 +233,17 @@ bool copyFile(std::string_view from, std::string_view to) {
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return fail(errno ? errno : EACCES);
-    out << in.rdbuf();
+    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
     out.flush();
     if (!out) {
       ::unlink(tmp.c_str());
       return fail(errno ? errno : EIO);
     }
+  }
+  struct stat st {};
+  if (::stat(src.c_str(), &st) == 0) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
   }
   if (::rename(tmp.c_str(), dst.c_str()) != 0) {
     const int err = errno;
@@ -254,5 +278,21 @@ std::string currentDir() {
   if (!::getcwd(buf, sizeof buf)) return ".";
   return buf;
 }
+
+namespace {
+std::int64_t gScratchCounter = 0;  // 64 bits: never wraps within a run
+}  // namespace
+
+std::string scratchFileName(std::string_view folder, std::string_view extension) {
+  while (true) {
+    ++gScratchCounter;
+    std::string name = "T_" + std::to_string(gScratchCounter);
+    if (!extension.empty()) name += "." + std::string(extension);
+    std::string path = join(folder, name);
+    if (!exists(path)) return path;
+  }
+}
+
+void resetScratchCounter() { gScratchCounter = 0; }
 
 }  // namespace os

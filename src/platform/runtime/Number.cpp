@@ -28,8 +28,11 @@ double Round(double n, int decimals) {
 }
 
 std::string Str(double n) {
-  if (n == std::trunc(n) && std::fabs(n) < 1e15) return Str(n, 10, 0);
-  return Str(n, 13, 2);
+  // Ten integer positions, twenty for numbers of eleven digits or more, so
+  // that a large amount still shows instead of turning into asterisks.
+  const int integers = std::fabs(n) < 1e10 ? 10 : 20;
+  if (n == std::trunc(n)) return Str(n, integers, 0);
+  return Str(n, integers + 3, 2);
 }
 
 std::string Str(double n, int width) { return Str(n, width, 0); }
@@ -71,6 +74,15 @@ double Val(std::string_view text) {
   }
   if (!digits) return 0.0;
   return std::strtod(num.c_str(), nullptr);
+}
+
+std::string StrFree(double n, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(n)) return "*";
+  const double r = Round(n, decimals);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, r == 0.0 ? 0.0 : r);
+  return buf;
 }
 
 int valDecimals(std::string_view text) {

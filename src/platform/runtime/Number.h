@@ -7,12 +7,15 @@
 #include <string_view>
 
 double Round(double n, int decimals);
-// Right-aligned text of n. Without width: 10 integer positions, and for a
-// number with a fraction 2 decimals. A number that does not fit in width
+// Right-aligned text of n. Without width: 10 integer positions (20 from
+// 1e10 on), and for a number with a fraction 2 decimals. A number that does not fit in width
 // gives width asterisks. Decimal point is always ".".
 std::string Str(double n);
 std::string Str(double n, int width);
 std::string Str(double n, int width, int decimals);
+// The text of n with exactly `decimals` decimals and no fixed width: no
+// blanks, no thousands signs, "." before the decimals ("-1234.50").
+std::string StrFree(double n, int decimals);
 // Str with leading zeros; the sign, if any, comes first ("-005").
 std::string StrZero(double n, int width, int decimals = 0);
 // The leading number of a text (blanks skipped, optional sign, digits, "."
