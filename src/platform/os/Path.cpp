@@ -286,8 +286,12 @@ std::int64_t gScratchCounter = 0;  // 64 bits: never wraps within a run
 std::string scratchFileName(std::string_view folder, std::string_view extension) {
   while (true) {
     ++gScratchCounter;
-    std::string name = "T_" + std::to_string(gScratchCounter);
-    if (!extension.empty()) name += "." + std::string(extension);
+    std::string name = "T_";
+    name += std::to_string(gScratchCounter);
+    if (!extension.empty()) {
+      name += '.';
+      name += extension;
+    }
     std::string path = join(folder, name);
     if (!exists(path)) return path;
   }
