@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Settings.h"
+
 namespace {
 
 double pow10(int d) {
@@ -91,4 +94,42 @@ int valDecimals(std::string_view text) {
   int n = 0;
   for (std::size_t i = dot + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++n;
   return n;
+}
+
+std::string numberText(double n, int width, int decimals) {
+  std::string s = Str(n, width, decimals);
+  const std::string& sign = settings().decimalSign;
+  const auto dot = s.find('.');
+  // Only the sign's first character: the width stays in characters.
+  if (dot != std::string::npos && !sign.empty()) {
+    std::size_t pos = 0;
+    nextCodePoint(sign, pos);
+    s.replace(dot, 1, sign.substr(0, pos));
+  }
+  return s;
+}
+
+double textNumber(std::string_view text) {
+  const std::string& dec = settings().decimalSign;
+  const std::string& thou = settings().thousandsSign;
+  std::string plain;
+  bool inDecimals = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const bool afterDigit = !plain.empty() && plain.back() >= '0' && plain.back() <= '9';
+    if (!dec.empty() && !inDecimals && text.substr(i, dec.size()) == dec) {
+      plain += '.';
+      inDecimals = true;
+      i += dec.size();
+    } else if (!thou.empty() && !inDecimals && afterDigit && text.substr(i, thou.size()) == thou) {
+      i += thou.size();
+    } else if (c == '.') {
+      break;  // a "." that is not the decimal sign ends the number
+    } else {
+      plain += c;
+      ++i;
+    }
+  }
+  return Val(plain);
 }

@@ -21,5 +21,13 @@ std::string StrZero(double n, int width, int decimals = 0);
 // The leading number of a text (blanks skipped, optional sign, digits, "."
 // and decimals); 0 when there is none.
 double Val(std::string_view text);
+// The runtime's number text for people once the general parameters are
+// read: Str with the settings' decimal sign ("  1234,50"). Str itself keeps
+// "." because index keys and DBF fields are built with it.
+std::string numberText(double n, int width, int decimals);
+// Reads a number people wrote with the settings' signs: thousands signs
+// between digits are skipped, the decimal sign ends the integer part
+// ("-1.234,50" -> -1234.5); otherwise as Val.
+double textNumber(std::string_view text);
 // The number of decimals Val's text carries (as the original keeps it).
 int valDecimals(std::string_view text);

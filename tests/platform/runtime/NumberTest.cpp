@@ -111,3 +111,24 @@ TEST(Round, HalfAwayFromZeroOnTheDecimalValue) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Round(c.n, c.decimals), c.rounded) << c.n << " " << c.decimals;
   EXPECT_TRUE(std::isnan(Round(std::nan(""), 2)));
 }
+
+TEST(NumberText, UsesTheSettingsSignsBothWays) {
+  resetSettings();  // decimal ",", thousands "."
+  EXPECT_EQ(numberText(1234.5, 9, 2), "  1234,50");
+  EXPECT_EQ(numberText(-7, 4, 0), "  -7");
+  EXPECT_EQ(numberText(1234, 3, 0), "***");
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1234,50", 1234.5}, {"-1.234,50", -1234.5}, {"  1.234.567", 1234567}, {"0,5", 0.5},
+      {",25", 0.25},       {"12,5,3", 12.5},        {"abc", 0},              {".5", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(textNumber(c.text), c.value) << c.text;
+  setDecimalSign(".");
+  setThousandsSign(",");
+  EXPECT_EQ(numberText(1234.5, 9, 2), "  1234.50");
+  EXPECT_DOUBLE_EQ(textNumber("-1,234.50"), -1234.5);
+  EXPECT_DOUBLE_EQ(textNumber("12.5"), 12.5);
+  resetSettings();
+}
