@@ -79,6 +79,8 @@ TEST_F(TransformTest, PicturesOfTheSystemWithDefaultSigns) {
       {"12", "@R 99-99", "12-  "},
       {"1234", "99-99", "12-4"},
       {"abcd", "@! XXXX", "ABCD"},
+      {"abcd", "@! xxxx", "ABCD"},
+      {"tfyn", "YyYy", "YNYN"},
   });
 }
 
