@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
@@ -36,6 +35,7 @@ int osCodeFromErrno(int err) {
     case ENOTDIR: return 3;
     case EACCES:
     case EPERM:
+    case EISDIR:
     case EROFS: return 5;
     case EAGAIN:
     case EBUSY:
@@ -223,30 +223,77 @@ std::vector<DirEntry> listMatching(std::string_view pathPattern) {
   return listDir(dir.empty() ? "." : dir, fileName(p));
 }
 
+namespace {
+
+// Another open description holds an exclusive (write) lock on the file.
+bool lockedByOther(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+  ::close(fd);
+  return locked;
+}
+
+bool writeAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool copyFile(std::string_view from, std::string_view to) {
   const std::string src = resolve(from);
   const std::string dst = resolve(to);
-  std::ifstream in(src, std::ios::binary);
-  if (!in) return fail(errno ? errno : ENOENT);
+  const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail(errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(in);
+    return fail(err);
+  }
+  // A table another process uses exclusively is not replaced under it.
+  if (lockedByOther(dst)) {
+    ::close(in);
+    return fail(EBUSY);
+  }
   // Write beside the target first so a failed copy never leaves half a file.
   const std::string tmp = dst + ".part~";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(errno ? errno : EACCES);
-    if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
-    out.flush();
-    if (!out) {
-      ::unlink(tmp.c_str());
-      return fail(errno ? errno : EIO);
-    }
+  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    return fail(err);
   }
-  struct stat st {};
-  if (::stat(src.c_str(), &st) == 0) {
+  int err = 0;
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) { err = errno; break; }
+    if (r == 0) break;
+    if (!writeAll(out, buf, static_cast<std::size_t>(r))) { err = errno; break; }
+  }
+  if (!err && ::fdatasync(out) != 0) err = errno;
+  ::close(in);
+  if (::close(out) != 0 && !err) err = errno;
+  if (!err) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+    if (::rename(tmp.c_str(), dst.c_str()) != 0) err = errno;
   }
-  if (::rename(tmp.c_str(), dst.c_str()) != 0) {
-    const int err = errno;
+  if (err) {
     ::unlink(tmp.c_str());
     return fail(err);
   }

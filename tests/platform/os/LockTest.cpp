@@ -100,3 +100,19 @@ TEST(ExclusiveFile, NoPermissionIsCode5) {
   ::chmod(path.c_str(), 0000);
   EXPECT_EQ(tryLock(path, true), 5);
 }
+
+TEST(ExclusiveFile, CopyDoesNotReplaceATableHeldByAnotherProcess) {
+  testsupport::TempDir dir;
+  dir.write("origen.dbf", "nuevo");
+  const std::string target = dir.write("TABLA.DBF", "en uso");
+  {
+    os::ExclusiveFile held(target, false, true);
+    const int code = inChild([&] {
+      return os::copyFile(dir.file("origen.dbf"), target) ? 0 : os::lastOsError();
+    });
+    EXPECT_EQ(code, 32);
+    EXPECT_EQ(dir.read("TABLA.DBF"), "en uso");
+  }
+  EXPECT_TRUE(os::copyFile(dir.file("origen.dbf"), target));
+  EXPECT_EQ(dir.read("TABLA.DBF"), "nuevo");
+}

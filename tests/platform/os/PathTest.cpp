@@ -166,6 +166,23 @@ TEST(Path, FailedCopyLeavesTheTargetAndReportsCode2) {
   EXPECT_EQ(os::lastOsError(), 2);
   EXPECT_EQ(dir.read("destino.dbf"), "viejo");
   EXPECT_EQ(os::listDir(dir.path()).size(), 1u);  // no half-written file left behind
+  // A folder is not a file to copy.
+  ::mkdir(dir.file("carpeta").c_str(), 0777);
+  EXPECT_FALSE(os::copyFile(dir.file("carpeta"), dir.file("destino.dbf")));
+  EXPECT_EQ(os::lastOsError(), 5);
+  EXPECT_EQ(dir.read("destino.dbf"), "viejo");
+  // Into a folder that does not exist.
+  EXPECT_FALSE(os::copyFile(dir.file("destino.dbf"), dir.file("no/hay/x.dbf")));
+  EXPECT_EQ(os::lastOsError(), 2);
+}
+
+TEST(Path, CopiesBigFilesWhole) {
+  testsupport::TempDir dir;
+  std::string big(300000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+  dir.write("grande.dbf", big);
+  ASSERT_TRUE(os::copyFile(dir.file("grande.dbf"), dir.file("copia.dbf")));
+  EXPECT_EQ(dir.read("copia.dbf"), big);
 }
 
 TEST(Path, DeleteRenameAndFolders) {
