@@ -11,9 +11,9 @@ std::string SubStr(std::string_view s, long start, long count) {
     if (start < 1) start = 1;
   }
   if (start == 0) start = 1;
-  if (start > len || count == 0) return {};
+  if (start > len || count <= 0) return {};
   const std::size_t from = utf8Offset(s, static_cast<std::size_t>(start - 1));
-  if (count < 0) return std::string(s.substr(from));
+  if (count >= len) return std::string(s.substr(from));
   const std::size_t to = from + utf8Offset(s.substr(from), static_cast<std::size_t>(count));
   return std::string(s.substr(from, to - from));
 }

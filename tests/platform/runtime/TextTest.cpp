@@ -34,6 +34,8 @@ TEST(Text, LengthAndPiecesCountCharacters) {
       {SubStr("canción", 8), ""},
       {SubStr("canción", 7, 5), "n"},
       {SubStr("canción", 2, 0), ""},
+      {SubStr("canción", 1, -1), ""},  // a count below 1 is nothing, not the rest
+      {SubStr("canción", 1, static_cast<long>(At(",", "canción")) - 1), ""},
       {Left("señor", 3), "señ"},
       {Left("señor", 0), ""},
       {Left("señor", -1), ""},
