@@ -114,7 +114,11 @@ std::string mapChars(std::string_view s, F f) {
       out += static_cast<char>(f(b));
       ++pos;
     } else {
-      appendUtf8(out, f(nextCodePoint(s, pos)));
+      const std::size_t start = pos;
+      const char32_t c = nextCodePoint(s, pos);
+      // A damaged byte is kept as it is rather than turned into U+FFFD.
+      if (c == 0xFFFD && pos - start == 1) out += s[start];
+      else appendUtf8(out, f(c));
     }
   }
   return out;

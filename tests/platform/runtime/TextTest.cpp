@@ -148,4 +148,7 @@ TEST(Text, DamagedUtf8CountsLikeSubStrWalksIt) {
   EXPECT_EQ(Len(PadR(bad, 5)), 5u);
   EXPECT_EQ(SubStr(bad, 3), "x");
   EXPECT_EQ(Right(bad, 1), "x");
+  // Case mapping leaves damaged bytes as they are.
+  EXPECT_EQ(Upper("a\xE9" "b\x80"), "A\xE9" "B\x80");
+  EXPECT_EQ(Lower(bad), "\xC3\xA9\xA9x");
 }
