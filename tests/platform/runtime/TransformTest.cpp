@@ -79,6 +79,13 @@ TEST_F(TransformTest, PicturesOfTheSystemWithDefaultSigns) {
       {"12", "@R 99-99", "12-  "},
       {"1234", "99-99", "12-4"},
       {"abcd", "@! XXXX", "ABCD"},
+      {"4300000001", "9999999999", "4300000001"},
+      {"+", "#", "+"},
+      {1234.5678, "999,999,999,999.999", "          1.234,568"},
+      // Dates of the date field specification.
+      {Date::fromYmd(2005, 3, 5), "@D", "05/03/05"},
+      {Date(), "@D", "  /  /  "},
+      {true, "L", "T"},
       {"abcd", "@! xxxx", "ABCD"},
       {"tfyn", "YyYy", "YNYN"},
   });
