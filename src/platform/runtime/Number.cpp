@@ -23,7 +23,11 @@ double Round(double n, int decimals) {
   const double p = pow10(decimals);
   const double scaled = n * p;
   if (std::fabs(scaled) >= 1e15) return n;  // beyond double precision: nothing to round
-  // Decide on 15 significant digits, which strips the binary noise of decimal literals.
+  // Far from a tie the binary noise cannot change the result: skip the text round trip.
+  const double frac = std::fabs(scaled - std::trunc(scaled));
+  if (std::fabs(frac - 0.5) > std::fabs(scaled) * 1e-13 + 1e-9) return std::round(scaled) / p;
+  // Near a tie, decide on 15 significant digits, which strips the binary
+  // noise of decimal literals (2.675 * 100 = 267.49999999999997).
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.14e", scaled);
   const double clean = std::strtod(buf, nullptr);
