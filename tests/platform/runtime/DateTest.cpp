@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Settings.h"
 
@@ -131,4 +133,26 @@ TEST_F(DateTest, SpanishMonthAndDayNames) {
   for (int d = 1; d <= 7; ++d) EXPECT_EQ(NToCDoW(d), days[d - 1]);
   EXPECT_EQ(CDoW(Date::fromYmd(2026, 12, 16)), "Miércoles");
   EXPECT_EQ(NToCDoW(8), "");
+}
+
+// Date text comes from files and users: any text reads without failing, and
+// whatever date it gives writes back to text that reads as the same date.
+TEST_F(DateTest, AnyTextReadsWithoutFailing) {
+  const std::string alphabet = "0123456789/-. x\xC3";
+  std::uint32_t seed = 777;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (bool century : {false, true}) {
+    setCentury(century);
+    for (int i = 0; i < 5000; ++i) {
+      std::string text;
+      const std::size_t len = next() % 14;
+      for (std::size_t k = 0; k < len; ++k) text += alphabet[next() % alphabet.size()];
+      Date d;
+      EXPECT_NO_THROW(d = CToD(text)) << text;
+      if (!d.isEmpty() && century) {
+        EXPECT_EQ(CToD(DToC(d)), d) << text;
+      }
+      EXPECT_NO_THROW(SToD(text));
+    }
+  }
 }

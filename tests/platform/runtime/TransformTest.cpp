@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Transform.h"
@@ -164,4 +166,25 @@ TEST(PictureParts, SplitsFunctionsFromTemplate) {
   EXPECT_TRUE(splitPicture("@!").templ.empty());
   EXPECT_EQ(splitPicture("999.99").templ, "999.99");
   EXPECT_TRUE(splitPicture("999.99").functions.empty());
+}
+
+// Pictures and texts come from files and users: any bytes must format without
+// failing, and a numeric template always gives one character per position.
+TEST_F(TransformTest, AnyPictureFormatsWithoutFailing) {
+  const std::string alphabet = "@9#X!LANY$*.,-/() ZRDBECx\xC3\xB1\xE2\x82\xAC\x80";
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const Value values[] = {Value(0), Value(-1234.567), Value(1e300), Value(-1e-300), Value("añoñ\x80"),
+                          Value(Date::fromYmd(2005, 3, 5)), Value(true), Value()};
+  for (int i = 0; i < 3000; ++i) {
+    std::string picture;
+    const std::size_t len = next() % 12;
+    for (std::size_t k = 0; k < len; ++k) picture += alphabet[next() % alphabet.size()];
+    for (const auto& v : values) EXPECT_NO_THROW(Transform(v, picture)) << picture;
+  }
+  for (const char* templ : {"999,999.99", "9.9", ".99", "$$$,$$9.99", "**9"}) {
+    for (double n : {0.0, 1.5, -1.5, 123456789.0, -0.001, 99.999}) {
+      EXPECT_EQ(Len(Transform(n, templ)), Len(templ)) << n << " " << templ;
+    }
+  }
 }
