@@ -1,6 +1,7 @@
 #include "platform/os/Path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
+#include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
 
 namespace os {
@@ -34,6 +35,7 @@ int osCodeFromErrno(int err) {
     case ENOTDIR: return 3;
     case EACCES:
     case EPERM:
+    case EISDIR:
     case EROFS: return 5;
     case EAGAIN:
     case EBUSY:
@@ -148,10 +150,21 @@ bool isReadOnly(std::string_view path) {
   return ::access(resolve(path).c_str(), W_OK) != 0 && exists(path);
 }
 
+namespace {
+std::u32string upperChars(std::string_view s) {
+  std::u32string out;
+  std::size_t pos = 0;
+  while (pos < s.size()) out += upperChar(nextCodePoint(s, pos));
+  return out;
+}
+}  // namespace
+
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
-  // Iterative glob with backtracking over the last "*", case-insensitive.
-  const std::string p = Upper(pattern), n = Upper(name);
-  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  // Iterative glob with backtracking over the last "*", case-insensitive,
+  // on characters so that "?" stands for one accented letter too.
+  const std::u32string p = upperChars(pattern), n = upperChars(name);
+  const std::size_t npos = std::u32string::npos;
+  std::size_t pi = 0, ni = 0, star = npos, mark = 0;
   while (ni < n.size()) {
     if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
       ++pi;
@@ -159,7 +172,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     } else if (pi < p.size() && p[pi] == '*') {
       star = pi++;
       mark = ni;
-    } else if (star != std::string::npos) {
+    } else if (star != npos) {
       pi = star + 1;
       ni = ++mark;
     } else {
@@ -168,7 +181,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   }
   while (pi < p.size() && p[pi] == '*') ++pi;
   // "*.*" matches names without a dot, as on Windows.
-  if (pi < p.size() && p.substr(pi) == ".*") pi = p.size();
+  if (pi < p.size() && p.substr(pi) == U".*") pi = p.size();
   return pi == p.size();
 }
 
@@ -204,25 +217,83 @@ std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern) {
   return out;
 }
 
+std::vector<DirEntry> listMatching(std::string_view pathPattern) {
+  const std::string p = native(pathPattern);
+  const std::string dir = parentDir(p);
+  return listDir(dir.empty() ? "." : dir, fileName(p));
+}
+
+namespace {
+
+// Another open description holds an exclusive (write) lock on the file.
+bool lockedByOther(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+  ::close(fd);
+  return locked;
+}
+
+bool writeAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool copyFile(std::string_view from, std::string_view to) {
   const std::string src = resolve(from);
   const std::string dst = resolve(to);
-  std::ifstream in(src, std::ios::binary);
-  if (!in) return fail(errno ? errno : ENOENT);
+  const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail(errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(in);
+    return fail(err);
+  }
+  // A table another process uses exclusively is not replaced under it.
+  if (lockedByOther(dst)) {
+    ::close(in);
+    return fail(EBUSY);
+  }
   // Write beside the target first so a failed copy never leaves half a file.
   const std::string tmp = dst + ".part~";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(errno ? errno : EACCES);
-    out << in.rdbuf();
-    out.flush();
-    if (!out) {
-      ::unlink(tmp.c_str());
-      return fail(errno ? errno : EIO);
-    }
-  }
-  if (::rename(tmp.c_str(), dst.c_str()) != 0) {
+  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
     const int err = errno;
+    ::close(in);
+    return fail(err);
+  }
+  int err = 0;
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) { err = errno; break; }
+    if (r == 0) break;
+    if (!writeAll(out, buf, static_cast<std::size_t>(r))) { err = errno; break; }
+  }
+  if (!err && ::fdatasync(out) != 0) err = errno;
+  ::close(in);
+  if (::close(out) != 0 && !err) err = errno;
+  if (!err) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+    if (::rename(tmp.c_str(), dst.c_str()) != 0) err = errno;
+  }
+  if (err) {
     ::unlink(tmp.c_str());
     return fail(err);
   }
@@ -254,5 +325,25 @@ std::string currentDir() {
   if (!::getcwd(buf, sizeof buf)) return ".";
   return buf;
 }
+
+namespace {
+std::int64_t gScratchCounter = 0;  // 64 bits: never wraps within a run
+}  // namespace
+
+std::string scratchFileName(std::string_view folder, std::string_view extension) {
+  while (true) {
+    ++gScratchCounter;
+    std::string name = "T_";
+    name += std::to_string(gScratchCounter);
+    if (!extension.empty()) {
+      name += '.';
+      name += extension;
+    }
+    std::string path = join(folder, name);
+    if (!exists(path)) return path;
+  }
+}
+
+void resetScratchCounter() { gScratchCounter = 0; }
 
 }  // namespace os

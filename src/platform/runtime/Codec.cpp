@@ -85,9 +85,14 @@ std::size_t utf8Offset(std::string_view s, std::size_t charIndex) {
 }
 
 std::size_t utf8Length(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  // Counts exactly as nextCodePoint walks, so that Len, SubStr and the pads
+  // agree on damaged text too (a stray continuation byte is one character).
+  std::size_t n = 0, pos = 0;
+  while (pos < s.size()) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+    else nextCodePoint(s, pos);
+    ++n;
+  }
   return n;
 }
 

@@ -53,3 +53,10 @@ Date SToD(std::string_view text);
 std::string monthNameEs(int month);
 // Spanish day name with a capital ("Domingo" ... "Sábado") by DoW; "" outside 1..7.
 std::string dayNameEs(int dow);
+
+// The runtime's names of the national language (Spanish), as NToCMonth,
+// NToCDoW, CMonth and CDoW give them; "" for the empty date.
+inline std::string NToCMonth(int month) { return monthNameEs(month); }
+inline std::string NToCDoW(int dow) { return dayNameEs(dow); }
+inline std::string CMonth(Date d) { return monthNameEs(d.month()); }
+inline std::string CDoW(Date d) { return dayNameEs(d.dow()); }

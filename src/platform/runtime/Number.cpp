@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Settings.h"
+
 namespace {
 
 double pow10(int d) {
@@ -20,7 +23,11 @@ double Round(double n, int decimals) {
   const double p = pow10(decimals);
   const double scaled = n * p;
   if (std::fabs(scaled) >= 1e15) return n;  // beyond double precision: nothing to round
-  // Decide on 15 significant digits, which strips the binary noise of decimal literals.
+  // Far from a tie the binary noise cannot change the result: skip the text round trip.
+  const double frac = std::fabs(scaled - std::trunc(scaled));
+  if (std::fabs(frac - 0.5) > std::fabs(scaled) * 1e-13 + 1e-9) return std::round(scaled) / p;
+  // Near a tie, decide on 15 significant digits, which strips the binary
+  // noise of decimal literals (2.675 * 100 = 267.49999999999997).
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.14e", scaled);
   const double clean = std::strtod(buf, nullptr);
@@ -28,8 +35,11 @@ double Round(double n, int decimals) {
 }
 
 std::string Str(double n) {
-  if (n == std::trunc(n) && std::fabs(n) < 1e15) return Str(n, 10, 0);
-  return Str(n, 13, 2);
+  // Ten integer positions, twenty for numbers of eleven digits or more, so
+  // that a large amount still shows instead of turning into asterisks.
+  const int integers = std::fabs(n) < 1e10 ? 10 : 20;
+  if (n == std::trunc(n)) return Str(n, integers, 0);
+  return Str(n, integers + 3, 2);
 }
 
 std::string Str(double n, int width) { return Str(n, width, 0); }
@@ -73,10 +83,57 @@ double Val(std::string_view text) {
   return std::strtod(num.c_str(), nullptr);
 }
 
+std::string StrFree(double n, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(n)) return "*";
+  const double r = Round(n, decimals);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, r == 0.0 ? 0.0 : r);
+  return buf;
+}
+
 int valDecimals(std::string_view text) {
   const auto dot = text.find('.');
   if (dot == std::string_view::npos) return 0;
   int n = 0;
   for (std::size_t i = dot + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++n;
   return n;
+}
+
+std::string numberText(double n, int width, int decimals) {
+  std::string s = Str(n, width, decimals);
+  const std::string& sign = settings().decimalSign;
+  const auto dot = s.find('.');
+  // Only the sign's first character: the width stays in characters.
+  if (dot != std::string::npos && !sign.empty()) {
+    std::size_t pos = 0;
+    nextCodePoint(sign, pos);
+    s.replace(dot, 1, sign.substr(0, pos));
+  }
+  return s;
+}
+
+double textNumber(std::string_view text) {
+  const std::string& dec = settings().decimalSign;
+  const std::string& thou = settings().thousandsSign;
+  std::string plain;
+  bool inDecimals = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const bool afterDigit = !plain.empty() && plain.back() >= '0' && plain.back() <= '9';
+    if (!dec.empty() && !inDecimals && text.substr(i, dec.size()) == dec) {
+      plain += '.';
+      inDecimals = true;
+      i += dec.size();
+    } else if (!thou.empty() && !inDecimals && afterDigit && text.substr(i, thou.size()) == thou) {
+      i += thou.size();
+    } else if (c == '.') {
+      break;  // a "." that is not the decimal sign ends the number
+    } else {
+      plain += c;
+      ++i;
+    }
+  }
+  return Val(plain);
 }

@@ -22,3 +22,13 @@ DateFormat setDateFormat(DateFormat f) { return swapSetting(gSettings.dateFormat
 std::string setDecimalSign(const std::string& s) { return swapSetting(gSettings.decimalSign, s); }
 std::string setThousandsSign(const std::string& s) { return swapSetting(gSettings.thousandsSign, s); }
 bool setAnsi(bool on) { return swapSetting(gSettings.ansi, on); }
+
+std::string dateFormatText() {
+  const std::string y = gSettings.century ? "yyyy" : "yy";
+  switch (gSettings.dateFormat) {
+    case DateFormat::MDY: return "mm/dd/" + y;
+    case DateFormat::YMD: return y + "/mm/dd";
+    case DateFormat::DMY: break;
+  }
+  return "dd/mm/" + y;
+}

@@ -29,3 +29,7 @@ DateFormat setDateFormat(DateFormat f);
 std::string setDecimalSign(const std::string& s);
 std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
+
+// The date format as the runtime writes it: "dd/mm/yy", "dd/mm/yyyy" with
+// century on, "mm/dd/yy", "yy/mm/dd"...
+std::string dateFormatText();

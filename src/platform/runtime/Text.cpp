@@ -11,9 +11,9 @@ std::string SubStr(std::string_view s, long start, long count) {
     if (start < 1) start = 1;
   }
   if (start == 0) start = 1;
-  if (start > len || count == 0) return {};
+  if (start > len || count <= 0) return {};
   const std::size_t from = utf8Offset(s, static_cast<std::size_t>(start - 1));
-  if (count < 0) return std::string(s.substr(from));
+  if (count >= len) return std::string(s.substr(from));
   const std::size_t to = from + utf8Offset(s.substr(from), static_cast<std::size_t>(count));
   return std::string(s.substr(from, to - from));
 }
@@ -114,7 +114,11 @@ std::string mapChars(std::string_view s, F f) {
       out += static_cast<char>(f(b));
       ++pos;
     } else {
-      appendUtf8(out, f(nextCodePoint(s, pos)));
+      const std::size_t start = pos;
+      const char32_t c = nextCodePoint(s, pos);
+      // A damaged byte is kept as it is rather than turned into U+FFFD.
+      if (c == 0xFFFD && pos - start == 1) out += s[start];
+      else appendUtf8(out, f(c));
     }
   }
   return out;

@@ -5,12 +5,16 @@
 // Windows-1252 (á é í ó ú ñ ü ç à ... š œ ž ÿ).
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
 std::size_t Len(std::string_view s);
-// Characters from start (1-based; 0 counts as 1; negative counts from the end).
-std::string SubStr(std::string_view s, long start, long count = -1);
+// Characters from start (1-based; 0 counts as 1; negative counts from the
+// end), count of them or all the rest; a count of 0 or less gives "", as in
+// the original (SubStr(s, 1, At(",", s) - 1) without a comma is empty).
+inline constexpr long kToEnd = std::numeric_limits<long>::max();
+std::string SubStr(std::string_view s, long start, long count = kToEnd);
 std::string Left(std::string_view s, long n);
 std::string Right(std::string_view s, long n);
 // Pad to n characters, or cut to the first n characters when longer.
