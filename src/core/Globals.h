@@ -11,6 +11,12 @@
 
 // --- messages and the progress window --------------------------------------
 
+#include <memory>
+namespace ui { class ProgressWindow; }
+
+// The open progress window, or null when none is open.
+extern std::unique_ptr<ui::ProgressWindow> GMENSESPERA;
+
 // --- command line, results, logging and history ----------------------------
 
 void resetCoreGlobals();
