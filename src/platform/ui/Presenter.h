@@ -56,7 +56,8 @@ struct FontChoice {
 };
 
 // A started program. A failed start gives an object whose started() is
-// false and whose errorText() says why.
+// false and whose errorText() says why. Destroying the object ends a program
+// that still runs: its owner decides how long it may live.
 class Process {
  public:
   virtual ~Process() = default;

@@ -10,11 +10,9 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+#include "platform/ui/MulDiv.h"
 
-// (a * b) / c rounded to the nearest integer, halves away from zero,
-// computed in 64 bits; -1 when c is 0 or the result does not fit in 32 bits.
-std::int32_t mulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+namespace ui {
 
 class ProgressCounter {
  public:
