@@ -12,6 +12,8 @@
 #include "platform/ui/Window.h"
 
 // owner may be null; an owner is disabled until the window closes.
+// REQUIRES: owner outlives the window (until FINMENSESPERA or the next
+// MENSESPERA).
 void MENSESPERA(ui::Window* owner, const std::string& text, bool lCancel, std::int32_t nTotal);
 void CAMBIOMENSESPERA(const std::string& text, bool lCancel, std::int32_t nTotal);
 void MENSESPERATEXTO(const std::string& text);
