@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QFile>
 #include <QMessageBox>
 
@@ -96,6 +100,88 @@ TEST(QtPresenter, AMissingDocumentDoesNotOpen) {
   TestPresenter p;
   testsupport::TempDir dir;
   EXPECT_FALSE(p.openDocument(dir.file("no-existe.htm")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
+  TestPresenter p;
+  testsupport::TempDir dir;
+  dir.write("Diario.dbf", "x");
+
+  ui::FileRequest save;
+  save.caption = "Exportar";
+  save.folder = dir.path();
+  save.proposedName = "Salida.dbf";
+  save.filters = {{"*.dbf", "Fichero de datos"}};
+  save.save = true;
+  QString caption;
+  QStringList filters;
+  gui::testing::onNextModal([&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    caption = d->windowTitle();
+    filters = d->nameFilters();
+    static_cast<QDialog*>(d)->accept();
+  });
+  EXPECT_EQ(p.chooseFile(save), dir.file("Salida.dbf"));
+  EXPECT_EQ(caption, "Exportar");
+  EXPECT_EQ(filters, QStringList({"Fichero de datos (*.dbf)"}));
+
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(p.chooseFile(save), std::nullopt);
+
+  ui::FolderRequest folder;
+  folder.caption = "Elige una carpeta";
+  folder.startFolder = dir.path();
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+  const auto chosen = p.chooseFolder(folder);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).canonicalFilePath(),
+            QFileInfo(QString::fromStdString(dir.path())).canonicalFilePath());
+
+  gui::testing::onNextModal([](QWidget* w) {
+    auto* d = qobject_cast<QColorDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->currentColor(), QColor(0x56, 0x34, 0x12));
+    d->setCurrentColor(QColor(255, 0, 0));
+    d->accept();
+  });
+  EXPECT_EQ(p.chooseColour(nullptr, 0x123456), 0x0000FFu);
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(p.chooseColour(nullptr, 0x123456), std::nullopt);
+
+  gui::testing::onNextModal([](QWidget* w) {
+    auto* d = qobject_cast<QFontDialog*>(w);
+    ASSERT_NE(d, nullptr);
+    QFont f = d->currentFont();
+    f.setPointSize(14);
+    f.setBold(true);
+    d->setCurrentFont(f);
+    d->accept();
+  });
+  const auto font = p.chooseFont(nullptr, {"Arial", 10, false, false});
+  ASSERT_TRUE(font.has_value());
+  EXPECT_EQ(font->points, 14);
+  EXPECT_FALSE(font->face.empty());
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(p.chooseFont(nullptr, {"Arial", 10, false, false}), std::nullopt);
+}
+
+TEST(WidgetWindow, DisablesAndEnablesItsWidgetAndGoesQuietWhenItDies) {
+  auto* w = new QDialog;
+  gui::WidgetWindow window(w);
+  window.DISABLE();
+  EXPECT_FALSE(w->isEnabled());
+  window.ENABLE();
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(gui::widgetOf(&window), w);
+  delete w;
+  window.DISABLE();  // nothing left to disable
+  EXPECT_EQ(gui::widgetOf(&window), nullptr);
+  EXPECT_EQ(gui::widgetOf(nullptr), nullptr);
 }
 
 }  // namespace
