@@ -29,6 +29,22 @@ QWidget* BuiltDialog::byName(const std::string& name) const {
 
 namespace {
 
+// A multi-line edit that keeps Return: even when read-only, Return stays in
+// it instead of reaching the dialog's default button.
+class KeepReturn final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+    if (edit && !edit->isReadOnly()) return false;  // the edit breaks the line itself
+    event->accept();
+    return true;
+  }
+};
+
 QWidget* makeControl(QWidget* host, const ControlSpec& c, const Operations& ops) {
   const QString caption = qtext(c.caption);
   switch (c.kind) {
@@ -49,6 +65,7 @@ QWidget* makeControl(QWidget* host, const ControlSpec& c, const Operations& ops)
         e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setTabChangesFocus(true);
+        if (c.settings & WantReturn) e->installEventFilter(new KeepReturn(e));
         return e;
       }
       auto* e = new QLineEdit(caption, host);

@@ -54,7 +54,14 @@ TEST_F(VAdvierteTest, TheFourWaysOut) {
       {"si cancelar, box clear", false, [](VADVIERTE* d) { QTest::mouseClick(d->OCCCANCELAR, Qt::LeftButton); }, true},
       {"close box, ticked", true, [](VADVIERTE* d) { d->close(); }, true},
       {"close box, clear", false, [](VADVIERTE* d) { d->close(); }, true},
-      {"return key", false, [](VADVIERTE* d) { QTest::keyClick(d, Qt::Key_Return); }, true},
+      {"return key", false, [](VADVIERTE* d) { QTest::keyClick(d->OCCCANCELAR, Qt::Key_Return); }, true},
+      {"return in the text, then continuar", true,
+       [](VADVIERTE* d) {
+         QTest::keyClick(d->ODCTEXTO, Qt::Key_Return);  // the text keeps it: the dialog stays
+         EXPECT_TRUE(d->isVisible());
+         QTest::mouseClick(d->OCCSEGUIR, Qt::LeftButton);
+       },
+       false},
       {"escape key", true, [](VADVIERTE* d) { QTest::keyClick(d, Qt::Key_Escape); }, true},
   };
   for (const auto& c : cases) {
@@ -103,13 +110,7 @@ TEST_F(VAdvierteTest, BuiltFromItsTableWithItsFontsAndColours) {
 
   // Tab order by id: the cancel button, the box, the text, "Continuar".
   d.show();
-  QApplication::setActiveWindow(&d);
-  d.OCCCANCELAR->setFocus();
-  QStringList seen;
-  for (int i = 0; i < 4; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    seen << QApplication::focusWidget()->objectName();
-  }
+  const QStringList seen = gui::testing::tabWalk(d.OCCCANCELAR, 4);
   EXPECT_EQ(seen, QStringList({"NOMOSTRAR", "TEXTO", "SEGUIR", "CANCELAR"}));
 }
 

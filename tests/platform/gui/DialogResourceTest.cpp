@@ -12,6 +12,7 @@
 #include "platform/gui/DialogResource.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/Snapshot.h"
+#include "platform/gui/testing/Modal.h"
 
 namespace {
 
@@ -63,13 +64,7 @@ TEST_F(DialogResourceTest, PushButtonsRunTheOperationOfTheirName) {
 
 TEST_F(DialogResourceTest, TabOrderFollowsTheIds) {
   dialog.show();
-  QApplication::setActiveWindow(&dialog);
-  built.byName("NOMBRE")->setFocus();
-  QStringList seen;
-  for (int i = 0; i < 4; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    seen << QApplication::focusWidget()->objectName();
-  }
+  const QStringList seen = gui::testing::tabWalk(built.byName("NOMBRE"), 4);
   EXPECT_EQ(seen, QStringList({"CUENTA", "NOTAS", "ACEPTAR", "NOMBRE"}));
 }
 

@@ -40,3 +40,22 @@ inline void answerNextBox(QMessageBox::StandardButton button, std::function<void
 }
 
 }  // namespace gui::testing
+
+#include <QTest>
+
+namespace gui::testing {
+
+// The object names met by pressing Tab `steps` times from start, which gets
+// the focus first (its window is made the active one).
+inline QStringList tabWalk(QWidget* start, int steps) {
+  QApplication::setActiveWindow(start->window());
+  start->setFocus();
+  QStringList seen;
+  for (int i = 0; i < steps; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    seen << QApplication::focusWidget()->objectName();
+  }
+  return seen;
+}
+
+}  // namespace gui::testing
