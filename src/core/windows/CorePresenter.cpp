@@ -3,8 +3,11 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 
+#include "core/MensEspera.h"
 #include "core/windows/VADVIERTE.h"
 #include "core/windows/VMENSESPERA.h"
+
+CorePresenter::~CorePresenter() { FINMENSESPERA(); }
 
 ui::WarningAnswer CorePresenter::warningDialog(ui::Window* owner, const std::string& text) {
   VADVIERTE dialog(owner);

@@ -7,6 +7,9 @@
 
 class CorePresenter : public gui::QtPresenter {
  public:
+  // Closes a progress window still open: it must go before the application
+  // object does.
+  ~CorePresenter() override;
   ui::WarningAnswer warningDialog(ui::Window* owner, const std::string& text) override;
   std::unique_ptr<ui::ProgressWindow> openProgress(ui::Window* owner) override;
 };

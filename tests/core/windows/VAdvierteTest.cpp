@@ -30,7 +30,11 @@ class VAdvierteTest : public ::testing::Test {
   Array advierte(std::function<void(VADVIERTE*)> act) {
     gui::testing::onNextModal([act = std::move(act)](QWidget* w) {
       auto* d = dynamic_cast<VADVIERTE*>(w);
-      ASSERT_NE(d, nullptr);
+      if (!d) {
+        ADD_FAILURE() << "not the warning dialog";
+        w->close();
+        return;
+      }
       act(d);
       if (d->isVisible()) d->done(QDialog::Rejected);  // never hang the test
     });

@@ -121,7 +121,11 @@ TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
   QStringList filters;
   gui::testing::onNextModal([&](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
-    ASSERT_NE(d, nullptr);
+    if (!d) {
+      ADD_FAILURE() << "not the dialog expected";
+      w->close();
+      return;
+    }
     caption = d->windowTitle();
     filters = d->nameFilters();
     static_cast<QDialog*>(d)->accept();
@@ -144,7 +148,11 @@ TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
 
   gui::testing::onNextModal([](QWidget* w) {
     auto* d = qobject_cast<QColorDialog*>(w);
-    ASSERT_NE(d, nullptr);
+    if (!d) {
+      ADD_FAILURE() << "not the dialog expected";
+      w->close();
+      return;
+    }
     EXPECT_EQ(d->currentColor(), QColor(0x56, 0x34, 0x12));
     d->setCurrentColor(QColor(255, 0, 0));
     d->accept();
@@ -155,7 +163,11 @@ TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
 
   gui::testing::onNextModal([](QWidget* w) {
     auto* d = qobject_cast<QFontDialog*>(w);
-    ASSERT_NE(d, nullptr);
+    if (!d) {
+      ADD_FAILURE() << "not the dialog expected";
+      w->close();
+      return;
+    }
     QFont f = d->currentFont();
     f.setPointSize(14);
     f.setBold(true);

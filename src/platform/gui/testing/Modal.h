@@ -26,11 +26,15 @@ inline void onNextModal(std::function<void(QWidget*)> act, int triesLeft = 500) 
 }
 
 // Answers the next message box with one of its standard buttons, first
-// passing the box to look (its text, caption, icon) when asked.
+// passing the box to look (its text, caption, icon) when asked. Any other
+// modal window is closed, so a test that goes wrong fails instead of hanging.
 inline void answerNextBox(QMessageBox::StandardButton button, std::function<void(QMessageBox*)> look = {}) {
   onNextModal([button, look = std::move(look)](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
-    if (!box) return;
+    if (!box) {  // not the box the test waits for: close it so nothing hangs
+      w->close();
+      return;
+    }
     if (look) look(box);
     if (QAbstractButton* b = box->button(button))
       b->click();
