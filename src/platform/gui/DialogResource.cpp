@@ -45,7 +45,7 @@ class KeepReturn final : public QObject {
   }
 };
 
-QWidget* makeControl(QWidget* host, const ControlSpec& c, const Operations& ops) {
+QWidget* makeControl(QWidget* host, const ControlDef& c, const Operations& ops) {
   const QString caption = qtext(c.caption);
   switch (c.kind) {
     case ControlKind::PushButton: {
@@ -144,12 +144,12 @@ BuiltDialog buildDialog(QWidget* host, const DialogResource& res, const Operatio
   if (!res.name.empty()) host->setObjectName(qs(res.name));
   if (res.width > 0 && res.height > 0) host->setFixedSize(built.units_.x(res.width), built.units_.y(res.height));
 
-  std::vector<const ControlSpec*> order;
+  std::vector<const ControlDef*> order;
   for (const auto& c : res.controls) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->id < b->id; });
 
   QWidget* previous = nullptr;
-  for (const ControlSpec* c : order) {
+  for (const ControlDef* c : order) {
     QWidget* w = makeControl(host, *c, ops);
     w->setObjectName(qs(c->name));
     w->setGeometry(built.units_.rect(c->x, c->y, c->width, c->height));

@@ -45,7 +45,7 @@ enum ControlSetting : unsigned {
   AutoCheckBox = 1u << 12,  // (the check box toggles itself; always so here)
 };
 
-struct ControlSpec {
+struct ControlDef {
   int id = 0;
   ControlKind kind = ControlKind::FixedText;
   std::string name;     // the name the window's code uses
@@ -60,7 +60,7 @@ struct DialogResource {
   std::string face = "MS Shell Dlg";
   int points = 8;
   int width = 0, height = 0;  // dialog units
-  std::vector<ControlSpec> controls;
+  std::vector<ControlDef> controls;
 };
 
 using Operations = std::map<std::string, std::function<void()>>;
