@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/Mensajes.h"
 #include "platform/gui/Fonts.h"
@@ -71,11 +72,14 @@ VMENSESPERA::VMENSESPERA(ui::Window* owner)
   paint(ODCPORCENTAJE, kTextBack, &kTextFore);
   OCCCANCELAR->setPalette(QGuiApplication::palette());
 
-  // A window of its own: centred over its owner's window, else the screen.
+  // A window of its own, kept above its owner's window and centred over it;
+  // without an owner, centred on the screen.
   QRect frame = rect();
-  if (QWidget* o = gui::widgetOf(owner); o && o->isVisible())
+  if (QWidget* o = gui::widgetOf(owner); o && o->isVisible()) {
     frame.moveCenter(o->window()->geometry().center());
-  else if (QScreen* screen = QGuiApplication::primaryScreen())
+    winId();  // gives the window its handle now
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(o->window()->windowHandle());
+  } else if (QScreen* screen = QGuiApplication::primaryScreen())
     frame.moveCenter(screen->availableGeometry().center());
   move(frame.topLeft());
   setWindowTitle(QStringLiteral("Trabajando..."));

@@ -59,6 +59,7 @@ TEST_F(VMensEsperaTest, TheOwnerIsDisabledWhileTheWindowIsOpen) {
   EXPECT_TRUE(window()->OCCCANCELAR->isVisible());
   EXPECT_TRUE(window()->OCCCANCELAR->isEnabled());
   EXPECT_EQ(window()->ODCTEXTO->text(), "Reindexando");
+  EXPECT_EQ(window()->windowHandle()->transientParent(), owner.windowHandle());
 
   // A second window ends the first (its owner comes back) and takes the new owner.
   QDialog other;
