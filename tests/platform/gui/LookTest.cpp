@@ -54,7 +54,9 @@ TEST(Fonts, WindowsFacesMapToTheSystemFamilies) {
   EXPECT_EQ(mono.pointSize(), 10);
   EXPECT_TRUE(mono.bold());
   EXPECT_TRUE(mono.italic());
-  EXPECT_TRUE(QFontInfo(gui::makeFont("MS Sans Serif", 8)).fixedPitch() == false);
+  // What the system really gives for each family.
+  EXPECT_TRUE(QFontInfo(mono).fixedPitch()) << QFontInfo(mono).family().toStdString();
+  EXPECT_FALSE(QFontInfo(gui::makeFont("MS Sans Serif", 8)).fixedPitch());
 }
 
 TEST(DialogUnits, FollowTheDialogFontsAverageWidthAndHeight) {
