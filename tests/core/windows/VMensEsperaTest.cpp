@@ -158,6 +158,8 @@ TEST_F(VMensEsperaTest, Snapshot) {
   MENSESPERAPRINCIPAL("Empresa 0005 - Ejercicio 2026");
   MENSESPERAPOSICION(93);
   EXPECT_TRUE(gui::renderToPng(window(), gui::snapshotPath("VMENSESPERA")));
+  MENSESPERA(&ownerWindow, "Contando registros", false, 0);
+  EXPECT_TRUE(gui::renderToPng(window(), gui::snapshotPath("VMENSESPERA-sin-barra")));
 }
 
 TEST(MuestraErrorF, PutsTheFocusBackOnTheFaultyControl) {
