@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include "core/MensEspera.h"
 #include "core/windows/VADVIERTE.h"
@@ -10,10 +11,15 @@
 CorePresenter::~CorePresenter() { FINMENSESPERA(); }
 
 ui::WarningAnswer CorePresenter::warningDialog(ui::Window* owner, const std::string& text) {
-  VADVIERTE dialog(owner);
-  dialog.ODCTEXTO->setPlainText(gui::qtext(text));
-  dialog.exec();
-  return {dialog.CANCELADO, dialog.ODCNOMOSTRAR->isChecked()};
+  // On the heap behind a guard: an owner that goes while the dialog waits
+  // takes the dialog with it, and the answer is then "cancelled".
+  QPointer<VADVIERTE> dialog = new VADVIERTE(owner);
+  dialog->ODCTEXTO->setPlainText(gui::qtext(text));
+  dialog->exec();
+  if (!dialog) return {};
+  const ui::WarningAnswer answer{dialog->CANCELADO, dialog->ODCNOMOSTRAR->isChecked()};
+  delete dialog.data();
+  return answer;
 }
 
 std::unique_ptr<ui::ProgressWindow> CorePresenter::openProgress(ui::Window* owner) {

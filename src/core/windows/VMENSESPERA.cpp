@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -118,7 +119,10 @@ void VMENSESPERA::POSICION(std::int32_t nPos) {
 }
 
 void VMENSESPERA::CANCELAR() {
-  if (!PREGUNTA(this, ui::kInterruptQuestion)) return;
+  // The job may close this window while the question waits.
+  QPointer<VMENSESPERA> self(this);
+  const bool yes = PREGUNTA(this, ui::kInterruptQuestion);
+  if (!self || !yes) return;
   cancelado_ = true;
   ODCANI->stop();
   ODCANI->update();

@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
@@ -20,11 +21,16 @@
 namespace gui {
 namespace {
 
+// Boxes and dialogs live on the heap behind a guard: when their owner goes
+// away while they wait (it deletes its children), nothing is freed twice.
 int runBox(QMessageBox::Icon icon, ui::Window* owner, const QString& caption, const std::string& text,
            QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, caption, qtext(text), buttons, widgetOf(owner));
-  box.setObjectName(QStringLiteral("messageBox"));
-  return box.exec();
+  QPointer<QMessageBox> box = new QMessageBox(icon, caption, qtext(text), buttons, widgetOf(owner));
+  box->setObjectName(QStringLiteral("messageBox"));
+  const int result = box->exec();
+  if (!box) return QMessageBox::NoButton;
+  delete box.data();
+  return result;
 }
 
 class QtProcess final : public ui::Process {
@@ -73,6 +79,16 @@ QString filterText(const std::vector<ui::FileFilter>& filters) {
   QStringList parts;
   for (const auto& f : filters) parts << qs(f.description) + QStringLiteral(" (") + qs(f.mask) + QStringLiteral(")");
   return parts.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> runFileDialog(QPointer<QFileDialog>& dialog) {
+  const int result = dialog->exec();
+  if (!dialog) return std::nullopt;
+  std::optional<std::string> chosen;
+  if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    chosen = str(dialog->selectedFiles().constFirst());
+  delete dialog.data();
+  return chosen;
 }
 
 }  // namespace
@@ -124,26 +140,25 @@ std::unique_ptr<ui::Process> QtPresenter::startProcess(const std::string& progra
 }
 
 std::optional<std::string> QtPresenter::chooseFile(const ui::FileRequest& r) {
-  QFileDialog dialog(widgetOf(r.owner), qs(r.caption), qs(r.folder), filterText(r.filters));
-  dialog.setObjectName(QStringLiteral("fileDialog"));
-  dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  QPointer<QFileDialog> dialog = new QFileDialog(widgetOf(r.owner), qs(r.caption), qs(r.folder), filterText(r.filters));
+  dialog->setObjectName(QStringLiteral("fileDialog"));
+  dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // The open dialog also takes a name that does not exist yet.
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog->setFileMode(QFileDialog::AnyFile);
   // Overwriting is asked by the caller with its own question.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  if (!r.proposedName.empty()) dialog.selectFile(qs(r.proposedName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return str(dialog.selectedFiles().constFirst());
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!r.proposedName.empty()) dialog->selectFile(qs(r.proposedName));
+  return runFileDialog(dialog);
 }
 
 std::optional<std::string> QtPresenter::chooseFolder(const ui::FolderRequest& r) {
-  QFileDialog dialog(widgetOf(r.owner), qs(r.caption.empty() ? r.title : r.caption), qs(r.startFolder));
-  dialog.setObjectName(QStringLiteral("folderDialog"));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  if (!r.title.empty()) dialog.setLabelText(QFileDialog::LookIn, qtext(r.title));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return str(dialog.selectedFiles().constFirst());
+  QPointer<QFileDialog> dialog =
+      new QFileDialog(widgetOf(r.owner), qs(r.caption.empty() ? r.title : r.caption), qs(r.startFolder));
+  dialog->setObjectName(QStringLiteral("folderDialog"));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  if (!r.title.empty()) dialog->setLabelText(QFileDialog::LookIn, qtext(r.title));
+  return runFileDialog(dialog);
 }
 
 std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::uint32_t initial) {

@@ -143,6 +143,15 @@ TEST_F(VMensEsperaTest, CancelAsksAndIsSeenAtTheNextEventPass) {
   EXPECT_FALSE(MENSESPERACANCELADO());
 }
 
+TEST_F(VMensEsperaTest, AWindowClosedWhileItsQuestionWaitsGoesQuietly) {
+  MENSESPERA(&ownerWindow, "Importando", true, 100);
+  gui::testing::onNextModal([](QWidget*) { FINMENSESPERA(); });
+  postClick(window()->OCCCANCELAR);
+  EXPECT_FALSE(MENSESPERACANCELADO());
+  EXPECT_EQ(GMENSESPERA, nullptr);
+  EXPECT_TRUE(owner.isEnabled());
+}
+
 TEST_F(VMensEsperaTest, TheWindowStaysAliveWhileTheJobLetsEventsRun) {
   MENSESPERA(&ownerWindow, "Trabajando", false, 10);
   const int first = window()->ODCANI->frame();
