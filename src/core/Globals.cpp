@@ -14,6 +14,10 @@ std::string GSIGNOMILES = ".";
 
 // --- messages and the progress window --------------------------------------
 
+#include "platform/ui/ProgressWindow.h"
+
+std::unique_ptr<ui::ProgressWindow> GMENSESPERA;
+
 // --- command line, results, logging and history ----------------------------
 
 std::string gLineaComandos;
@@ -34,6 +38,7 @@ void resetCoreGlobals() {
   GSIGNOMILES.assign(1, '.');
 
   // --- messages and the progress window
+  GMENSESPERA.reset();
 
   // --- command line, results, logging and history
   gLineaComandos.clear();

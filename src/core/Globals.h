@@ -34,6 +34,12 @@ extern std::string GSIGNOMILES;    // "." when GSIGNODECIMAL is ",", else ","
 
 // --- messages and the progress window --------------------------------------
 
+#include <memory>
+namespace ui { class ProgressWindow; }
+
+// The open progress window, or null when none is open.
+extern std::unique_ptr<ui::ProgressWindow> GMENSESPERA;
+
 // --- command line, results, logging and history ----------------------------
 
 // The raw command line, executable path first, as main() hands it over

@@ -1,0 +1,17 @@
+#pragma once
+// Font faces: the Windows faces named by the dialogs ("MS Sans Serif",
+// "MS Shell Dlg", "Microsoft Sans Serif", "Arial", "Courier") map to the
+// system's sans-serif and monospace faces when a QFont is made; the stored
+// face name itself is never rewritten. Other faces pass through unchanged.
+
+#include <QFont>
+#include <QString>
+#include <string>
+
+namespace gui {
+
+// The face Qt should look for.
+QString systemFace(const std::string& face);
+QFont makeFont(const std::string& face, int points, bool bold = false, bool italic = false);
+
+}  // namespace gui

@@ -1,0 +1,180 @@
+#include "platform/gui/QtPresenter.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QUrl>
+
+#include "platform/gui/Colours.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/os/Path.h"
+#include "platform/ui/ProgressWindow.h"
+
+namespace gui {
+namespace {
+
+// Boxes and dialogs live on the heap behind a guard: when their owner goes
+// away while they wait (it deletes its children), nothing is freed twice.
+int runBox(QMessageBox::Icon icon, ui::Window* owner, const QString& caption, const std::string& text,
+           QMessageBox::StandardButtons buttons) {
+  QPointer<QMessageBox> box = new QMessageBox(icon, caption, qtext(text), buttons, widgetOf(owner));
+  box->setObjectName(QStringLiteral("messageBox"));
+  const int result = box->exec();
+  if (!box) return QMessageBox::NoButton;
+  delete box.data();
+  return result;
+}
+
+class QtProcess final : public ui::Process {
+ public:
+  QtProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    QStringList args;
+    for (const auto& a : arguments) args << qs(a);
+    process_.setProgram(qs(program));
+    process_.setArguments(args);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start();
+    started_ = process_.waitForStarted();
+    if (!started_) error_ = str(process_.errorString());
+  }
+  ~QtProcess() override {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(1000);
+    }
+  }
+  bool started() const override { return started_; }
+  std::string errorText() const override { return error_; }
+  bool running() override {
+    if (!started_) return false;
+    process_.waitForFinished(0);
+    return process_.state() != QProcess::NotRunning;
+  }
+  std::optional<int> exitCode() override {
+    if (running() || !started_) return std::nullopt;
+    return process_.exitCode();
+  }
+  std::int64_t processId() const override { return process_.processId(); }
+  bool waitForEnd(int msecs) override {
+    if (!started_) return true;
+    process_.waitForFinished(msecs);
+    return process_.state() == QProcess::NotRunning;
+  }
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+  std::string error_;
+};
+
+QString filterText(const std::vector<ui::FileFilter>& filters) {
+  QStringList parts;
+  for (const auto& f : filters) parts << qs(f.description) + QStringLiteral(" (") + qs(f.mask) + QStringLiteral(")");
+  return parts.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> runFileDialog(QPointer<QFileDialog>& dialog) {
+  const int result = dialog->exec();
+  if (!dialog) return std::nullopt;
+  std::optional<std::string> chosen;
+  if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    chosen = str(dialog->selectedFiles().constFirst());
+  delete dialog.data();
+  return chosen;
+}
+
+}  // namespace
+
+void QtPresenter::error(ui::Window* owner, const std::string& text) {
+  runBox(QMessageBox::Critical, owner, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+void QtPresenter::information(ui::Window* owner, const std::string& caption, const std::string& text) {
+  runBox(QMessageBox::Information, owner, qs(caption), text, QMessageBox::Ok);
+}
+
+void QtPresenter::warning(ui::Window* owner, const std::string& caption, const std::string& text) {
+  runBox(QMessageBox::Warning, owner, qs(caption), text, QMessageBox::Ok);
+}
+
+bool QtPresenter::question(ui::Window* owner, const std::string& caption, const std::string& text) {
+  return runBox(QMessageBox::Question, owner, qs(caption), text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+bool QtPresenter::diagnostic(const std::string& text) {
+  return runBox(QMessageBox::Question, nullptr, QStringLiteral("Pregunta"), text,
+                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtPresenter::processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool QtPresenter::openDocument(const std::string& path) {
+  const QString p = qs(path);
+  // An address (http:, mailto:) goes as it is; anything else is a local file,
+  // which must exist.
+  const QUrl url(p);
+  if (url.scheme().size() > 1 && !url.isLocalFile()) return QDesktopServices::openUrl(url);
+  const std::string local = os::resolve(path);
+  if (!os::exists(local)) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(local)));
+}
+
+bool QtPresenter::moveToTrash(const std::string& path) {
+  const std::string local = os::resolve(path);
+  if (!os::exists(local)) return false;
+  return QFile::moveToTrash(qs(local));
+}
+
+std::unique_ptr<ui::Process> QtPresenter::startProcess(const std::string& program,
+                                                       const std::vector<std::string>& arguments) {
+  return std::make_unique<QtProcess>(program, arguments);
+}
+
+std::optional<std::string> QtPresenter::chooseFile(const ui::FileRequest& r) {
+  QPointer<QFileDialog> dialog = new QFileDialog(widgetOf(r.owner), qs(r.caption), qs(r.folder), filterText(r.filters));
+  dialog->setObjectName(QStringLiteral("fileDialog"));
+  dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The open dialog also takes a name that does not exist yet.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  // Overwriting is asked by the caller with its own question.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!r.proposedName.empty()) dialog->selectFile(qs(r.proposedName));
+  return runFileDialog(dialog);
+}
+
+std::optional<std::string> QtPresenter::chooseFolder(const ui::FolderRequest& r) {
+  QPointer<QFileDialog> dialog =
+      new QFileDialog(widgetOf(r.owner), qs(r.caption.empty() ? r.title : r.caption), qs(r.startFolder));
+  dialog->setObjectName(QStringLiteral("folderDialog"));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  if (!r.title.empty()) dialog->setLabelText(QFileDialog::LookIn, qtext(r.title));
+  return runFileDialog(dialog);
+}
+
+std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::uint32_t initial) {
+  const QColor c = QColorDialog::getColor(fromColorRef(initial), widgetOf(owner));
+  if (!c.isValid()) return std::nullopt;
+  return toColorRef(c);
+}
+
+std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const ui::FontChoice& initial) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, makeFont(initial.face, initial.points, initial.bold, initial.italic),
+                                            widgetOf(owner));
+  if (!ok) return std::nullopt;
+  const QFontInfo info(chosen);
+  return ui::FontChoice{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
+                        chosen.weight() >= QFont::Bold, chosen.italic()};
+}
+
+}  // namespace gui

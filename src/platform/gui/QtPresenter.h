@@ -1,0 +1,31 @@
+#pragma once
+// The Qt implementation of the GUI seam: message boxes, choosers and desktop
+// services over QMessageBox, QFileDialog, QColorDialog, QFontDialog,
+// QDesktopServices, QProcess and the desktop trash. The warning dialog and
+// the progress window are windows of the core services: the application's
+// presenter derives from this class and supplies them.
+// Requires a QApplication; GUI thread only.
+
+#include "platform/ui/Presenter.h"
+
+namespace gui {
+
+class QtPresenter : public ui::Presenter {
+ public:
+  void error(ui::Window* owner, const std::string& text) override;
+  void information(ui::Window* owner, const std::string& caption, const std::string& text) override;
+  void warning(ui::Window* owner, const std::string& caption, const std::string& text) override;
+  bool question(ui::Window* owner, const std::string& caption, const std::string& text) override;
+  bool diagnostic(const std::string& text) override;
+  void processPendingEvents() override;
+  bool openDocument(const std::string& path) override;
+  bool moveToTrash(const std::string& path) override;
+  std::unique_ptr<ui::Process> startProcess(const std::string& program,
+                                            const std::vector<std::string>& arguments) override;
+  std::optional<std::string> chooseFile(const ui::FileRequest& request) override;
+  std::optional<std::string> chooseFolder(const ui::FolderRequest& request) override;
+  std::optional<std::uint32_t> chooseColour(ui::Window* owner, std::uint32_t initial) override;
+  std::optional<ui::FontChoice> chooseFont(ui::Window* owner, const ui::FontChoice& initial) override;
+};
+
+}  // namespace gui

@@ -1,0 +1,59 @@
+#pragma once
+// The Qt side of ui::Window and ui::Control: a window of ours names its
+// widget so that boxes and dialogs can be parented to it, and a widget can
+// stand in for a control whose focus code outside the GUI moves.
+// Adapters hold guarded pointers: a widget destroyed under them turns every
+// call into nothing. Also the conversions between our UTF-8 texts and Qt's.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/Window.h"
+
+namespace gui {
+
+class QtWindow : public ui::Window {
+ public:
+  virtual QWidget* widget() const = 0;
+  void DISABLE() override {
+    if (QWidget* w = widget()) w->setEnabled(false);
+  }
+  void ENABLE() override {
+    if (QWidget* w = widget()) w->setEnabled(true);
+  }
+};
+
+// A ui::Window over any widget (owned elsewhere).
+class WidgetWindow final : public QtWindow {
+ public:
+  explicit WidgetWindow(QWidget* w) : w_(w) {}
+  QWidget* widget() const override { return w_.data(); }
+
+ private:
+  QPointer<QWidget> w_;
+};
+
+// A ui::Control over any widget; QLineEdit and classes derived from it are
+// the single-line edits.
+class WidgetControl final : public ui::Control {
+ public:
+  explicit WidgetControl(QWidget* w) : w_(w) {}
+  void SETFOCUS() override;
+  bool isSingleLineEdit() const override;
+  void SETSELECTION(int from, int to) override;
+
+ private:
+  QPointer<QWidget> w_;
+};
+
+// The widget to parent a box to: the window's widget, or null.
+QWidget* widgetOf(ui::Window* w);
+
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+inline std::string str(const QString& s) { return s.toStdString(); }
+// Texts of the system break lines with CR LF; Qt wants LF alone.
+QString qtext(const std::string& s);
+
+}  // namespace gui

@@ -1,0 +1,25 @@
+#pragma once
+// Renders a window, as it would show on screen, to a PNG file, so that what a
+// window shows can be looked at after an offscreen test. snapshotPath() puts
+// the file under the build folder ("snapshots/") when the test program knows
+// it (VRK_BINARY_DIR), else under the current folder.
+
+#include <QWidget>
+#include <string>
+
+namespace gui {
+
+// Shows the widget first when it is hidden; true when the file was written.
+bool renderToPng(QWidget* widget, const std::string& path);
+
+std::string snapshotFolder(const std::string& buildFolder);
+
+#ifdef VRK_BINARY_DIR
+inline std::string snapshotPath(const std::string& name) {
+  return snapshotFolder(VRK_BINARY_DIR) + "/" + name + ".png";
+}
+#else
+inline std::string snapshotPath(const std::string& name) { return snapshotFolder(".") + "/" + name + ".png"; }
+#endif
+
+}  // namespace gui

@@ -1,0 +1,65 @@
+#pragma once
+// Helpers for offscreen Qt tests: act on the modal window that a call is
+// about to open (a message box, a dialog), from inside that call's event
+// loop. Include from tests only.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace gui::testing {
+
+// Runs act on the next modal widget as soon as it shows (polling the event
+// loop); gives up after about five seconds of waiting.
+inline void onNextModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
+  QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible()) {
+      act(modal);
+    } else if (triesLeft > 0) {
+      onNextModal(std::move(act), triesLeft - 1);
+    }
+  });
+}
+
+// Answers the next message box with one of its standard buttons, first
+// passing the box to look (its text, caption, icon) when asked. Any other
+// modal window is closed, so a test that goes wrong fails instead of hanging.
+inline void answerNextBox(QMessageBox::StandardButton button, std::function<void(QMessageBox*)> look = {}) {
+  onNextModal([button, look = std::move(look)](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {  // not the box the test waits for: close it so nothing hangs
+      w->close();
+      return;
+    }
+    if (look) look(box);
+    if (QAbstractButton* b = box->button(button))
+      b->click();
+    else
+      box->reject();
+  });
+}
+
+}  // namespace gui::testing
+
+#include <QTest>
+
+namespace gui::testing {
+
+// The object names met by pressing Tab `steps` times from start, which gets
+// the focus first (its window is made the active one).
+inline QStringList tabWalk(QWidget* start, int steps) {
+  QApplication::setActiveWindow(start->window());
+  start->setFocus();
+  QStringList seen;
+  for (int i = 0; i < steps; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    seen << QApplication::focusWidget()->objectName();
+  }
+  return seen;
+}
+
+}  // namespace gui::testing

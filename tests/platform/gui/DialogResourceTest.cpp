@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/gui/DialogResource.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/gui/Snapshot.h"
+#include "platform/gui/testing/Modal.h"
+
+namespace {
+
+using gui::ControlKind;
+
+// Declared out of id order on purpose: the tab order follows the ids.
+gui::DialogResource sample() {
+  return {"vMuestra", "Muestra", "MS Shell Dlg", 8, 200, 110,
+          {
+              {104, ControlKind::PushButton, "ACEPTAR", "&Aceptar", 140, 90, 50, 14, gui::DefaultButton},
+              {101, ControlKind::Edit, "NOMBRE", "Ana", 60, 10, 120, 12, gui::NoSetting},
+              {100, ControlKind::FixedText, "ETIQUETA", "Nombre :", 10, 10, 45, 12, gui::AlignRight},
+              {102, ControlKind::Edit, "CUENTA", "430", 60, 26, 60, 12, gui::NoSetting},
+              {103, ControlKind::Edit, "NOTAS", "uno\r\ndos", 10, 44, 180, 40,
+               gui::MultiLine | gui::ReadOnly | gui::VerticalScroll},
+              {105, ControlKind::CheckBox, "OCULTO", "Oculto", 10, 90, 60, 12, gui::Hidden},
+          }};
+}
+
+class DialogResourceTest : public ::testing::Test {
+ protected:
+  QDialog dialog;
+  int accepted = 0;
+  gui::BuiltDialog built = gui::buildDialog(&dialog, sample(), {{"ACEPTAR", [this] { accepted++; }}});
+};
+
+TEST_F(DialogResourceTest, BuildsEveryControlWhereTheTableSays) {
+  EXPECT_EQ(dialog.windowTitle(), "Muestra");
+  EXPECT_EQ(dialog.size(), QSize(built.units().x(200), built.units().y(110)));
+  auto* notes = built.get<QPlainTextEdit>("NOTAS");
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->toPlainText(), "uno\ndos");
+  EXPECT_TRUE(notes->isReadOnly());
+  EXPECT_EQ(built.byId(101), built.byName("NOMBRE"));
+  EXPECT_EQ(built.byId(101)->geometry(), built.units().rect(60, 10, 120, 12));
+  EXPECT_TRUE(built.get<QPushButton>("ACEPTAR")->isDefault());
+  EXPECT_TRUE(built.get<QLabel>("ETIQUETA")->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(built.get<QCheckBox>("OCULTO")->isHidden());
+  EXPECT_EQ(built.byName("NADA"), nullptr);
+}
+
+TEST_F(DialogResourceTest, PushButtonsRunTheOperationOfTheirName) {
+  dialog.show();
+  QTest::mouseClick(built.get<QPushButton>("ACEPTAR"), Qt::LeftButton);
+  EXPECT_EQ(accepted, 1);
+  QTest::keyClick(built.get<QPushButton>("ACEPTAR"), Qt::Key_Space);
+  EXPECT_EQ(accepted, 2);
+}
+
+TEST_F(DialogResourceTest, TabOrderFollowsTheIds) {
+  dialog.show();
+  const QStringList seen = gui::testing::tabWalk(built.byName("NOMBRE"), 4);
+  EXPECT_EQ(seen, QStringList({"CUENTA", "NOTAS", "ACEPTAR", "NOMBRE"}));
+}
+
+TEST_F(DialogResourceTest, ClassicKeysWalkTheSingleLineEdits) {
+  gui::useClassicKeys(&dialog);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  auto* name = built.byName("NOMBRE");
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), built.byName("CUENTA"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  QTest::keyClick(name, Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(QApplication::focusWidget(), built.byName("NOTAS"));
+  EXPECT_EQ(accepted, 0);  // Return moved the focus instead of pressing the default button
+}
+
+TEST_F(DialogResourceTest, WithoutClassicKeysReturnPressesTheDefaultButton) {
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  built.byName("NOMBRE")->setFocus();
+  QTest::keyClick(built.byName("NOMBRE"), Qt::Key_Return);
+  EXPECT_EQ(accepted, 1);
+}
+
+TEST(WidgetControl, SelectsTheWholeTextOfAnEdit) {
+  QLineEdit edit("430000");
+  gui::WidgetControl c(&edit);
+  EXPECT_TRUE(c.isSingleLineEdit());
+  c.SETSELECTION(0, -1);
+  EXPECT_EQ(edit.selectedText(), "430000");
+  c.SETSELECTION(2, 4);
+  EXPECT_EQ(edit.selectedText(), "00");
+  QPushButton button("x");
+  EXPECT_FALSE(gui::WidgetControl(&button).isSingleLineEdit());
+}
+
+TEST(Snapshot, WritesAPngUnderTheBuildFolder) {
+  QDialog dialog;
+  gui::buildDialog(&dialog, sample());
+  const std::string path = gui::snapshotPath("sample-dialog");
+  ASSERT_TRUE(gui::renderToPng(&dialog, path));
+  QImage image(QString::fromStdString(path));
+  EXPECT_EQ(image.size(), dialog.size());
+  EXPECT_NE(path.find(VRK_BINARY_DIR), std::string::npos);
+}
+
+}  // namespace

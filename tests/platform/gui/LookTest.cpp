@@ -1,0 +1,77 @@
+// Colours, font faces and dialog units.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <cmath>
+
+#include "platform/gui/Colours.h"
+#include "platform/gui/DialogUnits.h"
+#include "platform/gui/Fonts.h"
+
+namespace {
+
+TEST(Colours, ColourReferencesRoundTrip) {
+  struct Case { std::uint32_t ref; int r, g, b; };
+  const Case cases[] = {{0x000000, 0, 0, 0}, {0x0000FF, 255, 0, 0}, {0x00FF00, 0, 255, 0},
+                        {0xFF0000, 0, 0, 255}, {0x123456, 0x56, 0x34, 0x12}, {0xFFFFFF, 255, 255, 255}};
+  for (const auto& c : cases) {
+    const QColor q = gui::fromColorRef(c.ref);
+    EXPECT_EQ(q, QColor(c.r, c.g, c.b)) << std::hex << c.ref;
+    EXPECT_EQ(gui::toColorRef(q), c.ref);
+  }
+  EXPECT_EQ(gui::fromColorRef(0xAB0000FFu), QColor(255, 0, 0));  // the top byte is not a colour
+}
+
+double luminance(const QColor& c) {
+  auto lin = [](double v) { v /= 255; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(Colours, TheNumberedPairsStayReadable) {
+  using gui::StandardColour;
+  // Text colour on background colour, as the dialogs pair them.
+  EXPECT_GE(contrast(gui::standardColour(StandardColour::Blue), gui::standardColour(StandardColour::White)), 7.0);
+  EXPECT_GE(contrast(gui::standardColour(StandardColour::White), gui::standardColour(StandardColour::Red)), 7.0);
+  EXPECT_EQ(gui::standardColour(99), QColor(0, 0, 0));
+  EXPECT_EQ(gui::standardColour(4), gui::standardColour(StandardColour::Red));
+}
+
+TEST(Fonts, WindowsFacesMapToTheSystemFamilies) {
+  struct Case { const char* stored; const char* face; };
+  const Case cases[] = {{"MS Sans Serif", "Sans Serif"}, {"MS Shell Dlg", "Sans Serif"},
+                        {"Microsoft Sans Serif", "Sans Serif"}, {"Arial", "Sans Serif"},
+                        {"arial ", "Sans Serif"}, {"Courier", "Monospace"}, {"Courier New", "Monospace"},
+                        {"DejaVu Serif", "DejaVu Serif"}};
+  for (const auto& c : cases) EXPECT_EQ(gui::systemFace(c.stored), QString(c.face)) << c.stored;
+  const QFont mono = gui::makeFont("Courier", 10, true, true);
+  EXPECT_EQ(mono.styleHint(), QFont::TypeWriter);
+  EXPECT_EQ(mono.pointSize(), 10);
+  EXPECT_TRUE(mono.bold());
+  EXPECT_TRUE(mono.italic());
+  // What the system really gives for each family.
+  EXPECT_TRUE(QFontInfo(mono).fixedPitch()) << QFontInfo(mono).family().toStdString();
+  EXPECT_FALSE(QFontInfo(gui::makeFont("MS Sans Serif", 8)).fixedPitch());
+}
+
+TEST(DialogUnits, FollowTheDialogFontsAverageWidthAndHeight) {
+  const QFont font = gui::makeFont("MS Shell Dlg", 8);
+  const gui::DialogUnits u = gui::DialogUnits::of(font);
+  const QFontMetrics fm(font);
+  ASSERT_GT(u.charWidth, 0);
+  EXPECT_EQ(u.charHeight, fm.height());
+  EXPECT_EQ(u.x(4), u.charWidth);
+  EXPECT_EQ(u.y(8), u.charHeight);
+  EXPECT_EQ(u.x(242), (242 * u.charWidth * 2 + 4) / 8);  // nearest, halves up
+  const QRect r = u.rect(87, 73, 67, 12);
+  EXPECT_EQ(r, QRect(u.x(87), u.y(73), u.x(67), u.y(12)));
+  // A bigger font gives a bigger dialog.
+  EXPECT_GT(gui::DialogUnits::of(gui::makeFont("MS Shell Dlg", 16)).x(100), u.x(100));
+}
+
+}  // namespace

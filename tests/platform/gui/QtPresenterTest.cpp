@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFile>
+#include <QMessageBox>
+
+#include "platform/gui/QtPresenter.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/gui/testing/Modal.h"
+#include "platform/ui/ProgressWindow.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using gui::testing::answerNextBox;
+
+// The warning dialog and the progress window come from the core's windows;
+// these tests look only at what the Qt layer does itself.
+class TestPresenter : public gui::QtPresenter {
+ public:
+  ui::WarningAnswer warningDialog(ui::Window*, const std::string&) override { return {}; }
+  std::unique_ptr<ui::ProgressWindow> openProgress(ui::Window*) override { return nullptr; }
+};
+
+TEST(QtPresenter, QuestionIsYesOnlyOnYes) {
+  TestPresenter p;
+  QDialog owner;
+  gui::WidgetWindow window(&owner);
+  QString caption, text;
+  QWidget* parent = nullptr;
+  answerNextBox(QMessageBox::Yes, [&](QMessageBox* box) {
+    caption = box->windowTitle();
+    text = box->text();
+    parent = box->parentWidget();
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+  });
+  EXPECT_TRUE(p.question(&window, "Pregunta", "¿ Seguimos ?\r\nDe verdad"));
+  EXPECT_EQ(caption, "Pregunta");
+  EXPECT_EQ(text, "¿ Seguimos ?\nDe verdad");
+  EXPECT_EQ(parent, &owner);
+
+  answerNextBox(QMessageBox::No);
+  EXPECT_FALSE(p.question(nullptr, "Pregunta", "¿ Seguimos ?"));
+  answerNextBox(QMessageBox::Escape);  // closed without an answer: "no"
+  EXPECT_FALSE(p.question(nullptr, "Pregunta", "¿ Seguimos ?"));
+}
+
+TEST(QtPresenter, BoxesWithoutOwnerStillShowAndWait) {
+  TestPresenter p;
+  QString caption;
+  answerNextBox(QMessageBox::Ok, [&](QMessageBox* box) { caption = box->windowTitle(); });
+  p.information(nullptr, "Información", "Hecho");
+  EXPECT_EQ(caption, "Información");
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  answerNextBox(QMessageBox::Ok, [&](QMessageBox* box) { icon = box->icon(); });
+  p.error(nullptr, "Falla");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(QtPresenter, ProcessesRunFromProgramAndArguments) {
+  TestPresenter p;
+  auto ended = p.startProcess("/bin/sh", {"-c", "exit 3"});
+  ASSERT_TRUE(ended->started());
+  ASSERT_TRUE(ended->waitForEnd(10000));
+  EXPECT_FALSE(ended->running());
+  EXPECT_EQ(ended->exitCode(), 3);
+
+  // An argument is one argument, whatever it holds: nothing is split or
+  // interpreted by a shell.
+  testsupport::TempDir dir;
+  const std::string target = dir.file("a b; $(touch hecho) *");
+  auto touch = p.startProcess("/usr/bin/touch", {target});
+  ASSERT_TRUE(touch->waitForEnd(10000));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
+  EXPECT_FALSE(QFile::exists("hecho"));
+
+  auto missing = p.startProcess(dir.file("no-existe"), {});
+  EXPECT_FALSE(missing->started());
+  EXPECT_FALSE(missing->errorText().empty());
+  EXPECT_FALSE(missing->running());
+  EXPECT_EQ(missing->exitCode(), std::nullopt);
+}
+
+TEST(QtPresenter, MovesFilesToTheTrash) {
+  testsupport::TempDir dir;
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
+  TestPresenter p;
+  const std::string file = dir.write("Borrame.txt", "x");
+  EXPECT_TRUE(p.moveToTrash(dir.file("BORRAME.TXT")));  // found without regard to case
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  EXPECT_FALSE(p.moveToTrash(dir.file("no-existe.txt")));
+  qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(QtPresenter, AMissingDocumentDoesNotOpen) {
+  TestPresenter p;
+  testsupport::TempDir dir;
+  EXPECT_FALSE(p.openDocument(dir.file("no-existe.htm")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
+  TestPresenter p;
+  testsupport::TempDir dir;
+  dir.write("Diario.dbf", "x");
+
+  ui::FileRequest save;
+  save.caption = "Exportar";
+  save.folder = dir.path();
+  save.proposedName = "Salida.dbf";
+  save.filters = {{"*.dbf", "Fichero de datos"}};
+  save.save = true;
+  QString caption;
+  QStringList filters;
+  gui::testing::onNextModal([&](QWidget* w) {
+    auto* d = qobject_cast<QFileDialog*>(w);
+    if (!d) {
+      ADD_FAILURE() << "not the dialog expected";
+      w->close();
+      return;
+    }
+    caption = d->windowTitle();
+    filters = d->nameFilters();
+    static_cast<QDialog*>(d)->accept();
+  });
+  EXPECT_EQ(p.chooseFile(save), dir.file("Salida.dbf"));
+  EXPECT_EQ(caption, "Exportar");
+  EXPECT_EQ(filters, QStringList({"Fichero de datos (*.dbf)"}));
+
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(p.chooseFile(save), std::nullopt);
+
+  ui::FolderRequest folder;
+  folder.caption = "Elige una carpeta";
+  folder.startFolder = dir.path();
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+  const auto chosen = p.chooseFolder(folder);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).canonicalFilePath(),
+            QFileInfo(QString::fromStdString(dir.path())).canonicalFilePath());
+
+  gui::testing::onNextModal([](QWidget* w) {
+    auto* d = qobject_cast<QColorDialog*>(w);
+    if (!d) {
+      ADD_FAILURE() << "not the dialog expected";
+      w->close();
+      return;
+    }
+    EXPECT_EQ(d->currentColor(), QColor(0x56, 0x34, 0x12));
+    d->setCurrentColor(QColor(255, 0, 0));
+    d->accept();
+  });
+  EXPECT_EQ(p.chooseColour(nullptr, 0x123456), 0x0000FFu);
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(p.chooseColour(nullptr, 0x123456), std::nullopt);
+
+  gui::testing::onNextModal([](QWidget* w) {
+    auto* d = qobject_cast<QFontDialog*>(w);
+    if (!d) {
+      ADD_FAILURE() << "not the dialog expected";
+      w->close();
+      return;
+    }
+    QFont f = d->currentFont();
+    f.setPointSize(14);
+    f.setBold(true);
+    d->setCurrentFont(f);
+    d->accept();
+  });
+  const auto font = p.chooseFont(nullptr, {"Arial", 10, false, false});
+  ASSERT_TRUE(font.has_value());
+  EXPECT_EQ(font->points, 14);
+  EXPECT_FALSE(font->face.empty());
+  gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  EXPECT_EQ(p.chooseFont(nullptr, {"Arial", 10, false, false}), std::nullopt);
+}
+
+TEST(WidgetWindow, DisablesAndEnablesItsWidgetAndGoesQuietWhenItDies) {
+  auto* w = new QDialog;
+  gui::WidgetWindow window(w);
+  window.DISABLE();
+  EXPECT_FALSE(w->isEnabled());
+  window.ENABLE();
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(gui::widgetOf(&window), w);
+  delete w;
+  window.DISABLE();  // nothing left to disable
+  EXPECT_EQ(gui::widgetOf(&window), nullptr);
+  EXPECT_EQ(gui::widgetOf(nullptr), nullptr);
+}
+
+}  // namespace
