@@ -1,60 +1,21 @@
 #include "core/Numeros.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/Globals.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Transform.h"
 
 namespace {
 
-// Local stand-in for Transform(x, "999,999,999,999[.9...]") until the
-// runtime's picture engine formats numeric templates: one character per
-// template position, digits right-aligned, the runtime's thousands sign where
-// a digit stands to its left, "-" just before the first digit, a zero before
-// the decimal sign, asterisks when the number does not fit.
-std::string formatoImporte(double x, int dec) {
-  if (dec < 0) dec = 0;
-  const std::string plantilla = "999,999,999,999";
-  const std::size_t ancho = plantilla.size() + (dec > 0 ? static_cast<std::size_t>(dec) + 1 : 0);
-  const double r = Round(x, dec);
-  if (!std::isfinite(r)) return std::string(ancho, '*');
-  const bool negativo = r < 0.0;
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", dec, std::fabs(r));
-  std::string digitos(buf);
-  std::string fraccion;
-  if (const auto p = digitos.find('.'); p != std::string::npos) {
-    fraccion = digitos.substr(p + 1);
-    digitos.erase(p);
-  }
-  if (digitos.size() + (negativo ? 1 : 0) > 12) return std::string(ancho, '*');
-
-  const std::string miles = Left(settings().thousandsSign, 1);
-  std::string entera;  // built right to left, one template position at a time
-  std::size_t quedan = digitos.size();
-  bool signoPuesto = !negativo;
-  for (auto it = plantilla.rbegin(); it != plantilla.rend(); ++it) {
-    std::string pos = " ";
-    if (*it == '9') {
-      if (quedan > 0) {
-        pos = std::string(1, digitos[--quedan]);
-      } else if (!signoPuesto) {
-        pos = "-";
-        signoPuesto = true;
-      }
-    } else if (quedan > 0) {
-      pos = miles;
-    } else if (!signoPuesto) {
-      pos = "-";
-      signoPuesto = true;
-    }
-    entera.insert(0, pos);
-  }
-  if (dec <= 0) return entera;
-  return entera + Left(settings().decimalSign, 1) + fraccion;
+// The picture of every number text here: twelve integer digits grouped in
+// threes, then the decimals asked for.
+std::string pictureImporte(int dec) {
+  std::string picture = "999,999,999,999";
+  if (dec > 0) picture += "." + std::string(static_cast<std::size_t>(dec), '9');
+  return picture;
 }
 
 // Formats with the decimal sign of the general parameters, then gives the
@@ -62,7 +23,7 @@ std::string formatoImporte(double x, int dec) {
 std::string formatoConSigno(double x, int dec) {
   const std::string signo = Left(GSIGNODECIMAL, 1);
   const std::string previo = setDecimalSign(signo);
-  std::string s = formatoImporte(x, dec);
+  std::string s = Transform(Value(x), pictureImporte(dec));
   if (previo != signo) setDecimalSign(previo);
   return s;
 }
