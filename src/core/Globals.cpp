@@ -4,6 +4,10 @@
 
 // --- folders and the open company ------------------------------------------
 
+std::string GDIRPROGRAMA;
+std::string GDIRCOMUN;
+std::string GDIRTEMPORAL;
+std::string GIMPEXPOR;
 std::int16_t GDIGITOSCUENTA = 7;
 std::int16_t GDECIMALES = 0;
 std::string GMONEDA0;
@@ -29,6 +33,10 @@ std::vector<std::string> GHISTORIA;
 
 void resetCoreGlobals() {
   // --- folders and the open company
+  GDIRPROGRAMA.clear();
+  GDIRCOMUN.clear();
+  GDIRTEMPORAL.clear();
+  GIMPEXPOR.clear();
   GDIGITOSCUENTA = 7;
   GDECIMALES = 0;
   GMONEDA0.clear();

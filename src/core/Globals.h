@@ -14,6 +14,14 @@ class LOGGING;
 
 // --- folders and the open company ------------------------------------------
 
+// Folders of the product, native paths each ending with a separator; empty
+// until start-up sets them (ponDirPrograma in core/Ficheros.h).
+extern std::string GDIRPROGRAMA;  // the product folder
+extern std::string GDIRCOMUN;     // GDIRPROGRAMA + "Comun/": shared tables and settings
+extern std::string GDIRTEMPORAL;  // GDIRPROGRAMA + "tmp/": scratch files, emptied at start
+// The folder last used for an import or export (a general parameter).
+extern std::string GIMPEXPOR;
+
 // Account length in digits of the open company: 7 until the company
 // parameters are read. Reading takes the stored number unchanged and turns
 // only 0 into 7; saving keeps 1 to 12 and turns any other length into 7.
