@@ -11,6 +11,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/Presenter.h"
 
 LOGGING::LOGGING(const std::string& fileName, std::optional<bool> lAppend) {
   const std::string path = os::resolve(os::native(fileName));
@@ -98,5 +99,8 @@ std::function<void()>& pasoMensajes() {
 void ponPasoMensajes(std::function<void()> paso) { pasoMensajes() = std::move(paso); }
 
 void LIMPIAMEMORIA() {
-  if (pasoMensajes()) pasoMensajes()();
+  if (pasoMensajes())
+    pasoMensajes()();
+  else
+    ui::presenter().processPendingEvents();
 }

@@ -46,6 +46,7 @@ void ESCRIBELOG(std::string_view line);
 // call stack (C++ has none to walk).
 void PUSHHISTORIA(int window, std::string_view caller = "", std::string_view outer = "");
 void TESTMEMORIA();
-// Lets the pending window messages run once, through the hook the GUI installs.
+// Lets the pending window messages run once: the installed presenter's event
+// pass, or a hook put in its place.
 void LIMPIAMEMORIA();
 void ponPasoMensajes(std::function<void()> paso);

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "platform/ui/testing/ScriptedUi.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -129,6 +130,11 @@ TEST_F(LogTest, HistoryKeepsTheFirstAndTheLastNineteen) {
 TEST_F(LogTest, Hooks) {
   TESTMEMORIA();
   LIMPIAMEMORIA();  // nothing installed: nothing happens
+  {
+    ui::ScriptedUi ui;
+    LIMPIAMEMORIA();
+    EXPECT_EQ(ui.pendingEventPasses(), 1u);  // the presenter's event pass
+  }
   int pasos = 0;
   ponPasoMensajes([&] { ++pasos; });
   LIMPIAMEMORIA();
