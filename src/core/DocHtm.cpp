@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/Escritorio.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Date.h"
@@ -12,14 +13,7 @@
 
 namespace {
 constexpr const char* kFin = "\r\n";
-
-DOCHTM::Visor& visor() {
-  static DOCHTM::Visor v;
-  return v;
-}
 }  // namespace
-
-void DOCHTM::ponVisor(Visor v) { visor() = std::move(v); }
 
 DOCHTM::DOCHTM(std::string fileName, std::string_view title) : fileName_(std::move(fileName)) {
   const std::string path = os::resolve(os::native(fileName_));
@@ -66,7 +60,7 @@ void DOCHTM::CIERRA() {
 
 void DOCHTM::MUESTRA() {
   if (open_) CIERRA();
-  if (visor()) visor()(fileName_);
+  EJECUTA(fileName_);
 }
 
 void DOCHTM::CABECERA(std::string_view title) {

@@ -7,7 +7,6 @@
 // markup. A document that could not be created, whose write failed, or that
 // was closed writes nothing more.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +20,7 @@ class DOCHTM {
 
   void CIERRA();                 // footer, then closes the file
   void FW(std::string_view text);
-  void MUESTRA();                // closes when still open, then opens the file on the desktop
+  void MUESTRA();                // closes when still open, then opens the file with EJECUTA
   void CABECERA(std::string_view title);
   void FWLN(std::string_view text);
   void IDENTAR(bool lOpen);
@@ -39,11 +38,6 @@ class DOCHTM {
 
   bool abierto() const { return open_; }
   const std::string& fichero() const { return fileName_; }
-
-  // How MUESTRA opens the finished file (the desktop's default application);
-  // installed by the application, nothing by default.
-  using Visor = std::function<void(const std::string& fileName)>;
-  static void ponVisor(Visor visor);
 
  private:
   int fd_ = -1;

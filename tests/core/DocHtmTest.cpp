@@ -1,12 +1,19 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "core/DocHtm.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Settings.h"
+#include "platform/ui/testing/ScriptedUi.h"
 #include "support/TempDir.h"
+
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -45,10 +52,7 @@ std::string pie() {
 class DocHtmTest : public ::testing::Test {
  protected:
   void SetUp() override { resetSettings(); }
-  void TearDown() override {
-    resetSettings();
-    DOCHTM::ponVisor(nullptr);
-  }
+  void TearDown() override { resetSettings(); }
   testsupport::TempDir dir;
 };
 
@@ -132,34 +136,36 @@ TEST_F(DocHtmTest, EveryOperationByteForByte) {
   EXPECT_EQ(DToC(Date::today()).size(), 10u);
 }
 
+// The desktop, noting what the document held when it was opened.
+struct Escritorio : ui::ScriptedUi {
+  bool openDocument(const std::string& path) override {
+    std::ifstream in(path, std::ios::binary);
+    contenidos.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ui::ScriptedUi::openDocument(path);
+  }
+  std::vector<std::string> contenidos;
+};
+
 TEST_F(DocHtmTest, MuestraClosesFirstThenShows) {
-  std::string mostrado;
-  std::string contenidoAlMostrar;
-  DOCHTM::ponVisor([&](const std::string& fichero) {
-    mostrado = fichero;
-    contenidoAlMostrar = dir.read("m.htm");
-  });
+  Escritorio ui;
   const std::string f = dir.file("m.htm");
   DOCHTM doc(f, "T");
   doc.MUESTRA();
-  EXPECT_EQ(mostrado, f);
-  EXPECT_EQ(contenidoAlMostrar, utf8ToAnsi(cabecera("T") + pie()));
-  // Shown again: nothing more is written.
-  mostrado.clear();
-  doc.MUESTRA();
-  EXPECT_EQ(mostrado, f);
-  EXPECT_EQ(dir.read("m.htm"), contenidoAlMostrar);
+  doc.MUESTRA();  // shown again: nothing more is written
+  EXPECT_THAT(ui.texts(ui::MessageKind::Document), ElementsAre(f, f));
+  const std::string entero = utf8ToAnsi(cabecera("T") + pie());
+  EXPECT_THAT(ui.contenidos, ElementsAre(entero, entero));
+  EXPECT_EQ(ui.count(ui::MessageKind::Process), 0u);
 }
 
 TEST_F(DocHtmTest, UncreatableFileIsNeverOpenButStillShown) {
-  std::string mostrado;
-  DOCHTM::ponVisor([&](const std::string& fichero) { mostrado = fichero; });
+  Escritorio ui;
   const std::string f = dir.file("no/existe/x.htm");
   DOCHTM doc(f, "T");
   EXPECT_FALSE(doc.abierto());
   doc.PARRAFO("nada");
   doc.MUESTRA();
-  EXPECT_EQ(mostrado, f);
+  EXPECT_THAT(ui.texts(ui::MessageKind::Document), ElementsAre(f));
   struct stat st {};
   EXPECT_NE(::stat(f.c_str(), &st), 0);
 }
