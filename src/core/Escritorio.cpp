@@ -36,13 +36,16 @@ std::vector<std::unique_ptr<ui::Process>>& lanzados() {
 
 }  // namespace
 
-void EJECUTA(const std::string& file, const std::string& parameters) {
+void dejaCorrer(std::unique_ptr<ui::Process> proceso) {
   auto& v = lanzados();
   std::erase_if(v, [](const std::unique_ptr<ui::Process>& p) { return !p->running(); });
+  if (proceso && proceso->running()) v.push_back(std::move(proceso));
+}
+
+void EJECUTA(const std::string& file, const std::string& parameters) {
   const std::string path = os::resolve(os::native(file));
   if (esPrograma(path)) {
-    auto p = ui::presenter().startProcess(path, partirArgumentos(parameters));
-    if (p && p->running()) v.push_back(std::move(p));
+    dejaCorrer(ui::presenter().startProcess(path, partirArgumentos(parameters)));
     return;
   }
   ui::presenter().openDocument(os::exists(path) ? path : file);

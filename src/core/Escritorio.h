@@ -6,10 +6,12 @@
 // failure shows nothing and changes nothing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/Presenter.h"
 #include "platform/ui/Window.h"
 
 // Opens a file, folder or address with the desktop's default application.
@@ -18,6 +20,10 @@
 // the parameters have no use. Programs started here outlive the call and
 // are never ended by it.
 void EJECUTA(const std::string& file, const std::string& parameters = "");
+
+// Keeps a started program for the rest of the run, so that it is not ended
+// when its starter goes; forgotten once it has ended.
+void dejaCorrer(std::unique_ptr<ui::Process> proceso);
 
 // A Windows command line split into arguments without any shell: blanks
 // separate, double quotes group (and go), nothing is expanded.
