@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/windows/LanzaMenu.h"
+#include "platform/gui/QtWindow.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// A window that notes the menu commands it is sent.
+class Ventana : public gui::QtWindow, public PropietarioMenu {
+ public:
+  QWidget* widget() const override { return w.get(); }
+  void MENUCOMMAND(std::uint16_t comando) override { comandos.push_back(comando); }
+  std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
+  std::vector<int> comandos;
+};
+
+// Plays the user on the next pop-up that opens; closes it if act left it open.
+void enElMenu(std::function<void(QMenu*)> act, int intentos = 500) {
+  QTimer::singleShot(10, [act = std::move(act), intentos]() mutable {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu && menu->isVisible()) {
+      act(menu);
+      if (menu->isVisible()) menu->close();
+    } else if (intentos > 0) {
+      enElMenu(std::move(act), intentos - 1);
+    }
+  });
+}
+
+// "n text" with marks, "---", "> title" then its entries indented.
+void describe(QMenu* menu, QStringList& out, const QString& sangria = {}) {
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      out << sangria + "---";
+    } else if (a->menu()) {
+      out << sangria + "> " + a->text();
+      describe(a->menu(), out, sangria + "  ");
+    } else {
+      QString s = sangria + QString::number(a->data().toInt()) + " " + a->text();
+      if (a->isChecked()) s += " [marca]";
+      if (!a->isEnabled()) s += " [gris]";
+      if (!a->icon().isNull()) s += " [icono]";
+      out << s;
+    }
+  }
+}
+
+TEST(LanzaMenu, BuildsTheGridConfigurationMenu) {
+  const Array items{"Poner la configuración por defecto", "%Cambiar el numero de registros a visualizar",
+                    "%Cambiar los rótulos de las cabeceras", Array{"%Columnas", "=Cuenta", "Nombre"},
+                    "#=?Borrar", "[Editar"};
+  QStringList d;
+  describe(construyeMenu(nullptr, items, 4951), d);
+  EXPECT_EQ(d.join("\n").toStdString(),
+            "4951 Poner la configuración por defecto\n"
+            "---\n"
+            "4952 Cambiar el numero de registros a visualizar\n"
+            "---\n"
+            "4953 Cambiar los rótulos de las cabeceras\n"
+            "---\n"
+            "> Columnas\n"
+            "  4954 Cuenta [marca]\n"
+            "  4955 Nombre\n"
+            "4956 Borrar [marca] [gris] [icono]\n"
+            "4957 Editar [icono]");
+}
+
+TEST(LanzaMenu, ASecondCallDestroysTheMenusOfTheFirst) {
+  QPointer<QMenu> primero = construyeMenu(nullptr, Array{Array{"Sub", "a"}}, 1);
+  QPointer<QMenu> sub = primero->actions().front()->menu();
+  ASSERT_TRUE(sub);
+  QPointer<QMenu> segundo = construyeMenu(nullptr, Array{"b"}, 1);
+  EXPECT_FALSE(primero);
+  EXPECT_FALSE(sub);
+  EXPECT_TRUE(segundo);
+  EXPECT_EQ(menuLanzado(), segundo.data());
+}
+
+TEST(LanzaMenu, TheOwnersWidgetTakesTheMenuWithIt) {
+  Ventana v;
+  QPointer<QMenu> m = construyeMenu(&v, Array{"a"}, 1);
+  v.w.reset();
+  EXPECT_FALSE(m);
+  EXPECT_EQ(menuLanzado(), nullptr);
+}
+
+TEST(LanzaMenu, TheChoiceReachesTheOwnerBeforeItReturns) {
+  Ventana v;
+  enElMenu([](QMenu* m) {
+    QTest::keyClick(m, Qt::Key_Down);  // "a" (the greyed "b" is skipped)
+    QTest::keyClick(m, Qt::Key_Down);  // "c"
+    QTest::keyClick(m, Qt::Key_Return);
+  });
+  LANZAMENU(&v, Array{"a", "#b", "c"}, 700);
+  EXPECT_THAT(v.comandos, ElementsAre(702));
+}
+
+TEST(LanzaMenu, EscapeSendsNothing) {
+  Ventana v;
+  enElMenu([](QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); });
+  LANZAMENU(&v, Array{"a", "b"}, 1);
+  EXPECT_TRUE(v.comandos.empty());
+}
+
+TEST(LanzaMenu, IconsAreSixteenBySixteen) {
+  for (const BitmapMenu b : {BitmapMenu::Peligro, BitmapMenu::Escribe}) {
+    const QIcon i = iconoMenu(b);
+    ASSERT_FALSE(i.isNull());
+    EXPECT_EQ(i.availableSizes(), QList<QSize>{QSize(16, 16)});
+  }
+  EXPECT_TRUE(iconoMenu(BitmapMenu::Ninguno).isNull());
+}
+
+}  // namespace
