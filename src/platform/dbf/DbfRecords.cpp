@@ -33,24 +33,41 @@ double decodeNumber(std::string_view bytes) {
   return Val(s);  // asterisks or foreign text: the runtime's reading (0 for "***")
 }
 
-// Str(n, width, decimals), with a fast path for whole numbers.
+// Str(n, width, decimals), with a fast path for the common case: the value
+// scaled to its decimals is whole, or small and not within a hair of a half,
+// so rounding it is plain and the runtime's 15-digit cleaning cannot change
+// the result.
 void encodeNumber(double n, int width, int decimals, char* out) {
-  if (n == std::trunc(n) && std::fabs(n) < 1e15) {
-    char buf[48];
-    auto r = std::to_chars(buf, buf + 24, static_cast<long long>(n));
-    std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-    if (len == 2 && buf[0] == '-' && buf[1] == '0') len = 1, buf[0] = '0';
-    if (decimals > 0) {
-      buf[len++] = '.';
-      for (int i = 0; i < decimals; ++i) buf[len++] = '0';
+  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals >= 0 && decimals <= 15 && std::isfinite(n) && (decimals == 0 || decimals <= width - 2)) {
+    const double scaled = n * kPow10[decimals];
+    const double mag = std::fabs(scaled);
+    const double frac = mag - std::floor(mag);
+    // Below 1e8 the cleaning moves a value by less than 1e-7; whole numbers it never moves.
+    if ((mag < 1e15 && frac == 0.0) || (mag < 1e8 && std::fabs(frac - 0.5) > 1e-6)) {
+      long long r = std::llround(mag);
+      char digits[24];
+      int nd = 0;
+      do {
+        digits[nd++] = static_cast<char>('0' + r % 10);
+        r /= 10;
+      } while (r > 0);
+      while (nd <= decimals) digits[nd++] = '0';  // "0.05": a zero before the point
+      char buf[48];
+      std::size_t len = 0;
+      if (scaled < 0 && std::llround(mag) != 0) buf[len++] = '-';
+      for (int i = nd - 1; i >= 0; --i) {
+        buf[len++] = digits[i];
+        if (i == decimals && decimals > 0) buf[len++] = '.';
+      }
+      if (len <= static_cast<std::size_t>(width)) {
+        std::memset(out, ' ', static_cast<std::size_t>(width) - len);
+        std::memcpy(out + width - len, buf, len);
+      } else {
+        std::memset(out, '*', static_cast<std::size_t>(width));
+      }
+      return;
     }
-    if (len <= static_cast<std::size_t>(width)) {
-      std::memset(out, ' ', static_cast<std::size_t>(width) - len);
-      std::memcpy(out + width - len, buf, len);
-    } else {
-      std::memset(out, '*', static_cast<std::size_t>(width));
-    }
-    return;
   }
   const std::string s = Str(n, width, decimals);
   std::memcpy(out, s.data(), static_cast<std::size_t>(width));

@@ -17,11 +17,13 @@ MemoFile::MemoFile(const std::string& path, bool readOnly, bool exclusive)
   readAt(file_, &h, sizeof h, 0);
   blockSize_ = getBe16(h.blockSize);
   if (blockSize_ == 0) corrupt(path, "tamaño de bloque de memos 0", 6);
-  nextFree_ = getBe32(h.nextFreeBlock);
-  // Never trust the header to hand out a block that holds data.
+  // New memos go right after the last byte in the file, whatever the header
+  // says: a count too small would hand out blocks that hold data, and one too
+  // large (damage) would grow a huge sparse file. Other writers do not always
+  // pad the last block, so the two often differ by a block or so.
   const std::uint64_t used = (size_ + blockSize_ - 1) / blockSize_;
-  if (nextFree_ < used) nextFree_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(used, UINT32_MAX));
-  nextFree_ = std::max(nextFree_, firstDataBlock());
+  if (used > UINT32_MAX) corrupt(path, "fichero de memos demasiado grande", size_);
+  nextFree_ = std::max(static_cast<std::uint32_t>(used), firstDataBlock());
 }
 
 void MemoFile::create(const std::string& path, std::uint32_t blockSize) {

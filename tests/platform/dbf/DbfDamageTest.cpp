@@ -225,3 +225,32 @@ TEST_F(DbfTest, SecondProcessGetsTheSharingErrorUntilTheTableCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: a damaged next-free block in the memo header made the
+// next memo land gigabytes away, growing a huge sparse file.
+TEST_F(DbfTest, DamagedNextFreeBlockDoesNotSendMemosFarAway) {
+  Pristine p = pristine(dir);
+  for (const std::uint32_t nextFree : {0x4E000028u, 0u, 9u}) {
+    p.fpt[0] = static_cast<char>(nextFree >> 24);
+    p.fpt[1] = static_cast<char>(nextFree >> 16);
+    p.fpt[2] = static_cast<char>(nextFree >> 8);
+    p.fpt[3] = static_cast<char>(nextFree);
+    dir.write("t.dbf", p.dbf);
+    dir.write("t.fpt", p.fpt);
+    {
+      DbfTable t(dir.file("t.dbf"));
+      t.GOTO(1);
+      t.FIELDPUT(3, Value(std::string(300, 'z')));
+    }
+    EXPECT_EQ(dir.read("t.fpt").size(), p.fpt.size() + 320) << nextFree;  // 5 blocks of 64 after the old end
+    DbfTable t(dir.file("t.dbf"));
+    for (long r = 1; r <= 3; ++r) {
+      t.GOTO(r);
+      EXPECT_EQ(t.FIELDGET(3), Value(r == 1 ? std::string(300, 'z') : "memo " + std::to_string(r))) << nextFree;
+    }
+  }
+}
+
+}  // namespace

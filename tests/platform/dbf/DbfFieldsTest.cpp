@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "DbfTestSupport.h"
+#include <cmath>
+
 #include "platform/os/Path.h"
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Error.h"
 
 using namespace dbftest;
@@ -198,6 +201,39 @@ TEST_F(DbfTest, CreateRefusesABadStructure) {
     EXPECT_THROW(DbfTable::create(dir.file("bad.dbf"), fields, CodePage::Windows1252), Error);
     EXPECT_FALSE(os::exists(dir.file("bad.dbf")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers are stored exactly as the runtime's Str writes them, for values
+// near rounding halves, negative zeros, and values that just fit or not.
+TEST_F(DbfTest, NumbersAreStoredAsStrWritesThem) {
+  const std::string path = dir.file("n.dbf");
+  std::vector<FieldDef> fields;
+  const int widths[][2] = {{1, 0}, {3, 0}, {5, 0}, {7, 2}, {10, 0}, {14, 2}, {12, 4}, {20, 6}, {4, 2}};
+  for (std::size_t i = 0; i < std::size(widths); ++i)
+    fields.push_back({"F" + std::to_string(i), 'N', widths[i][0], widths[i][1]});
+  DbfTable::create(path, fields, CodePage::Windows1252);
+  DbfTable t(path);
+  t.APPEND();
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.005, 2.675, -2.675, 0.125, 0.045, -0.004, 9.995, 99.995,
+                                 999.5, -999.5, 1e14, -1e14, 123456789.125, 1e20, 0.0049999, 4.35, 1.15};
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double mantissa = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+    const int scale = static_cast<int>((seed >> 3) % 12);
+    values.push_back(mantissa * std::pow(10.0, scale));
+    values.push_back(std::round(mantissa * 1e6) / 1000.0);  // three decimals: many halves
+  }
+  for (double v : values)
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      t.FIELDPUT(static_cast<int>(i + 1), Value(v));
+      ASSERT_EQ(t.fieldBytes(static_cast<int>(i + 1)), Str(v, fields[i].length, fields[i].decimals))
+          << v << " in N " << fields[i].length << "." << fields[i].decimals;
+    }
 }
 
 }  // namespace
