@@ -16,6 +16,14 @@ using namespace dbf;
 
 namespace {
 constexpr std::size_t kCopyBytes = 256 * 1024;
+
+std::string dbfPath(const std::string& path) {
+  return os::resolve(os::extension(path).empty() ? path + ".dbf" : path);
+}
+}  // namespace
+
+void DbfTable::refuseSelf(const std::string& path, const char* op) const {
+  if (dbfPath(path) == path_) throw Error(EG_ARG, op, "La tabla de origen y la de destino son la misma", path_);
 }
 
 // The packed table is written whole to a scratch file in the same folder,
@@ -111,6 +119,7 @@ void DbfTable::copyRecordInto(DbfTable& target) {
 
 bool DbfTable::COPYDB(const std::string& path) {
   requireOpen("COPYDB");
+  refuseSelf(path, "COPYDB");
   flush();
   std::vector<FieldDef> defs = fields_;
   DbfTable::create(path, defs, codePage_);
@@ -129,6 +138,7 @@ bool DbfTable::COPYDB(const std::string& path) {
 
 bool DbfTable::APPENDDB(const std::string& path) {
   requireWritable("APPENDDB");
+  refuseSelf(path, "APPENDDB");
   flush();
   DbfTable source(path, true);
   std::vector<int> from(fields_.size(), 0);

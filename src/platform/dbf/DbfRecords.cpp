@@ -114,6 +114,16 @@ bool DbfTable::hidden(long recno) {
   return scratch_[0] == dbf::kDeletedFlag;
 }
 
+std::string_view DbfTable::peekRecord(long recno) {
+  requireOpen("GOTO");
+  if (recno == recno_ && !eof_) return rec_;
+  if (recno < 1 || recno > count_)
+    throw Error(EG_BOUND, "GOTO", "Registro " + std::to_string(recno) + " fuera de la tabla", path_);
+  scratch_.resize(static_cast<std::size_t>(recLen_));
+  readRecord(recno, scratch_.data());
+  return scratch_;
+}
+
 long DbfTable::nextVisible(long from, int step) {
   for (long r = from; r >= 1 && r <= count_; r += step)
     if (!hidden(r)) return r;
@@ -121,6 +131,8 @@ long DbfTable::nextVisible(long from, int step) {
 }
 
 void DbfTable::positionOn(long recno) {
+  if (recno < 1 || recno > count_)
+    throw Error(EG_BOUND, "GOTO", "Registro " + std::to_string(recno) + " fuera de la tabla", path_);
   flush();
   readRecord(recno, rec_.data());
   orig_ = rec_;

@@ -12,7 +12,8 @@
 // phantom. Changes to the current record are written when the table moves,
 // commits or closes; appended records are written in batches, record bytes
 // first and the header's count second, so the file on disk is always a
-// readable table. Memory does not grow with the table's size.
+// readable table. Memory does not grow with the table's size. Without the
+// exclusive setting the table still assumes that no other process writes it.
 
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,9 @@ class DbfTable : public RecordSource {
   // including changes not yet written. Valid until the record changes.
   std::string_view recordBytes() const { return rec_; }
   std::string_view fieldBytes(int pos) const;
+  // Bytes of any record 1..RECCOUNT() without moving (for building orders);
+  // the current record with its pending changes. Valid until the next call.
+  std::string_view peekRecord(long recno);
   int fieldOffset(int pos) const { return offsets_.at(static_cast<std::size_t>(pos - 1)); }
   int recordLength() const { return recLen_; }
   std::uint8_t headerFlags() const { return tableFlags_; }
@@ -132,6 +136,7 @@ class DbfTable : public RecordSource {
   const FieldDef& field(int pos) const;
   void requireWritable(const char* op) const;
   void requireOpen(const char* op) const;
+  void refuseSelf(const std::string& path, const char* op) const;
   void open(bool readOnly);
   long nextVisible(long from, int step);  // 0 when none
   void readRecord(long recno, char* out);

@@ -261,3 +261,28 @@ TEST_F(DbfTest, ReadOnlyTableRefusesWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbfTest, CopyOntoItselfIsRefusedAndChangesNothing) {
+  const std::string path = makeNumbered(dir, "t", 3);
+  const std::string before = dir.read("t.dbf");
+  DbfTable t(path);
+  EXPECT_THROW(t.COPYDB(dir.file("T")), Error);
+  EXPECT_THROW(t.APPENDDB(dir.file("t.DBF")), Error);
+  t.CLOSE();
+  EXPECT_EQ(dir.read("t.dbf"), before);
+}
+
+TEST_F(DbfTest, PeekRecordReadsWithoutMoving) {
+  const std::string path = makeNumbered(dir, "t", 3);
+  DbfTable t(path);
+  t.GOTO(2);
+  t.FIELDPUT("T", Value("xx"));
+  EXPECT_EQ(t.peekRecord(3).substr(1, 5), "    3");
+  EXPECT_EQ(t.peekRecord(2).substr(6, 2), "xx");  // the current record with its pending change
+  EXPECT_EQ(t.RECNO(), 2);
+  EXPECT_THROW(t.peekRecord(4), Error);
+}
+
+}  // namespace
