@@ -1,19 +1,12 @@
 #pragma once
-// An open DBF table (layout in DbfFormat.h) with its FPT memo file: natural-
-// order navigation with the end-of-file phantom record, field reads decoded on
-// demand from one record buffer, writes through that buffer, and the table
-// operations (append, delete, recall, pack, zap, copy, append-from, commit).
-//
-// Lifetime: the object owns both files and their locks from construction
-// (which throws Error when the table cannot be opened) until CLOSE() or
-// destruction. Single-threaded.
-//
+// An open DBF table (DbfFormat.h) with its FPT memos: natural-order navigation
+// with the end-of-file phantom, fields decoded on demand from one record
+// buffer, and the table operations. Owns both files and their locks from
+// construction (which throws Error) to CLOSE(); single-threaded.
 // Invariants: RECNO() is 1..RECCOUNT() on a record, RECCOUNT() + 1 on the
-// phantom. Changes to the current record are written when the table moves,
-// commits or closes; appended records are written in batches, record bytes
-// first and the header's count second, so the file on disk is always a
-// readable table. Memory does not grow with the table's size. Without the
-// exclusive setting the table still assumes that no other process writes it.
+// phantom. Record changes are written on moving, COMMIT or CLOSE; appends in
+// batches, records before the header's count, so the file is always a
+// readable table. Memory does not grow with the table; no other writer is assumed.
 
 #include <cstdint>
 #include <memory>
