@@ -24,12 +24,23 @@ const std::vector<FieldDef>& diario() {
   return f;
 }
 
-std::string tablePath() {
-  static const std::string dir = [] {
+// A scratch folder removed with its table at exit.
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
     char tmpl[] = "/tmp/dbf_bench_XXXXXX";
-    return std::string(::mkdtemp(tmpl));
-  }();
-  return dir + "/Diario.dbf";
+    if (!::mkdtemp(tmpl)) std::abort();
+    path = tmpl;
+  }
+  ~ScratchDir() {
+    ::unlink((path + "/Diario.dbf").c_str());
+    ::rmdir(path.c_str());
+  }
+};
+
+std::string tablePath() {
+  static const ScratchDir dir;
+  return dir.path + "/Diario.dbf";
 }
 
 double peakMb() {
