@@ -93,7 +93,7 @@ Token Lexer::next() {
   for (const char* op : {"**", "==", "!=", "<>", "<=", ">="})
     if (two(op)) {
       t.kind = Tok::Op;
-      t.text = op;
+      t.text.assign(op, 2);
       i_ += 2;
       return t;
     }
