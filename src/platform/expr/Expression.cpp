@@ -58,7 +58,7 @@ Expression Expression::compile(std::string_view text, const RecordSource& source
     e.resultType_ = v.type();
     if (v.isText()) e.resultLength_ = static_cast<int>(Len(v.asText()));
   } catch (const Error& err) {
-    e.resultType_ = 'U';
+    e.resultType_ = e.root_->type;
     e.blankError_ = err;
   }
   return e;

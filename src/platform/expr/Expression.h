@@ -30,7 +30,8 @@ class Expression {
 
   const std::string& text() const { return text_; }
   // Type letter of the result (C N D L), found by evaluating on a blank record
-  // as an order is created; 'U' when that evaluation failed.
+  // as an order is created; when that fails, the type the field types fix
+  // ('U' when they do not).
   char resultType() const { return resultType_; }
   // Characters of a text result on the blank record (the key length); 0 otherwise.
   int resultLength() const { return resultLength_; }

@@ -110,7 +110,7 @@ Value fReplicate(const Value* a, int, const RecordSource&) {
 }
 // PADL/PADR/PADC take numbers and dates in their text form, as the original.
 std::string padSource(const Value& v) {
-  if (v.isNumber()) return Str(v.asNumber());
+  if (v.isNumber()) return LTrim(Str(v.asNumber()));
   if (v.isDate()) return DToC(v.asDate());
   return v.asText();
 }

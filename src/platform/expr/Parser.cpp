@@ -249,7 +249,7 @@ class Parser {
     std::vector<NodePtr> args;
     if (tok_.kind != Tok::RParen) {
       for (;;) {
-        if (args.size() >= 3) fail(tok_.pos, "too many arguments for " + name.text, EG_ARG);
+        if (args.size() >= 3) fail(name.pos, "too many arguments for " + name.text, EG_ARG);
         args.push_back(parseOr());
         if (tok_.kind == Tok::Comma) {
           advance();
