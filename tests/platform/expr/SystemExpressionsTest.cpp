@@ -224,4 +224,17 @@ TEST(SystemExpressionsOrdering, journalFechaKeyOrdersAsDescribed) {
   EXPECT_LT(keyOf("E", "430", " "), keyOf("E", "430", "1"));
 }
 
+// The configuration import sets its type filter on the chart of accounts
+// too, which has no TIPO field: a clear compile error, not a crash.
+TEST(SystemExpressionsOrdering, typeFilterOnTheChartOfAccountsIsAnUnknownName) {
+  const MemoryRecord cuentas = recordFromText(kCuentas);
+  try {
+    Expression::compile("tipo =='R'", cuentas);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.GENCODE, EG_NOVAR);
+    EXPECT_EQ(errorOffset(e), 0u);
+  }
+}
+
 }  // namespace
