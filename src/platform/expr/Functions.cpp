@@ -254,7 +254,7 @@ struct DtosCall : Call {
       return;
     }
     int y = d.year(), m = d.month(), dd = d.day();
-    if (y > 9999) {  // no four-digit form: leave it to the runtime
+    if (y < 0 || y > 9999) {  // no four-digit form: leave it to the runtime
       out += DToS(d);
       return;
     }

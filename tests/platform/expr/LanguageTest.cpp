@@ -6,6 +6,7 @@
 
 #include "RecordText.h"
 #include "platform/expr/Expression.h"
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 
 namespace {
@@ -316,6 +317,29 @@ TEST_F(Language, keyBytesAreWindows1252AndReuseTheBuffer) {
   e.evaluateKey(rec, key);
   EXPECT_EQ(key, "PE\xD1" "A IB\xC1\xD1" "EZ         \x80");
   EXPECT_EQ(e.resultLength(), 21);
+}
+
+// DTOS and STR with a constant width build keys without the runtime's
+// formatting; they must give exactly what the runtime gives.
+TEST_F(Language, keyFastPathsMatchTheRuntime) {
+  const Expression dtos = Expression::compile("DTOS(FECHA)", rec);
+  for (const Date d : {Date{}, Date::fromYmd(1, 1, 1), Date::fromYmd(999, 12, 31), Date::fromYmd(1900, 2, 28),
+                       Date::fromYmd(2000, 2, 29), Date::fromYmd(9999, 12, 31)}) {
+    rec.set("FECHA", d);
+    std::string key;
+    dtos.evaluateKey(rec, key);
+    EXPECT_EQ(key, DToS(d));
+  }
+  for (int width = 1; width <= 16; ++width) {
+    const Expression str = Expression::compile("STR(IMPORTE," + std::to_string(width) + ")", rec);
+    for (const double n : {0.0, -0.0, 1.0, -1.0, 7.0, -99.0, 12345.0, 2.5, -2.5, 0.4, 99999999999999.0,
+                           -99999999999999.0, 123456789012345.0, 1e300}) {
+      rec.set("IMPORTE", n);
+      std::string key;
+      str.evaluateKey(rec, key);
+      EXPECT_EQ(key, Str(n, width)) << n << " in " << width;
+    }
+  }
 }
 
 TEST_F(Language, centuryAndDateFormatSettingsReachDtocAndCtod) {
