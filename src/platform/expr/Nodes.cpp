@@ -317,7 +317,16 @@ struct Contains : Node {  // a $ b: a occurs in b
 
 bool known(char t) { return t != 'U'; }
 
-int depthOf(const NodePtr& a, const NodePtr& b) { return 1 + std::max(a->depth, b->depth); }
+template <class T>
+std::unique_ptr<T> binaryNode(NodePtr a, NodePtr b, char type, std::size_t pos) {
+  auto n = std::make_unique<T>();
+  n->depth = 1 + std::max(a->depth, b->depth);
+  n->a = std::move(a);
+  n->b = std::move(b);
+  n->type = type;
+  n->pos = pos;
+  return n;
+}
 
 }  // namespace
 
@@ -371,30 +380,18 @@ NodePtr makeUnary(char op, NodePtr a, std::size_t pos) {
 NodePtr makeBinary(const std::string& op, NodePtr a, NodePtr b, std::size_t pos) {
   const char x = a->type, y = b->type;
   const bool bothKnown = known(x) && known(y);
-  const int depth = depthOf(a, b);
 
   if (op == ".AND." || op == ".OR.") {
     if (known(x) && x != 'L') staticClash(op, x, y, pos);
     if (known(y) && y != 'L') staticClash(op, x, y, pos);
-    auto n = std::make_unique<AndOr>();
+    auto n = binaryNode<AndOr>(std::move(a), std::move(b), 'L', pos);
     n->isAnd = op == ".AND.";
-    n->a = std::move(a);
-    n->b = std::move(b);
-    n->type = 'L';
-    n->pos = pos;
-    n->depth = depth;
     return n;
   }
 
   if (op == "$") {
     if ((known(x) && x != 'C') || (known(y) && y != 'C')) staticClash(op, x, y, pos);
-    auto n = std::make_unique<Contains>();
-    n->a = std::move(a);
-    n->b = std::move(b);
-    n->type = 'L';
-    n->pos = pos;
-    n->depth = depth;
-    return n;
+    return binaryNode<Contains>(std::move(a), std::move(b), 'L', pos);
   }
 
   static const struct {
@@ -406,14 +403,9 @@ NodePtr makeBinary(const std::string& op, NodePtr a, NodePtr b, std::size_t pos)
   for (const auto& c : comparisons) {
     if (op != c.text) continue;
     if (bothKnown && x != y) staticClash(op, x, y, pos);
-    auto n = std::make_unique<Compare>();
+    auto n = binaryNode<Compare>(std::move(a), std::move(b), 'L', pos);
     n->cmp = c.cmp;
     n->name = op;
-    n->a = std::move(a);
-    n->b = std::move(b);
-    n->type = 'L';
-    n->pos = pos;
-    n->depth = depth;
     return n;
   }
 
@@ -454,14 +446,9 @@ NodePtr makeBinary(const std::string& op, NodePtr a, NodePtr b, std::size_t pos)
     return n;
   }
 
-  auto n = std::make_unique<Arith>();
+  auto n = binaryNode<Arith>(std::move(a), std::move(b), result, pos);
   n->op = o;
   n->name = op;
-  n->a = std::move(a);
-  n->b = std::move(b);
-  n->type = result;
-  n->pos = pos;
-  n->depth = depth;
   return n;
 }
 

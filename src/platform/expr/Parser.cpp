@@ -1,6 +1,7 @@
 #include "platform/expr/Parser.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/expr/Lexer.h"
 
@@ -78,29 +79,30 @@ class Parser {
     if (opt_.formula) fail(tok_.pos, std::string(what) + " is not allowed in a formula");
   }
 
-  NodePtr parseOr() {
-    NodePtr a = parseAnd();
-    while (isOp(".OR.")) {
-      formulaCheck(".OR.");
+  static bool oneOf(const std::string& text, std::initializer_list<const char*> ops) {
+    for (const char* op : ops)
+      if (text == op) return true;
+    return false;
+  }
+
+  // One left-associative level: operands from `operand`, joined while the
+  // current token is one of `ops`; a formula allows only `formulaOps`.
+  NodePtr leftAssociative(NodePtr (Parser::*operand)(), std::initializer_list<const char*> ops,
+                          std::initializer_list<const char*> formulaOps = {}) {
+    NodePtr a = (this->*operand)();
+    while (tok_.kind == Tok::Op && oneOf(tok_.text, ops)) {
+      if (!oneOf(tok_.text, formulaOps)) formulaCheck(("\"" + tok_.text + "\"").c_str());
+      const std::string op = tok_.text;
       const std::size_t pos = tok_.pos;
       advance();
-      NodePtr b = parseAnd();
-      a = build(pos, [&] { return makeBinary(".OR.", std::move(a), std::move(b), pos); });
+      NodePtr b = (this->*operand)();
+      a = build(pos, [&] { return makeBinary(op, std::move(a), std::move(b), pos); });
     }
     return a;
   }
 
-  NodePtr parseAnd() {
-    NodePtr a = parseNot();
-    while (isOp(".AND.")) {
-      formulaCheck(".AND.");
-      const std::size_t pos = tok_.pos;
-      advance();
-      NodePtr b = parseNot();
-      a = build(pos, [&] { return makeBinary(".AND.", std::move(a), std::move(b), pos); });
-    }
-    return a;
-  }
+  NodePtr parseOr() { return leftAssociative(&Parser::parseAnd, {".OR."}); }
+  NodePtr parseAnd() { return leftAssociative(&Parser::parseNot, {".AND."}); }
 
   NodePtr parseNot() {
     if (isOp(".NOT.") || isOp("!")) {
@@ -114,63 +116,12 @@ class Parser {
     return parseRelation();
   }
 
-  static bool isRelation(const Token& t) {
-    if (t.kind != Tok::Op) return false;
-    for (const char* op : {"=", "==", "!=", "<>", "#", "<", ">", "<=", ">=", "$"})
-      if (t.text == op) return true;
-    return false;
-  }
-
   NodePtr parseRelation() {
-    NodePtr a = parseSum();
-    while (isRelation(tok_)) {
-      formulaCheck(("\"" + tok_.text + "\"").c_str());
-      const std::string op = tok_.text;
-      const std::size_t pos = tok_.pos;
-      advance();
-      NodePtr b = parseSum();
-      a = build(pos, [&] { return makeBinary(op, std::move(a), std::move(b), pos); });
-    }
-    return a;
+    return leftAssociative(&Parser::parseSum, {"=", "==", "!=", "<>", "#", "<", ">", "<=", ">=", "$"});
   }
-
-  NodePtr parseSum() {
-    NodePtr a = parseProduct();
-    while (isOp("+") || isOp("-")) {
-      const std::string op = tok_.text;
-      const std::size_t pos = tok_.pos;
-      advance();
-      NodePtr b = parseProduct();
-      a = build(pos, [&] { return makeBinary(op, std::move(a), std::move(b), pos); });
-    }
-    return a;
-  }
-
-  NodePtr parseProduct() {
-    NodePtr a = parsePower();
-    while (isOp("*") || isOp("/") || isOp("%")) {
-      if (isOp("%")) formulaCheck("\"%\"");
-      const std::string op = tok_.text;
-      const std::size_t pos = tok_.pos;
-      advance();
-      NodePtr b = parsePower();
-      a = build(pos, [&] { return makeBinary(op, std::move(a), std::move(b), pos); });
-    }
-    return a;
-  }
-
-  NodePtr parsePower() {
-    NodePtr a = parseUnary();
-    while (isOp("^") || isOp("**")) {
-      formulaCheck(("\"" + tok_.text + "\"").c_str());
-      const std::string op = tok_.text;
-      const std::size_t pos = tok_.pos;
-      advance();
-      NodePtr b = parseUnary();
-      a = build(pos, [&] { return makeBinary(op, std::move(a), std::move(b), pos); });
-    }
-    return a;
-  }
+  NodePtr parseSum() { return leftAssociative(&Parser::parseProduct, {"+", "-"}, {"+", "-"}); }
+  NodePtr parseProduct() { return leftAssociative(&Parser::parsePower, {"*", "/", "%"}, {"*", "/"}); }
+  NodePtr parsePower() { return leftAssociative(&Parser::parseUnary, {"^", "**"}); }
 
   NodePtr parseUnary() {
     if (isOp("-") || isOp("+")) {
