@@ -50,7 +50,8 @@ Expression Expression::compile(std::string_view text, const RecordSource& source
   options.fields = &fields;
   Expression e;
   e.text_ = std::string(text);
-  e.root_ = expr::parseExpression(e.text_, options, e.maxField_);
+  e.root_ = expr::parseExpression(e.text_, options, e.fields_);
+  e.maxField_ = e.fields_.empty() ? 0 : e.fields_.back();
 
   BlankRecord blank(fields);
   try {
@@ -114,10 +115,10 @@ std::optional<double> evaluateFormula(std::string_view text) {
   try {
     expr::ParseOptions options;
     options.formula = true;
-    int unused = 0;
-    const expr::NodePtr root = expr::parseExpression(text, options, unused);
-    static const std::vector<FieldDef> none;
-    BlankRecord nothing(none);
+    std::vector<int> none;
+    const expr::NodePtr root = expr::parseExpression(text, options, none);
+    static const std::vector<FieldDef> noFields;
+    BlankRecord nothing(noFields);
     const Value v = root->eval(nothing);
     if (!v.isNumber() || !std::isfinite(v.asNumber())) return std::nullopt;
     return v.asNumber();

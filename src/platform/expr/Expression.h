@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/expr/RecordSource.h"
 #include "platform/runtime/Error.h"
@@ -37,6 +38,9 @@ class Expression {
   int resultLength() const { return resultLength_; }
   // Why the blank-record evaluation failed, when it did.
   const std::optional<Error>& blankError() const { return blankError_; }
+  // Positions of the fields the expression reads, ascending, each once: a key
+  // needs updating only when one of them changed.
+  const std::vector<int>& fieldsUsed() const { return fields_; }
 
   // Throws Error (EG_ARG on a type clash, EG_ZERODIV...) when the record makes
   // the expression fail.
@@ -54,6 +58,7 @@ class Expression {
 
   std::string text_;
   std::shared_ptr<const expr::Node> root_;
+  std::vector<int> fields_;
   int maxField_ = 0;
   char resultType_ = 'U';
   int resultLength_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/expr/Parser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -21,7 +22,7 @@ class Parser {
     return n;
   }
 
-  int maxField = 0;
+  std::vector<int> fieldsUsed;
 
  private:
   [[noreturn]] void fail(std::size_t pos, const std::string& what, int code = EG_SYNTAX) {
@@ -188,7 +189,7 @@ class Parser {
       }
       if (!same) continue;
       const int index = static_cast<int>(i) + 1;
-      if (index > maxField) maxField = index;
+      fieldsUsed.push_back(index);
       return makeField(index, fields[i], name.pos);
     }
     fail(name.pos, "no field named " + name.text, EG_NOVAR);
@@ -225,10 +226,12 @@ class Parser {
 
 }  // namespace
 
-NodePtr parseExpression(std::string_view text, const ParseOptions& options, int& maxField) {
+NodePtr parseExpression(std::string_view text, const ParseOptions& options, std::vector<int>& fieldsUsed) {
   Parser p(text, options);
   NodePtr n = p.parseAll();
-  maxField = p.maxField;
+  std::sort(p.fieldsUsed.begin(), p.fieldsUsed.end());
+  p.fieldsUsed.erase(std::unique(p.fieldsUsed.begin(), p.fieldsUsed.end()), p.fieldsUsed.end());
+  fieldsUsed = std::move(p.fieldsUsed);
   return n;
 }
 

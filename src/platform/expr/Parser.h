@@ -19,6 +19,7 @@ struct ParseOptions {
 };
 
 // Throws Error with EG_SYNTAX, EG_NOVAR, EG_NOFUNC or EG_ARG and the offset.
-NodePtr parseExpression(std::string_view text, const ParseOptions& options, int& maxField);
+// fieldsUsed receives the positions of the fields named, ascending, each once.
+NodePtr parseExpression(std::string_view text, const ParseOptions& options, std::vector<int>& fieldsUsed);
 
 }  // namespace expr

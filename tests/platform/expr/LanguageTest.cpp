@@ -311,6 +311,12 @@ TEST_F(Language, resultOnTheBlankRecord) {
   EXPECT_FALSE(Expression::compile("NUMERO", rec).blankError().has_value());
 }
 
+TEST_F(Language, fieldsUsedAreListedOnce) {
+  EXPECT_EQ(Expression::compile("STR(NUMERO)+TIPO+x->tipo+DTOS(FECHA)", rec).fieldsUsed(),
+            (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(Expression::compile("1+1", rec).fieldsUsed().empty());
+}
+
 TEST_F(Language, keyBytesAreWindows1252AndReuseTheBuffer) {
   const Expression e = Expression::compile("UPPER(NOMBRE)+\"€\"", rec);
   std::string key = "previous contents that must go";
