@@ -127,10 +127,15 @@ Value fPad(const Value* a, int n, const RecordSource&) {
   return Pad(padSource(a[0]), k, fill);
 }
 Value fStrTran(const Value* a, int n, const RecordSource&) {
-  if (a[1].asText().empty()) return a[0].asText();
-  std::string out = StrTran(a[0].asText(), a[1].asText(), n == 3 ? a[2].asText() : std::string());
-  if (out.size() > kMaxTextBytes) argError("STRTRAN", "text too long");
-  return out;
+  const std::string& s = a[0].asText();
+  const std::string& find = a[1].asText();
+  const std::string replace = n == 3 ? a[2].asText() : std::string();
+  if (find.empty()) return s;
+  // Measure before building: a short text with many hits can grow without bound.
+  std::size_t hits = 0;
+  for (std::size_t p = s.find(find); p != std::string::npos; p = s.find(find, p + find.size())) ++hits;
+  if (s.size() + hits * replace.size() > kMaxTextBytes + hits * find.size()) argError("STRTRAN", "text too long");
+  return StrTran(s, find, replace);
 }
 Value fChr(const Value* a, int, const RecordSource&) {
   const long c = toLong(a[0].asNumber());

@@ -257,6 +257,7 @@ TEST_F(Language, runTimeFailuresAreErrors) {
       {"REPLICATE(\"x\",70000)", EG_ARG},
       {"SPACE(10^9)", EG_ARG},
       {"PADL(\"a\",10^12)", EG_ARG},
+      {"STRTRAN(REPLICATE(\"a\",60000),\"a\",REPLICATE(\"b\",60000))", EG_ARG},
       {"STR(1,NUMERO)", EG_ARG},  // a width past any field
       {"IF(PAGADO,1,\"a\")+1", EG_ARG},
       {"IF(IF(PAGADO,.F.,1),1,2)", EG_ARG},
