@@ -12,9 +12,9 @@
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 
-inline MemoryRecord recordFromText(const std::string& spec) {
+inline MemoryRecord recordFromText(const std::string& layout) {
   MemoryRecord rec;
-  std::stringstream items(spec);
+  std::stringstream items(layout);
   std::string item;
   while (std::getline(items, item, ';')) {
     item = AllTrim(item);
