@@ -28,4 +28,11 @@ class RecordSource {
   virtual Value fieldValue(int pos) const = 0;
   virtual bool deleted() const = 0;
   virtual long recordNumber() const = 0;
+
+  // A text field's value appended to out, as fieldValue() gives it. Building
+  // index keys calls this for every text field of the key; a source that can
+  // append without building a Value may override it.
+  virtual void appendFieldText(int pos, std::string& out) const {
+    out += fieldValue(pos).asText();  // a non-text value throws Error (EG_ARG)
+  }
 };

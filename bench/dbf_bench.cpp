@@ -1,0 +1,117 @@
+// Throughput of DBF tables without indexes: appends of a journal-like table
+// of 12 fields (blank appends and appends with every field written), and a
+// full sequential read decoding every field. Peak resident memory is
+// reported so that growth with the table size shows.
+// links: platform_dbf platform_os platform_runtime
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dbf/DbfTable.h"
+#include "platform/runtime/Settings.h"
+
+namespace {
+
+const std::vector<FieldDef>& diario() {
+  static const std::vector<FieldDef> f = {
+      {"ASIENTO", 'N', 7, 0},  {"FECHA", 'D', 8, 0},  {"TPASIENTO", 'C', 1, 0}, {"CLAVE", 'C', 3, 0},
+      {"CLAVE_ORI", 'C', 4, 0}, {"TIPO", 'C', 1, 0},  {"NUMERO", 'N', 10, 0},   {"IMPORTE", 'N', 14, 2},
+      {"CUENTA", 'C', 12, 0},  {"SALDO", 'N', 14, 2}, {"MULTI", 'C', 1, 0},     {"MARCA", 'C', 1, 0}};
+  return f;
+}
+
+// A scratch folder removed with its table at exit.
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
+    char tmpl[] = "/tmp/dbf_bench_XXXXXX";
+    if (!::mkdtemp(tmpl)) std::abort();
+    path = tmpl;
+  }
+  ~ScratchDir() {
+    ::unlink((path + "/Diario.dbf").c_str());
+    ::rmdir(path.c_str());
+  }
+};
+
+std::string tablePath() {
+  static const ScratchDir dir;
+  return dir.path + "/Diario.dbf";
+}
+
+double peakMb() {
+  struct rusage ru {};
+  ::getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+void fill(long n, bool fields) {
+  DbfTable::create(tablePath(), diario(), CodePage::Windows1252);
+  DbfTable t(tablePath());
+  const Date base = Date::fromYmd(2024, 1, 1);
+  const Value tipo("E"), blank(""), cuenta("430000000001");
+  for (long i = 0; i < n; ++i) {
+    t.APPEND();
+    if (!fields) continue;
+    t.FIELDPUT(1, Value(0));
+    t.FIELDPUT(2, Value(base + (i % 365)));
+    t.FIELDPUT(3, tipo);
+    t.FIELDPUT(5, blank);
+    t.FIELDPUT(6, tipo);
+    t.FIELDPUT(7, Value(static_cast<double>(i / 3)));
+    t.FIELDPUT(8, Value(static_cast<double>(i % 100000) / 100.0));
+    t.FIELDPUT(9, cuenta);
+    t.FIELDPUT(11, blank);
+  }
+  t.CLOSE();
+}
+
+void BM_AppendBlank(benchmark::State& state) {
+  for (auto _ : state) fill(state.range(0), false);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["peak_MB"] = peakMb();
+}
+
+void BM_AppendWithFields(benchmark::State& state) {
+  for (auto _ : state) fill(state.range(0), true);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["peak_MB"] = peakMb();
+}
+
+void BM_SequentialRead(benchmark::State& state) {
+  fill(state.range(0), true);
+  double sum = 0;
+  for (auto _ : state) {
+    DbfTable t(tablePath(), true);
+    for (t.GOTOP(); !t.EOF_(); t.SKIP())
+      for (int i = 1; i <= t.FCOUNT(); ++i) {
+        const Value v = t.FIELDGET(i);
+        if (v.isNumber()) sum += v.asNumber();
+      }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["peak_MB"] = peakMb();
+}
+
+void BM_SequentialSkip(benchmark::State& state) {
+  fill(state.range(0), false);
+  for (auto _ : state) {
+    DbfTable t(tablePath(), true);
+    long n = 0;
+    for (t.GOTOP(); !t.EOF_(); t.SKIP()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_AppendBlank)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendWithFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialSkip)->Arg(1000000)->Unit(benchmark::kMillisecond);

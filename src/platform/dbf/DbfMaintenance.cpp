@@ -1,0 +1,158 @@
+// The whole-table operations of DbfTable: PACK (through a scratch file
+// renamed over the table), ZAP, COPYDB and APPENDDB.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dbf/DbfFile.h"
+#include "platform/dbf/DbfFormat.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
+
+using namespace dbf;
+
+namespace {
+constexpr std::size_t kCopyBytes = 256 * 1024;
+
+std::string dbfPath(const std::string& path) {
+  return os::resolve(os::extension(path).empty() ? path + ".dbf" : path);
+}
+}  // namespace
+
+void DbfTable::refuseSelf(const std::string& path, const char* op) const {
+  if (dbfPath(path) == path_) throw Error(EG_ARG, op, "La tabla de origen y la de destino son la misma", path_);
+}
+
+// The packed table is written whole to a scratch file in the same folder,
+// made durable, and renamed over the table: a failure at any point leaves
+// the old table as it was. The scratch file is locked from its creation, so
+// the table is never unlocked in between.
+bool DbfTable::PACK() {
+  requireWritable("PACK");
+  flush();
+  flushTail();
+  const std::string scratch = path_ + ".pack" + std::to_string(::getpid()) + ".tmp";
+  os::ExclusiveFile out = createEmptyLocked(scratch, "PACK");
+  long kept = 0;
+  try {
+    std::string header(static_cast<std::size_t>(headerLen_), '\0');
+    readAt(file_, header.data(), header.size(), 0);
+    writeAt(out, header.data(), header.size(), 0);
+    const auto rl = static_cast<std::size_t>(recLen_);
+    std::string buf;
+    std::string rec(rl, ' ');
+    std::uint64_t at = static_cast<std::uint64_t>(headerLen_);
+    for (long r = 1; r <= count_; ++r) {
+      readRecord(r, rec.data());
+      if (rec[0] == kDeletedFlag) continue;
+      buf += rec;
+      ++kept;
+      if (buf.size() >= kCopyBytes) {
+        writeAt(out, buf.data(), buf.size(), at);
+        at += buf.size();
+        buf.clear();
+      }
+    }
+    buf.push_back(kEndOfFile);
+    writeAt(out, buf.data(), buf.size(), at);
+    std::uint8_t countBytes[4];
+    putLe32(countBytes, static_cast<std::uint32_t>(kept));
+    writeAt(out, countBytes, 4, 4);
+    syncFile(out);
+    if (!os::renamePath(scratch, path_)) {
+      Error e(EG_WRITE, "PACK", "No se puede sustituir la tabla", path_, os::lastOsError());
+      throw e;
+    }
+  } catch (...) {
+    out.close();
+    os::removeFile(scratch);
+    throw;
+  }
+  // `out` holds the lock on what is now the table; I/O goes through a
+  // description opened by the table's own name, for clear messages.
+  file_ = os::ExclusiveFile(path_, false, false, "PACK");
+  if (exclusive_) packLock_ = std::move(out);
+  count_ = diskCount_ = kept;
+  winCount_ = 0;
+  dateTouched_ = false;
+  touchHeaderDate();
+  notifyRewrite(RecordObserver::Rewrite::Pack);
+  GOTOP();
+  return true;
+}
+
+bool DbfTable::ZAP() {
+  requireWritable("ZAP");
+  dirty_ = false;
+  tail_.clear();
+  count_ = diskCount_ = 0;
+  winCount_ = 0;
+  writeHeaderCount();  // count 0 first: a crash now leaves an empty, readable table
+  const char eofMark = kEndOfFile;
+  writeAt(file_, &eofMark, 1, static_cast<std::uint64_t>(headerLen_));
+  truncateFile(file_, static_cast<std::uint64_t>(headerLen_) + 1);
+  if (memo_.isOpen()) memo_.zap();
+  notifyRewrite(RecordObserver::Rewrite::Zap);
+  positionOnPhantom();
+  return true;
+}
+
+// Copies the current record into target's current (new) record: fixed
+// fields byte for byte (same structure, same code page), memos rewritten
+// into the target's memo file.
+void DbfTable::copyRecordInto(DbfTable& target) {
+  target.rec_[0] = rec_[0];
+  for (int i = 1; i <= FCOUNT(); ++i) {
+    const FieldDef& f = fields_[static_cast<std::size_t>(i - 1)];
+    if (f.type == 'M') {
+      target.FIELDPUT(i, FIELDGET(i));
+    } else {
+      const std::string_view b = fieldBytes(i);
+      std::memcpy(target.rec_.data() + target.offsets_[static_cast<std::size_t>(i - 1)], b.data(), b.size());
+    }
+  }
+  target.dirty_ = true;
+}
+
+bool DbfTable::COPYDB(const std::string& path) {
+  requireOpen("COPYDB");
+  refuseSelf(path, "COPYDB");
+  flush();
+  std::vector<FieldDef> defs = fields_;
+  DbfTable::create(path, defs, codePage_);
+  DbfTable target(path);
+  const long saved = recno_;
+  const bool savedEof = eof_;
+  for (GOTOP(); !EOF_(); SKIP(1)) {
+    target.APPEND();
+    copyRecordInto(target);
+  }
+  target.CLOSE();
+  if (savedEof) positionOnPhantom();
+  else GOTO(saved);
+  return true;
+}
+
+bool DbfTable::APPENDDB(const std::string& path) {
+  requireWritable("APPENDDB");
+  refuseSelf(path, "APPENDDB");
+  flush();
+  DbfTable source(path, true);
+  std::vector<int> from(fields_.size(), 0);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const int j = source.FIELDPOS(fields_[i].name);
+    // Only fields of the same type travel; others stay blank.
+    if (j > 0 && source.fieldDef(j).type == fields_[i].type) from[i] = j;
+  }
+  for (source.GOTOP(); !source.EOF_(); source.SKIP(1)) {
+    APPEND();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (from[i] > 0) FIELDPUT(static_cast<int>(i + 1), source.FIELDGET(from[i]));
+    if (source.DELETED()) DELETE();
+  }
+  flush();
+  return true;
+}

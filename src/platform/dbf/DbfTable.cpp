@@ -1,0 +1,418 @@
+// Opening, creating and the record I/O of DbfTable: header checks, the read
+// window, the append tail and the header's count and date.
+#include "platform/dbf/DbfTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dbf/DbfFile.h"
+#include "platform/dbf/DbfFormat.h"
+#include "platform/dbf/FptFormat.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
+
+using namespace dbf;
+
+namespace {
+
+constexpr std::size_t kWindowBytes = 128 * 1024;    // sequential read-ahead
+constexpr std::size_t kSmallWindowBytes = 2 * 1024; // a jump elsewhere
+
+std::string withDbfExtension(const std::string& path) {
+  return os::extension(path).empty() ? path + ".dbf" : path;
+}
+
+// The memo file beside a table, its extension in the table's letter case.
+std::string memoPathFor(const std::string& dbfPath) {
+  const std::string ext = os::extension(dbfPath);
+  const bool upper = ext.size() > 1 && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return os::resolve(os::changeExtension(dbfPath, upper ? ".FPT" : ".fpt"));
+}
+
+bool validNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+CodePage codePageOfMark(std::uint8_t mark) {
+  switch (mark) {
+    case kMarkDos437: return CodePage::Dos437;
+    case kMarkDos850: return CodePage::Dos850;
+    default: return CodePage::Windows1252;  // 0x03, 0x57, and unmarked tables
+  }
+}
+
+std::uint8_t markOf(CodePage cp) {
+  switch (cp) {
+    case CodePage::Dos437: return kMarkDos437;
+    case CodePage::Dos850: return kMarkDos850;
+    case CodePage::Windows1252: break;
+  }
+  return kMarkWindows1252;
+}
+
+// A structure's problem, or "" when it is sound. Also upper-cases the names.
+std::string checkStructure(std::vector<FieldDef>& fields) {
+  if (fields.empty()) return "la tabla no tiene campos";
+  if (fields.size() > static_cast<std::size_t>(kMaxFields)) return "demasiados campos";
+  long recLen = 1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    FieldDef& f = fields[i];
+    f.name = upperAscii(f.name);
+    const std::string where = "campo " + std::to_string(i + 1) + " (" + f.name + "): ";
+    if (f.name.empty() || f.name.size() > 10 || !(f.name[0] >= 'A' && f.name[0] <= 'Z') ||
+        !std::all_of(f.name.begin(), f.name.end(), validNameChar))
+      return where + "nombre no válido";
+    for (std::size_t j = 0; j < i; ++j)
+      if (fields[j].name == f.name) return where + "nombre repetido";
+    if (f.type == 'F') f.type = 'N';
+    switch (f.type) {
+      case 'C': if (f.length < 1 || f.length > 254 || f.decimals != 0) return where + "longitud no válida"; break;
+      case 'N':
+        if (f.length < 1 || f.length > 20 || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2))
+          return where + "longitud o decimales no válidos";
+        break;
+      case 'D': f.length = 8; f.decimals = 0; break;
+      case 'L': f.length = 1; f.decimals = 0; break;
+      case 'M': f.length = kMemoFieldLength; f.decimals = 0; break;
+      default: return where + "tipo '" + std::string(1, f.type) + "' no admitido";
+    }
+    recLen += f.length;
+  }
+  if (recLen > 65535) return "registro demasiado largo";
+  return {};
+}
+
+void putDate(std::uint8_t* ymd) {
+  const Date d = Date::today();
+  ymd[0] = static_cast<std::uint8_t>(std::clamp(d.year() - 1900, 0, 255));
+  ymd[1] = static_cast<std::uint8_t>(d.month());
+  ymd[2] = static_cast<std::uint8_t>(d.day());
+}
+
+}  // namespace
+
+DbfTable::DbfTable(const std::string& path, bool readOnly, std::string alias)
+    : path_(os::resolve(withDbfExtension(path))), alias_(std::move(alias)) {
+  name_ = upperAscii(os::changeExtension(os::fileName(path_), ""));
+  if (alias_.empty()) alias_ = name_;
+  open(readOnly);
+}
+
+DbfTable::~DbfTable() {
+  try {
+    CLOSE();
+  } catch (const Error&) {
+    // Nothing to report to from a destructor; COMMIT/CLOSE report it when called.
+  }
+}
+
+void DbfTable::open(bool readOnly) {
+  exclusive_ = settings().exclusive;
+  file_ = os::ExclusiveFile(path_, readOnly, exclusive_, "OPEN");
+  const std::uint64_t size = fileSize(file_);
+  if (size < sizeof(DbfHeader)) corrupt(path_, "cabecera incompleta", size);
+  DbfHeader h{};
+  readAt(file_, &h, sizeof h, 0);
+  version_ = h.version;
+  if (version_ == kVersionDbase3Memo)
+    throw Error(EG_UNSUPPORTED, "OPEN", "Tabla con memos DBT (dBase III), formato no admitido", path_);
+  if (version_ != kVersionDbase3 && version_ != kVersionFoxProMemo && version_ != kVersionVisualFoxPro &&
+      version_ != kVersionVisualFoxProAutoinc)
+    corrupt(path_, "no es una tabla DBF (versión " + std::to_string(version_) + ")", 0);
+  vfp_ = version_ == kVersionVisualFoxPro || version_ == kVersionVisualFoxProAutoinc;
+  readOnly_ = readOnly || vfp_;
+  headerLen_ = getLe16(h.headerLength);
+  recLen_ = getLe16(h.recordLength);
+  tableFlags_ = h.tableFlags;
+  codePageMark_ = h.codePageMark;
+  codePage_ = codePageOfMark(codePageMark_);
+  if (headerLen_ < 32 + 32 + 1) corrupt(path_, "longitud de cabecera " + std::to_string(headerLen_) + " no válida", 8);
+  if (static_cast<std::uint64_t>(headerLen_) > size) corrupt(path_, "cabecera incompleta", size);
+  if (recLen_ < 2) corrupt(path_, "longitud de registro " + std::to_string(recLen_) + " no válida", 10);
+
+  descriptors_.resize(static_cast<std::size_t>(headerLen_ - 32));
+  readAt(file_, descriptors_.data(), descriptors_.size(), 32);
+  bool terminated = false;
+  int offset = 1;
+  bool hasMemo = false;
+  for (std::size_t at = 0; at < descriptors_.size(); at += 32) {
+    if (descriptors_[at] == static_cast<std::uint8_t>(kHeaderTerminator)) { terminated = true; break; }
+    const std::uint64_t fileOffset = 32 + at;
+    const std::string which = "descriptor de campo " + std::to_string(fields_.size() + 1);
+    if (at + 32 > descriptors_.size()) corrupt(path_, which + " incompleto", fileOffset);
+    DbfFieldDescriptor d{};
+    std::memcpy(&d, descriptors_.data() + at, sizeof d);
+    FieldDef f;
+    std::size_t nameLen = 0;
+    while (nameLen < 11 && d.name[nameLen] != 0) ++nameLen;
+    f.name = upperAscii(std::string_view(d.name, nameLen));
+    if (f.name.empty() || !std::all_of(f.name.begin(), f.name.end(), validNameChar))
+      corrupt(path_, which + ": nombre no válido", fileOffset);
+    const std::string named = which + " (" + f.name + ")";
+    f.type = d.type == 'F' ? 'N' : d.type;
+    f.length = d.length;
+    f.decimals = d.decimals;
+    bool ok = true;
+    switch (f.type) {
+      case 'C': ok = f.length >= 1; f.decimals = 0; break;  // old writers keep a length byte there
+      case 'N': ok = f.length >= 1 && f.length <= 20 && f.decimals < f.length; break;
+      case 'D': ok = f.length == 8; break;
+      case 'L': ok = f.length == 1; break;
+      case 'M': ok = f.length == (vfp_ ? kVfpMemoFieldLength : kMemoFieldLength); hasMemo = true; break;
+      default:
+        throw Error(EG_UNSUPPORTED, "OPEN",
+                    "Tipo de campo '" + std::string(1, d.type) + "' no admitido en " + named, path_);
+    }
+    if (!ok) corrupt(path_, named + ": longitud " + std::to_string(f.length) + " no válida", fileOffset + 16);
+    if (vfp_ && (d.flags & 0x01)) throw Error(EG_UNSUPPORTED, "OPEN", "Campo de sistema en " + named, path_);
+    offsets_.push_back(offset);
+    offset += f.length;
+    if (offset > recLen_) corrupt(path_, named + ": los campos no caben en el registro", fileOffset + 16);
+    fields_.push_back(std::move(f));
+    if (fields_.size() > static_cast<std::size_t>(kMaxFields)) corrupt(path_, "demasiados campos", fileOffset);
+  }
+  if (!terminated) corrupt(path_, "falta el fin de los descriptores de campo", headerLen_);
+  if (fields_.empty()) corrupt(path_, "la tabla no tiene campos", 32);
+  if (hasMemo) memo_ = MemoFile(memoPathFor(path_), readOnly_, exclusive_);
+
+  const std::uint64_t available = (size - headerLen_) / recLen_;
+  count_ = diskCount_ = static_cast<long>(std::min<std::uint64_t>(getLe32(h.recordCount), available));
+  blank_.assign(static_cast<std::size_t>(recLen_), ' ');
+  rec_ = orig_ = blank_;
+  GOTOP();
+}
+
+void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fieldsIn, CodePage cp) {
+  std::vector<FieldDef> fields = fieldsIn;
+  const std::string problem = checkStructure(fields);
+  const std::string real = os::resolve(withDbfExtension(path));
+  if (!problem.empty()) throw Error(EG_CREATE, "CREATE", "Estructura no válida: " + problem, real);
+  const bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M'; });
+
+  const std::size_t headerLen = 32 + 32 * fields.size() + 1;
+  std::string bytes(headerLen + 1, '\0');
+  DbfHeader h{};
+  h.version = hasMemo ? kVersionFoxProMemo : kVersionDbase3;
+  putDate(&h.year);
+  putLe16(h.headerLength, static_cast<std::uint16_t>(headerLen));
+  std::uint32_t offset = 1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    DbfFieldDescriptor d{};
+    std::memcpy(d.name, fields[i].name.data(), fields[i].name.size());
+    d.type = fields[i].type;
+    putLe32(d.displacement, offset);
+    d.length = static_cast<std::uint8_t>(fields[i].length);
+    d.decimals = static_cast<std::uint8_t>(fields[i].decimals);
+    std::memcpy(bytes.data() + 32 + 32 * i, &d, sizeof d);
+    offset += static_cast<std::uint32_t>(fields[i].length);
+  }
+  putLe16(h.recordLength, static_cast<std::uint16_t>(offset));
+  h.codePageMark = markOf(cp);
+  std::memcpy(bytes.data(), &h, sizeof h);
+  bytes[headerLen - 1] = kHeaderTerminator;
+  bytes[headerLen] = kEndOfFile;
+
+  os::ExclusiveFile f = createEmptyLocked(real, "CREATE");
+  if (hasMemo) MemoFile::create(memoPathFor(real));
+  writeAt(f, bytes.data(), bytes.size(), 0);
+}
+
+void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fields) {
+  create(path, fields, settings().ansi ? CodePage::Windows1252 : CodePage::Dos850);
+}
+
+void DbfTable::requireOpen(const char* op) const {
+  if (!file_.isOpen()) throw Error(EG_CLOSE, op, "La tabla está cerrada", path_);
+}
+
+void DbfTable::requireWritable(const char* op) const {
+  requireOpen(op);
+  if (readOnly_) {
+    Error e(EG_READONLY, op, "La tabla está abierta en modo de solo lectura", path_);
+    throw e;
+  }
+}
+
+// Reads come from the unwritten tail, the window, or a new window read
+// ahead in the direction of travel.
+void DbfTable::readRecord(long recno, char* out) {
+  const auto rl = static_cast<std::size_t>(recLen_);
+  if (recno > diskCount_) {
+    std::memcpy(out, tail_.data() + static_cast<std::size_t>(recno - diskCount_ - 1) * rl, rl);
+    return;
+  }
+  if (recno < winFirst_ || recno >= winFirst_ + winCount_) {
+    const bool forward = winCount_ > 0 && recno == winFirst_ + winCount_;
+    const bool backward = winCount_ > 0 && recno == winFirst_ - 1;
+    const long span = static_cast<long>(std::max<std::size_t>(1, (forward || backward ? kWindowBytes : kSmallWindowBytes) / rl));
+    long first = backward ? std::max(1L, recno - span + 1) : recno;
+    long last = std::min(diskCount_, first + span - 1);
+    window_.resize(static_cast<std::size_t>(last - first + 1) * rl);
+    winCount_ = 0;  // stays empty if the read fails
+    readAt(file_, window_.data(), window_.size(), static_cast<std::uint64_t>(headerLen_) + std::uint64_t(first - 1) * rl);
+    winFirst_ = first;
+    winCount_ = last - first + 1;
+  }
+  std::memcpy(out, window_.data() + static_cast<std::size_t>(recno - winFirst_) * rl, rl);
+}
+
+void DbfTable::writeRecord(long recno, const char* data) {
+  const auto rl = static_cast<std::size_t>(recLen_);
+  if (recno > diskCount_) {
+    std::memcpy(tail_.data() + static_cast<std::size_t>(recno - diskCount_ - 1) * rl, data, rl);
+    return;
+  }
+  writeAt(file_, data, rl, static_cast<std::uint64_t>(headerLen_) + std::uint64_t(recno - 1) * rl);
+  if (recno >= winFirst_ && recno < winFirst_ + winCount_)
+    std::memcpy(window_.data() + static_cast<std::size_t>(recno - winFirst_) * rl, data, rl);
+  touchHeaderDate();
+}
+
+void DbfTable::flushTail() {
+  if (tail_.empty()) return;
+  tail_.push_back(kEndOfFile);
+  // Records first: a crash before the count below leaves the old, readable table.
+  writeAt(file_, tail_.data(), tail_.size(), static_cast<std::uint64_t>(headerLen_) + std::uint64_t(diskCount_) * recLen_);
+  tail_.clear();
+  diskCount_ = count_;
+  writeHeaderCount();
+}
+
+void DbfTable::writeHeaderCount() {
+  std::uint8_t b[7];
+  putDate(b);
+  putLe32(b + 3, static_cast<std::uint32_t>(diskCount_));
+  writeAt(file_, b, sizeof b, 1);
+  dateTouched_ = true;
+}
+
+void DbfTable::touchHeaderDate() {
+  if (dateTouched_) return;
+  std::uint8_t b[3];
+  putDate(b);
+  writeAt(file_, b, sizeof b, 1);
+  dateTouched_ = true;
+}
+
+void DbfTable::setHeaderFlags(std::uint8_t flags) {
+  requireWritable("INFO");
+  writeAt(file_, &flags, 1, 28);
+  tableFlags_ = flags;
+}
+
+bool DbfTable::COMMIT() {
+  requireOpen("COMMIT");
+  if (readOnly_) return true;
+  flush();
+  flushTail();
+  syncFile(file_);
+  memo_.commit();
+  return true;
+}
+
+void DbfTable::CLOSE() {
+  if (!file_.isOpen()) return;
+  if (!readOnly_) {
+    flush();
+    flushTail();
+  }
+  memo_.close();
+  file_.close();
+  packLock_.close();
+}
+
+bool DbfTable::isAnsi() const {
+  return codePageMark_ == kMarkWindows1252 || codePageMark_ == kMarkWindows1252Alt;
+}
+
+Value DbfTable::INFO(int query) const {
+  if (query == 25) return Value(isAnsi());
+  return Value();
+}
+
+int DbfTable::FIELDPOS(std::string_view name) const {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const std::string& f = fields_[i].name;
+    if (f.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < f.size() && same; ++k) {
+      char c = name[k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      same = c == f[k];
+    }
+    if (same) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+std::string DbfTable::FIELDNAME(int pos) const {
+  if (pos < 1 || pos > FCOUNT()) return {};
+  return fields_[static_cast<std::size_t>(pos - 1)].name;
+}
+
+Array DbfTable::DBSTRUCT() const {
+  Array rows;
+  for (const auto& f : fields_)
+    rows.add(Array{Value(f.name), Value(std::string(1, f.type)), Value(f.length), Value(f.decimals)});
+  return rows;
+}
+
+int DbfTable::requireField(std::string_view name) const {
+  const int pos = FIELDPOS(name);
+  if (pos == 0) {
+    Error e(EG_ARG, "FIELDPOS", "No existe el campo " + std::string(name), path_);
+    throw e;
+  }
+  return pos;
+}
+
+const FieldDef& DbfTable::field(int pos) const {
+  if (pos < 1 || pos > FCOUNT()) {
+    Error e(EG_BOUND, "FIELDGET", "Número de campo " + std::to_string(pos) + " fuera de la tabla", path_);
+    throw e;
+  }
+  return fields_[static_cast<std::size_t>(pos - 1)];
+}
+
+const FieldDef& DbfTable::fieldDef(int pos) const { return field(pos); }
+
+std::string_view DbfTable::fieldBytes(int pos) const {
+  const FieldDef& f = field(pos);
+  return std::string_view(rec_).substr(static_cast<std::size_t>(offsets_[static_cast<std::size_t>(pos - 1)]),
+                                       static_cast<std::size_t>(f.length));
+}
+
+void DbfTable::addObserver(RecordObserver* o) {
+  if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void DbfTable::removeObserver(RecordObserver* o) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void DbfTable::notifyRewrite(RecordObserver::Rewrite r) {
+  for (auto* o : std::vector<RecordObserver*>(observers_)) o->afterRewrite(*this, r);
+}
+
+void DbfTable::flush() {
+  if (!dirty_) return;
+  requireWritable("WRITE");
+  const RecordChange ch{recno_, appended_, appended_ ? std::string_view() : std::string_view(orig_), rec_};
+  for (auto* o : observers_) o->beforeChange(*this, ch);
+  writeRecord(recno_, rec_.data());
+  dirty_ = false;
+  appended_ = false;
+  for (auto* o : observers_) o->afterChange(*this, ch);
+  orig_ = rec_;
+}

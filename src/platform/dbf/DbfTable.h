@@ -1,0 +1,178 @@
+#pragma once
+// An open DBF table (DbfFormat.h) with its FPT memos: natural-order navigation
+// with the end-of-file phantom, fields decoded on demand from one record
+// buffer, and the table operations. Owns both files and their locks from
+// construction (which throws Error) to CLOSE(); single-threaded.
+// Invariants: RECNO() is 1..RECCOUNT() on a record, RECCOUNT() + 1 on the
+// phantom. Record changes are written on moving, COMMIT or CLOSE; appends in
+// batches, records before the header's count, so the file is always a
+// readable table. Memory does not grow with the table; no other writer is assumed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/MemoFile.h"
+#include "platform/dbf/RecordObserver.h"
+#include "platform/expr/RecordSource.h"
+#include "platform/os/Lock.h"
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Value.h"
+
+class DbfTable : public RecordSource {
+ public:
+  // Opens path (".dbf" added when there is no extension; found without regard
+  // to case), exclusively when settings().exclusive is on. Throws Error:
+  // OSCODE 2 missing, 32 in use, 5 denied; EG_CORRUPTION for a damaged or
+  // foreign file. Visual FoxPro tables open read-only.
+  explicit DbfTable(const std::string& path, bool readOnly = false, std::string alias = {});
+  ~DbfTable() override;
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
+
+  // Creates an empty table (and its .fpt when a field is a memo), replacing
+  // any table of that name that is not in use. Types C N D L M; the
+  // code page sets the header's mark (0x03 Windows-1252, 0x02 850, 0x01 437).
+  static void create(const std::string& path, const std::vector<FieldDef>& fields, CodePage cp);
+  // Same, ANSI or OEM (850) by settings().ansi.
+  static void create(const std::string& path, const std::vector<FieldDef>& fields);
+
+  // Navigation in natural order; a data server with orders overrides these.
+  virtual bool GOTOP();
+  virtual bool GOBOTTOM();
+  // Any record 1..RECCOUNT(), deleted or not; anything else is the phantom.
+  virtual bool GOTO(long recno);
+  // SKIP(0) writes pending changes, re-reads the record and, when it is now
+  // hidden (deleted with deleted records hidden), moves on to the next visible.
+  virtual bool SKIP(long n = 1);
+  long RECNO() const { return recno_; }
+  bool BOF() const { return bof_; }
+  bool EOF_() const { return eof_; }
+  bool DELETED() const { return rec_[0] == '*'; }
+  long RECCOUNT() const { return count_; }
+  long LASTREC() const { return count_; }
+
+  int FCOUNT() const { return static_cast<int>(fields_.size()); }
+  int FIELDPOS(std::string_view name) const;  // 0 when missing; any case
+  std::string FIELDNAME(int pos) const;       // "" when out of range
+  std::string FIELDSYM(int pos) const { return FIELDNAME(pos); }
+  Array DBSTRUCT() const;                     // rows {name, type, length, decimals}
+  Value INFO(int query) const;                // 25: true when marked ANSI
+  std::string NAME() const { return name_; }  // base name, upper case
+  std::string ALIAS() const { return alias_; }
+  std::string FILESPEC() const { return path_; }  // full path of the .dbf
+
+  // Field values: C full width, M text, N number (blank 0), D date, L logic.
+  // The phantom record reads blank. Throws Error on an unknown field or a
+  // damaged memo.
+  Value FIELDGET(int pos) const;
+  Value FIELDGET(std::string_view name) const { return FIELDGET(requireField(name)); }
+  // False (nothing written) on the phantom record. A value of the wrong type
+  // throws Error EG_DATATYPE; a read-only table EG_READONLY. C is cut or
+  // padded; N that does not fit becomes asterisks.
+  bool FIELDPUT(int pos, const Value& value);
+  bool FIELDPUT(std::string_view name, const Value& value) { return FIELDPUT(requireField(name), value); }
+
+  bool APPEND();   // a blank record, made current
+  bool DELETE();   // false on the phantom
+  bool RECALL();
+  bool PACK();     // removes deleted records; the table is replaced whole or not at all
+  bool ZAP();
+  bool COPYDB(const std::string& path);    // visible records, in this table's navigation order
+  bool APPENDDB(const std::string& path);  // visible records of path, fields matched by name
+  bool COMMIT();
+  void CLOSE();
+  bool isOpen() const { return file_.isOpen(); }
+  bool readOnly() const { return readOnly_; }
+  CodePage codePage() const { return codePage_; }
+  bool isAnsi() const;
+
+  // Raw bytes of the current record (flag byte first) and of one field,
+  // including changes not yet written. Valid until the record changes.
+  std::string_view recordBytes() const { return rec_; }
+  std::string_view fieldBytes(int pos) const;
+  // Bytes of any record 1..RECCOUNT() without moving (for building orders);
+  // the current record with its pending changes. Valid until the next call.
+  std::string_view peekRecord(long recno);
+  int fieldOffset(int pos) const { return offsets_.at(static_cast<std::size_t>(pos - 1)); }
+  int recordLength() const { return recLen_; }
+  std::uint8_t headerFlags() const { return tableFlags_; }
+  void setHeaderFlags(std::uint8_t flags);  // e.g. the structural-CDX flag
+
+  void addObserver(RecordObserver* o);
+  void removeObserver(RecordObserver* o);
+  // Writes the current record's pending changes (and tells the observers).
+  void flush();
+  // Hidden: deleted while settings().deletedHidden is on.
+  bool hidden(long recno);
+
+  // RecordSource
+  int fieldCount() const override { return FCOUNT(); }
+  int fieldIndex(std::string_view name) const override { return FIELDPOS(name); }
+  const FieldDef& fieldDef(int pos) const override;
+  Value fieldValue(int pos) const override { return FIELDGET(pos); }
+  bool deleted() const override { return DELETED(); }
+  long recordNumber() const override { return recno_; }
+
+ protected:
+  // Positioning primitives for navigation (natural here, by order in a data
+  // server): write pending changes, load a record, set the end flags.
+  void positionOn(long recno);   // REQUIRES 1 <= recno <= RECCOUNT()
+  void positionOnPhantom();      // EOF; BOF too when the table is empty
+  void setBof(bool on) { bof_ = on; }
+  void setEof(bool on) { eof_ = on; }
+
+ private:
+  int requireField(std::string_view name) const;
+  const FieldDef& field(int pos) const;
+  void requireWritable(const char* op) const;
+  void requireOpen(const char* op) const;
+  void refuseSelf(const std::string& path, const char* op) const;
+  void open(bool readOnly);
+  long nextVisible(long from, int step);  // 0 when none
+  void readRecord(long recno, char* out);
+  void writeRecord(long recno, const char* data);
+  void flushTail();
+  void writeHeaderCount();
+  void touchHeaderDate();
+  std::uint32_t memoBlock(int pos) const;
+  void putMemo(int pos, const Value& v);
+  void copyRecordInto(DbfTable& target);
+  void notifyRewrite(RecordObserver::Rewrite r);
+
+  std::string path_, name_, alias_;
+  os::ExclusiveFile file_;
+  os::ExclusiveFile packLock_;  // the lock a PACK carried over to the new file
+  mutable dbf::MemoFile memo_;
+  bool readOnly_ = false;
+  bool exclusive_ = false;
+  bool vfp_ = false;
+  std::uint8_t version_ = 0x03;
+  std::uint8_t tableFlags_ = 0;
+  std::uint8_t codePageMark_ = 0x03;
+  CodePage codePage_ = CodePage::Windows1252;
+  int headerLen_ = 0;
+  int recLen_ = 0;
+  std::vector<FieldDef> fields_;
+  std::vector<int> offsets_;
+  std::vector<std::uint8_t> descriptors_;  // header bytes 32..headerLen, kept for copies
+
+  long count_ = 0;      // records, including the unwritten tail
+  long diskCount_ = 0;  // records written to the file and counted in its header
+  std::string tail_;    // appended records diskCount_+1..count_, not yet written
+  std::string window_;  // read cache of records winFirst_..winFirst_+winCount_-1
+  long winFirst_ = 0, winCount_ = 0;
+  bool dateTouched_ = false;
+
+  std::string rec_;     // current record (the phantom: all blanks)
+  std::string orig_;    // the current record as last written
+  std::string blank_;
+  std::string scratch_;
+  long recno_ = 1;
+  bool bof_ = true, eof_ = true;
+  bool dirty_ = false, appended_ = false;
+
+  std::vector<RecordObserver*> observers_;
+};
