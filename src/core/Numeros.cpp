@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Globals.h"
+#include "platform/expr/Expression.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
@@ -61,4 +62,9 @@ std::string PONDEC(double x, unsigned dec) {
   }
   // Every decimal was a zero: the sign now last goes too.
   return AllTrim(Left(s, static_cast<long>(Len(s)) - 1));
+}
+
+Array EVALUACADENA(std::string_view expression) {
+  if (const auto valor = evaluateFormula(expression)) return Array{Value("N"), Value(*valor)};
+  return Array{Value("U")};
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/Value.h"
 
@@ -30,8 +31,9 @@ std::string PNUMERO(double x);
 // dropped, no thousands signs; "" within the tolerance of zero.
 std::string PONDEC(double x, unsigned dec);
 
-// EVALUACADENA, the calculator's formula evaluation, comes with the
-// expression language's restricted formula mode: numbers, arithmetic,
-// parentheses and a few numeric functions give {type letter, value} for a
-// number, text or date result; anything else, a logic result, or a formula
-// that does not compile or fails gives {"U"}, and asking never raises.
+// The calculator's formula: numbers, + - * /, parentheses and a few numeric
+// functions (the expression language's restricted formula mode) give
+// {"N", value}; anything else, including comparisons, texts, names and a
+// formula that does not compile or has no finite value, gives {"U"}.
+// Never raises.
+Array EVALUACADENA(std::string_view expression);

@@ -108,4 +108,30 @@ TEST_F(NumerosTest, WritesWithTheGeneralDecimalSignAndRestoresTheRuntimes) {
   EXPECT_EQ(PONDEC(2.5, 2), "2.5");
 }
 
+TEST_F(NumerosTest, EvaluaCadenaTakesOnlyFormulas) {
+  const struct {
+    const char* texto;
+    Array resultado;
+  } cases[] = {
+      {"2*21", {"N", 42}},
+      {"(1+2)*-3", {"N", -9}},
+      {"ROUND(10/3,2)", {"N", 3.33}},
+      {"1 > 0", {"U"}},  // a logic value is not returned
+      {"2*", {"U"}},
+      {"", {"U"}},
+      {"'texto'", {"U"}},
+      {"DATE()", {"U"}},
+      {"NOMBRE", {"U"}},
+      {"1/0", {"U"}},
+  };
+  for (const auto& c : cases) {
+    const Array r = EVALUACADENA(c.texto);
+    ASSERT_EQ(r.size(), c.resultado.size()) << c.texto;
+    EXPECT_EQ(r.at(1), c.resultado.at(1)) << c.texto;
+    if (r.size() == 2) {
+      EXPECT_DOUBLE_EQ(r.at(2).asNumber(), c.resultado.at(2).asNumber()) << c.texto;
+    }
+  }
+}
+
 }  // namespace
