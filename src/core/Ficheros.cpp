@@ -61,6 +61,19 @@ std::vector<Entrada> entradas(const std::string& dir) {
   return out;
 }
 
+// Calls enCarpeta for each real folder of dir and enFichero for anything
+// else (links included), in name order.
+template <class C, class F>
+void recorre(const std::string& dir, C&& enCarpeta, F&& enFichero) {
+  for (const Entrada& e : entradas(dir)) {
+    const std::string path = os::join(dir, e.nombre);
+    if (e.carpeta)
+      enCarpeta(path);
+    else
+      enFichero(path);
+  }
+}
+
 // The listing's plain files (folders left out).
 std::vector<os::DirEntry> ficherosQueCasan(std::string_view pattern) {
   std::vector<os::DirEntry> l = os::listMatching(os::native(pattern));
@@ -207,13 +220,7 @@ void BORRATMP() {
 void BORRADIRECTORIO(std::string_view folder) {
   const std::string dir = sinBarraFinal(ruta(folder));
   if (!esCarpetaReal(dir)) return;
-  for (const Entrada& e : entradas(dir)) {
-    const std::string path = os::join(dir, e.nombre);
-    if (e.carpeta)
-      BORRADIRECTORIO(path);
-    else
-      BORRAFICHERO(path);
-  }
+  recorre(dir, [](const std::string& p) { BORRADIRECTORIO(p); }, [](const std::string& p) { BORRAFICHERO(p); });
   os::removeEmptyDir(dir);
 }
 
@@ -231,15 +238,10 @@ bool BORRAFICHEROWIN(std::string_view path) {
 
 bool BORRADIRECTORIOWIN(std::string_view folder) {
   const std::string dir = sinBarraFinal(ruta(folder));
-  if (esCarpetaReal(dir)) {
-    for (const Entrada& e : entradas(dir)) {
-      const std::string path = os::join(dir, e.nombre);
-      if (e.carpeta)
-        BORRADIRECTORIOWIN(path);
-      else
-        BORRAFICHEROWIN(path);
-    }
-  }
+  if (esCarpetaReal(dir))
+    recorre(
+        dir, [](const std::string& p) { BORRADIRECTORIOWIN(p); },
+        [](const std::string& p) { BORRAFICHEROWIN(p); });
   return FERASEWIN(dir);
 }
 
@@ -254,13 +256,7 @@ void QUITAATRIBUTOS(std::string_view path) {
 void QUITAPROTECCIONDIR(std::string_view folder) {
   const std::string dir = sinBarraFinal(ruta(folder));
   if (!esCarpetaReal(dir)) return;
-  for (const Entrada& e : entradas(dir)) {
-    const std::string path = os::join(dir, e.nombre);
-    if (e.carpeta)
-      QUITAPROTECCIONDIR(path);
-    else
-      QUITAATRIBUTOS(path);
-  }
+  recorre(dir, [](const std::string& p) { QUITAPROTECCIONDIR(p); }, [](const std::string& p) { QUITAATRIBUTOS(p); });
 }
 
 // --- copying, renaming, folders --------------------------------------------
