@@ -1,15 +1,11 @@
 #pragma once
-// File and folder utilities of the whole system: path pieces, safe and
-// scratch names, file queries, deletion of files and folder trees (directly
-// or to the desktop trash), write protection, copies, renames, folders and
-// the open/save dialogs. Failure is the result, never an exception; only
-// LSOBREESCRIBIR talks to the user (and BORRATMP, which refuses to empty a
-// folder it cannot vouch for).
-// Paths may use "\" or "/"; existing files are found without regard to
-// letter case. Nothing here follows a symbolic link to delete or change
-// something: a link is removed as itself, and a linked folder is not walked.
-// On Linux "hidden" and "system" mean nothing, and "read-only" is the
-// owner's write permission.
+// File and folder utilities: path pieces, safe and scratch names, queries,
+// deletion (directly or to the desktop trash), write protection, copies,
+// renames, folders and the open/save dialogs. Failure is the result, never
+// an exception. Paths may use "\" or "/" and are found without regard to
+// letter case. No symbolic link is followed to delete or change anything.
+// On Linux "hidden" and "system" mean nothing; "read-only" is the owner's
+// write permission.
 
 #include <cstdint>
 #include <string>

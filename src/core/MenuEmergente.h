@@ -1,19 +1,9 @@
 #pragma once
 // The pop-up menus of LANZAMENU as plain data: a nested array of item texts
-// turned into entries, with the marks at the front of each text taken off
-// and the command numbers handed out. The Qt menu (core/windows/LanzaMenu.h)
-// only draws what this gives, so the rules are tested without Qt.
-//
-// Items: a text is a plain item; an array is a submenu whose first element
-// is its title and whose further elements are its items, at any depth.
-// Marks, while the first character is one of "%#=?[": "%" a separator
-// before the entry, "#" greyed, "=" checked, "?" the danger bitmap, "[" the
-// write bitmap (the last bitmap mark wins). On a submenu title only "%"
-// acts, as in the original, whose other marks fell on a command number no
-// item had. Plain items take the command numbers in the order they are met,
-// depth first, from the first number given; the 16-bit counter wraps.
-// Elements that are neither text nor array, and submenus nested deeper than
-// kProfundidadMaxima (an array that holds itself), give no entry.
+// turned into entries, the marks at the front of each text taken off and the
+// command numbers handed out. The Qt menu (core/windows/LanzaMenu.h) only
+// draws what this gives, so the rules are tested without Qt. The result is
+// a value: it owns its entries and shares nothing with the item array.
 
 #include <cstdint>
 #include <string>
@@ -35,7 +25,10 @@ struct ElementoMenu {
   std::vector<ElementoMenu> elementos;  // submenus only
 };
 
-// The marks at the front of one text, and what is left of it.
+// The marks at the front of one text, and what is left of it. While the
+// first character is one of "%#=?[": "%" a separator before the entry, "#"
+// greyed, "=" checked, "?" the danger bitmap, "[" the write bitmap (the last
+// bitmap mark wins).
 struct MarcasMenu {
   int separadores = 0;
   bool gris = false;
@@ -47,5 +40,12 @@ MarcasMenu quitaMarcas(std::string_view texto);
 
 inline constexpr int kProfundidadMaxima = 32;
 
-// The entries of the top pop-up, numbered from first.
+// The entries of the top pop-up. Items: a text is a plain item; an array is
+// a submenu whose first element is its title and whose further elements are
+// its items, at any depth. On a submenu title only "%" acts, as in the
+// original, whose other marks fell on a command number no item had. Plain
+// items are numbered in the order they are met, depth first, from first;
+// the 16-bit counter wraps. Elements that are neither text nor array, and
+// submenus deeper than kProfundidadMaxima (an array that holds itself),
+// give no entry.
 std::vector<ElementoMenu> definicionMenu(const Array& items, std::uint16_t first);
