@@ -15,7 +15,10 @@ namespace {
 // threes, then the decimals asked for.
 std::string pictureImporte(int dec) {
   std::string picture = "999,999,999,999";
-  if (dec > 0) picture += "." + std::string(static_cast<std::size_t>(dec), '9');
+  if (dec > 0) {
+    picture.push_back('.');
+    picture.append(static_cast<std::size_t>(dec), '9');
+  }
   return picture;
 }
 
