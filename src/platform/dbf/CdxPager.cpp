@@ -1,0 +1,180 @@
+#include "platform/dbf/CdxPager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/Error.h"
+
+namespace cdx {
+
+Pager::Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize)
+    : fd_(fd), fileName_(std::move(fileName)), readOnly_(readOnly), fileSize_(fileSize) {}
+
+Pager::~Pager() = default;
+
+void Pager::damaged(std::uint32_t page, const std::string& why) const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%X", page);
+  throw Error(EG_CORRUPTION, "CDX", "Damaged index: page " + std::string(buf) + ": " + why, fileName_);
+}
+
+void Pager::requireWritable() const {
+  if (readOnly_) throw Error(EG_READONLY, "CDX", "The index is open read-only", fileName_);
+}
+
+void Pager::checkPage(std::uint32_t page, const char* what) const {
+  if (page == kNone || page % kPageSize != 0 || page < kHeaderPages * kPageSize ||
+      static_cast<std::uint64_t>(page) + kPageSize > fileSize_)
+    damaged(page, std::string(what) + " points outside the file");
+}
+
+void Pager::readRaw(std::uint64_t offset, unsigned char* buf, std::size_t n) const {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pread(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) throw Error(EG_READ, "CDX", "Cannot read the index", fileName_, r < 0 ? errno : 0);
+    done += static_cast<std::size_t>(r);
+  }
+}
+
+void Pager::writeRaw(std::uint64_t offset, const unsigned char* buf, std::size_t n) {
+  requireWritable();
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) throw Error(EG_WRITE, "CDX", "Cannot write the index", fileName_, r < 0 ? errno : 0);
+    done += static_cast<std::size_t>(r);
+  }
+  fileSize_ = std::max<std::uint64_t>(fileSize_, offset + n);
+  modified_ = true;
+}
+
+Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
+  auto it = cache_.find(page);
+  if (it != cache_.end()) {
+    Node& n = *it->second;
+    if (n.keyLen != keyLen || n.filler != filler) damaged(page, "page shared by two tags");
+    n.lastUse = ++clock_;
+    return n;
+  }
+  checkPage(page, "node pointer");
+  unsigned char buf[kPageSize];
+  readRaw(page, buf, kPageSize);
+  auto n = std::make_unique<Node>();
+  n->page = page;
+  n->keyLen = keyLen;
+  n->filler = filler;
+  decodeNode(buf, *n, fileName_);
+  n->lastUse = ++clock_;
+  Node& ref = *n;
+  cache_.emplace(page, std::move(n));
+  return ref;
+}
+
+Pager::Header Pager::header(std::uint32_t page, int keyLen) {
+  auto it = cache_.find(page);
+  if (it != cache_.end()) {
+    const Node& n = *it->second;
+    return {n.leaf, n.count(), n.left, n.right};
+  }
+  checkPage(page, "node pointer");
+  unsigned char buf[kNodeHeader];
+  readRaw(page, buf, kNodeHeader);
+  const int attr = getLe16(buf);
+  const int count = getLe16(buf + 2);
+  if (attr > 3) damaged(page, "unknown node type " + std::to_string(attr));
+  const bool leaf = (attr & kAttrLeaf) != 0;
+  if (leaf ? count > kLeafArea : count > interiorCapacity(keyLen))
+    damaged(page, "key count " + std::to_string(count) + " does not fit");
+  return {leaf, count, getLe32(buf + 4), getLe32(buf + 8)};
+}
+
+std::uint32_t Pager::allocPage() {
+  requireWritable();
+  if (freeHead_ != kNone && freeHead_ != 0) {
+    const std::uint32_t page = freeHead_;
+    checkPage(page, "free list");
+    if (cache_.count(page)) damaged(page, "free list points to a page in use");
+    unsigned char buf[4];
+    readRaw(page, buf, 4);
+    freeHead_ = getLe32(buf);
+    return page;
+  }
+  const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
+  if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
+  unsigned char zero[kPageSize] = {};
+  writeRaw(page, zero, kPageSize);
+  return static_cast<std::uint32_t>(page);
+}
+
+std::uint32_t Pager::newHeaderPages() {
+  requireWritable();
+  const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
+  if (page + 2 * kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
+  unsigned char zero[2 * kPageSize] = {};
+  writeRaw(page, zero, sizeof zero);
+  return static_cast<std::uint32_t>(page);
+}
+
+Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
+  const std::uint32_t page = allocPage();
+  auto n = std::make_unique<Node>();
+  n->page = page;
+  n->keyLen = keyLen;
+  n->filler = filler;
+  n->leaf = leaf;
+  n->dirty = true;
+  n->lastUse = ++clock_;
+  Node& ref = *n;
+  cache_[page] = std::move(n);
+  return ref;
+}
+
+void Pager::freePage(std::uint32_t page) {
+  requireWritable();
+  cache_.erase(page);
+  unsigned char buf[kPageSize] = {};
+  putLe32(buf, freeHead_);
+  writeRaw(page, buf, kPageSize);
+  freeHead_ = page;
+}
+
+void Pager::writeNode(const Node& n) {
+  unsigned char buf[kPageSize];
+  encodeNode(n, buf);
+  writeRaw(n.page, buf, kPageSize);
+}
+
+void Pager::flush() {
+  if (readOnly_) return;
+  std::vector<Node*> dirty;
+  for (auto& [page, n] : cache_)
+    if (n->dirty) dirty.push_back(n.get());
+  std::sort(dirty.begin(), dirty.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
+  for (Node* n : dirty) {
+    writeNode(*n);
+    n->dirty = false;
+  }
+}
+
+void Pager::trim() {
+  if (cache_.size() <= capacity_) return;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> ages;
+  ages.reserve(cache_.size());
+  for (auto& [page, n] : cache_) ages.emplace_back(n->lastUse, page);
+  std::sort(ages.begin(), ages.end());
+  const std::size_t drop = cache_.size() - capacity_ / 2;
+  for (std::size_t i = 0; i < drop; ++i) {
+    auto it = cache_.find(ages[i].second);
+    if (it->second->dirty && !readOnly_) writeNode(*it->second);
+    cache_.erase(it);
+  }
+}
+
+}  // namespace cdx
