@@ -168,7 +168,7 @@ bool CdxTag::normalize(Pos& p) {
 Pos CdxTag::first() {
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree too deep");
+    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
     Node& n = node(page);
     if (n.leaf) break;
     page = n.children[0];
@@ -181,7 +181,7 @@ Pos CdxTag::first() {
 Pos CdxTag::last() {
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree too deep");
+    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
     Node& n = node(page);
     if (n.leaf) {
       Pos p{page, n.count() - 1};
@@ -599,7 +599,7 @@ void CdxTag::buildLeafDirectory() {
   total_ = 0;
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree too deep");
+    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
     Node& n = node(page);
     if (n.leaf) break;
     page = n.children[0];
