@@ -37,23 +37,54 @@ int comparePair(const unsigned char* a, std::uint32_t ra, const unsigned char* b
 }  // namespace
 
 void Node::insert(int i, const unsigned char* k, std::uint32_t recno, std::uint32_t child) {
+  const bool track = leaf && stored >= 0;
+  if (track && i < count()) stored -= storedBytes(i);
   keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(i) * keyLen, k, k + keyLen);
   recnos.insert(recnos.begin() + i, recno);
   if (!leaf) children.insert(children.begin() + i, child);
+  if (track) {
+    stored += storedBytes(i);
+    if (i + 1 < count()) stored += storedBytes(i + 1);
+    maxRec = std::max(maxRec, recno);
+  }
   dirty = true;
 }
 
 void Node::erase(int i) {
+  const bool track = leaf && stored >= 0;
+  if (track) {
+    stored -= storedBytes(i);
+    if (i + 1 < count()) stored -= storedBytes(i + 1);
+  }
   auto at = keys.begin() + static_cast<std::ptrdiff_t>(i) * keyLen;
   keys.erase(at, at + keyLen);
   recnos.erase(recnos.begin() + i);
   if (!leaf) children.erase(children.begin() + i);
+  if (track && i < count()) stored += storedBytes(i);
   dirty = true;
+}
+
+void Node::append(const unsigned char* k, std::uint32_t recno) {
+  keys.insert(keys.end(), k, k + keyLen);
+  recnos.push_back(recno);
+  stored = -1;
+  dirty = true;
+}
+
+int Node::storedBytes(int i) const {
+  const unsigned char* k = key(i);
+  const int trail = trailingFill(k, keyLen, filler);
+  if (i == 0) return keyLen - trail;
+  const unsigned char* pk = key(i - 1);
+  const int prevTrail = trailingFill(pk, keyLen, filler);
+  const int dup = std::min({commonPrefix(pk, k, keyLen), keyLen - trail, keyLen - prevTrail});
+  return keyLen - dup - trail;
 }
 
 void Node::set(int i, const unsigned char* k, std::uint32_t recno) {
   std::memcpy(key(i), k, static_cast<std::size_t>(keyLen));
   recnos[static_cast<std::size_t>(i)] = recno;
+  stored = -1;
   dirty = true;
 }
 
@@ -66,6 +97,7 @@ void Node::moveTail(int from, Node& to) {
     to.children.insert(to.children.end(), children.begin() + from, children.end());
     children.resize(static_cast<std::size_t>(from));
   }
+  stored = to.stored = -1;
   dirty = to.dirty = true;
 }
 
@@ -75,7 +107,17 @@ int leafEntryBytes(int keyLen, std::uint32_t maxRecno) {
   return std::max(3, (recBits + 2 * countBits + 7) / 8);
 }
 
-int leafUsedBytes(const Node& n) { return leafRangeBytes(n, 0, n.count()); }
+int leafUsedBytes(const Node& n) {
+  if (n.stored < 0) {
+    n.stored = 0;
+    n.maxRec = 0;
+    for (int i = 0; i < n.count(); ++i) {
+      n.stored += n.storedBytes(i);
+      n.maxRec = std::max(n.maxRec, n.recnos[static_cast<std::size_t>(i)]);
+    }
+  }
+  return n.count() == 0 ? 0 : n.stored + n.count() * leafEntryBytes(n.keyLen, n.maxRec);
+}
 
 int leafRangeBytes(const Node& n, int from, int to) {
   const int c = to - from;
@@ -111,6 +153,7 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
   out.keys.assign(static_cast<std::size_t>(count) * kl, 0);
   out.recnos.assign(static_cast<std::size_t>(count), 0);
   out.children.clear();
+  out.stored = -1;
   if (!out.leaf) {
     if (count == 0) damaged(fileName, pg, "interior node without keys");
     if (count > interiorCapacity(kl)) damaged(fileName, pg, "key count " + std::to_string(count) + " does not fit");

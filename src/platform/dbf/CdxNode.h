@@ -26,6 +26,11 @@ struct Node {
   std::vector<std::uint32_t> children;   // interior nodes only
   bool dirty = false;
   std::uint64_t lastUse = 0;
+  // Leaf size bookkeeping kept up by insert/erase so that a leaf's fit is
+  // known without re-measuring every key: stored key bytes (-1: unknown)
+  // and an upper bound of the record numbers.
+  mutable int stored = -1;
+  mutable std::uint32_t maxRec = 0;
 
   int count() const { return static_cast<int>(recnos.size()); }
   const unsigned char* key(int i) const { return keys.data() + static_cast<std::size_t>(i) * keyLen; }
@@ -33,6 +38,9 @@ struct Node {
   void insert(int i, const unsigned char* k, std::uint32_t recno, std::uint32_t child = 0);
   void erase(int i);
   void set(int i, const unsigned char* k, std::uint32_t recno);
+  void append(const unsigned char* k, std::uint32_t recno);  // leaves; no bookkeeping
+  // Key bytes entry i keeps in a leaf page (after dup and trail compression).
+  int storedBytes(int i) const;
   // Moves entries [from, count) to the end of `to` (which must be empty or precede them).
   void moveTail(int from, Node& to);
 };

@@ -106,10 +106,11 @@ std::uint32_t Pager::allocPage() {
     freeHead_ = getLe32(buf);
     return page;
   }
+  // The new page is written when its node is (it stays dirty in the cache
+  // until then), so the file only grows in the size accounting here.
   const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
   if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
-  unsigned char zero[kPageSize] = {};
-  writeRaw(page, zero, kPageSize);
+  fileSize_ = page + kPageSize;
   return static_cast<std::uint32_t>(page);
 }
 
@@ -145,21 +146,25 @@ void Pager::freePage(std::uint32_t page) {
   freeHead_ = page;
 }
 
-void Pager::writeNode(const Node& n) {
-  unsigned char buf[kPageSize];
-  encodeNode(n, buf);
-  writeRaw(n.page, buf, kPageSize);
-}
-
 void Pager::flush() {
   if (readOnly_) return;
   std::vector<Node*> dirty;
   for (auto& [page, n] : cache_)
     if (n->dirty) dirty.push_back(n.get());
   std::sort(dirty.begin(), dirty.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
-  for (Node* n : dirty) {
-    writeNode(*n);
-    n->dirty = false;
+  // Runs of adjacent pages go out in one write.
+  std::vector<unsigned char> run;
+  for (std::size_t i = 0; i < dirty.size();) {
+    std::size_t j = i;
+    run.clear();
+    do {
+      run.resize(run.size() + kPageSize);
+      encodeNode(*dirty[j], run.data() + run.size() - kPageSize);
+      dirty[j]->dirty = false;
+      ++j;
+    } while (j < dirty.size() && dirty[j]->page == dirty[j - 1]->page + kPageSize && run.size() < (1u << 20));
+    writeRaw(dirty[i]->page, run.data(), run.size());
+    i = j;
   }
 }
 
@@ -169,12 +174,9 @@ void Pager::trim() {
   ages.reserve(cache_.size());
   for (auto& [page, n] : cache_) ages.emplace_back(n->lastUse, page);
   std::sort(ages.begin(), ages.end());
+  flush();
   const std::size_t drop = cache_.size() - capacity_ / 2;
-  for (std::size_t i = 0; i < drop; ++i) {
-    auto it = cache_.find(ages[i].second);
-    if (it->second->dirty && !readOnly_) writeNode(*it->second);
-    cache_.erase(it);
-  }
+  for (std::size_t i = 0; i < drop; ++i) cache_.erase(ages[i].second);
 }
 
 }  // namespace cdx

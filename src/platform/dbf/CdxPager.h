@@ -64,7 +64,6 @@ class Pager {
 
  private:
   std::uint32_t allocPage();
-  void writeNode(const Node& n);
 
   int fd_;
   std::string fileName_;

@@ -423,6 +423,7 @@ void CdxTag::mergeRight(std::vector<Step>& path, std::size_t level) {
   if (rightPage != n.right) return;
   Node& r = node(rightPage);
   Node joined = n;
+  joined.stored = -1;
   joined.keys.insert(joined.keys.end(), r.keys.begin(), r.keys.end());
   joined.recnos.insert(joined.recnos.end(), r.recnos.begin(), r.recnos.end());
   if (!leafFits(joined)) return;
@@ -536,9 +537,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
       maxRec = m;
     }
     prevTrail = trail;
-    cur->keys.insert(cur->keys.end(), k, k + kl);
-    cur->recnos.push_back(e.second);
-    cur->dirty = true;
+    cur->append(k, e.second);
   }
   close(*cur);
   // Interior levels until one node remains.
