@@ -175,7 +175,7 @@ void Pager::trim() {
   for (auto& [page, n] : cache_) ages.emplace_back(n->lastUse, page);
   std::sort(ages.begin(), ages.end());
   flush();
-  const std::size_t drop = cache_.size() - capacity_ / 2;
+  const std::size_t drop = cache_.size() - capacity_ * 3 / 4;
   for (std::size_t i = 0; i < drop; ++i) cache_.erase(ages[i].second);
 }
 

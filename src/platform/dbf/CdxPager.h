@@ -4,7 +4,8 @@
 // dirty nodes back at flush(). Owned by CdxFile; single-threaded.
 // Invariants: every cached node was decoded with its tree's key length;
 // freed pages are never in the cache; the cache holds at most `capacity`
-// nodes between operations (trim() runs at the start of each operation,
+// nodes between operations (4096 by default, some 12 MB at worst; trim()
+// runs at the start of each operation,
 // so node references stay valid for the rest of that operation).
 
 #include <cstdint>
