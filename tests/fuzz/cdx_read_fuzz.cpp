@@ -1,6 +1,7 @@
 // Fuzzes reading a compound index: open, list the tags, walk every tag both
-// ways, count, seek and go to key positions. Any input must give sound
-// reads or Error, never a crash or a hang.
+// ways, count, seek and go to key positions; then maintain it (insert and
+// delete keys, walk again). Any input must give sound reads or Error,
+// never a crash or a hang.
 // links: platform_dbf platform_runtime
 
 #include <unistd.h>
@@ -39,6 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c.goBottom();
       c.prev();
     }
+  } catch (const Error&) {
+    return 0;
+  }
+  try {
+    auto file = cdx::CdxFile::open(path, false);
+    for (int i = 0; i < file->tagCount(); ++i) {
+      cdx::CdxTag& t = file->tag(i);
+      const std::string key(static_cast<std::size_t>(t.keyLength()), 'M');
+      for (std::uint32_t r = 1; r <= 40; ++r) t.insertKey(key, r);
+      for (std::uint32_t r = 1; r <= 40; r += 2) t.deleteKey(key, r);
+      for (cdx::Pos p = t.first(); p.valid(); t.next(p)) t.keyAt(p);
+    }
+    file->flush();
   } catch (const Error&) {
   }
   return 0;

@@ -166,6 +166,7 @@ bool CdxTag::normalize(Pos& p) {
 }
 
 Pos CdxTag::first() {
+  pager_.trim();
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
     if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -179,6 +180,7 @@ Pos CdxTag::first() {
 }
 
 Pos CdxTag::last() {
+  pager_.trim();
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
     if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -196,12 +198,14 @@ Pos CdxTag::last() {
 
 bool CdxTag::next(Pos& p) {
   if (!p.valid()) return false;
+  pager_.trim();
   ++p.index;
   return normalize(p);
 }
 
 bool CdxTag::prev(Pos& p) {
   if (!p.valid()) return false;
+  pager_.trim();
   if (p.index > 0) {
     --p.index;
     return true;
@@ -225,6 +229,7 @@ bool CdxTag::prev(Pos& p) {
 }
 
 Pos CdxTag::lowerBound(std::string_view prefix, std::uint32_t recno) {
+  pager_.trim();
   std::vector<Step> path;
   const int n = static_cast<int>(std::min(prefix.size(), static_cast<std::size_t>(info_.keyLength)));
   descend(bytes(prefix), n, recno, path);
@@ -592,6 +597,7 @@ void CdxTag::release() {
 
 void CdxTag::buildLeafDirectory() {
   if (dirVersion_ == version_) return;
+  pager_.trim();
   leafPages_.clear();
   leafBefore_.clear();
   leafIndex_.clear();
