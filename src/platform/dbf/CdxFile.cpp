@@ -148,7 +148,14 @@ bool CdxFile::deleteTag(std::string_view name) {
   if (i < 0) return false;
   pager_->requireWritable();
   CdxTag& t = *tags_[static_cast<std::size_t>(i)];
-  if (!dir_->deleteKey(directoryKey(upperAscii(t.info().name)), t.headerOffset()))
+  // Found by its header offset: other writers may pad names differently.
+  Pos entry;
+  for (Pos p = dir_->first(); p.valid(); dir_->next(p))
+    if (dir_->recnoAt(p) == t.headerOffset()) {
+      entry = p;
+      break;
+    }
+  if (!entry.valid() || !dir_->deleteKey(dir_->keyAt(entry), t.headerOffset()))
     pager_->damaged(0, "tag " + t.info().name + " missing from the directory");
   t.release();
   tags_.erase(tags_.begin() + i);

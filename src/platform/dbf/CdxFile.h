@@ -46,6 +46,8 @@ class CdxFile {
   CdxTag& createTag(TagInfo info, std::vector<KeyEntry> keys);
   bool deleteTag(std::string_view name);
 
+  // Writes every changed page and header. Destroying the object closes the
+  // file after a last flush whose errors are lost: flush first to see them.
   void flush();
   // Memory bound of the page cache, in pages.
   void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }

@@ -472,23 +472,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
   {
     Node& r = node(root_);
     if (!r.leaf || r.count() > 0) {
-      const std::uint32_t oldRoot = root_;
-      std::vector<std::uint32_t> level{oldRoot};
-      std::vector<std::uint32_t> all;
-      std::uint64_t guard = pager_.pageCount();
-      while (!level.empty()) {
-        std::vector<std::uint32_t> nextLevel;
-        for (std::uint32_t pg : level) {
-          if (guard-- == 0) pager_.damaged(pg, "tree has more pages than the file");
-          Node& nd = node(pg);
-          all.push_back(pg);
-          if (!nd.leaf) nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
-        }
-        level.swap(nextLevel);
-      }
-      std::sort(all.begin(), all.end());
-      all.erase(std::unique(all.begin(), all.end()), all.end());
-      for (std::uint32_t pg : all) pager_.freePage(pg);
+      for (std::uint32_t pg : collectPages()) pager_.freePage(pg);
       Node& nr = pager_.newNode(info_.keyLength, filler_, true);
       nr.root = true;
       root_ = nr.page;
@@ -572,8 +556,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
   pager_.flush();
 }
 
-void CdxTag::release() {
-  pager_.requireWritable();
+std::vector<std::uint32_t> CdxTag::collectPages() {
   std::vector<std::uint32_t> level{root_};
   std::vector<std::uint32_t> all;
   std::uint64_t guard = pager_.pageCount();
@@ -589,7 +572,12 @@ void CdxTag::release() {
   }
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
-  for (std::uint32_t pg : all) pager_.freePage(pg);
+  return all;
+}
+
+void CdxTag::release() {
+  pager_.requireWritable();
+  for (std::uint32_t pg : collectPages()) pager_.freePage(pg);
   pager_.freePage(header_ + kPageSize);
   pager_.freePage(header_);
   ++version_;

@@ -94,6 +94,7 @@ class CdxTag {
   void removeEmpty(std::vector<Step>& path, std::size_t level);
   void mergeRight(std::vector<Step>& path, std::size_t level);
   void collapseRoot();
+  std::vector<std::uint32_t> collectPages();
   void link(Node& a, std::uint32_t b);
   void buildLeafDirectory();
   void checkKey(std::string_view key) const;
