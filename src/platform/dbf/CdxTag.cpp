@@ -165,35 +165,31 @@ bool CdxTag::normalize(Pos& p) {
   return false;
 }
 
-Pos CdxTag::first() {
-  pager_.trim();
+std::uint32_t CdxTag::edgeLeaf(bool rightmost) {
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
     if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
     Node& n = node(page);
-    if (n.leaf) break;
-    page = n.children[0];
+    if (n.leaf) return page;
+    page = rightmost ? n.children.back() : n.children.front();
   }
-  Pos p{page, 0};
+}
+
+Pos CdxTag::first() {
+  pager_.trim();
+  Pos p{edgeLeaf(false), 0};
   normalize(p);
   return p;
 }
 
 Pos CdxTag::last() {
   pager_.trim();
-  std::uint32_t page = root_;
-  for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
-    Node& n = node(page);
-    if (n.leaf) {
-      Pos p{page, n.count() - 1};
-      if (p.index >= 0) return p;
-      p.index = 0;
-      if (!prev(p)) return Pos{};
-      return p;
-    }
-    page = n.children.back();
-  }
+  Pos p{edgeLeaf(true), 0};
+  p.index = node(p.page).count() - 1;
+  if (p.index >= 0) return p;
+  p.index = 0;
+  if (!prev(p)) return Pos{};
+  return p;
 }
 
 bool CdxTag::next(Pos& p) {
@@ -590,13 +586,7 @@ void CdxTag::buildLeafDirectory() {
   leafBefore_.clear();
   leafIndex_.clear();
   total_ = 0;
-  std::uint32_t page = root_;
-  for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
-    Node& n = node(page);
-    if (n.leaf) break;
-    page = n.children[0];
-  }
+  std::uint32_t page = edgeLeaf(false);
   std::uint32_t prevPage = kNone;
   std::uint64_t guard = pager_.pageCount() + 1;
   while (page != kNone) {

@@ -88,6 +88,7 @@ class CdxTag {
   Node& node(std::uint32_t page) { return pager_.node(page, info_.keyLength, filler_); }
   Node& descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path);
   bool normalize(Pos& p);
+  std::uint32_t edgeLeaf(bool rightmost);
   void fixHighs(const std::vector<Step>& path, std::size_t level);
   void split(std::vector<Step>& path, std::size_t level, bool appendEdge);
   std::vector<int> leafSplitPoints(const Node& n, bool appendEdge) const;
