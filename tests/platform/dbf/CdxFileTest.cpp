@@ -127,6 +127,56 @@ TEST(CdxFile, OpenErrorsCarryTheOsCode) {
   }
 }
 
+// Other writers choose other bit widths and let a key share bytes with the
+// trailing blanks of the key before it; such a leaf reads and maintains.
+TEST(CdxFile, ReadsAndMaintainsLeavesLaidOutByOtherWriters) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("foreign.cdx");
+  std::uint32_t leaf = 0;
+  {
+    auto f = CdxFile::create(path);
+    leaf = f->createTag(tagInfo("T", 6), {{characterKey("Z", 6), 1}}).root();
+  }
+  std::string bytes = dir.read("foreign.cdx");
+  std::string page(kPageSize, '\0');
+  auto p = reinterpret_cast<unsigned char*>(page.data());
+  putLe16(p, kAttrRoot | kAttrLeaf);
+  putLe16(p + 2, 3);
+  putLe32(p + 4, kNone);
+  putLe32(p + 8, kNone);
+  putLe32(p + 14, 0xFFFFFF);  // 24 record bits, 4 + 4 count bits, 4 bytes an entry
+  p[18] = p[19] = 0x0F;
+  p[20] = 24;
+  p[21] = p[22] = 4;
+  p[23] = 4;
+  struct E {
+    std::uint32_t rec, dup, trail;
+  };
+  const E entries[] = {{1, 0, 4}, {2, 4, 1}, {300000, 0, 5}};  // "AB", "AB  X ", "B"
+  for (int i = 0; i < 3; ++i)
+    putLe32(p + 24 + 4 * i, entries[i].rec | entries[i].dup << 24 | entries[i].trail << 28);
+  page.replace(508, 4, "BXAB");
+  putLe16(p + 12, 508 - 36);
+  bytes.replace(leaf, kPageSize, page);
+  dir.write("foreign.cdx", bytes);
+  {
+    auto f = CdxFile::open(path);
+    CdxTag& t = f->tag(0);
+    std::vector<KeyEntry> got;
+    for (Pos q = t.first(); q.valid(); t.next(q)) got.emplace_back(t.keyAt(q), t.recnoAt(q));
+    const std::vector<KeyEntry> want{{"AB    ", 1}, {"AB  X ", 2}, {"B     ", 300000}};
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(t.insertKey("AB  A ", 7));
+    EXPECT_TRUE(t.deleteKey("AB    ", 1));
+  }
+  auto f = CdxFile::open(path);
+  CdxTag& t = f->tag(0);
+  std::vector<KeyEntry> got;
+  for (Pos q = t.first(); q.valid(); t.next(q)) got.emplace_back(t.keyAt(q), t.recnoAt(q));
+  const std::vector<KeyEntry> want{{"AB  A ", 7}, {"AB  X ", 2}, {"B     ", 300000}};
+  EXPECT_EQ(got, want);
+}
+
 // --- damaged files ---
 
 struct Built {
