@@ -372,6 +372,7 @@ void CdxTag::collapseRoot() {
     if (r.count() > 1) return;
     const std::uint32_t child = r.children[0];
     const std::uint32_t old = root_;
+    if (child == old) pager_.damaged(old, "node is its own child");
     Node& c = node(child);
     c.root = true;
     c.left = c.right = kNone;
