@@ -12,7 +12,7 @@
 namespace cdx {
 
 Pager::Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize)
-    : fd_(fd), fileName_(std::move(fileName)), readOnly_(readOnly), fileSize_(fileSize) {}
+    : fd_(fd), fileName_(std::move(fileName)), readOnly_(readOnly), fileSize_(fileSize), diskSize_(fileSize) {}
 
 Pager::~Pager() = default;
 
@@ -42,8 +42,27 @@ void Pager::readRaw(std::uint64_t offset, unsigned char* buf, std::size_t n) con
   }
 }
 
+void Pager::readPage(std::uint32_t page, unsigned char* out) {
+  if (page < windowStart_ || page + kPageSize > windowStart_ + window_.size()) {
+    const bool sequential = page == lastMiss_ + kPageSize;
+    lastMiss_ = page;
+    const std::uint64_t want = sequential ? kWindowPages * kPageSize : kPageSize;
+    const std::uint64_t end = std::min<std::uint64_t>(diskSize_, page + want);
+    if (end < static_cast<std::uint64_t>(page) + kPageSize) {
+      window_.clear();
+      readRaw(page, out, kPageSize);  // reports the short read
+      return;
+    }
+    window_.resize(static_cast<std::size_t>(end - page));
+    windowStart_ = page;
+    readRaw(page, window_.data(), window_.size());
+  }
+  std::memcpy(out, window_.data() + (page - windowStart_), kPageSize);
+}
+
 void Pager::writeRaw(std::uint64_t offset, const unsigned char* buf, std::size_t n) {
   requireWritable();
+  if (offset < windowStart_ + window_.size() && offset + n > windowStart_) window_.clear();
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
@@ -52,6 +71,7 @@ void Pager::writeRaw(std::uint64_t offset, const unsigned char* buf, std::size_t
     done += static_cast<std::size_t>(r);
   }
   fileSize_ = std::max<std::uint64_t>(fileSize_, offset + n);
+  diskSize_ = std::max<std::uint64_t>(diskSize_, offset + n);
   modified_ = true;
 }
 
@@ -65,7 +85,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   }
   checkPage(page, "node pointer");
   unsigned char buf[kPageSize];
-  readRaw(page, buf, kPageSize);
+  readPage(page, buf);
   auto n = std::make_unique<Node>();
   n->page = page;
   n->keyLen = keyLen;

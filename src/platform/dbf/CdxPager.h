@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dbf/CdxNode.h"
 
@@ -65,6 +66,9 @@ class Pager {
 
  private:
   std::uint32_t allocPage();
+  // One page's bytes through a read-ahead window, so that walking pages
+  // that lie in file order (a rebuilt tag) costs one read per window.
+  void readPage(std::uint32_t page, unsigned char* out);
 
   int fd_;
   std::string fileName_;
@@ -75,6 +79,11 @@ class Pager {
   std::size_t capacity_ = 4096;
   std::uint64_t clock_ = 0;
   std::unordered_map<std::uint32_t, std::unique_ptr<Node>> cache_;
+  static constexpr std::size_t kWindowPages = 64;
+  std::vector<unsigned char> window_;
+  std::uint64_t windowStart_ = 0;  // window_ holds [windowStart_, + window_.size())
+  std::uint64_t lastMiss_ = 0;     // read-ahead only once misses run in file order
+  std::uint64_t diskSize_ = 0;     // bytes really written (fileSize_ counts pages not yet written)
 };
 
 }  // namespace cdx
