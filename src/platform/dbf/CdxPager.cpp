@@ -104,8 +104,8 @@ Pager::Header Pager::header(std::uint32_t page, int keyLen) {
     return {n.leaf, n.count(), n.left, n.right};
   }
   checkPage(page, "node pointer");
-  unsigned char buf[kNodeHeader];
-  readRaw(page, buf, kNodeHeader);
+  unsigned char buf[kPageSize];
+  readPage(page, buf);
   const int attr = getLe16(buf);
   const int count = getLe16(buf + 2);
   if (attr > 3) damaged(page, "unknown node type " + std::to_string(attr));
