@@ -207,6 +207,9 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
 }
 
 void encodeNode(const Node& n, unsigned char* p) {
+  // The tree splits before this can happen; refuse rather than write past the page.
+  if (n.leaf ? leafUsedBytes(n) > kLeafArea : n.count() > interiorCapacity(n.keyLen))
+    throw Error(EG_WRITE, "CDX", "Internal error: page at offset " + std::to_string(n.page) + " overfull");
   std::memset(p, 0, kPageSize);
   putLe16(p, (n.leaf ? kAttrLeaf : 0) | (n.root ? kAttrRoot : 0));
   putLe16(p + 2, static_cast<std::uint32_t>(n.count()));

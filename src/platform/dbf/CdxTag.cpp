@@ -312,32 +312,27 @@ void CdxTag::split(std::vector<Step>& path, std::size_t level, bool appendEdge) 
   }
   link(*prevNode, oldRight);
   n->dirty = true;
-  auto high = [](Node& x, int& i) { i = x.count() - 1; };
+  // A parent entry is its child's greatest pair.
+  auto addHigh = [](Node& dst, int at, const Node& src) {
+    const int i = src.count() - 1;
+    dst.insert(at, src.key(i), src.recnos[static_cast<std::size_t>(i)], src.page);
+  };
   if (level == 0) {
     n->root = false;
     Node& r = pager_.newNode(info_.keyLength, filler_, false);
     r.root = true;
-    int i;
-    high(*n, i);
-    r.insert(r.count(), n->key(i), n->recnos[static_cast<std::size_t>(i)], n->page);
-    for (Node* p : parts) {
-      high(*p, i);
-      r.insert(r.count(), p->key(i), p->recnos[static_cast<std::size_t>(i)], p->page);
-    }
+    addHigh(r, 0, *n);
+    for (Node* p : parts) addHigh(r, r.count(), *p);
     root_ = r.page;
     headerDirty_ = true;
     return;
   }
   Node& parent = node(path[level - 1].page);
   const int pi = path[level - 1].index;
-  int i;
-  high(*n, i);
-  parent.set(pi, n->key(i), n->recnos[static_cast<std::size_t>(i)]);
+  parent.erase(pi);
+  addHigh(parent, pi, *n);
   int at = pi + 1;
-  for (Node* p : parts) {
-    high(*p, i);
-    parent.insert(at++, p->key(i), p->recnos[static_cast<std::size_t>(i)], p->page);
-  }
+  for (Node* p : parts) addHigh(parent, at++, *p);
   if (parent.count() > interiorCapacity(info_.keyLength)) split(path, level - 1, appendEdge);
 }
 
