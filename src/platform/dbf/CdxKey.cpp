@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
 
 namespace cdx {
 
@@ -41,6 +42,25 @@ double decodeNumericKey(std::string_view key) {
   else
     bits = ~bits;
   return std::bit_cast<double>(bits);
+}
+
+std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix) {
+  switch (type) {
+    case KeyType::Numeric:
+      if (v.isNumber()) return numericKey(v.asNumber());
+      break;
+    case KeyType::Date:
+      if (v.isDate()) return dateKey(v.asDate());
+      break;
+    case KeyType::Logical:
+      if (v.isLogic()) return v.asLogic() ? "T" : "F";
+      break;
+    case KeyType::Character:
+      if (v.isText()) return prefix ? characterPrefix(v.toText(), length) : characterKey(v.toText(), length);
+      break;
+  }
+  throw Error(EG_DATATYPE, "SEEK",
+              std::string("Value of type ") + v.type() + " for an index key of type " + static_cast<char>(type));
 }
 
 }  // namespace cdx

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/runtime/Date.h"
+#include "platform/runtime/Value.h"
 
 namespace cdx {
 
@@ -26,5 +27,11 @@ std::string characterPrefix(std::string_view utf8, int length);
 std::string numericKey(double value);
 std::string dateKey(Date value);
 double decodeNumericKey(std::string_view key);  // REQUIRES: key.size() == 8
+
+// The key of a value of the tag's type, `length` bytes: text padded, a
+// number or date encoded, logic "T"/"F". With `prefix` a text is not
+// padded (a seek on its leading bytes). Error EG_DATATYPE when the value's
+// type does not suit the key type.
+std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix = false);
 
 }  // namespace cdx

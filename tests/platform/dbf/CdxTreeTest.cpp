@@ -181,4 +181,18 @@ TEST(CdxKeys, NumericAndDateKeysCompareInValueOrder) {
   EXPECT_EQ(characterKey("ABCDEFG", 3), "ABC");
 }
 
+TEST(CdxKeys, KeysFromValuesFollowTheKeyType) {
+  EXPECT_EQ(keyFromValue(Value(std::string("AB")), KeyType::Character, 4), "AB  ");
+  EXPECT_EQ(keyFromValue(Value(std::string("AB")), KeyType::Character, 4, true), "AB");
+  EXPECT_EQ(keyFromValue(Value(2.5), KeyType::Numeric, 8), numericKey(2.5));
+  EXPECT_EQ(keyFromValue(Value(Date::fromYmd(2005, 1, 1)), KeyType::Date, 8), dateKey(Date::fromYmd(2005, 1, 1)));
+  EXPECT_EQ(keyFromValue(Value(true), KeyType::Logical, 1), "T");
+  try {
+    keyFromValue(Value(2.5), KeyType::Character, 4);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.GENCODE, EG_DATATYPE);
+  }
+}
+
 }  // namespace
