@@ -206,10 +206,38 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
   out.dirty = false;
 }
 
+namespace {
+
+// Key bytes of a leaf when a key may share bytes with the trailing fill of
+// the key before it. Our own pages avoid that (some readers fill trailing
+// bytes with zeros whatever the key type), but pages other writers packed
+// that way may need it to be written back into one page.
+int tightStoredBytes(const Node& n) {
+  int stored = 0;
+  for (int i = 0; i < n.count(); ++i) {
+    const int trail = trailingFill(n.key(i), n.keyLen, n.filler);
+    const int dup = i == 0 ? 0 : std::min(commonPrefix(n.key(i - 1), n.key(i), n.keyLen), n.keyLen - trail);
+    stored += n.keyLen - dup - trail;
+  }
+  return stored;
+}
+
+int tightEntryBytes(int keyLen, std::uint32_t maxRec) {
+  return (std::max(1, bitsFor(maxRec)) + 2 * bitsFor(static_cast<std::uint64_t>(keyLen)) + 7) / 8;
+}
+
+}  // namespace
+
 void encodeNode(const Node& n, unsigned char* p) {
+  bool tight = false;
+  if (n.leaf && leafUsedBytes(n) > kLeafArea) {
+    std::uint32_t maxRec = 0;
+    for (std::uint32_t r : n.recnos) maxRec = std::max(maxRec, r);
+    tight = tightStoredBytes(n) + n.count() * tightEntryBytes(n.keyLen, maxRec) <= kLeafArea;
+  }
   // The tree splits before this can happen; refuse rather than write past the page.
-  if (n.leaf ? leafUsedBytes(n) > kLeafArea : n.count() > interiorCapacity(n.keyLen))
-    throw Error(EG_WRITE, "CDX", "Internal error: page at offset " + std::to_string(n.page) + " overfull");
+  if (n.leaf ? leafUsedBytes(n) > kLeafArea && !tight : n.count() > interiorCapacity(n.keyLen))
+    throw Error(EG_WRITE, "CDX", "Page at offset " + std::to_string(n.page) + " cannot be written back in one page");
   std::memset(p, 0, kPageSize);
   putLe16(p, (n.leaf ? kAttrLeaf : 0) | (n.root ? kAttrRoot : 0));
   putLe16(p + 2, static_cast<std::uint32_t>(n.count()));
@@ -227,7 +255,7 @@ void encodeNode(const Node& n, unsigned char* p) {
   }
   std::uint32_t maxRec = 0;
   for (std::uint32_t r : n.recnos) maxRec = std::max(maxRec, r);
-  const int bytes = leafEntryBytes(kl, maxRec);
+  const int bytes = tight ? tightEntryBytes(kl, maxRec) : leafEntryBytes(kl, maxRec);
   const int countBits = bitsFor(static_cast<std::uint64_t>(kl));
   const int recBits = std::min(32, bytes * 8 - 2 * countBits);
   const std::uint32_t recMask = recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1u;
@@ -244,7 +272,7 @@ void encodeNode(const Node& n, unsigned char* p) {
     const unsigned char* k = n.key(i);
     const int trail = trailingFill(k, kl, n.filler);
     int dup = 0;
-    if (i > 0) dup = std::min({commonPrefix(n.key(i - 1), k, kl), kl - trail, kl - prevTrail});
+    if (i > 0) dup = std::min({commonPrefix(n.key(i - 1), k, kl), kl - trail, tight ? kl : kl - prevTrail});
     const int len = kl - dup - trail;
     keyEnd -= len;
     std::memcpy(p + keyEnd, k + dup, static_cast<std::size_t>(len));

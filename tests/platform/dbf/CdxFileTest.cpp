@@ -177,6 +177,80 @@ TEST(CdxFile, ReadsAndMaintainsLeavesLaidOutByOtherWriters) {
   EXPECT_EQ(got, want);
 }
 
+// Found by fuzzing: a leaf packed by another writer with keys that share
+// bytes with the trailing blanks of the key before them does not fit in a
+// page the way this engine packs its own; changing it (a delete, a sibling
+// link) once wrote past the page buffer. It must be written back packed
+// as tightly as it came, and split when it grows.
+TEST(CdxFile, RegressionTightlyPackedForeignLeafIsWrittenBack) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("tight.cdx");
+  std::uint32_t leaf = 0;
+  {
+    auto f = CdxFile::create(path);
+    leaf = f->createTag(tagInfo("T", 10), {{characterKey("Z", 10), 1}}).root();
+  }
+  // Pairs "A<c><d>       ", "A<c><d>  C    ": the second shares four bytes
+  // with the first, two of them its trailing blanks.
+  std::vector<KeyEntry> keys;
+  for (int i = 0; i < 60; ++i) {
+    const std::string stem = std::string("A") + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26);
+    keys.emplace_back(characterKey(stem, 10), static_cast<std::uint32_t>(2 * i + 1));
+    keys.emplace_back(characterKey(stem + "  C", 10), static_cast<std::uint32_t>(2 * i + 2));
+  }
+  std::string page(kPageSize, '\0');
+  auto p = reinterpret_cast<unsigned char*>(page.data());
+  putLe16(p, kAttrRoot | kAttrLeaf);
+  putLe16(p + 2, static_cast<std::uint32_t>(keys.size()));
+  putLe32(p + 4, kNone);
+  putLe32(p + 8, kNone);
+  putLe32(p + 14, 0xFFFF);  // 16 record bits, 4 + 4 count bits, 3 bytes an entry
+  p[18] = p[19] = 0x0F;
+  p[20] = 16;
+  p[21] = p[22] = 4;
+  p[23] = 3;
+  int end = static_cast<int>(kPageSize);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& k = keys[i].first;
+    int trail = 0;
+    while (trail < 10 && k[static_cast<std::size_t>(9 - trail)] == ' ') ++trail;
+    int dup = 0;
+    if (i > 0)
+      while (dup < 10 - trail && keys[i - 1].first[static_cast<std::size_t>(dup)] == k[static_cast<std::size_t>(dup)]) ++dup;
+    const int len = 10 - dup - trail;
+    end -= len;
+    page.replace(static_cast<std::size_t>(end), static_cast<std::size_t>(len), k.substr(static_cast<std::size_t>(dup), static_cast<std::size_t>(len)));
+    const std::uint32_t v = keys[i].second | static_cast<std::uint32_t>(dup) << 16 | static_cast<std::uint32_t>(trail) << 20;
+    for (int b = 0; b < 3; ++b) p[24 + 3 * i + static_cast<std::size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
+  }
+  ASSERT_GE(end, static_cast<int>(24 + 3 * keys.size()));
+  putLe16(p + 12, static_cast<std::uint32_t>(end - static_cast<int>(24 + 3 * keys.size())));
+  std::string bytes = dir.read("tight.cdx");
+  bytes.replace(leaf, kPageSize, page);
+  dir.write("tight.cdx", bytes);
+  auto readAll = [&] {
+    auto f = CdxFile::open(path);
+    std::vector<KeyEntry> got;
+    CdxTag& t = f->tag(0);
+    for (Pos q = t.first(); q.valid(); t.next(q)) got.emplace_back(t.keyAt(q), t.recnoAt(q));
+    return got;
+  };
+  ASSERT_EQ(readAll(), keys);
+  {
+    auto f = CdxFile::open(path);
+    ASSERT_TRUE(f->tag(0).deleteKey(keys[0].first, keys[0].second));
+    f->flush();
+  }
+  keys.erase(keys.begin());
+  ASSERT_EQ(readAll(), keys);
+  {
+    auto f = CdxFile::open(path);
+    ASSERT_TRUE(f->tag(0).insertKey(characterKey("AAA", 10), 500));
+  }
+  keys.insert(keys.begin(), {characterKey("AAA", 10), 500});
+  EXPECT_EQ(readAll(), keys);
+}
+
 // --- damaged files ---
 
 struct Built {
