@@ -171,19 +171,23 @@ void Pager::flush() {
   std::vector<Node*> dirty;
   for (auto& [page, n] : cache_)
     if (n->dirty) dirty.push_back(n.get());
-  std::sort(dirty.begin(), dirty.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
+  writeNodes(dirty);
+}
+
+void Pager::writeNodes(std::vector<Node*>& nodes) {
+  std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
   // Runs of adjacent pages go out in one write.
   std::vector<unsigned char> run;
-  for (std::size_t i = 0; i < dirty.size();) {
+  for (std::size_t i = 0; i < nodes.size();) {
     std::size_t j = i;
     run.clear();
     do {
       run.resize(run.size() + kPageSize);
-      encodeNode(*dirty[j], run.data() + run.size() - kPageSize);
-      dirty[j]->dirty = false;
+      encodeNode(*nodes[j], run.data() + run.size() - kPageSize);
+      nodes[j]->dirty = false;
       ++j;
-    } while (j < dirty.size() && dirty[j]->page == dirty[j - 1]->page + kPageSize && run.size() < (1u << 20));
-    writeRaw(dirty[i]->page, run.data(), run.size());
+    } while (j < nodes.size() && nodes[j]->page == nodes[j - 1]->page + kPageSize && run.size() < (1u << 20));
+    writeRaw(nodes[i]->page, run.data(), run.size());
     i = j;
   }
 }
@@ -194,8 +198,14 @@ void Pager::trim() {
   ages.reserve(cache_.size());
   for (auto& [page, n] : cache_) ages.emplace_back(n->lastUse, page);
   std::sort(ages.begin(), ages.end());
-  flush();
+  // The least recently used quarter goes; its changed pages are written first.
   const std::size_t drop = cache_.size() - capacity_ * 3 / 4;
+  std::vector<Node*> dirty;
+  for (std::size_t i = 0; i < drop; ++i) {
+    Node* n = cache_.at(ages[i].second).get();
+    if (n->dirty) dirty.push_back(n);
+  }
+  if (!readOnly_) writeNodes(dirty);
   for (std::size_t i = 0; i < drop; ++i) cache_.erase(ages[i].second);
 }
 

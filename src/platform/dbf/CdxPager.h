@@ -66,6 +66,7 @@ class Pager {
 
  private:
   std::uint32_t allocPage();
+  void writeNodes(std::vector<Node*>& nodes);  // encodes and writes, adjacent pages together
   // One page's bytes through a read-ahead window, so that walking pages
   // that lie in file order (a rebuilt tag) costs one read per window.
   void readPage(std::uint32_t page, unsigned char* out);

@@ -487,6 +487,8 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
   std::uint32_t maxRec = 0;
   int prevTrail = 0;
   auto close = [&](Node& n) {
+    n.stored = stored;  // measured while filling: spares a second pass at write time
+    n.maxRec = maxRec;
     const int last = n.count() - 1;
     highs.push_back({n.page, std::string(reinterpret_cast<const char*>(n.key(last)), static_cast<std::size_t>(kl)),
                      n.recnos[static_cast<std::size_t>(last)]});
