@@ -1,0 +1,176 @@
+#include "platform/dbf/CdxFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <set>
+
+#include "platform/runtime/Error.h"
+
+namespace cdx {
+
+namespace {
+
+int osCodeOf(int err) {
+  switch (err) {
+    case ENOENT: return OS_NOTFOUND;
+    case ENOTDIR: return OS_PATHNOTFOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS: return OS_ACCESSDENIED;
+    default: return err;
+  }
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimTagName(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+CdxFile::CdxFile(int fd, std::unique_ptr<Pager> pager) : fd_(fd), pager_(std::move(pager)) {}
+
+CdxFile::~CdxFile() {
+  try {
+    flush();
+  } catch (const Error&) {
+    // Nothing sensible remains to be done with a failing write at close.
+  }
+  ::close(fd_);
+}
+
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, const TypeResolver& resolve) {
+  const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    throw Error(EG_OPEN, "CDX", "Cannot open the index", path, osCodeOf(err));
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Error(EG_OPEN, "CDX", "Cannot open the index", path, OS_ACCESSDENIED);
+  }
+  std::unique_ptr<CdxFile> f(
+      new CdxFile(fd, std::make_unique<Pager>(fd, path, readOnly, static_cast<std::uint64_t>(st.st_size))));
+  if (static_cast<std::uint64_t>(st.st_size) < 3 * kPageSize || st.st_size > 0xFFFFFFFFll)
+    throw Error(EG_CORRUPTION, "CDX", "Damaged index: file size " + std::to_string(st.st_size) + " is not an index",
+                path);
+  f->dir_ = std::make_unique<CdxTag>(*f->pager_, 0, std::string(), KeyType::Character, true);
+  // Directory entries: tag name -> header offset.
+  std::vector<std::pair<std::uint32_t, std::string>> entries;
+  std::set<std::uint32_t> seen;
+  for (Pos p = f->dir_->first(); p.valid(); f->dir_->next(p)) {
+    const std::uint32_t off = f->dir_->recnoAt(p);
+    if (off < 2 * kPageSize || off % kPageSize != 0 || static_cast<std::uint64_t>(off) + 2 * kPageSize > f->pager_->fileSize())
+      f->pager_->damaged(off, "tag header pointer outside the file");
+    if (!seen.insert(off).second) f->pager_->damaged(off, "two tags share one header");
+    entries.emplace_back(off, trimTagName(f->dir_->keyAt(p)));
+  }
+  std::sort(entries.begin(), entries.end());
+  for (auto& [off, name] : entries) {
+    auto t = std::make_unique<CdxTag>(*f->pager_, off, name, KeyType::Character, false);
+    if (resolve) t->setKeyType(resolve(t->info()));
+    f->tags_.push_back(std::move(t));
+  }
+  return f;
+}
+
+std::unique_ptr<CdxFile> CdxFile::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    throw Error(EG_CREATE, "CDX", "Cannot create the index", path, osCodeOf(err));
+  }
+  std::unique_ptr<CdxFile> f(new CdxFile(fd, std::make_unique<Pager>(fd, path, false, 0)));
+  unsigned char zero[2 * kPageSize] = {};
+  f->pager_->writeRaw(0, zero, sizeof zero);
+  TagInfo dir;
+  dir.keyLength = kTagNameLength;
+  f->dir_ = std::make_unique<CdxTag>(*f->pager_, dir, true);
+  f->flush();
+  return f;
+}
+
+int CdxFile::tagIndex(std::string_view name) const {
+  const std::string up = trimTagName(upperAscii(name));
+  for (std::size_t i = 0; i < tags_.size(); ++i)
+    if (upperAscii(tags_[i]->info().name) == up) return static_cast<int>(i);
+  return -1;
+}
+
+CdxTag* CdxFile::findTag(std::string_view name) {
+  const int i = tagIndex(name);
+  return i < 0 ? nullptr : tags_[static_cast<std::size_t>(i)].get();
+}
+
+std::string CdxFile::directoryKey(std::string_view upperName) const {
+  std::string key(upperName);
+  key.resize(static_cast<std::size_t>(dir_->keyLength()), ' ');
+  return key;
+}
+
+CdxTag& CdxFile::createTag(TagInfo info, std::vector<KeyEntry> keys) {
+  pager_->requireWritable();
+  info.name = upperAscii(info.name);
+  const bool goodName =
+      !info.name.empty() && info.name.size() <= std::min<std::size_t>(kTagNameLength, static_cast<std::size_t>(dir_->keyLength())) &&
+      std::all_of(info.name.begin(), info.name.end(),
+                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  if (!goodName) throw Error(EG_ARG, "CDX", "Invalid tag name \"" + info.name + "\"", fileName());
+  if (info.keyLength < 1 || info.keyLength > kMaxKeyLength)
+    throw Error(EG_ARG, "CDX", "Key length " + std::to_string(info.keyLength) + " out of range 1..240", fileName());
+  for (const KeyEntry& k : keys)
+    if (k.first.size() != static_cast<std::size_t>(info.keyLength))
+      throw Error(EG_ARG, "CDX", "Key of " + std::to_string(k.first.size()) + " bytes for tag " + info.name,
+                  fileName());
+  deleteTag(info.name);
+  auto t = std::make_unique<CdxTag>(*pager_, std::move(info), false);
+  t->build(std::move(keys));
+  dir_->insertKey(directoryKey(t->info().name), t->headerOffset());
+  tags_.push_back(std::move(t));
+  flush();
+  return *tags_.back();
+}
+
+bool CdxFile::deleteTag(std::string_view name) {
+  const int i = tagIndex(name);
+  if (i < 0) return false;
+  pager_->requireWritable();
+  CdxTag& t = *tags_[static_cast<std::size_t>(i)];
+  // Found by its header offset: other writers may pad names differently.
+  Pos entry;
+  for (Pos p = dir_->first(); p.valid(); dir_->next(p))
+    if (dir_->recnoAt(p) == t.headerOffset()) {
+      entry = p;
+      break;
+    }
+  if (!entry.valid() || !dir_->deleteKey(dir_->keyAt(entry), t.headerOffset()))
+    pager_->damaged(0, "tag " + t.info().name + " missing from the directory");
+  t.release();
+  tags_.erase(tags_.begin() + i);
+  flush();
+  return true;
+}
+
+void CdxFile::flush() {
+  if (pager_->readOnly()) return;
+  for (auto& t : tags_) t->writeHeader();
+  pager_->flush();
+  if (pager_->modified()) {
+    dir_->writeHeader();
+    pager_->clearModified();
+  }
+}
+
+}  // namespace cdx

@@ -1,0 +1,65 @@
+#pragma once
+// An open compound index file (.cdx): its tag directory and its tags in
+// file order (the order of their headers, which is the order orders are
+// numbered in). Creating a tag under an existing name replaces that tag,
+// and a new tag always goes last. Pages are cached and written back at
+// flush() and when the object is destroyed.
+// Every read checks the file; damage gives Error(EG_CORRUPTION) with the
+// file name and a reason naming the page, never a crash or a loop.
+// One owner, one thread; CdxTag and CdxCursor references die with it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/CdxTag.h"
+
+namespace cdx {
+
+class CdxFile {
+ public:
+  // Decides a tag's key type from its header (normally by compiling the key
+  // expression); without it every tag is taken as character.
+  using TypeResolver = std::function<KeyType(const TagInfo&)>;
+
+  // Error EG_OPEN with OSCODE 2 (missing), 5 (no permission); EG_CORRUPTION.
+  static std::unique_ptr<CdxFile> open(const std::string& path, bool readOnly = false,
+                                       const TypeResolver& resolve = {});
+  // A new empty index (an existing file is overwritten).
+  static std::unique_ptr<CdxFile> create(const std::string& path);
+  ~CdxFile();
+  CdxFile(const CdxFile&) = delete;
+  CdxFile& operator=(const CdxFile&) = delete;
+
+  const std::string& fileName() const { return pager_->fileName(); }
+  bool readOnly() const { return pager_->readOnly(); }
+  int tagCount() const { return static_cast<int>(tags_.size()); }
+  CdxTag& tag(int index) { return *tags_.at(static_cast<std::size_t>(index)); }  // 0-based, file order
+  int tagIndex(std::string_view name) const;  // -1 when absent; any letter case
+  CdxTag* findTag(std::string_view name);
+
+  // Builds a tag from its keys (each keyLength bytes) and puts it last; a
+  // tag of the same name is deleted first. Names: 1-10 letters, digits, _.
+  CdxTag& createTag(TagInfo info, std::vector<KeyEntry> keys);
+  bool deleteTag(std::string_view name);
+
+  // Writes every changed page and header. Destroying the object closes the
+  // file after a last flush whose errors are lost: flush first to see them.
+  void flush();
+  // Memory bound of the page cache, in pages.
+  void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }
+
+ private:
+  CdxFile(int fd, std::unique_ptr<Pager> pager);
+  std::string directoryKey(std::string_view upperName) const;
+
+  int fd_;
+  std::unique_ptr<Pager> pager_;
+  std::unique_ptr<CdxTag> dir_;
+  std::vector<std::unique_ptr<CdxTag>> tags_;
+};
+
+}  // namespace cdx

@@ -1,0 +1,212 @@
+#include "platform/dbf/CdxPager.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/Error.h"
+
+namespace cdx {
+
+Pager::Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize)
+    : fd_(fd), fileName_(std::move(fileName)), readOnly_(readOnly), fileSize_(fileSize), diskSize_(fileSize) {}
+
+Pager::~Pager() = default;
+
+void Pager::damaged(std::uint32_t page, const std::string& why) const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%X", page);
+  throw Error(EG_CORRUPTION, "CDX", "Damaged index: page " + std::string(buf) + ": " + why, fileName_);
+}
+
+void Pager::requireWritable() const {
+  if (readOnly_) throw Error(EG_READONLY, "CDX", "The index is open read-only", fileName_);
+}
+
+void Pager::checkPage(std::uint32_t page, const char* what) const {
+  if (page == kNone || page % kPageSize != 0 || page < kHeaderPages * kPageSize ||
+      static_cast<std::uint64_t>(page) + kPageSize > fileSize_)
+    damaged(page, std::string(what) + " points outside the file");
+}
+
+void Pager::readRaw(std::uint64_t offset, unsigned char* buf, std::size_t n) const {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pread(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) throw Error(EG_READ, "CDX", "Cannot read the index", fileName_, r < 0 ? errno : 0);
+    done += static_cast<std::size_t>(r);
+  }
+}
+
+void Pager::readPage(std::uint32_t page, unsigned char* out) {
+  if (page < windowStart_ || page + kPageSize > windowStart_ + window_.size()) {
+    const bool sequential = page == lastMiss_ + kPageSize;
+    lastMiss_ = page;
+    const std::uint64_t want = sequential ? kWindowPages * kPageSize : kPageSize;
+    const std::uint64_t end = std::min<std::uint64_t>(diskSize_, page + want);
+    if (end < static_cast<std::uint64_t>(page) + kPageSize) {
+      window_.clear();
+      readRaw(page, out, kPageSize);  // reports the short read
+      return;
+    }
+    window_.resize(static_cast<std::size_t>(end - page));
+    windowStart_ = page;
+    readRaw(page, window_.data(), window_.size());
+  }
+  std::memcpy(out, window_.data() + (page - windowStart_), kPageSize);
+}
+
+void Pager::writeRaw(std::uint64_t offset, const unsigned char* buf, std::size_t n) {
+  requireWritable();
+  if (offset < windowStart_ + window_.size() && offset + n > windowStart_) window_.clear();
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) throw Error(EG_WRITE, "CDX", "Cannot write the index", fileName_, r < 0 ? errno : 0);
+    done += static_cast<std::size_t>(r);
+  }
+  fileSize_ = std::max<std::uint64_t>(fileSize_, offset + n);
+  diskSize_ = std::max<std::uint64_t>(diskSize_, offset + n);
+  modified_ = true;
+}
+
+Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
+  auto it = cache_.find(page);
+  if (it != cache_.end()) {
+    Node& n = *it->second;
+    if (n.keyLen != keyLen || n.filler != filler) damaged(page, "page shared by two tags");
+    n.lastUse = ++clock_;
+    return n;
+  }
+  checkPage(page, "node pointer");
+  unsigned char buf[kPageSize];
+  readPage(page, buf);
+  auto n = std::make_unique<Node>();
+  n->page = page;
+  n->keyLen = keyLen;
+  n->filler = filler;
+  decodeNode(buf, *n, fileName_);
+  n->lastUse = ++clock_;
+  Node& ref = *n;
+  cache_.emplace(page, std::move(n));
+  return ref;
+}
+
+Pager::Header Pager::header(std::uint32_t page, int keyLen) {
+  auto it = cache_.find(page);
+  if (it != cache_.end()) {
+    const Node& n = *it->second;
+    return {n.leaf, n.count(), n.left, n.right};
+  }
+  checkPage(page, "node pointer");
+  unsigned char buf[kPageSize];
+  readPage(page, buf);
+  const int attr = getLe16(buf);
+  const int count = getLe16(buf + 2);
+  if (attr > 3) damaged(page, "unknown node type " + std::to_string(attr));
+  const bool leaf = (attr & kAttrLeaf) != 0;
+  if (leaf ? count > kLeafArea : count > interiorCapacity(keyLen))
+    damaged(page, "key count " + std::to_string(count) + " does not fit");
+  return {leaf, count, getLe32(buf + 4), getLe32(buf + 8)};
+}
+
+std::uint32_t Pager::allocPage() {
+  requireWritable();
+  if (freeHead_ != kNone && freeHead_ != 0) {
+    const std::uint32_t page = freeHead_;
+    checkPage(page, "free list");
+    if (cache_.count(page)) damaged(page, "free list points to a page in use");
+    unsigned char buf[4];
+    readRaw(page, buf, 4);
+    freeHead_ = getLe32(buf);
+    return page;
+  }
+  // The new page is written when its node is (it stays dirty in the cache
+  // until then), so the file only grows in the size accounting here.
+  const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
+  if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
+  fileSize_ = page + kPageSize;
+  return static_cast<std::uint32_t>(page);
+}
+
+std::uint32_t Pager::newHeaderPages() {
+  requireWritable();
+  const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
+  if (page + 2 * kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
+  unsigned char zero[2 * kPageSize] = {};
+  writeRaw(page, zero, sizeof zero);
+  return static_cast<std::uint32_t>(page);
+}
+
+Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
+  const std::uint32_t page = allocPage();
+  auto n = std::make_unique<Node>();
+  n->page = page;
+  n->keyLen = keyLen;
+  n->filler = filler;
+  n->leaf = leaf;
+  n->dirty = true;
+  n->lastUse = ++clock_;
+  Node& ref = *n;
+  cache_[page] = std::move(n);
+  return ref;
+}
+
+void Pager::freePage(std::uint32_t page) {
+  requireWritable();
+  cache_.erase(page);
+  unsigned char buf[kPageSize] = {};
+  putLe32(buf, freeHead_);
+  writeRaw(page, buf, kPageSize);
+  freeHead_ = page;
+}
+
+void Pager::flush() {
+  if (readOnly_) return;
+  std::vector<Node*> dirty;
+  for (auto& [page, n] : cache_)
+    if (n->dirty) dirty.push_back(n.get());
+  writeNodes(dirty);
+}
+
+void Pager::writeNodes(std::vector<Node*>& nodes) {
+  std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
+  // Runs of adjacent pages go out in one write.
+  std::vector<unsigned char> run;
+  for (std::size_t i = 0; i < nodes.size();) {
+    std::size_t j = i;
+    run.clear();
+    do {
+      run.resize(run.size() + kPageSize);
+      encodeNode(*nodes[j], run.data() + run.size() - kPageSize);
+      nodes[j]->dirty = false;
+      ++j;
+    } while (j < nodes.size() && nodes[j]->page == nodes[j - 1]->page + kPageSize && run.size() < (1u << 20));
+    writeRaw(nodes[i]->page, run.data(), run.size());
+    i = j;
+  }
+}
+
+void Pager::trim() {
+  if (cache_.size() <= capacity_) return;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> ages;
+  ages.reserve(cache_.size());
+  for (auto& [page, n] : cache_) ages.emplace_back(n->lastUse, page);
+  std::sort(ages.begin(), ages.end());
+  // The least recently used quarter goes; its changed pages are written first.
+  const std::size_t drop = cache_.size() - capacity_ * 3 / 4;
+  std::vector<Node*> dirty;
+  for (std::size_t i = 0; i < drop; ++i) {
+    Node* n = cache_.at(ages[i].second).get();
+    if (n->dirty) dirty.push_back(n);
+  }
+  if (!readOnly_) writeNodes(dirty);
+  for (std::size_t i = 0; i < drop; ++i) cache_.erase(ages[i].second);
+}
+
+}  // namespace cdx

@@ -1,0 +1,90 @@
+#pragma once
+// The page store of one open .cdx file: reads, checks and caches decoded
+// nodes, hands out pages (free list first, then the file's end) and writes
+// dirty nodes back at flush(). Owned by CdxFile; single-threaded.
+// Invariants: every cached node was decoded with its tree's key length;
+// freed pages are never in the cache; the cache holds at most `capacity`
+// nodes between operations (4096 by default, some 12 MB at worst; trim()
+// runs at the start of each operation,
+// so node references stay valid for the rest of that operation).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dbf/CdxNode.h"
+
+namespace cdx {
+
+class Pager {
+ public:
+  Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize);
+  ~Pager();
+  Pager(const Pager&) = delete;
+  Pager& operator=(const Pager&) = delete;
+
+  const std::string& fileName() const { return fileName_; }
+  bool readOnly() const { return readOnly_; }
+  std::uint64_t fileSize() const { return fileSize_; }
+  std::uint64_t pageCount() const { return fileSize_ / kPageSize; }
+
+  // The decoded node at `page`; throws Error(EG_CORRUPTION) when the page is
+  // outside the file, misaligned, damaged or decoded with another key length.
+  Node& node(std::uint32_t page, int keyLen, unsigned char filler);
+  // Node header only (attributes, count, siblings), without decoding keys.
+  struct Header {
+    bool leaf;
+    int count;
+    std::uint32_t left, right;
+  };
+  Header header(std::uint32_t page, int keyLen);
+  // A new empty node on a free or new page, marked dirty.
+  Node& newNode(int keyLen, unsigned char filler, bool leaf);
+  void freePage(std::uint32_t page);
+  // Two new pages at the end of the file for a tag header (never reused
+  // pages: tags keep the order of their headers).
+  std::uint32_t newHeaderPages();
+
+  void readRaw(std::uint64_t offset, unsigned char* buf, std::size_t n) const;
+  void writeRaw(std::uint64_t offset, const unsigned char* buf, std::size_t n);
+
+  std::uint32_t freeHead() const { return freeHead_; }
+  void setFreeHead(std::uint32_t head) { freeHead_ = head; }
+
+  void checkPage(std::uint32_t page, const char* what) const;
+  void requireWritable() const;
+  void flush();  // writes every dirty node
+  bool modified() const { return modified_; }
+  void clearModified() { modified_ = false; }
+  void trim();   // keeps the cache within its capacity
+  void dropCache() { cache_.clear(); }
+  void setCapacity(std::size_t n) { capacity_ = n; }
+
+  [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
+
+ private:
+  std::uint32_t allocPage();
+  void writeNodes(std::vector<Node*>& nodes);  // encodes and writes, adjacent pages together
+  // One page's bytes through a read-ahead window, so that walking pages
+  // that lie in file order (a rebuilt tag) costs one read per window.
+  void readPage(std::uint32_t page, unsigned char* out);
+
+  int fd_;
+  std::string fileName_;
+  bool readOnly_;
+  std::uint64_t fileSize_;
+  std::uint32_t freeHead_ = kNone;
+  bool modified_ = false;
+  std::size_t capacity_ = 4096;
+  std::uint64_t clock_ = 0;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Node>> cache_;
+  static constexpr std::size_t kWindowPages = 64;
+  std::vector<unsigned char> window_;
+  std::uint64_t windowStart_ = 0;  // window_ holds [windowStart_, + window_.size())
+  std::uint64_t lastMiss_ = 0;     // read-ahead only once misses run in file order
+  std::uint64_t diskSize_ = 0;     // bytes really written (fileSize_ counts pages not yet written)
+};
+
+}  // namespace cdx
