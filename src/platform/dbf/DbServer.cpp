@@ -100,6 +100,8 @@ std::unique_ptr<dbserver::Table> openTable(const std::string& file, DBSERVER::Sh
 DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const std::string& /*driver*/)
     : table_(openTable(file, share, readOnly)) {
   keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+  deleted_ = std::make_unique<dbserver::DeletedSet>();
+  positions_ = std::make_unique<dbserver::PositionCache>();
   openIndex();
   table_->attach(this);
   table_->addObserver(keeper_.get());
@@ -108,6 +110,8 @@ DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const st
 
 DBSERVER::DBSERVER(const std::string& file, NoIndex, Share share) : table_(openTable(file, share, false)) {
   keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+  deleted_ = std::make_unique<dbserver::DeletedSet>();
+  positions_ = std::make_unique<dbserver::PositionCache>();
   table_->attach(this);
   table_->addObserver(keeper_.get());
   GOTOP();

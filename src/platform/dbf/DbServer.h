@@ -24,6 +24,8 @@ namespace dbserver {
 class Table;
 class IndexKeeper;
 struct Order;
+struct DeletedSet;
+struct PositionCache;
 }  // namespace dbserver
 
 // One order to build: what REINDEXA-like callers hand over.
@@ -156,11 +158,13 @@ class DBSERVER : public DataServer {
   bool syncCursor();                  // the cursor on the current record, when it is in the order
   bool stepCursor(bool forward);      // next visible entry; false when none
   bool stepNatural(long& recno, bool forward);
-  bool walking();                     // key positions must walk records
+  // Key positions (within the scopes) of the current order's hidden
+  // deleted records, ascending; null when records must be walked instead.
+  const std::vector<std::uint64_t>* hiddenPositions();
   void noteMove() { found_ = false; }
   void phantom();
   void beginAtTop(bool& ok);
-  long deletedCount();
+  dbserver::DeletedSet& deletedSet();
   std::vector<cdx::KeyEntry> buildKeys(const Expression& key, const Expression* cond, cdx::KeyType type,
                                        int length);
   void rebuildAll(bool empty);
@@ -175,5 +179,6 @@ class DBSERVER : public DataServer {
   std::optional<Expression> filter_;
   std::string pendingFor_;
   bool pendingDescending_ = false;
-  long deleted_ = -1;  // deleted records in the table; -1 until counted
+  std::unique_ptr<dbserver::DeletedSet> deleted_;
+  std::unique_ptr<dbserver::PositionCache> positions_;
 };

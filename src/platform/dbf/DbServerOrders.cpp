@@ -222,7 +222,7 @@ namespace dbserver {
 void IndexKeeper::afterChange(DbfTable& t, const RecordChange& ch) {
   const bool wasDeleted = !ch.appended && !ch.oldBytes.empty() && ch.oldBytes[0] == '*';
   const bool isDeleted = !ch.newBytes.empty() && ch.newBytes[0] == '*';
-  if (server_.deleted_ >= 0) server_.deleted_ += (isDeleted ? 1 : 0) - (wasDeleted ? 1 : 0);
+  server_.deleted_->change(ch.recno, wasDeleted, isDeleted);
   if (server_.orders_.empty()) return;
   const RecordBytes before(t, ch.oldBytes, ch.recno), after(t, ch.newBytes, ch.recno);
   const auto recno = static_cast<std::uint32_t>(ch.recno);
@@ -245,7 +245,7 @@ void IndexKeeper::afterChange(DbfTable& t, const RecordChange& ch) {
 }
 
 void IndexKeeper::afterRewrite(DbfTable&, Rewrite r) {
-  server_.deleted_ = 0;  // PACK removed them; ZAP removed everything
+  server_.deleted_->clear();  // PACK removed them; ZAP removed everything
   server_.rebuildAll(r == Rewrite::Zap);
 }
 
