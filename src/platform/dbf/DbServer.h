@@ -19,6 +19,7 @@
 #include "platform/dbf/DataServer.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/expr/Expression.h"
+#include "platform/os/Lock.h"
 
 namespace dbserver {
 class Table;
@@ -123,6 +124,12 @@ class DBSERVER : public DataServer {
   // the structural index. The new order becomes current, at its top.
   bool CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr);
   bool DELETEORDER(std::string_view tag);
+  // The index, for tools that read its tags directly (null when the table
+  // has none). Valid until the next CREATEORDER, DELETEORDER or CLOSE.
+  cdx::CdxFile* indexFile() const { return cdx_.get(); }
+  // The key that order `order` (1..) holds for the current record, computed
+  // from the record; nullopt when its condition leaves the record out.
+  std::optional<std::string> orderKey(int order);
 
   bool SEEK(const Value& key, bool softSeek = false, bool last = false) override;
 
@@ -149,6 +156,7 @@ class DBSERVER : public DataServer {
   friend class dbserver::IndexKeeper;
 
   void openIndex();
+  void lockIndex();
   void loadOrders();
   dbserver::Order* current() const;
   dbserver::Order* orderOf(const Value& order) const;
@@ -171,6 +179,8 @@ class DBSERVER : public DataServer {
 
   std::unique_ptr<dbserver::Table> table_;
   std::unique_ptr<cdx::CdxFile> cdx_;
+  os::ExclusiveFile cdxLock_;  // the index's lock while the table is exclusive
+  bool exclusive_ = false;
   std::vector<std::unique_ptr<dbserver::Order>> orders_;  // parallel to the index's tags
   std::unique_ptr<dbserver::IndexKeeper> keeper_;
   int order_ = 0;
