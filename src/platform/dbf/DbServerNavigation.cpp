@@ -33,6 +33,7 @@ bool DBSERVER::landOnCursor() {
                 "Índice dañado: el orden " + o->tag->info().name + " apunta al registro " + std::to_string(recno) +
                     ", fuera de la tabla",
                 cdx_ ? cdx_->fileName() : std::string());
+  o->landedVersion = o->tag->version();
   return positionVisible(recno);
 }
 
@@ -58,24 +59,21 @@ std::string Order::keyOf(const RecordSource& r, bool* inOrder) const {
   return dbserver::computeKey(key, cond ? &*cond : nullptr, info.keyType, info.keyLength, r, inOrder);
 }
 
-// 1: the cursor stands on the current record's entry. 0: the record is not
-// in the order (or is the phantom); the cursor stands where it would be
-// (the entry after it), or off every entry when nothing follows.
+// True: the cursor stands on the current record's entry. False: the record
+// is not in the order (or is the phantom); the cursor stands where it would
+// be (the entry after it), or off every entry when nothing follows.
 bool DBSERVER::syncCursor() {
   Order* o = current();
   table_->flush();
   if (table_->EOF_()) return false;
   const auto recno = static_cast<std::uint32_t>(table_->RECNO());
-  if (o->cursor.valid() && o->cursor.recno() == recno) {
-    bool in = false;
-    const std::string key = o->keyOf(*table_, &in);
-    if (in && o->cursor.key() == key) return true;
-  }
+  if (o->cursor.valid() && o->cursor.recno() == recno && o->landedVersion == o->tag->version()) return true;
   bool in = false;
   const std::string key = o->keyOf(*table_, &in);
   if (in && o->cursor.seekExact(key, recno)) return true;
   o->cursor.seek(key, true, false);
-  return false;
+  // An index out of step may hold the record elsewhere: its entry is its place.
+  return o->cursor.valid() && o->cursor.recno() == recno;
 }
 
 bool DBSERVER::stepCursor(bool forward) {

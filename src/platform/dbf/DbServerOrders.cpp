@@ -231,32 +231,48 @@ void DBSERVER::rebuildAll(bool empty) {
 
 namespace dbserver {
 
-void IndexKeeper::afterChange(DbfTable& t, const RecordChange& ch) {
-  const bool wasDeleted = !ch.appended && !ch.oldBytes.empty() && ch.oldBytes[0] == '*';
-  const bool isDeleted = !ch.newBytes.empty() && ch.newBytes[0] == '*';
-  server_.deleted_->change(ch.recno, wasDeleted, isDeleted);
-  if (server_.orders_.empty()) return;
+void IndexKeeper::beforeChange(DbfTable& t, const RecordChange& ch) {
+  editCount_ = 0;
   const RecordBytes before(t, ch.oldBytes, ch.recno), after(t, ch.newBytes, ch.recno);
-  const auto recno = static_cast<std::uint32_t>(ch.recno);
-  for (auto& o : server_.orders_) {
+  for (std::size_t i = 0; i < server_.orders_.size(); ++i) {
+    const Order& o = *server_.orders_[i];
     bool changed = ch.appended;
     for (int f = 1; !changed && f <= t.FCOUNT(); ++f) {
-      if (!o->uses(f)) continue;
+      if (!o.uses(f)) continue;
       const auto at = static_cast<std::size_t>(t.fieldOffset(f));
       const auto len = static_cast<std::size_t>(t.fieldDef(f).length);
       changed = ch.oldBytes.substr(at, len) != ch.newBytes.substr(at, len);
     }
     if (!changed) continue;
-    bool wasIn = false, isIn = false;
-    if (!ch.appended) oldKey_ = o->keyOf(before, &wasIn);
-    newKey_ = o->keyOf(after, &isIn);
-    if (wasIn && isIn && oldKey_ == newKey_) continue;
-    if (wasIn) o->tag->deleteKey(oldKey_, recno);
-    if (isIn) o->tag->insertKey(newKey_, recno);
+    if (edits_.size() <= editCount_) edits_.resize(editCount_ + 1);
+    Edit& e = edits_[editCount_];
+    e.order = i;
+    e.wasIn = false;
+    if (!ch.appended) e.oldKey = o.keyOf(before, &e.wasIn);
+    e.newKey = o.keyOf(after, &e.isIn);
+    if (!(e.wasIn && e.isIn && e.oldKey == e.newKey)) ++editCount_;
   }
 }
 
-void IndexKeeper::afterRewrite(DbfTable&, Rewrite r) {
+void IndexKeeper::afterChange(DbfTable&, const RecordChange& ch) {
+  const bool wasDeleted = !ch.appended && !ch.oldBytes.empty() && ch.oldBytes[0] == '*';
+  const bool isDeleted = !ch.newBytes.empty() && ch.newBytes[0] == '*';
+  server_.deleted_->change(ch.recno, wasDeleted, isDeleted);
+  const auto recno = static_cast<std::uint32_t>(ch.recno);
+  const std::size_t n = editCount_;
+  editCount_ = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Edit& e = edits_[i];
+    cdx::CdxTag& tag = *server_.orders_.at(e.order)->tag;
+    if (e.wasIn) tag.deleteKey(e.oldKey, recno);
+    if (e.isIn) tag.insertKey(e.newKey, recno);
+  }
+}
+
+void IndexKeeper::afterRewrite(DbfTable& t, Rewrite r) {
+  // Off every record first: the table's current record still holds its
+  // bytes from before the rewrite, under a number that now means another.
+  static_cast<Table&>(t).positionOnPhantom();
   server_.deleted_->clear();  // PACK removed them; ZAP removed everything
   server_.rebuildAll(r == Rewrite::Zap);
 }

@@ -62,6 +62,10 @@ struct Order {
   std::optional<Expression> cond;
   cdx::CdxCursor cursor;
   Value scopeTop, scopeBottom;
+  // The tag's version when navigation last landed on the cursor's entry:
+  // while unchanged, the cursor is the position of that record (even in an
+  // index out of step with its table, so that SKIP always moves on).
+  std::uint64_t landedVersion = 0;
   bool uses(int field) const;  // the key or the condition reads this field
   // The record's key; *inOrder tells whether the record belongs in the tag.
   std::string keyOf(const RecordSource& r, bool* inOrder) const;
@@ -104,12 +108,21 @@ struct PositionCache {
 class IndexKeeper final : public RecordObserver {
  public:
   explicit IndexKeeper(DBSERVER& s) : server_(s) {}
+  // Keys are computed before the record is written, so a key that cannot
+  // be computed stops the write rather than leave the tags behind.
+  void beforeChange(DbfTable& t, const RecordChange& ch) override;
   void afterChange(DbfTable& t, const RecordChange& ch) override;
   void afterRewrite(DbfTable& t, Rewrite r) override;
 
  private:
+  struct Edit {
+    std::size_t order = 0;
+    bool wasIn = false, isIn = false;
+    std::string oldKey, newKey;
+  };
   DBSERVER& server_;
-  std::string oldKey_, newKey_;
+  std::vector<Edit> edits_;
+  std::size_t editCount_ = 0;
 };
 
 // A record's key of `length` bytes, and (in *inOrder) whether the condition

@@ -108,3 +108,59 @@ TEST_F(DbServerDamage, NoPageDamageCrashesOrLoops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that died before its index was written leaves an index older than
+// the table: keys of records that changed since, none for new records.
+// Navigation must still end, in every order and both directions.
+TEST_F(DbServerDamage, AnIndexOlderThanItsTableNeverLoops) {
+  const std::string saved = good;
+  {
+    DBSERVER s(path);
+    for (long r = 1; r <= 400; r += 3) {
+      s.GOTO(r);
+      s.FIELDPUT("NOMBRE", Value("Z" + std::to_string(401 - r)));
+      s.FIELDPUT("IMPORTE", Value(1000 - r));
+    }
+    for (int i = 0; i < 30; ++i) {
+      s.APPEND();
+      s.FIELDPUT("NOMBRE", Value("A" + std::to_string(i)));
+    }
+  }
+  writeAll(cdx, saved);
+  for (const bool hidden : {false, true}) {
+    setDeletedHidden(hidden);
+    DBSERVER s(path);
+    s.GOTO(5);
+    s.DELETE();
+    for (int o = 1; o <= s.orderCount(); ++o) {
+      SCOPED_TRACE("order " + std::to_string(o));
+      s.SETORDER(o);
+      const long cap = 3 * s.RECCOUNT();
+      long n = 0;
+      for (s.GOTOP(); !s.EOF_() && n < cap; s.SKIP(1)) ++n;
+      EXPECT_LT(n, cap);
+      n = 0;
+      for (s.GOBOTTOM(); !s.BOF() && n < cap; s.SKIP(-1)) ++n;
+      EXPECT_LT(n, cap);
+      for (long r = 1; r <= s.RECCOUNT(); r += 7) {
+        s.GOTO(r);
+        s.SKIP(1);
+        s.GOTO(r);
+        s.SKIP(-1);
+        s.GOTO(r);
+        s.ORDERKEYNO();
+      }
+      s.SEEK(s.ORDERINFO(OrderQuery::KeyType) == Value("N") ? Value(7) : Value("Z1"));
+      EXPECT_LE(s.ORDERKEYCOUNT(), s.RECCOUNT());
+    }
+  }
+  setDeletedHidden(false);
+  DBSERVER::rebuildOrders(path, orders());
+  DBSERVER s(path);
+  s.SETORDER("NOMBRE");
+  EXPECT_EQ(walk(s).size(), 430u) << "rebuilt, every record is in the order again";
+}
+
+}  // namespace

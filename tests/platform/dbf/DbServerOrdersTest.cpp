@@ -199,11 +199,13 @@ TEST_F(DbServerTest, PackAndZapKeepEveryOrder) {
     s->DELETE();
   }
   s->SETORDER("ND");
+  s->GOTO(4);  // a record that survives under another number
   ASSERT_TRUE(s->PACK());
   EXPECT_EQ(s->RECCOUNT(), 5);
   std::vector<double> keys;
   for (s->GOTOP(); !s->EOF_(); s->SKIP(1)) keys.push_back(s->FIELDGET("N").asNumber());
   EXPECT_EQ(keys, (std::vector<double>{8, 5, 4, 3, 1}));
+  EXPECT_EQ(walk(*s), (Recs{5, 4, 3, 2, 1}));
   EXPECT_EQ(s->ORDERKEYCOUNT(), 5);
   EXPECT_EQ(s->ORDERINFO(OrderQuery::KeyCount, Value("BIG")).asNumber(), 1);
   EXPECT_TRUE(s->SETORDER("N"));
