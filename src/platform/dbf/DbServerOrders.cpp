@@ -112,6 +112,8 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   const bool descending = pendingDescending_;
   pendingFor_.clear();
   pendingDescending_ = false;
+  if (table_->readOnly())
+    throw Error(EG_READONLY, "CREATEORDER", "La tabla está abierta en modo de solo lectura", FILESPEC());
   if (!indexFile.empty() && os::resolve(os::changeExtension(indexFile, ".cdx")) != indexPath())
     throw Error(EG_UNSUPPORTED, "CREATEORDER", "Sólo se admite el índice estructural de la tabla", indexFile);
   table_->flush();

@@ -278,6 +278,17 @@ TEST_F(DbServerTest, ReopenedTableFindsItsOrders) {
   EXPECT_EQ(again.orderCount(), 4);
 }
 
+TEST_F(DbServerTest, ReadOnlyTablesNavigateTheirOrdersAndChangeNothing) {
+  makeNumbered(dir, "num", 4, numberOrders())->CLOSE();
+  DBSERVER s(dir.file("num"), DBSERVER::Share::Default, true);
+  ASSERT_TRUE(s.SETORDER("ND"));
+  EXPECT_EQ(walk(s), (Recs{4, 3, 2, 1}));
+  EXPECT_TRUE(s.SEEK(Value(2)));
+  EXPECT_THROW(s.FIELDPUT("N", Value(7)), Error);
+  EXPECT_THROW(s.CREATEORDER("OTRO", {}, "T"), Error);
+  EXPECT_EQ(s.orderCount(), 4);
+}
+
 TEST_F(DbServerTest, OpenFailuresCarryTheOsCode) {
   try {
     DBSERVER s(dir.file("nada.dbf"));
