@@ -27,6 +27,18 @@ std::vector<OrderDef> numberOrders() {
 
 using Recs = std::vector<long>;
 
+// Walks both ways, and key count, goto and position agree with `want`.
+void expectNavigation(DBSERVER& s, const Recs& want) {
+  EXPECT_EQ(walk(s), want);
+  EXPECT_EQ(walkBack(s), Recs(want.rbegin(), want.rend()));
+  EXPECT_EQ(s.ORDERKEYCOUNT(), static_cast<long>(want.size()));
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    ASSERT_TRUE(s.ORDERKEYGOTO(static_cast<long>(i + 1)));
+    EXPECT_EQ(s.RECNO(), want[i]);
+    EXPECT_EQ(s.ORDERKEYNO(), static_cast<long>(i + 1));
+  }
+}
+
 struct ScopeCase {
   const char* what;
   const char* order;
@@ -51,16 +63,7 @@ TEST_F(DbServerTest, ScopesLimitNavigationSeekAndKeyPositions) {
     ASSERT_TRUE(s->SETORDER(c.order));
     s->ORDERSCOPE(DBSERVER::TOPSCOPE, c.top);
     s->ORDERSCOPE(DBSERVER::BOTTOMSCOPE, c.bottom);
-    EXPECT_EQ(walk(*s), c.walk);
-    Recs back = c.walk;
-    std::reverse(back.begin(), back.end());
-    EXPECT_EQ(walkBack(*s), back);
-    EXPECT_EQ(s->ORDERKEYCOUNT(), static_cast<long>(c.walk.size()));
-    for (std::size_t i = 0; i < c.walk.size(); ++i) {
-      ASSERT_TRUE(s->ORDERKEYGOTO(static_cast<long>(i + 1)));
-      EXPECT_EQ(s->RECNO(), c.walk[i]);
-      EXPECT_EQ(s->ORDERKEYNO(), static_cast<long>(i + 1));
-    }
+    expectNavigation(*s, c.walk);
     EXPECT_FALSE(s->ORDERKEYGOTO(static_cast<long>(c.walk.size() + 1)));
     EXPECT_TRUE(s->ORDERSCOPE(DBSERVER::TOPSCOPE) == c.top);
     s->CLEARORDERSCOPE();
@@ -114,16 +117,7 @@ TEST_F(DbServerTest, DeletedRecordsAndFiltersAreHiddenInEveryOrder) {
     ASSERT_TRUE(*c.order ? s->SETORDER(c.order) : s->SETORDER(0));
     s->SETFILTER(c.filter);
     EXPECT_EQ(s->FILTER(), c.filter);
-    EXPECT_EQ(walk(*s), c.walk);
-    Recs back = c.walk;
-    std::reverse(back.begin(), back.end());
-    EXPECT_EQ(walkBack(*s), back);
-    EXPECT_EQ(s->ORDERKEYCOUNT(), static_cast<long>(c.walk.size()));
-    for (std::size_t i = 0; i < c.walk.size(); ++i) {
-      ASSERT_TRUE(s->ORDERKEYGOTO(static_cast<long>(i + 1)));
-      EXPECT_EQ(s->RECNO(), c.walk[i]);
-      EXPECT_EQ(s->ORDERKEYNO(), static_cast<long>(i + 1));
-    }
+    expectNavigation(*s, c.walk);
     const long here = s->RECNO();
     EXPECT_FALSE(s->ORDERKEYGOTO(static_cast<long>(c.walk.size() + 1)));
     EXPECT_EQ(s->RECNO(), here) << "a position past the end moves nothing";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PerlKeyLists.h"
 #include "platform/dbf/CdxCursor.h"
 #include "platform/dbf/CdxFile.h"
 #include "platform/runtime/Error.h"
@@ -176,42 +177,7 @@ int main(int argc, char** argv) {
     std::cerr << "engine error: " << e.fullText() << "\n";
     return 1;
   }
-  const std::string cmd = "perl '" + std::string(argv[1]) + "' '" + cdxPath + "' '" + dbf + "'";
-  std::string got;
-  if (std::FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
-    if (pclose(p) != 0) {
-      std::cerr << "perl failed: " << cmd << "\n";
-      return 1;
-    }
-  }
-  // XBase lists tags by name; compare tag by tag.
-  auto byTag = [](const std::string& text) {
-    std::map<std::string, std::vector<std::string>> out;
-    std::istringstream in(text);
-    std::string l;
-    while (std::getline(in, l)) out[l.substr(0, l.find('\t'))].push_back(l);
-    return out;
-  };
-  const auto want = byTag(expected), have = byTag(got);
-  int failed = 0, total = 0;
-  for (const Spec& s : specs) {
-    const auto w = want.find(s.tag), h = have.find(s.tag);
-    const std::vector<std::string> none;
-    const std::vector<std::string>& wl = w == want.end() ? none : w->second;
-    const std::vector<std::string>& hl = h == have.end() ? none : h->second;
-    if (wl.empty()) ++failed;
-    for (std::size_t i = 0; i < std::max(wl.size(), hl.size()); ++i) {
-      ++total;
-      const std::string a = i < wl.size() ? wl[i] : "<none>", b = i < hl.size() ? hl[i] : "<none>";
-      if (a != b && failed++ < 10) std::cerr << s.tag << " #" << i + 1 << ": engine \"" << a << "\" perl \"" << b << "\"\n";
-    }
-  }
-  if (have.size() != want.size()) ++failed;
-  std::cout << total << " keys compared in " << have.size() << " tags, " << failed << " differ\n";
-  if (failed == 0) std::system(("rm -rf '" + dir + "'").c_str());
-  else std::cerr << "files kept in " << dir << "\n";
-  return failed == 0 && total > 0 ? 0 : 1;
+  std::vector<std::string> tags;
+  for (const auto& t : specs) tags.push_back(t.tag);
+  return perlcheck::compareWithPerl(argv[1], dir, cdxPath, dbf, tags, expected);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PerlKeyLists.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
@@ -54,14 +55,6 @@ std::string listOrder(DBSERVER& s, const OrderDef& o) {
     }
     out += o.tag + "\t" + key + "\t" + std::to_string(s.RECNO()) + "\n";
   }
-  return out;
-}
-
-std::map<std::string, std::vector<std::string>> byTag(const std::string& text) {
-  std::map<std::string, std::vector<std::string>> out;
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l)) out[l.substr(0, l.find('\t'))].push_back(l);
   return out;
 }
 
@@ -108,34 +101,7 @@ int main(int argc, char** argv) {
     std::cerr << "engine error: " << e.fullText() << "\n";
     return 1;
   }
-  const std::string cmd = "perl '" + std::string(argv[1]) + "' '" + dir + "/check.cdx' '" + dbf + "'";
-  std::string got;
-  if (std::FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
-    if (pclose(p) != 0) {
-      std::cerr << "perl failed: " << cmd << "\n";
-      return 1;
-    }
-  }
-  const auto want = byTag(expected), have = byTag(got);
-  int failed = 0, total = 0;
-  for (const OrderDef& o : kOrders) {
-    const std::vector<std::string> none;
-    const auto w = want.find(o.tag), h = have.find(o.tag);
-    const std::vector<std::string>& wl = w == want.end() ? none : w->second;
-    const std::vector<std::string>& hl = h == have.end() ? none : h->second;
-    if (wl.empty()) ++failed;
-    for (std::size_t i = 0; i < std::max(wl.size(), hl.size()); ++i) {
-      ++total;
-      const std::string a = i < wl.size() ? wl[i] : "<none>", b = i < hl.size() ? hl[i] : "<none>";
-      if (a != b && failed++ < 10) std::cerr << o.tag << " #" << i + 1 << ": ours \"" << a << "\" perl \"" << b << "\"\n";
-    }
-  }
-  if (have.size() != want.size()) ++failed;
-  std::cout << total << " keys compared in " << have.size() << " tags, " << failed << " differ\n";
-  if (failed == 0) std::system(("rm -rf '" + dir + "'").c_str());
-  else std::cerr << "files kept in " << dir << "\n";
-  return failed == 0 && total > 0 ? 0 : 1;
+  std::vector<std::string> tags;
+  for (const auto& t : kOrders) tags.push_back(t.tag);
+  return perlcheck::compareWithPerl(argv[1], dir, dir + "/check.cdx", dbf, tags, expected);
 }
