@@ -126,6 +126,11 @@ DBSERVER::~DBSERVER() {
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
   }
+  // Whatever CLOSE managed, the table must not call back into a dead server.
+  if (table_) {
+    table_->attach(nullptr);
+    table_->removeObserver(keeper_.get());
+  }
 }
 
 std::string DBSERVER::indexPath() const { return os::resolve(os::changeExtension(table_->FILESPEC(), ".cdx")); }
