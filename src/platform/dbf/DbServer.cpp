@@ -51,6 +51,19 @@ Value RecordBytes::fieldValue(int pos) const {
   }
 }
 
+// Keys read text fields for every record of a build: no Value on the way.
+void RecordBytes::appendFieldText(int pos, std::string& out) const {
+  const FieldDef& f = table_.fieldDef(pos);
+  const auto at = static_cast<std::size_t>(table_.fieldOffset(pos));
+  if (f.type != 'C' || at + static_cast<std::size_t>(f.length) > bytes_.size()) {
+    RecordSource::appendFieldText(pos, out);
+    return;
+  }
+  const std::string_view b = bytes_.substr(at, static_cast<std::size_t>(f.length));
+  if (ascii(b)) out.append(b);
+  else out += decodeText(b, table_.codePage());
+}
+
 cdx::KeyType keyTypeOf(const Expression& e) {
   switch (e.resultType()) {
     case 'N': return cdx::KeyType::Numeric;

@@ -171,7 +171,7 @@ class DBSERVER : public DataServer {
   const std::vector<std::uint64_t>* hiddenPositions();
   void noteMove() { found_ = false; }
   void phantom();
-  void beginAtTop(bool& ok);
+  void beginAtTop();  // on the first visible record (or the phantom), at BOF
   dbserver::DeletedSet& deletedSet();
   std::vector<cdx::KeyEntry> buildKeys(const Expression& key, const Expression* cond, cdx::KeyType type,
                                        int length);

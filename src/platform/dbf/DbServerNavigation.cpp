@@ -39,8 +39,8 @@ bool DBSERVER::landOnCursor() {
 
 void DBSERVER::phantom() { table_->positionOnPhantom(); }
 
-void DBSERVER::beginAtTop(bool& ok) {
-  ok = GOTOP();
+void DBSERVER::beginAtTop() {
+  GOTOP();
   table_->setBof(true);
 }
 
@@ -188,7 +188,7 @@ bool DBSERVER::SKIP(long n) {
       else
         ok = stepCursor(false);
       if (!ok) {
-        beginAtTop(ok);
+        beginAtTop();
         return false;
       }
     }
@@ -197,8 +197,7 @@ bool DBSERVER::SKIP(long n) {
   long r = fromEnd ? table_->RECCOUNT() + 1 : table_->RECNO();
   for (long i = 0; i < -n; ++i)
     if (!stepNatural(r, false)) {
-      bool ok;
-      beginAtTop(ok);
+      beginAtTop();
       return false;
     }
   return true;

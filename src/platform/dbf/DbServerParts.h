@@ -45,6 +45,7 @@ class RecordBytes final : public RecordSource {
   int fieldIndex(std::string_view name) const override { return table_.fieldIndex(name); }
   const FieldDef& fieldDef(int pos) const override { return table_.fieldDef(pos); }
   Value fieldValue(int pos) const override;
+  void appendFieldText(int pos, std::string& out) const override;
   bool deleted() const override { return !bytes_.empty() && bytes_[0] == '*'; }
   long recordNumber() const override { return recno_; }
 
