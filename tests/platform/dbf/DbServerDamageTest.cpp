@@ -164,3 +164,22 @@ TEST_F(DbServerDamage, AnIndexOlderThanItsTableNeverLoops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbServerDamage, AnIndexOfAnotherTableIsRefused) {
+  // The table made anew without the field the orders read; the index stays.
+  DBSERVER::DBCREATE(path, std::vector<FieldDef>{{"OTRO", 'N', 4, 0}});
+  try {
+    DBSERVER s(path);
+    FAIL() << "opened an index whose keys read missing fields";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.GENCODE, EG_CORRUPTION);
+    EXPECT_NE(e.DESCRIPTION.find("NOMBRE"), std::string::npos) << e.DESCRIPTION;
+  }
+  DBSERVER::rebuildOrders(path, {{"OTRO", "OTRO", "", false}});
+  DBSERVER s(path);
+  EXPECT_EQ(s.orderCount(), 1);
+}
+
+}  // namespace

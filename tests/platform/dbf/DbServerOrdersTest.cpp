@@ -5,6 +5,7 @@
 
 #include "DbServerTestSupport.h"
 #include "platform/os/Lock.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
 using namespace dbstest;
@@ -247,6 +248,7 @@ TEST_F(DbServerTest, CopyFollowsTheOrderAndAppendFromAddsKeys) {
 
 TEST_F(DbServerTest, ReopenedTableFindsItsOrders) {
   makeNumbered(dir, "num", 4, numberOrders())->CLOSE();
+  ASSERT_TRUE(os::renamePath(dir.file("num.cdx"), dir.file("NUM.CDX"))) << "found without regard to case";
   DBSERVER s(dir.file("NUM"));
   EXPECT_EQ(s.orderCount(), 4);
   EXPECT_NE(s.table().headerFlags() & 0x01, 0) << "the table says it has a structural index";
