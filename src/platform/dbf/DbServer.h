@@ -124,6 +124,9 @@ class DBSERVER : public DataServer {
   // the structural index. The new order becomes current, at its top.
   bool CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr);
   bool DELETEORDER(std::string_view tag);
+  // Rebuilds every tag in place from its own key and condition (numbering
+  // kept): repairs an index that fell out of step with its table.
+  bool REINDEX();
   // The index, for tools that read its tags directly (null when the table
   // has none). Valid until the next CREATEORDER, DELETEORDER or CLOSE.
   cdx::CdxFile* indexFile() const { return cdx_.get(); }

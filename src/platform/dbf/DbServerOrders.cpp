@@ -171,6 +171,15 @@ bool DBSERVER::DELETEORDER(std::string_view tag) {
   return gone;
 }
 
+bool DBSERVER::REINDEX() {
+  if (table_->readOnly())
+    throw Error(EG_READONLY, "REINDEX", "La tabla está abierta en modo de solo lectura", FILESPEC());
+  table_->flush();
+  rebuildAll(false);
+  GOTOP();
+  return true;
+}
+
 // ---- scopes -----------------------------------------------------------------
 
 Value DBSERVER::ORDERSCOPE(int which) const {

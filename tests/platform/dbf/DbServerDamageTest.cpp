@@ -157,10 +157,20 @@ TEST_F(DbServerDamage, AnIndexOlderThanItsTableNeverLoops) {
     }
   }
   setDeletedHidden(false);
-  DBSERVER::rebuildOrders(path, orders());
   DBSERVER s(path);
+  ASSERT_TRUE(s.REINDEX());
   s.SETORDER("NOMBRE");
   EXPECT_EQ(walk(s).size(), 430u) << "rebuilt, every record is in the order again";
+  s.SETORDER("IMPORTE");
+  s.GOTOP();
+  EXPECT_EQ(s.FIELDGET("IMPORTE").asNumber(), 999) << "descending, the changed record first";
+  s.SETORDER("PARES");
+  long n = 0;
+  for (s.GOTOP(); !s.EOF_(); s.SKIP(1)) {
+    EXPECT_EQ(static_cast<long>(s.FIELDGET("IMPORTE").asNumber()) % 2, 0);
+    ++n;
+  }
+  EXPECT_EQ(s.ORDERKEYCOUNT(), n);
 }
 
 }  // namespace
