@@ -175,6 +175,7 @@ void DBSERVER::openIndex() {
 
 void DBSERVER::loadOrders() {
   orders_.clear();
+  if (positions_) positions_->order = -1;  // new tags may repeat an old version number
   if (!cdx_) return;
   for (int i = 0; i < cdx_->tagCount(); ++i) {
     cdx::CdxTag& tag = cdx_->tag(i);
