@@ -1,0 +1,329 @@
+#include "OrderTools.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_set>
+
+#include "platform/dbf/CdxKey.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
+
+namespace dbftool {
+
+namespace {
+
+constexpr int kMaxKeyLength = 240;  // the largest key a CDX page holds
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+OrderDef defFromTag(const cdx::TagInfo& info) {
+  OrderDef d;
+  d.tag = info.name;
+  d.key = ansiToUtf8(info.keyExpr);
+  d.forExpr = ansiToUtf8(info.forExpr);
+  d.descending = info.descending;
+  d.unique = info.unique;
+  return d;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::vector<OrderDef> readOrders(const Json& list) {
+  if (list.kind() != Json::Kind::Array) throw Error(EG_DATATYPE, "dbftool", "orders: a list of orders expected");
+  std::vector<OrderDef> out;
+  for (const Json& o : list.items()) {
+    const std::string where = "order " + std::to_string(out.size() + 1);
+    if (o.kind() != Json::Kind::Object) throw Error(EG_DATATYPE, "dbftool", where + ": an object expected");
+    const Json* tag = o.find("tag");
+    if (!tag) tag = o.find("name");
+    const Json* key = o.find("key");
+    if (!tag || tag->kind() != Json::Kind::String || !key || key->kind() != Json::Kind::String)
+      throw Error(EG_DATATYPE, "dbftool", where + ": \"tag\" and \"key\" texts expected");
+    OrderDef d;
+    d.tag = upperAscii(tag->text());
+    d.key = key->text();
+    if (const Json* f = o.find("for"); f && f->kind() == Json::Kind::String) d.forExpr = f->text();
+    if (const Json* f = o.find("descending"); f && f->kind() == Json::Kind::Bool) d.descending = f->asBool();
+    if (const Json* f = o.find("unique"); f && f->kind() == Json::Kind::Bool) d.unique = f->asBool();
+    bool ok = !d.tag.empty() && d.tag.size() <= 10;
+    for (char c : d.tag) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!ok) throw Error(EG_DATATYPE, "dbftool", where + ": bad tag name \"" + tag->text() + "\"");
+    for (const OrderDef& other : out)
+      if (other.tag == d.tag) throw Error(EG_DATATYPE, "dbftool", where + ": tag " + d.tag + " given twice");
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+Json ordersJson(cdx::CdxFile& cdx) {
+  Json a = Json::array();
+  for (int i = 0; i < cdx.tagCount(); ++i) {
+    const cdx::TagInfo& info = cdx.tag(i).info();
+    Json o = Json::object();
+    o.set("tag", Json::string(info.name));
+    o.set("key", Json::string(ansiToUtf8(info.keyExpr)));
+    o.set("for", Json::string(ansiToUtf8(info.forExpr)));
+    o.set("descending", Json::boolean(info.descending));
+    o.set("unique", Json::boolean(info.unique));
+    o.set("type", Json::string(std::string(1, static_cast<char>(info.keyType))));
+    o.set("length", Json::number(info.keyLength));
+    a.push(std::move(o));
+  }
+  return a;
+}
+
+std::string cdxPathFor(const DbfTable& table) {
+  return os::resolve(os::changeExtension(table.FILESPEC(), ".cdx"));
+}
+
+KeyMaker::KeyMaker(const DbfTable& table, const OrderDef& def)
+    : def_(def), key_(Expression::compile(def.key, table)) {
+  if (!def.forExpr.empty()) for_ = Expression::compile(def.forExpr, table);
+  switch (key_.resultType()) {
+    case 'C':
+      type_ = cdx::KeyType::Character;
+      length_ = key_.resultLength();
+      if (length_ <= 0)
+        throw Error(EG_DATATYPE, "dbftool", "order " + def.tag + ": the key expression gives an empty text");
+      if (length_ > kMaxKeyLength)
+        throw Error(EG_DATAWIDTH, "dbftool",
+                    "order " + def.tag + ": the key is " + std::to_string(length_) + " characters, at most 240");
+      break;
+    case 'N': type_ = cdx::KeyType::Numeric; length_ = 8; break;
+    case 'D': type_ = cdx::KeyType::Date; length_ = 8; break;
+    case 'L': type_ = cdx::KeyType::Logical; length_ = 1; break;
+    default: {
+      std::string why = "order " + def.tag + ": the key expression gives no key type";
+      if (key_.blankError()) why += " (" + key_.blankError()->DESCRIPTION + ")";
+      throw Error(EG_DATATYPE, "dbftool", why);
+    }
+  }
+}
+
+void KeyMaker::setLength(int length) { length_ = length; }
+
+std::optional<std::string> KeyMaker::key(const DbfTable& table) const {
+  if (for_ && !for_->evaluateLogic(table)) return std::nullopt;
+  if (type_ == cdx::KeyType::Character) {
+    key_.evaluateKey(table, buf_);
+    buf_.resize(static_cast<std::size_t>(length_), ' ');
+    return buf_;
+  }
+  return cdx::keyFromValue(key_.evaluate(table), type_, length_);
+}
+
+cdx::TagInfo KeyMaker::tagInfo() const {
+  cdx::TagInfo t;
+  t.name = def_.tag;
+  t.keyExpr = utf8ToAnsi(def_.key);
+  t.forExpr = utf8ToAnsi(def_.forExpr);
+  t.keyLength = length_;
+  t.keyType = type_;
+  t.descending = def_.descending;
+  t.unique = def_.unique;
+  return t;
+}
+
+std::unique_ptr<cdx::CdxFile> openCdx(const DbfTable& table, const std::string& path, bool readOnly) {
+  return cdx::CdxFile::open(path, readOnly, [&table](const cdx::TagInfo& info) {
+    try {
+      switch (Expression::compile(ansiToUtf8(info.keyExpr), table).resultType()) {
+        case 'N': return cdx::KeyType::Numeric;
+        case 'D': return cdx::KeyType::Date;
+        case 'L': return cdx::KeyType::Logical;
+        default: return cdx::KeyType::Character;
+      }
+    } catch (const Error&) {
+      return cdx::KeyType::Character;
+    }
+  });
+}
+
+void rebuildOrders(DbfTable& table, const std::vector<OrderDef>& orders) {
+  std::vector<KeyMaker> makers;
+  for (const OrderDef& d : orders) makers.emplace_back(table, d);
+  const std::string path = cdxPathFor(table);
+  if (makers.empty()) {
+    table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() & ~0x01));
+    if (os::exists(path)) os::removeFile(path);
+    table.COMMIT();
+    return;
+  }
+  std::vector<std::vector<cdx::KeyEntry>> keys(makers.size());
+  for (auto& k : keys) k.reserve(static_cast<std::size_t>(table.RECCOUNT()));
+  for (long r = 1; r <= table.RECCOUNT(); ++r) {
+    table.GOTO(r);
+    for (std::size_t t = 0; t < makers.size(); ++t)
+      if (auto k = makers[t].key(table)) keys[t].emplace_back(std::move(*k), static_cast<std::uint32_t>(r));
+  }
+  const std::string tmp = path + ".tmp";
+  {
+    auto cdx = cdx::CdxFile::create(tmp);
+    for (std::size_t t = 0; t < makers.size(); ++t) {
+      if (makers[t].def().unique) {
+        // A unique order keeps the first record of each key.
+        std::stable_sort(keys[t].begin(), keys[t].end(),
+                         [](const cdx::KeyEntry& a, const cdx::KeyEntry& b) { return a.first < b.first; });
+        keys[t].erase(std::unique(keys[t].begin(), keys[t].end(),
+                                  [](const cdx::KeyEntry& a, const cdx::KeyEntry& b) { return a.first == b.first; }),
+                      keys[t].end());
+      }
+      cdx->createTag(makers[t].tagInfo(), std::move(keys[t]));
+    }
+    cdx->flush();
+  }
+  if (!os::renamePath(tmp, path)) {
+    os::removeFile(tmp);
+    throw Error(EG_WRITE, "dbftool", "cannot replace the index", path, os::lastOsError());
+  }
+  table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() | 0x01));
+  table.COMMIT();
+}
+
+std::vector<KeyMaker> keyMakers(const DbfTable& table, cdx::CdxFile& cdx) {
+  std::vector<KeyMaker> makers;
+  for (int i = 0; i < cdx.tagCount(); ++i) {
+    const cdx::TagInfo& info = cdx.tag(i).info();
+    KeyMaker m(table, defFromTag(info));
+    // The stored length rules: a key is compared with the tag's own keys.
+    if (m.type() == cdx::KeyType::Character) m.setLength(info.keyLength);
+    makers.push_back(std::move(m));
+  }
+  return makers;
+}
+
+void insertKeys(const DbfTable& table, cdx::CdxFile& cdx, const std::vector<KeyMaker>& makers) {
+  const auto recno = static_cast<std::uint32_t>(table.RECNO());
+  for (std::size_t t = 0; t < makers.size(); ++t) {
+    auto k = makers[t].key(table);
+    if (!k) continue;
+    cdx::CdxTag& tag = cdx.tag(static_cast<int>(t));
+    if (makers[t].def().unique) {
+      const cdx::Pos p = tag.lowerBound(*k, 0);
+      if (p.valid() && tag.keyAt(p) == *k) continue;
+    }
+    tag.insertKey(*k, recno);
+  }
+}
+
+std::string readableKey(std::string_view key, cdx::KeyType type) {
+  if ((type == cdx::KeyType::Numeric || type == cdx::KeyType::Date) && key.size() == 8) {
+    const double v = cdx::decodeNumericKey(key);
+    if (type == cdx::KeyType::Numeric) return Json::number(v).text();
+    const Date d = Date::fromJulian(static_cast<std::int64_t>(v));
+    if (d.isEmpty()) return "(empty date)";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return buf;
+  }
+  if (type == cdx::KeyType::Character || type == cdx::KeyType::Logical) {
+    std::size_t n = key.size();
+    while (n > 0 && key[n - 1] == ' ') --n;
+    return ansiToUtf8(key.substr(0, n));
+  }
+  std::string hex;
+  char buf[4];
+  for (unsigned char c : key) {
+    std::snprintf(buf, sizeof buf, "%02X", c);
+    hex += buf;
+  }
+  return hex;
+}
+
+std::string Fault::text() const {
+  const std::string r = "record " + std::to_string(recno);
+  switch (kind) {
+    case Kind::Missing: return tag + ": " + r + " has no key (its key is " + quoted(expected) + ")";
+    case Kind::Extra:
+      return tag + ": extra key " + quoted(key) + " for " + r + (detail.empty() ? "" : " (" + detail + ")");
+    case Kind::Stale:
+      return tag + ": " + r + " has key " + quoted(key) + " but its record gives " + quoted(expected) +
+             " (the index is older than the table)";
+    case Kind::Misordered: return tag + ": key " + quoted(key) + " of " + r + " is out of order";
+  }
+  return tag;
+}
+
+std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
+  const auto makers = keyMakers(table, cdx);
+  const long count = table.RECCOUNT();
+  const std::size_t nTags = makers.size();
+  // expected[t][r]: the key record r gives tag t; nullopt outside its for-condition.
+  std::vector<std::vector<std::optional<std::string>>> expected(nTags);
+  for (auto& e : expected) e.resize(static_cast<std::size_t>(count) + 1);
+  for (long r = 1; r <= count; ++r) {
+    table.GOTO(r);
+    for (std::size_t t = 0; t < nTags; ++t) expected[t][static_cast<std::size_t>(r)] = makers[t].key(table);
+  }
+
+  std::error_code ec;
+  const auto fileSize = std::filesystem::file_size(cdx.fileName(), ec);
+  // Every entry takes at least a few bits of a leaf: more entries than
+  // bytes means a chain that loops.
+  const std::uint64_t limit = ec ? UINT64_MAX : static_cast<std::uint64_t>(fileSize) * 8 + 1;
+
+  std::vector<Fault> faults;
+  for (std::size_t t = 0; t < nTags; ++t) {
+    cdx::CdxTag& tag = cdx.tag(static_cast<int>(t));
+    const cdx::KeyType type = makers[t].type();
+    const std::string& name = tag.info().name;
+    auto add = [&](Fault::Kind kind, long recno, std::string_view key, const std::optional<std::string>& want,
+                   std::string detail = {}) {
+      Fault f;
+      f.kind = kind;
+      f.tag = name;
+      f.recno = recno;
+      f.key = key.empty() && kind == Fault::Kind::Missing ? std::string() : readableKey(key, type);
+      f.expected = want ? readableKey(*want, type) : std::string();
+      f.detail = std::move(detail);
+      faults.push_back(std::move(f));
+    };
+
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(count) + 1, 0);
+    std::unordered_set<std::string> keysPresent;
+    std::string prevKey;
+    std::uint32_t prevRec = 0;
+    bool first = true;
+    std::uint64_t entries = 0;
+    for (cdx::Pos p = tag.first(); p.valid(); tag.next(p)) {
+      if (++entries > limit)
+        throw Error(EG_CORRUPTION, "check", "tag " + name + ": the leaf chain does not end", cdx.fileName());
+      const std::string key = tag.keyAt(p);
+      const std::uint32_t rec = tag.recnoAt(p);
+      if (!first && (key < prevKey || (key == prevKey && rec <= prevRec))) add(Fault::Kind::Misordered, rec, key, {});
+      first = false;
+      prevKey = key;
+      prevRec = rec;
+      if (makers[t].def().unique) keysPresent.insert(key);
+      if (rec == 0 || rec > static_cast<std::uint64_t>(count)) {
+        add(Fault::Kind::Extra, rec, key, {}, "no such record");
+        continue;
+      }
+      if (seen[rec]++ > 0) {
+        add(Fault::Kind::Extra, rec, key, {}, "a second key for the record");
+        continue;
+      }
+      const auto& want = expected[t][rec];
+      if (!want) add(Fault::Kind::Extra, rec, key, {}, "the record is outside the for-condition");
+      else if (*want != key) add(Fault::Kind::Stale, rec, key, want);
+    }
+    for (long r = 1; r <= count; ++r) {
+      const auto& want = expected[t][static_cast<std::size_t>(r)];
+      if (!want || seen[static_cast<std::size_t>(r)]) continue;
+      if (makers[t].def().unique && keysPresent.count(*want)) continue;  // another record holds the key
+      add(Fault::Kind::Missing, r, {}, want);
+    }
+  }
+  return faults;
+}
+
+}  // namespace dbftool

@@ -1,0 +1,65 @@
+#pragma once
+// Tables as text for the table tool: the structure as JSON (the form
+// `create` reads back), records as JSON or tab-separated UTF-8 (record number,
+// deleted flag, every field, memo texts included), and data files read into
+// plain rows before anything is written to a table.
+// Tab-separated text escapes \t \n \r and \\ inside values; its first line
+// names the columns. Functions throw Error with the row and field at fault.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Json.h"
+#include "platform/dbf/DbfTable.h"
+
+namespace dbftool {
+
+// Fields as [{"name","type","length","decimals"}]; rows ["NAME","C",10,0]
+// are accepted too. Error on a bad name, type or width.
+std::vector<FieldDef> readStructure(const Json& fields);
+Json structureJson(const DbfTable& table);
+
+void writeRecordsJson(DbfTable& table, std::ostream& out);
+void writeRecordsTsv(DbfTable& table, std::ostream& out);
+
+// One record to append: values by field name (any case) and the deleted flag.
+// TSV values arrive as strings; each is converted by its field's type.
+struct DataRow {
+  std::vector<std::pair<std::string, Json>> values;
+  bool deleted = false;
+};
+// A JSON array of objects; the members "_recno" (ignored) and "_deleted".
+std::vector<DataRow> readDataJson(std::string_view text);
+// A header line of column names, then one line per record; the columns
+// "_recno" (ignored) and "_deleted" ("*", "true", "T" or "1" mark deletion).
+std::vector<DataRow> readDataTsv(std::string_view text);
+
+// The value a field takes from a data value: C/M text, N number (or its
+// text), D "YYYY-MM-DD" or "YYYYMMDD" ("" the empty date), L true/false or
+// T/F/Y/N; null is the blank value. Error (EG_DATATYPE) otherwise.
+Value fieldValueFrom(const FieldDef& field, const Json& v);
+
+// Rows converted to field values, checked against the table before
+// anything is written: an unknown field or a bad value is an Error naming
+// the row and the field.
+struct PreparedRow {
+  std::vector<std::pair<int, Value>> values;  // field position, value
+  bool deleted = false;
+};
+std::vector<PreparedRow> prepareRows(const DbfTable& table, const std::vector<DataRow>& rows);
+
+// Appends the rows; after each, onAppended runs with the table on the new
+// record (its fields filled) so that indexes can follow.
+void appendRows(DbfTable& table, const std::vector<PreparedRow>& rows,
+                const std::function<void(DbfTable&)>& onAppended);
+
+// Helpers shared by the commands.
+std::string tsvEscape(std::string_view s);
+std::string tsvUnescape(std::string_view s);
+std::string trimRight(std::string_view s);
+
+}  // namespace dbftool
