@@ -238,7 +238,8 @@ int runDbfTool(const std::vector<std::string>& args, std::ostream& out, std::ost
   } catch (const Error& e) {
     err << "dbftool: " << e.fullText() << '\n';
     if (e.GENCODE == EG_CORRUPTION && !e.FILENAME.empty() && isCdxName(e.FILENAME))
-      err << "dbftool: the index is damaged; rebuild it with: dbftool reindex FILE --orders ORDERS.json\n";
+      err << "dbftool: the index is damaged; rebuild it with: dbftool reindex " << args[1]
+          << " --orders ORDERS.json\n";
   } catch (const std::exception& e) {
     err << "dbftool: " << e.what() << '\n';
   }

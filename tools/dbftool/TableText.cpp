@@ -105,10 +105,10 @@ std::vector<FieldDef> readStructure(const Json& fields) {
       type = f.find("type");
       len = f.find("length");
       dec = f.find("decimals");
-    } else if (f.kind() == Json::Kind::Array && f.items().size() >= 3) {
+    } else if (f.kind() == Json::Kind::Array && f.items().size() >= 2) {
       name = &f.items()[0];
       type = &f.items()[1];
-      len = &f.items()[2];
+      if (f.items().size() > 2) len = &f.items()[2];
       if (f.items().size() > 3) dec = &f.items()[3];
     }
     const std::string where = "structure field " + std::to_string(out.size() + 1);
