@@ -1,0 +1,271 @@
+// Opening and closing DBSERVER with its index, fields and structure, the
+// record operations, and table creation.
+#include "platform/dbf/DbServer.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/dbf/DbServerParts.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Number.h"
+#include "platform/runtime/Settings.h"
+
+using dbserver::Order;
+
+namespace dbserver {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+bool ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+Value RecordBytes::fieldValue(int pos) const {
+  const FieldDef& f = table_.fieldDef(pos);
+  const auto at = static_cast<std::size_t>(table_.fieldOffset(pos));
+  if (at + static_cast<std::size_t>(f.length) > bytes_.size()) return Value();
+  const std::string_view b = bytes_.substr(at, static_cast<std::size_t>(f.length));
+  switch (f.type) {
+    case 'C': return Value(ascii(b) ? std::string(b) : decodeText(b, table_.codePage()));
+    case 'N': {
+      const std::string_view s = trimmed(b);
+      if (s.empty()) return Value(0.0);
+      double v = 0.0;
+      const char* first = s.data() + (s.front() == '+' ? 1 : 0);
+      const auto r = std::from_chars(first, s.data() + s.size(), v);
+      if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return Value(v);
+      return Value(Val(s));
+    }
+    case 'D': return Value(SToD(b));
+    case 'L': return Value(b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y');
+    default: return Value(std::string());  // memos take no part in keys
+  }
+}
+
+cdx::KeyType keyTypeOf(const Expression& e) {
+  switch (e.resultType()) {
+    case 'N': return cdx::KeyType::Numeric;
+    case 'D': return cdx::KeyType::Date;
+    case 'L': return cdx::KeyType::Logical;
+    default: return cdx::KeyType::Character;
+  }
+}
+
+int keyLengthOf(const Expression& e) {
+  switch (e.resultType()) {
+    case 'N':
+    case 'D': return 8;
+    case 'L': return 1;
+    default: return e.resultLength();
+  }
+}
+
+bool Order::uses(int field) const {
+  const auto& k = key.fieldsUsed();
+  if (std::binary_search(k.begin(), k.end(), field)) return true;
+  if (!cond) return false;
+  const auto& c = cond->fieldsUsed();
+  return std::binary_search(c.begin(), c.end(), field);
+}
+
+}  // namespace dbserver
+
+namespace {
+
+// Opens the table with the share mode asked for, whatever the setting.
+std::unique_ptr<dbserver::Table> openTable(const std::string& file, DBSERVER::Share share, bool readOnly) {
+  if (share == DBSERVER::Share::Default) return std::make_unique<dbserver::Table>(file, readOnly);
+  const bool previous = setExclusive(share == DBSERVER::Share::Exclusive);
+  try {
+    auto t = std::make_unique<dbserver::Table>(file, readOnly);
+    setExclusive(previous);
+    return t;
+  } catch (...) {
+    setExclusive(previous);
+    throw;
+  }
+}
+
+}  // namespace
+
+DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const std::string& /*driver*/)
+    : table_(openTable(file, share, readOnly)) {
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+  openIndex();
+  table_->attach(this);
+  table_->addObserver(keeper_.get());
+  GOTOP();
+}
+
+DBSERVER::DBSERVER(const std::string& file, NoIndex, Share share) : table_(openTable(file, share, false)) {
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+  table_->attach(this);
+  table_->addObserver(keeper_.get());
+  GOTOP();
+}
+
+DBSERVER::~DBSERVER() {
+  try {
+    DBSERVER::CLOSE();
+  } catch (const Error&) {
+    // Nothing to report to from a destructor; CLOSE reports it when called.
+  }
+}
+
+std::string DBSERVER::indexPath() const { return os::resolve(os::changeExtension(table_->FILESPEC(), ".cdx")); }
+
+void DBSERVER::openIndex() {
+  const std::string path = indexPath();
+  if (!os::exists(path)) return;
+  const DbfTable& t = *table_;
+  // A tag whose key does not compile against this table cannot be kept.
+  auto resolve = [&t, &path](const cdx::TagInfo& info) {
+    try {
+      return dbserver::keyTypeOf(Expression::compile(info.keyExpr, t));
+    } catch (const Error& e) {
+      throw Error(EG_CORRUPTION, "OPEN",
+                  "Índice dañado o ajeno: la clave \"" + info.keyExpr + "\" del orden " + info.name +
+                      " no vale para la tabla (" + e.DESCRIPTION + ")",
+                  path);
+    }
+  };
+  cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve);
+  loadOrders();
+  // Touch both ends of every tag, so a broken tree is reported now.
+  for (auto& o : orders_) {
+    o->tag->first();
+    o->tag->last();
+  }
+}
+
+void DBSERVER::loadOrders() {
+  orders_.clear();
+  if (!cdx_) return;
+  for (int i = 0; i < cdx_->tagCount(); ++i) {
+    cdx::CdxTag& tag = cdx_->tag(i);
+    const cdx::TagInfo& info = tag.info();
+    try {
+      Expression key = Expression::compile(info.keyExpr, *table_);
+      std::optional<Expression> cond;
+      if (!info.forExpr.empty()) cond = Expression::compile(info.forExpr, *table_);
+      if (dbserver::keyLengthOf(key) != info.keyLength && key.resultType() != 'C')
+        throw Error(EG_CORRUPTION, "OPEN", "longitud de clave " + std::to_string(info.keyLength));
+      orders_.push_back(std::make_unique<Order>(tag, std::move(key), std::move(cond)));
+    } catch (const Error& e) {
+      throw Error(EG_CORRUPTION, "OPEN",
+                  "Índice dañado o ajeno: el orden " + info.name + " no vale para la tabla (" + e.DESCRIPTION + ")",
+                  cdx_->fileName());
+    }
+  }
+  if (order_ > static_cast<int>(orders_.size())) order_ = 0;
+}
+
+const RecordSource& DBSERVER::recordSource() const { return *table_; }
+DbfTable& DBSERVER::table() const { return *table_; }
+bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
+
+bool DBSERVER::CLOSE() {
+  if (!isOpen()) return true;
+  table_->attach(nullptr);
+  // The table's last record write reaches the index before the index closes.
+  table_->flush();
+  table_->removeObserver(keeper_.get());
+  orders_.clear();
+  if (cdx_) {
+    std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
+    f->flush();
+  }
+  table_->CLOSE();
+  return true;
+}
+
+bool DBSERVER::COMMIT() {
+  table_->COMMIT();
+  if (cdx_) cdx_->flush();
+  return true;
+}
+
+long DBSERVER::RECNO() const { return table_->RECNO(); }
+bool DBSERVER::BOF() const { return table_->BOF(); }
+bool DBSERVER::EOF_() const { return table_->EOF_(); }
+bool DBSERVER::DELETED() const { return table_->DELETED(); }
+long DBSERVER::RECCOUNT() const { return table_->RECCOUNT(); }
+
+int DBSERVER::FCOUNT() const { return table_->FCOUNT(); }
+int DBSERVER::FIELDPOS(std::string_view name) const { return table_->FIELDPOS(name); }
+std::string DBSERVER::FIELDNAME(int pos) const { return table_->FIELDNAME(pos); }
+Array DBSERVER::DBSTRUCT() const { return table_->DBSTRUCT(); }
+Value DBSERVER::FIELDGET(int pos) { return table_->FIELDGET(pos); }
+bool DBSERVER::FIELDPUT(int pos, const Value& value) { return table_->FIELDPUT(pos, value); }
+Value DBSERVER::INFO(int query) const { return table_->INFO(query); }
+std::string DBSERVER::NAME() const { return table_->NAME(); }
+std::string DBSERVER::ALIAS() const { return table_->ALIAS(); }
+std::string DBSERVER::FILESPEC() const { return table_->FILESPEC(); }
+
+bool DBSERVER::APPEND() {
+  noteMove();
+  return table_->APPEND();
+}
+
+bool DBSERVER::DELETE() { return table_->DELETE(); }
+bool DBSERVER::RECALL() { return table_->RECALL(); }
+
+bool DBSERVER::PACK() {
+  noteMove();
+  return table_->PACK();
+}
+
+bool DBSERVER::ZAP() {
+  noteMove();
+  return table_->ZAP();
+}
+
+bool DBSERVER::COPYDB(const std::string& file) { return table_->COPYDB(file); }
+
+bool DBSERVER::APPENDDB(const std::string& file) {
+  noteMove();
+  return table_->APPENDDB(file);
+}
+
+void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
+  DbfTable::create(file, fields);
+}
+
+void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {
+  std::vector<FieldDef> fields;
+  for (std::size_t i = 1; i <= structure.size(); ++i) {
+    const Value& row = structure.at(i);
+    if (!row.isArray() || row.asArray().size() < 2)
+      throw Error(EG_ARG, "DBCREATE", "Fila " + std::to_string(i) + " de la estructura no válida", file);
+    const Array& r = row.asArray();
+    FieldDef f;
+    f.name = r.at(1).toText();
+    const std::string type = r.at(2).toText();
+    f.type = type.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+    f.length = r.size() >= 3 ? static_cast<int>(r.at(3).toNumber()) : 0;
+    f.decimals = r.size() >= 4 ? static_cast<int>(r.at(4).toNumber()) : 0;
+    fields.push_back(std::move(f));
+  }
+  DbfTable::create(file, fields);
+}
+
+void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
+  DBSERVER s(file, NoIndex{});
+  const std::string cdx = s.indexPath();
+  if (os::exists(cdx) && !os::removeFile(cdx))
+    throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", cdx, os::lastOsError());
+  for (const OrderDef& o : orders) {
+    s.SETORDERCONDITION(o.forCondition, o.descending);
+    s.CREATEORDER(o.tag, {}, o.key);
+  }
+  s.CLOSE();
+}

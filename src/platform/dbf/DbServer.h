@@ -1,0 +1,179 @@
+#pragma once
+// DBSERVER: a DBF table with its structural compound index (base name +
+// ".cdx") as one data server: navigation in the current order, deleted
+// records hidden by the setting, scopes and a filter, seek, key position,
+// and the index kept in step with every record change.
+// Owns the table and the index from construction (which throws Error) to
+// CLOSE(). Single-threaded. Invariant: every order's tag holds exactly the
+// keys of the records written to the table (pending record changes reach
+// the index when the record is written, which every navigation does first).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/CdxFile.h"
+#include "platform/dbf/DataServer.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/expr/Expression.h"
+
+namespace dbserver {
+class Table;
+class IndexKeeper;
+struct Order;
+}  // namespace dbserver
+
+// One order to build: what REINDEXA-like callers hand over.
+struct OrderDef {
+  std::string tag;
+  std::string key;
+  std::string forCondition;  // empty: every record
+  bool descending = false;
+};
+
+// What ORDERINFO reports.
+enum class OrderQuery { Name, Number, Key, For, Descending, KeyCount, ScopeTop, ScopeBottom, KeyLength, KeyType };
+
+class DBSERVER : public DataServer {
+ public:
+  enum class Share { Default, Shared, Exclusive };  // Default: settings().exclusive
+  static constexpr int TOPSCOPE = 0;
+  static constexpr int BOTTOMSCOPE = 1;
+
+  // Opens the table and, when it exists, its structural index. The driver
+  // name is accepted and ignored (there is one driver). Error on failure:
+  // OSCODE 2 missing, 32 in use, 5 denied; EG_CORRUPTION for a damaged table
+  // or index (the index's name and the reason in the description).
+  explicit DBSERVER(const std::string& file, Share share = Share::Default, bool readOnly = false,
+                    const std::string& driver = {});
+  // Without opening the index: for repairing a damaged one.
+  struct NoIndex {};
+  DBSERVER(const std::string& file, NoIndex, Share share = Share::Default);
+  ~DBSERVER() override;
+  DBSERVER(const DBSERVER&) = delete;
+  DBSERVER& operator=(const DBSERVER&) = delete;
+
+  // DBCREATE: an empty table from rows {name, type, length, decimals}.
+  static void DBCREATE(const std::string& file, const Array& structure);
+  static void DBCREATE(const std::string& file, const std::vector<FieldDef>& fields);
+  // Replaces the table's index by one holding `orders`, in that order
+  // (deletes the .cdx first, so a damaged one is repaired).
+  static void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders);
+
+  // The table, for expressions compiled against its fields.
+  const RecordSource& recordSource() const;
+  DbfTable& table() const;
+  bool isOpen() const;
+  virtual bool CLOSE();
+  bool COMMIT();
+
+  // ---- navigation (DataServer)
+  bool GOTOP() override;
+  bool GOBOTTOM() override;
+  bool GOTO(long recno) override;
+  bool SKIP(long n = 1) override;
+  long RECNO() const override;
+  bool BOF() const override;
+  bool EOF_() const override;
+  bool DELETED() const override;
+  long RECCOUNT() const override;
+  bool FOUND() const override { return found_; }
+
+  // ---- fields and structure
+  int FCOUNT() const override;
+  int FIELDPOS(std::string_view name) const override;
+  std::string FIELDNAME(int pos) const override;
+  Array DBSTRUCT() const override;
+  using DataServer::FIELDGET;
+  using DataServer::FIELDPUT;
+  Value FIELDGET(int pos) override;
+  bool FIELDPUT(int pos, const Value& value) override;
+  Value INFO(int query) const;
+  std::string NAME() const;
+  std::string ALIAS() const;
+  std::string FILESPEC() const;
+  std::string indexPath() const;  // the structural index's path (it may not exist)
+
+  // ---- records
+  bool APPEND() override;
+  bool DELETE();
+  bool RECALL();
+  bool PACK();
+  bool ZAP();
+  bool COPYDB(const std::string& file);
+  bool APPENDDB(const std::string& file);
+
+  // ---- orders
+  int INDEXORD() const override { return order_; }
+  bool SETORDER(int order) override;
+  bool SETORDER(std::string_view tagName) override;
+  int orderCount() const;
+  // `order`: NIL for the current one, a number or a tag name. NIL when there
+  // is no such order (or, for order 0, for everything but Number).
+  Value ORDERINFO(OrderQuery query, const Value& order = Value()) const;
+  // The for-condition and direction of the next CREATEORDER.
+  bool SETORDERCONDITION(const std::string& forCondition = {}, bool descending = false);
+  // Builds one tag of the structural index from every record (a tag of that
+  // name is replaced; a new tag goes last). `indexFile` must be empty or name
+  // the structural index. The new order becomes current, at its top.
+  bool CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr);
+  bool DELETEORDER(std::string_view tag);
+
+  bool SEEK(const Value& key, bool softSeek = false, bool last = false) override;
+
+  // Scopes of the current order: which is TOPSCOPE or BOTTOMSCOPE. Setting
+  // NIL or an empty text clears it. Returns the previous value.
+  Value ORDERSCOPE(int which) const;
+  Value ORDERSCOPE(int which, const Value& value);
+  void CLEARORDERSCOPE();
+
+  // Filter: compiled once against the table (Error on a bad text).
+  bool SETFILTER(const std::string& expression);
+  bool CLEARFILTER();
+  std::string FILTER() const;
+
+  long ORDERKEYCOUNT() override;
+  long ORDERKEYNO() override;
+  bool ORDERKEYGOTO(long position) override;
+
+  void SUSPENDNOTIFICATION(bool on) { notificationSuspended_ = on; }
+  bool notificationSuspended() const { return notificationSuspended_; }
+
+ private:
+  friend class dbserver::Table;
+  friend class dbserver::IndexKeeper;
+
+  void openIndex();
+  void loadOrders();
+  dbserver::Order* current() const;
+  dbserver::Order* orderOf(const Value& order) const;
+  bool visibleHere();                 // the table's current record passes deleted + filter
+  bool positionVisible(long recno);   // moves onto recno, true when visible
+  bool landOnCursor();                // moves onto the cursor's record
+  bool syncCursor();                  // the cursor on the current record, when it is in the order
+  bool stepCursor(bool forward);      // next visible entry; false when none
+  bool stepNatural(long& recno, bool forward);
+  bool walking();                     // key positions must walk records
+  void noteMove() { found_ = false; }
+  void phantom();
+  void beginAtTop(bool& ok);
+  long deletedCount();
+  std::vector<cdx::KeyEntry> buildKeys(const Expression& key, const Expression* cond, cdx::KeyType type,
+                                       int length);
+  void rebuildAll(bool empty);
+
+  std::unique_ptr<dbserver::Table> table_;
+  std::unique_ptr<cdx::CdxFile> cdx_;
+  std::vector<std::unique_ptr<dbserver::Order>> orders_;  // parallel to the index's tags
+  std::unique_ptr<dbserver::IndexKeeper> keeper_;
+  int order_ = 0;
+  bool found_ = false;
+  bool notificationSuspended_ = false;
+  std::optional<Expression> filter_;
+  std::string pendingFor_;
+  bool pendingDescending_ = false;
+  long deleted_ = -1;  // deleted records in the table; -1 until counted
+};

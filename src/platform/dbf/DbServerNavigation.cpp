@@ -1,0 +1,355 @@
+// Navigation of DBSERVER in natural order and in an order's tag: the end
+// rules, hidden records (deleted with the setting on, or outside the
+// filter), seek, and key count, position and goto.
+#include <cstring>
+
+#include "platform/dbf/DbServer.h"
+#include "platform/dbf/DbServerParts.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
+
+using dbserver::Order;
+
+dbserver::Order* DBSERVER::current() const {
+  return order_ > 0 && order_ <= static_cast<int>(orders_.size()) ? orders_[static_cast<std::size_t>(order_ - 1)].get()
+                                                                 : nullptr;
+}
+
+bool DBSERVER::visibleHere() {
+  if (settings().deletedHidden && table_->DELETED()) return false;
+  return !filter_ || filter_->evaluateLogic(*table_);
+}
+
+bool DBSERVER::positionVisible(long recno) {
+  table_->positionOn(recno);
+  return visibleHere();
+}
+
+bool DBSERVER::landOnCursor() {
+  Order* o = current();
+  const long recno = static_cast<long>(o->cursor.recno());
+  if (recno < 1 || recno > table_->RECCOUNT())
+    throw Error(EG_CORRUPTION, "SKIP",
+                "Índice dañado: el orden " + o->tag->info().name + " apunta al registro " + std::to_string(recno) +
+                    ", fuera de la tabla",
+                cdx_ ? cdx_->fileName() : std::string());
+  return positionVisible(recno);
+}
+
+void DBSERVER::phantom() { table_->positionOnPhantom(); }
+
+void DBSERVER::beginAtTop(bool& ok) {
+  ok = GOTOP();
+  table_->setBof(true);
+}
+
+std::string dbserver::computeKey(const Expression& key, const Expression* cond, cdx::KeyType type, int length,
+                                 const RecordSource& r, bool* inOrder) {
+  if (inOrder) *inOrder = !cond || cond->evaluateLogic(r);
+  if (type != cdx::KeyType::Character) return cdx::keyFromValue(key.evaluate(r), type, length);
+  std::string out;
+  key.evaluateKey(r, out);
+  out.resize(static_cast<std::size_t>(length), ' ');
+  return out;
+}
+
+std::string Order::keyOf(const RecordSource& r, bool* inOrder) const {
+  const cdx::TagInfo& info = tag->info();
+  return dbserver::computeKey(key, cond ? &*cond : nullptr, info.keyType, info.keyLength, r, inOrder);
+}
+
+// 1: the cursor stands on the current record's entry. 0: the record is not
+// in the order (or is the phantom); the cursor stands where it would be
+// (the entry after it), or off every entry when nothing follows.
+bool DBSERVER::syncCursor() {
+  Order* o = current();
+  table_->flush();
+  if (table_->EOF_()) return false;
+  const auto recno = static_cast<std::uint32_t>(table_->RECNO());
+  if (o->cursor.valid() && o->cursor.recno() == recno) {
+    bool in = false;
+    const std::string key = o->keyOf(*table_, &in);
+    if (in && o->cursor.key() == key) return true;
+  }
+  bool in = false;
+  const std::string key = o->keyOf(*table_, &in);
+  if (in && o->cursor.seekExact(key, recno)) return true;
+  o->cursor.seek(key, true, false);
+  return false;
+}
+
+bool DBSERVER::stepCursor(bool forward) {
+  Order* o = current();
+  while (forward ? o->cursor.next() : o->cursor.prev())
+    if (landOnCursor()) return true;
+  return false;
+}
+
+bool DBSERVER::stepNatural(long& recno, bool forward) {
+  for (long r = forward ? recno + 1 : recno - 1; r >= 1 && r <= table_->RECCOUNT(); r += forward ? 1 : -1)
+    if (positionVisible(r)) {
+      recno = r;
+      return true;
+    }
+  return false;
+}
+
+bool DBSERVER::GOTOP() {
+  noteMove();
+  table_->flush();
+  if (Order* o = current()) {
+    for (bool ok = o->cursor.goTop(); ok; ok = o->cursor.next())
+      if (landOnCursor()) return true;
+  } else {
+    long r = 0;
+    if (stepNatural(r, true)) return true;
+  }
+  phantom();
+  table_->setBof(true);
+  return false;
+}
+
+bool DBSERVER::GOBOTTOM() {
+  noteMove();
+  table_->flush();
+  if (Order* o = current()) {
+    for (bool ok = o->cursor.goBottom(); ok; ok = o->cursor.prev())
+      if (landOnCursor()) return true;
+  } else {
+    long r = table_->RECCOUNT() + 1;
+    if (stepNatural(r, false)) return true;
+  }
+  phantom();
+  table_->setBof(true);
+  return false;
+}
+
+bool DBSERVER::GOTO(long recno) {
+  noteMove();
+  return table_->DbfTable::GOTO(recno);
+}
+
+bool DBSERVER::SKIP(long n) {
+  noteMove();
+  table_->flush();
+  Order* o = current();
+  if (n == 0) {
+    if (table_->EOF_()) {
+      phantom();
+      return false;
+    }
+    const long here = table_->RECNO();
+    if (positionVisible(here)) return true;
+    bool ok = false;
+    if (o) {
+      const bool exact = syncCursor();
+      if (!exact && o->cursor.valid()) ok = landOnCursor() || stepCursor(true);
+      else if (exact) ok = stepCursor(true);
+    } else {
+      long r = here;
+      ok = stepNatural(r, true);
+    }
+    if (!ok) phantom();
+    return ok;
+  }
+  if (n > 0) {
+    if (table_->EOF_()) {
+      phantom();
+      return false;
+    }
+    if (o) {
+      const bool exact = syncCursor();
+      for (long i = 0; i < n; ++i) {
+        bool ok;
+        if (i == 0 && !exact) ok = o->cursor.valid() && (landOnCursor() || stepCursor(true));
+        else ok = stepCursor(true);
+        if (!ok) {
+          phantom();
+          return false;
+        }
+      }
+      return true;
+    }
+    long r = table_->RECNO();
+    for (long i = 0; i < n; ++i)
+      if (!stepNatural(r, true)) {
+        phantom();
+        return false;
+      }
+    return true;
+  }
+  // Backwards; from the phantom the first step lands on the last record.
+  const bool fromEnd = table_->EOF_();
+  if (o) {
+    bool exact = false;
+    if (!fromEnd) exact = syncCursor();
+    for (long i = 0; i < -n; ++i) {
+      bool ok;
+      if (i == 0 && (fromEnd || (!exact && !o->cursor.valid())))
+        ok = o->cursor.goBottom() && (landOnCursor() || stepCursor(false));
+      else
+        ok = stepCursor(false);
+      if (!ok) {
+        beginAtTop(ok);
+        return false;
+      }
+    }
+    return true;
+  }
+  long r = fromEnd ? table_->RECCOUNT() + 1 : table_->RECNO();
+  for (long i = 0; i < -n; ++i)
+    if (!stepNatural(r, false)) {
+      bool ok;
+      beginAtTop(ok);
+      return false;
+    }
+  return true;
+}
+
+bool DBSERVER::SEEK(const Value& value, bool softSeek, bool last) {
+  table_->flush();
+  found_ = false;
+  Order* o = current();
+  if (!o) {
+    phantom();
+    return false;
+  }
+  const cdx::TagInfo& info = o->tag->info();
+  const std::string prefix = cdx::keyFromValue(value, info.keyType, info.keyLength, true);
+  cdx::CdxCursor& c = o->cursor;
+  auto matches = [&] { return c.valid() && c.key().compare(0, prefix.size(), prefix) == 0; };
+  bool found = c.seek(prefix, softSeek, last);
+  bool landed = false;
+  if (c.valid()) {
+    if (found && last) {
+      // The last visible match, walking back over hidden ones.
+      for (bool ok = true; ok && matches(); ok = c.prev())
+        if (landOnCursor()) {
+          landed = true;
+          break;
+        }
+      if (!landed) {
+        found = false;
+        // None visible: what follows every match.
+        c.seek(prefix, true, true);
+        for (bool ok = c.valid(); ok; ok = c.next())
+          if (!matches() && landOnCursor()) {
+            landed = true;
+            break;
+          }
+      }
+    } else {
+      for (bool ok = true; ok; ok = c.next())
+        if (landOnCursor()) {
+          landed = true;
+          break;
+        }
+      found = landed && matches();
+    }
+  }
+  if (!landed || (!found && !softSeek)) {
+    phantom();
+    found = false;
+  }
+  found_ = found;
+  return found;
+}
+
+// ---- key positions ----------------------------------------------------------
+
+long DBSERVER::deletedCount() {
+  if (deleted_ < 0) {
+    table_->flush();
+    long n = 0;
+    for (long r = 1; r <= table_->RECCOUNT(); ++r)
+      if (table_->peekRecord(r)[0] == '*') ++n;
+    deleted_ = n;
+  }
+  return deleted_;
+}
+
+bool DBSERVER::walking() { return filter_.has_value() || (settings().deletedHidden && deletedCount() > 0); }
+
+namespace {
+
+// Puts the table back where it stood after a counting walk.
+struct PlaceKeeper {
+  explicit PlaceKeeper(dbserver::Table& t) : t_(t), recno_(t.RECNO()), eof_(t.EOF_()), bof_(t.BOF()) {}
+  ~PlaceKeeper() {
+    try {
+      if (eof_) t_.positionOnPhantom();
+      else t_.positionOn(recno_);
+      t_.setBof(bof_);
+      t_.setEof(eof_);
+    } catch (const Error&) {
+      // The walk itself reports the failure.
+    }
+  }
+  dbserver::Table& t_;
+  long recno_;
+  bool eof_, bof_;
+};
+
+}  // namespace
+
+long DBSERVER::ORDERKEYCOUNT() {
+  table_->flush();
+  Order* o = current();
+  if (!walking()) return o ? static_cast<long>(o->cursor.keyCount()) : table_->RECCOUNT();
+  PlaceKeeper keep(*table_);
+  long n = 0;
+  if (o) {
+    for (bool ok = o->cursor.goTop(); ok; ok = o->cursor.next())
+      if (landOnCursor()) ++n;
+  } else {
+    for (long r = 1; r <= table_->RECCOUNT(); ++r)
+      if (positionVisible(r)) ++n;
+  }
+  return n;
+}
+
+long DBSERVER::ORDERKEYNO() {
+  table_->flush();
+  if (table_->EOF_()) return 0;
+  Order* o = current();
+  const bool walk = walking();
+  if (o) {
+    if (!syncCursor()) return 0;
+    if (!walk) return static_cast<long>(o->cursor.keyNo());
+    if (!visibleHere() || o->cursor.keyNo() == 0) return 0;
+    PlaceKeeper keep(*table_);
+    long n = 1;
+    while (stepCursor(false)) ++n;
+    return n;
+  }
+  if (!walk) return table_->RECNO();
+  if (!visibleHere()) return 0;
+  PlaceKeeper keep(*table_);
+  long n = 1;
+  for (long r = table_->RECNO(); stepNatural(r, false);) ++n;
+  return n;
+}
+
+bool DBSERVER::ORDERKEYGOTO(long position) {
+  table_->flush();
+  if (position < 1) return false;
+  Order* o = current();
+  if (!walking()) {
+    if (!o) {
+      if (position > table_->RECCOUNT()) return false;
+      return GOTO(position);
+    }
+    if (!o->cursor.keyGoto(static_cast<std::uint64_t>(position))) return false;
+    noteMove();
+    landOnCursor();
+    return true;
+  }
+  const long recno = table_->RECNO();
+  const bool eof = table_->EOF_(), bof = table_->BOF();
+  if (GOTOP() && (position == 1 || SKIP(position - 1))) return true;
+  if (eof) phantom();
+  else table_->positionOn(recno);
+  table_->setBof(bof);
+  table_->setEof(eof);
+  return false;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The inner parts of DBSERVER: its table (whose navigation is routed back
+// through the server's current order, so COPYDB and PACK follow it), an open
+// order (tag, compiled key and condition, cursor, scope values), a record
+// read from raw bytes (for the old keys of a changed record and for builds),
+// and the observer that keeps every tag in step with the table.
+// All owned by one DBSERVER; none outlives it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/CdxCursor.h"
+#include "platform/dbf/DbServer.h"
+
+namespace dbserver {
+
+class Table final : public DbfTable {
+ public:
+  Table(const std::string& path, bool readOnly) : DbfTable(path, readOnly) {}
+  void attach(DBSERVER* owner) { owner_ = owner; }
+  bool GOTOP() override { return owner_ ? owner_->GOTOP() : DbfTable::GOTOP(); }
+  bool GOBOTTOM() override { return owner_ ? owner_->GOBOTTOM() : DbfTable::GOBOTTOM(); }
+  bool GOTO(long recno) override { return owner_ ? owner_->GOTO(recno) : DbfTable::GOTO(recno); }
+  bool SKIP(long n) override { return owner_ ? owner_->SKIP(n) : DbfTable::SKIP(n); }
+  using DbfTable::positionOn;
+  using DbfTable::positionOnPhantom;
+  using DbfTable::setBof;
+  using DbfTable::setEof;
+
+ private:
+  DBSERVER* owner_ = nullptr;
+};
+
+// A record of a table given as its bytes (flag byte first).
+class RecordBytes final : public RecordSource {
+ public:
+  RecordBytes(const DbfTable& table, std::string_view bytes, long recno)
+      : table_(table), bytes_(bytes), recno_(recno) {}
+  int fieldCount() const override { return table_.fieldCount(); }
+  int fieldIndex(std::string_view name) const override { return table_.fieldIndex(name); }
+  const FieldDef& fieldDef(int pos) const override { return table_.fieldDef(pos); }
+  Value fieldValue(int pos) const override;
+  bool deleted() const override { return !bytes_.empty() && bytes_[0] == '*'; }
+  long recordNumber() const override { return recno_; }
+
+ private:
+  const DbfTable& table_;
+  std::string_view bytes_;
+  long recno_;
+};
+
+struct Order {
+  Order(cdx::CdxTag& t, Expression k, std::optional<Expression> f)
+      : tag(&t), key(std::move(k)), cond(std::move(f)), cursor(t) {}
+  cdx::CdxTag* tag;
+  Expression key;
+  std::optional<Expression> cond;
+  cdx::CdxCursor cursor;
+  Value scopeTop, scopeBottom;
+  bool uses(int field) const;  // the key or the condition reads this field
+  // The record's key; *inOrder tells whether the record belongs in the tag.
+  std::string keyOf(const RecordSource& r, bool* inOrder) const;
+};
+
+class IndexKeeper final : public RecordObserver {
+ public:
+  explicit IndexKeeper(DBSERVER& s) : server_(s) {}
+  void afterChange(DbfTable& t, const RecordChange& ch) override;
+  void afterRewrite(DbfTable& t, Rewrite r) override;
+
+ private:
+  DBSERVER& server_;
+  std::string oldKey_, newKey_;
+};
+
+// A record's key of `length` bytes, and (in *inOrder) whether the condition
+// admits the record.
+std::string computeKey(const Expression& key, const Expression* cond, cdx::KeyType type, int length,
+                       const RecordSource& r, bool* inOrder);
+
+// The key type letter of an expression's result, as a tag stores it.
+cdx::KeyType keyTypeOf(const Expression& e);
+int keyLengthOf(const Expression& e);
+
+}  // namespace dbserver

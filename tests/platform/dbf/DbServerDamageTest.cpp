@@ -1,0 +1,110 @@
+// A damaged index gives Error (never a crash or a loop) and is repaired by
+// rebuilding its orders.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "DbServerTestSupport.h"
+#include "platform/runtime/Error.h"
+
+using namespace dbstest;
+
+namespace {
+
+std::vector<OrderDef> orders() {
+  return {{"NOMBRE", "NOMBRE", "", false}, {"IMPORTE", "IMPORTE", "", true}, {"PARES", "NOMBRE", "IMPORTE%2=0", false}};
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Opens the table and reads every order through; true when that worked.
+bool openAndWalk(const std::string& path) {
+  DBSERVER s(path);
+  for (int o = 1; o <= s.orderCount(); ++o) {
+    s.SETORDER(o);
+    long n = 0;
+    for (s.GOTOP(); !s.EOF_() && n <= s.RECCOUNT(); s.SKIP(1)) ++n;
+    if (n > s.RECCOUNT() || s.ORDERKEYCOUNT() > s.RECCOUNT()) throw Error("more keys than records");
+  }
+  return true;
+}
+
+class DbServerDamage : public DbServerTest {
+ protected:
+  void SetUp() override {
+    DbServerTest::SetUp();
+    std::vector<Row> rows;
+    for (int i = 1; i <= 400; ++i) rows.push_back({Value("N" + std::to_string(i * 37 % 401)), Value(i)});
+    makeServer(dir, "t", {{"NOMBRE", 'C', 10, 0}, {"IMPORTE", 'N', 6, 0}}, rows, orders())->CLOSE();
+    path = dir.file("t.dbf");
+    cdx = dir.file("t.cdx");
+    good = readAll(cdx);
+  }
+  std::string path, cdx, good;
+};
+
+TEST_F(DbServerDamage, ClearDamageIsReportedWhenTheTableOpens) {
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::string bytes;
+    std::size_t truncateTo;  // 0: keep the size
+  } cases[] = {
+      {"cut short", 0, "", 700},
+      {"directory root outside the file", 0, std::string("\xF0\xFF\xFF\x7F", 4), 0},
+      {"directory root misaligned", 0, std::string("\x07\x04\x00\x00", 4), 0},
+      {"first tag header's root outside the file", 1536, std::string("\x00\xFF\xFF\x00", 4), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = good;
+    if (c.truncateTo) bad.resize(c.truncateTo);
+    bad.replace(c.at, c.bytes.size(), c.bytes);
+    writeAll(cdx, bad);
+    try {
+      DBSERVER s(path);
+      ADD_FAILURE() << "opened a damaged index";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.GENCODE, EG_CORRUPTION) << e.fullText();
+      EXPECT_NE(e.FILENAME.find("t.cdx"), std::string::npos) << e.fullText();
+    }
+    DBSERVER::rebuildOrders(path, orders());
+    EXPECT_TRUE(openAndWalk(path));
+    DBSERVER s(path);
+    ASSERT_EQ(s.orderCount(), 3);
+    s.SETORDER("PARES");
+    EXPECT_EQ(s.ORDERKEYCOUNT(), 200);
+    s.SETORDER("IMPORTE");
+    s.GOTOP();
+    EXPECT_EQ(s.RECNO(), 400);
+  }
+}
+
+TEST_F(DbServerDamage, NoPageDamageCrashesOrLoops) {
+  // Each page in turn overwritten with a pattern that passes for a page
+  // header: whatever is read either works or gives Error.
+  for (std::size_t page = 0; page < good.size() / 512; ++page) {
+    for (const char fill : {'\xFF', '\x01'}) {
+      SCOPED_TRACE("page " + std::to_string(page));
+      std::string bad = good;
+      for (std::size_t i = 0; i < 512; ++i) bad[page * 512 + i] = static_cast<char>(fill + static_cast<char>(i % 3));
+      writeAll(cdx, bad);
+      try {
+        openAndWalk(path);
+      } catch (const Error&) {
+      }
+    }
+  }
+  DBSERVER::rebuildOrders(path, orders());
+  EXPECT_TRUE(openAndWalk(path));
+}
+
+}  // namespace

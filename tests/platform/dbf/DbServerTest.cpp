@@ -1,0 +1,53 @@
+// DBSERVER: opening, the shared navigation rules, order switching, fields.
+#include <gtest/gtest.h>
+
+#include "DbServerTestSupport.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "support/DataServerCases.h"
+
+using namespace dbstest;
+
+namespace {
+
+std::vector<FieldDef> nameField() { return {{"NOMBRE", 'C', 10, 0}}; }
+
+// The shared cases navigate in row order and seek on the name, as the
+// in-memory table does: the seek runs in the order NOMBRE and comes back to
+// the navigation order on the record it found (as the table classes do
+// with their saved order).
+class SeekByName : public DBSERVER {
+ public:
+  SeekByName(const std::string& path, int navOrder) : DBSERVER(path), nav_(navOrder) { SETORDER(nav_); GOTOP(); }
+  bool SEEK(const Value& key, bool soft, bool last) override {
+    SETORDER("NOMBRE");
+    const bool found = DBSERVER::SEEK(key, soft, last);
+    SETORDER(nav_);
+    return found;
+  }
+
+ private:
+  int nav_;
+};
+
+std::unique_ptr<DataServer> makeShared(const testsupport::TempDir& dir, const std::string& name,
+                                       const std::vector<std::string>& rows, bool inOrder) {
+  std::vector<Row> values;
+  for (const auto& r : rows) values.push_back({Value(r)});
+  std::vector<OrderDef> orders = {{"NOMBRE", "NOMBRE", "", false}};
+  if (inOrder) orders.push_back({"REC", "STR(RECNO(),8)", "", false});
+  makeServer(dir, name, nameField(), values, orders)->CLOSE();
+  return std::make_unique<SeekByName>(dir.file(name + ".dbf"), inOrder ? 2 : 0);
+}
+
+TEST_F(DbServerTest, PassesTheSharedNavigationCases) {
+  int n = 0;
+  for (const bool inOrder : {false, true}) {
+    SCOPED_TRACE(inOrder ? "in an order by record number" : "in natural order");
+    testsupport::runSharedNavigationCases([&](const std::vector<std::string>& rows) {
+      return makeShared(dir, "nav" + std::to_string(++n), rows, inOrder);
+    });
+  }
+}
+
+}  // namespace
