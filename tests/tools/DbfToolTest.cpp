@@ -8,6 +8,7 @@
 #include "platform/dbf/CdxFile.h"
 #include "platform/dbf/CdxKey.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
 #include "support/TempDir.h"
 
@@ -227,7 +228,8 @@ TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexWithOrdersRepairsIt) {
       overwrite(cdx, c.offset, c.bytes);
     }
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"check", path}, {"keys", path, "CUENTA"}, {"tags", path}, {"reindex", path}}) {
+         {std::vector<std::string>{"check", path}, {"keys", path, "CUENTA"}, {"tags", path}, {"reindex", path},
+          {"load", path, dir.write("more.json", R"([{"CUENTA":"1"}])")}}) {
       const Result r = run(args);
       EXPECT_EQ(r.rc, 2) << args[0] << r.out;
       EXPECT_NE(r.err.find("Damaged index"), std::string::npos) << args[0] << r.err;
@@ -255,6 +257,37 @@ TEST_F(DbfTool, MisorderedLeafIsReportedAsDamage) {
   EXPECT_NE(r.err.find("out of order"), std::string::npos) << r.err;
   EXPECT_EQ(run({"reindex", path, "--orders", dir.write("o.json", R"([{"tag":"L","key":"L"}])")}).rc, 0);
   EXPECT_EQ(run({"keys", path, "L"}).out, "1\tA\n2\tB\n3\tC\n");
+}
+
+TEST_F(DbfTool, BadOrderListLeavesTheIndexAsItWas) {
+  const std::string path = makeTable();
+  const std::string before = readAll(dir.file("DIARIO.cdx"));
+  const struct {
+    const char* orders;
+    const char* why;
+  } cases[] = {
+      {R"([{"tag":"A","key":"CUENTA"},{"tag":"B","key":"NOSUCH"}])", "NOSUCH"},
+      {R"([{"tag":"A","key":"CUENTA","for":"CUENTA+"}])", ""},
+      {R"([{"tag":"A","key":"CUENTA","unique":true}])", "unique orders are not supported"},
+      {R"([{"tag":"A","key":"CUENTA"},{"tag":"a","key":"CUENTA"}])", "given twice"},
+      {R"([{"tag":"TOO_LONG_NAME","key":"CUENTA"}])", "bad tag name"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run({"reindex", path, "--orders", dir.write("bad.json", c.orders)});
+    EXPECT_EQ(r.rc, 2) << c.orders;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(dir.file("DIARIO.cdx")), before) << c.orders;
+  }
+  expectClean(path);
+}
+
+TEST_F(DbfTool, NoOrdersNoIndex) {
+  const std::string path = makeTable();
+  ASSERT_EQ(run({"reindex", path, "--orders", dir.write("none.json", "[]")}).rc, 0);
+  EXPECT_FALSE(os::exists(dir.file("DIARIO.cdx")));
+  const Result c = run({"check", path});
+  EXPECT_EQ(c.rc, 0) << c.err;
+  EXPECT_EQ(c.out, "no index: nothing to check\n");
 }
 
 TEST_F(DbfTool, MissingIndexOfAnIndexedTable) {

@@ -121,11 +121,8 @@ int cmdCreate(const std::string& file, const std::string& structFile, std::ostre
     if (const Json* o = doc.find("orders")) orders = readOrders(*o);
   }
   const auto defs = readStructure(*fields);
-  DbfTable::create(file, defs, CodePage::Windows1252);
-  if (!orders.empty()) {
-    DbfTable t(file);
-    rebuildOrders(t, orders);
-  }
+  DBSERVER::DBCREATE(file, defs);
+  if (!orders.empty()) rebuildOrders(file, orders);
   out << "created " << file << ": " << defs.size() << " fields, " << orders.size() << " orders\n";
   return kOk;
 }
@@ -136,34 +133,26 @@ int cmdLoad(const std::string& file, const std::string& dataFile, std::ostream& 
   while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
   const bool json = p < text.size() && text[p] == '[';
   const auto rows = json ? readDataJson(text) : readDataTsv(text);
-  DbfTable t(file);
-  std::unique_ptr<cdx::CdxFile> cdx;
-  std::vector<KeyMaker> makers;
-  if (os::exists(cdxPathFor(t))) {
-    cdx = openCdx(t, cdxPathFor(t), false);
-    makers = keyMakers(t, *cdx);
-  }
-  const auto prepared = prepareRows(t, rows);
-  appendRows(t, prepared, [&](DbfTable& table) {
-    if (cdx) insertKeys(table, *cdx, makers);
-  });
-  t.COMMIT();
-  if (cdx) cdx->flush();
+  DBSERVER server(file);
+  const auto prepared = prepareRows(server.table(), rows);
+  appendRows(server, prepared);
+  if (!server.COMMIT()) throw Error(EG_WRITE, "dbftool", "the records could not be written", file);
+  server.CLOSE();
   out << prepared.size() << " records appended to " << file << '\n';
   return kOk;
 }
 
 int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostream& out) {
-  DbfTable t(file);
   std::vector<OrderDef> orders;
   if (!ordersFile.empty()) {
     orders = readOrders(Json::parse(readFile(ordersFile)));
   } else {
+    const DbfTable t(file, true);
     auto cdx = requireCdx(t, true);
-    const Json list = ordersJson(*cdx);
-    orders = readOrders(list);
+    orders = readOrders(ordersJson(*cdx));
   }
-  rebuildOrders(t, orders);
+  rebuildOrders(file, orders);
+  const DbfTable t(file, true);
   out << "rebuilt " << orders.size() << " orders of " << file << " (" << t.RECCOUNT() << " records)\n";
   return kOk;
 }

@@ -1,6 +1,5 @@
 #include "OrderTools.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +26,8 @@ OrderDef defFromTag(const cdx::TagInfo& info) {
   OrderDef d;
   d.tag = info.name;
   d.key = ansiToUtf8(info.keyExpr);
-  d.forExpr = ansiToUtf8(info.forExpr);
+  d.forCondition = ansiToUtf8(info.forExpr);
   d.descending = info.descending;
-  d.unique = info.unique;
   return d;
 }
 
@@ -51,9 +49,10 @@ std::vector<OrderDef> readOrders(const Json& list) {
     OrderDef d;
     d.tag = upperAscii(tag->text());
     d.key = key->text();
-    if (const Json* f = o.find("for"); f && f->kind() == Json::Kind::String) d.forExpr = f->text();
+    if (const Json* f = o.find("for"); f && f->kind() == Json::Kind::String) d.forCondition = f->text();
     if (const Json* f = o.find("descending"); f && f->kind() == Json::Kind::Bool) d.descending = f->asBool();
-    if (const Json* f = o.find("unique"); f && f->kind() == Json::Kind::Bool) d.unique = f->asBool();
+    if (const Json* f = o.find("unique"); f && f->kind() == Json::Kind::Bool && f->asBool())
+      throw Error(EG_UNSUPPORTED, "dbftool", where + " (" + d.tag + "): unique orders are not supported");
     bool ok = !d.tag.empty() && d.tag.size() <= 10;
     for (char c : d.tag) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!ok) throw Error(EG_DATATYPE, "dbftool", where + ": bad tag name \"" + tag->text() + "\"");
@@ -85,9 +84,9 @@ std::string cdxPathFor(const DbfTable& table) {
   return os::resolve(os::changeExtension(table.FILESPEC(), ".cdx"));
 }
 
-KeyMaker::KeyMaker(const DbfTable& table, const OrderDef& def)
-    : def_(def), key_(Expression::compile(def.key, table)) {
-  if (!def.forExpr.empty()) for_ = Expression::compile(def.forExpr, table);
+KeyMaker::KeyMaker(const DbfTable& table, const OrderDef& def, bool unique)
+    : def_(def), unique_(unique), key_(Expression::compile(def.key, table)) {
+  if (!def.forCondition.empty()) for_ = Expression::compile(def.forCondition, table);
   switch (key_.resultType()) {
     case 'C':
       type_ = cdx::KeyType::Character;
@@ -121,18 +120,6 @@ std::optional<std::string> KeyMaker::key(const DbfTable& table) const {
   return cdx::keyFromValue(key_.evaluate(table), type_, length_);
 }
 
-cdx::TagInfo KeyMaker::tagInfo() const {
-  cdx::TagInfo t;
-  t.name = def_.tag;
-  t.keyExpr = utf8ToAnsi(def_.key);
-  t.forExpr = utf8ToAnsi(def_.forExpr);
-  t.keyLength = length_;
-  t.keyType = type_;
-  t.descending = def_.descending;
-  t.unique = def_.unique;
-  return t;
-}
-
 std::unique_ptr<cdx::CdxFile> openCdx(const DbfTable& table, const std::string& path, bool readOnly) {
   return cdx::CdxFile::open(path, readOnly, [&table](const cdx::TagInfo& info) {
     try {
@@ -148,71 +135,30 @@ std::unique_ptr<cdx::CdxFile> openCdx(const DbfTable& table, const std::string& 
   });
 }
 
-void rebuildOrders(DbfTable& table, const std::vector<OrderDef>& orders) {
-  std::vector<KeyMaker> makers;
-  for (const OrderDef& d : orders) makers.emplace_back(table, d);
-  const std::string path = cdxPathFor(table);
-  if (makers.empty()) {
-    table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() & ~0x01));
-    if (os::exists(path)) os::removeFile(path);
-    table.COMMIT();
-    return;
-  }
-  std::vector<std::vector<cdx::KeyEntry>> keys(makers.size());
-  for (auto& k : keys) k.reserve(static_cast<std::size_t>(table.RECCOUNT()));
-  for (long r = 1; r <= table.RECCOUNT(); ++r) {
-    table.GOTO(r);
-    for (std::size_t t = 0; t < makers.size(); ++t)
-      if (auto k = makers[t].key(table)) keys[t].emplace_back(std::move(*k), static_cast<std::uint32_t>(r));
-  }
-  const std::string tmp = path + ".tmp";
+void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
   {
-    auto cdx = cdx::CdxFile::create(tmp);
-    for (std::size_t t = 0; t < makers.size(); ++t) {
-      if (makers[t].def().unique) {
-        // A unique order keeps the first record of each key.
-        std::stable_sort(keys[t].begin(), keys[t].end(),
-                         [](const cdx::KeyEntry& a, const cdx::KeyEntry& b) { return a.first < b.first; });
-        keys[t].erase(std::unique(keys[t].begin(), keys[t].end(),
-                                  [](const cdx::KeyEntry& a, const cdx::KeyEntry& b) { return a.first == b.first; }),
-                      keys[t].end());
-      }
-      cdx->createTag(makers[t].tagInfo(), std::move(keys[t]));
-    }
-    cdx->flush();
+    const DbfTable table(file, true);
+    for (const OrderDef& d : orders) KeyMaker(table, d);
   }
-  if (!os::renamePath(tmp, path)) {
-    os::removeFile(tmp);
-    throw Error(EG_WRITE, "dbftool", "cannot replace the index", path, os::lastOsError());
+  DBSERVER::rebuildOrders(file, orders);
+  if (orders.empty()) {
+    // No orders, no structural index: the table must not ask for one.
+    DbfTable table(file);
+    table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() & ~0x01));
+    table.CLOSE();
   }
-  table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() | 0x01));
-  table.COMMIT();
 }
 
 std::vector<KeyMaker> keyMakers(const DbfTable& table, cdx::CdxFile& cdx) {
   std::vector<KeyMaker> makers;
   for (int i = 0; i < cdx.tagCount(); ++i) {
     const cdx::TagInfo& info = cdx.tag(i).info();
-    KeyMaker m(table, defFromTag(info));
+    KeyMaker m(table, defFromTag(info), info.unique);
     // The stored length rules: a key is compared with the tag's own keys.
     if (m.type() == cdx::KeyType::Character) m.setLength(info.keyLength);
     makers.push_back(std::move(m));
   }
   return makers;
-}
-
-void insertKeys(const DbfTable& table, cdx::CdxFile& cdx, const std::vector<KeyMaker>& makers) {
-  const auto recno = static_cast<std::uint32_t>(table.RECNO());
-  for (std::size_t t = 0; t < makers.size(); ++t) {
-    auto k = makers[t].key(table);
-    if (!k) continue;
-    cdx::CdxTag& tag = cdx.tag(static_cast<int>(t));
-    if (makers[t].def().unique) {
-      const cdx::Pos p = tag.lowerBound(*k, 0);
-      if (p.valid() && tag.keyAt(p) == *k) continue;
-    }
-    tag.insertKey(*k, recno);
-  }
 }
 
 std::string readableKey(std::string_view key, cdx::KeyType type) {
@@ -303,7 +249,7 @@ std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
       first = false;
       prevKey = key;
       prevRec = rec;
-      if (makers[t].def().unique) keysPresent.insert(key);
+      if (makers[t].unique()) keysPresent.insert(key);
       if (rec == 0 || rec > static_cast<std::uint64_t>(count)) {
         add(Fault::Kind::Extra, rec, key, {}, "no such record");
         continue;
@@ -319,7 +265,7 @@ std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
     for (long r = 1; r <= count; ++r) {
       const auto& want = expected[t][static_cast<std::size_t>(r)];
       if (!want || seen[static_cast<std::size_t>(r)]) continue;
-      if (makers[t].def().unique && keysPresent.count(*want)) continue;  // another record holds the key
+      if (makers[t].unique() && keysPresent.count(*want)) continue;  // another record holds the key
       add(Fault::Kind::Missing, r, {}, want);
     }
   }

@@ -348,13 +348,11 @@ std::vector<PreparedRow> prepareRows(const DbfTable& table, const std::vector<Da
   return out;
 }
 
-void appendRows(DbfTable& table, const std::vector<PreparedRow>& rows,
-                const std::function<void(DbfTable&)>& onAppended) {
+void appendRows(DBSERVER& server, const std::vector<PreparedRow>& rows) {
   for (const PreparedRow& row : rows) {
-    table.APPEND();
-    for (const auto& [pos, v] : row.values) table.FIELDPUT(pos, v);
-    if (row.deleted) table.DELETE();
-    if (onAppended) onAppended(table);
+    server.APPEND();
+    for (const auto& [pos, v] : row.values) server.FIELDPUT(pos, v);
+    if (row.deleted) server.DELETE();
   }
 }
 

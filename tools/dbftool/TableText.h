@@ -6,7 +6,6 @@
 // Tab-separated text escapes \t \n \r and \\ inside values; its first line
 // names the columns. Functions throw Error with the row and field at fault.
 
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "Json.h"
+#include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbfTable.h"
 
 namespace dbftool {
@@ -52,10 +52,8 @@ struct PreparedRow {
 };
 std::vector<PreparedRow> prepareRows(const DbfTable& table, const std::vector<DataRow>& rows);
 
-// Appends the rows; after each, onAppended runs with the table on the new
-// record (its fields filled) so that indexes can follow.
-void appendRows(DbfTable& table, const std::vector<PreparedRow>& rows,
-                const std::function<void(DbfTable&)>& onAppended);
+// Appends the rows through the data server, which keeps every order.
+void appendRows(DBSERVER& server, const std::vector<PreparedRow>& rows);
 
 // Helpers shared by the commands.
 std::string tsvEscape(std::string_view s);
