@@ -57,12 +57,6 @@ std::uint32_t mix(std::uint32_t x) {
 // Entry n (from 1): its origin type, as the journal's writer would give it.
 std::string tipoOf(long numero) { return std::string(1, "ERXB"[mix(static_cast<std::uint32_t>(numero)) % 4]); }
 
-std::string str10(long n) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%10ld", n);
-  return b;
-}
-
 // Field values of line i (0-based), in field order.
 struct Line {
   Value fecha, tpasiento, claveOri, tipo, numero, importe, cuenta, multi, marca;
@@ -178,7 +172,9 @@ void BM_SeekNumero100k(benchmark::State& state) {
   std::mt19937 rng(11);
   for (long i = 0; i < kSeeks; ++i) {
     const long numero = static_cast<long>(rng() % kEntries) + 1;
-    keys.emplace_back(tipoOf(numero) + str10(numero));
+    char key[16];
+    std::snprintf(key, sizeof key, "%s%10ld", tipoOf(numero).c_str(), numero);
+    keys.emplace_back(std::string(key));
   }
   long found = 0;
   for (auto _ : state)
