@@ -172,7 +172,7 @@ void BM_SeekNumero100k(benchmark::State& state) {
   std::mt19937 rng(11);
   for (long i = 0; i < kSeeks; ++i) {
     const long numero = static_cast<long>(rng() % kEntries) + 1;
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof key, "%s%10ld", tipoOf(numero).c_str(), numero);
     keys.emplace_back(std::string(key));
   }
