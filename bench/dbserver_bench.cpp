@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,10 +23,15 @@
 
 namespace {
 
-constexpr long kLines = 200000;
+// DBSERVER_BENCH_LINES makes a smaller journal (for a profiler's run).
+const long kLines = [] {
+  const char* env = std::getenv("DBSERVER_BENCH_LINES");
+  const long n = env ? std::atol(env) : 0;
+  return n > 0 ? n : 200000L;
+}();
 constexpr long kSeeks = 100000;
 constexpr long kPerEntry = 5;  // a header and four lines
-constexpr long kEntries = kLines / kPerEntry;
+const long kEntries = kLines / kPerEntry;
 
 std::vector<FieldDef> diarioFields() {
   return {{"ASIENTO", 'N', 7, 0},   {"FECHA", 'D', 8, 0},  {"TPASIENTO", 'C', 1, 0}, {"CLAVE", 'C', 3, 0},
@@ -120,16 +126,20 @@ std::string makeEmptyJournal(const char* name) {
   return path;
 }
 
-// The full journal, made once for the read benchmarks.
-const std::string& journal() {
-  static const std::string path = [] {
-    const std::string p = makeEmptyJournal("read");
-    DBSERVER s(p);
+// The full journal, made once for the read benchmarks and removed at exit.
+struct SharedJournal {
+  std::string path = makeEmptyJournal("read");
+  SharedJournal() {
+    DBSERVER s(path);
     appendAll(s);
     s.CLOSE();
-    return p;
-  }();
-  return path;
+  }
+  ~SharedJournal() { removeTable(path); }
+};
+
+const std::string& journal() {
+  static const SharedJournal j;
+  return j.path;
 }
 
 void peakMemory(benchmark::State& state) {
@@ -172,7 +182,7 @@ void BM_SeekNumero100k(benchmark::State& state) {
   std::mt19937 rng(11);
   for (long i = 0; i < kSeeks; ++i) {
     const long numero = static_cast<long>(rng() % kEntries) + 1;
-    char key[32];
+    char key[48];
     std::snprintf(key, sizeof key, "%s%10ld", tipoOf(numero).c_str(), numero);
     keys.emplace_back(std::string(key));
   }
@@ -199,13 +209,5 @@ void BM_ScanCuenta(benchmark::State& state) {
   peakMemory(state);
 }
 BENCHMARK(BM_ScanCuenta)->Unit(benchmark::kMillisecond);
-
-// Run last: removes the shared journal.
-void BM_Cleanup(benchmark::State& state) {
-  for (auto _ : state) {
-  }
-  removeTable(journal());
-}
-BENCHMARK(BM_Cleanup)->Iterations(1);
 
 }  // namespace
