@@ -290,6 +290,37 @@ TEST_F(DbfTool, NoOrdersNoIndex) {
   EXPECT_EQ(c.out, "no index: nothing to check\n");
 }
 
+// Other writers make unique tags: one entry per key, the first record's.
+TEST_F(DbfTool, CheckReadsUniqueTagsOfOtherWriters) {
+  const std::string path = makeTable();
+  const std::string cdxPath = dir.file("DIARIO.cdx");
+  {
+    auto f = openIndex(cdxPath);
+    cdx::TagInfo info;
+    info.name = "UNICA";
+    info.keyExpr = "CUENTA";
+    info.keyLength = 6;
+    info.unique = true;
+    f->createTag(info, {{"      ", 1}, {"4300  ", 2}, {"5720  ", 4}});
+    f->flush();
+  }
+  const Result clean = run({"check", path});
+  EXPECT_EQ(clean.rc, 0) << clean.out;
+  {
+    auto f = openIndex(cdxPath);
+    ASSERT_TRUE(f->findTag("UNICA")->deleteKey("5720  ", 4));
+    f->flush();
+  }
+  const Result bad = run({"check", path});
+  EXPECT_EQ(bad.rc, 1);
+  EXPECT_NE(bad.out.find("UNICA: record 4 has no key (its key is \"5720\")"), std::string::npos) << bad.out;
+  EXPECT_EQ(bad.out.find("record 5"), std::string::npos) << "record 2 holds the key 4300";
+  // Rebuilding through the data server does not make unique orders.
+  const Result re = run({"reindex", path});
+  EXPECT_EQ(re.rc, 2);
+  EXPECT_NE(re.err.find("unique orders are not supported"), std::string::npos) << re.err;
+}
+
 TEST_F(DbfTool, MissingIndexOfAnIndexedTable) {
   const std::string path = makeTable();
   const std::string orders = dir.write("orders.json", run({"tags", path}).out);
