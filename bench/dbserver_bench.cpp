@@ -1,8 +1,9 @@
 // DBSERVER on a journal ("Diario") of 200,000 lines with its five orders,
 // the for-condition order included: appends with every order maintained,
 // rebuilding the five orders, 100,000 random seeks on NUMERO and a full
-// scan in order CUENTA. Each reports its rate and the process's peak
-// resident memory; lines are made on the fly, so memory is the engine's.
+// scan in order CUENTA; and, for reference, the table alone loading records
+// in random order. Each reports its rate and the process's peak resident
+// memory; lines are made on the fly, so memory is the engine's.
 // links: platform_dbf platform_expr platform_os platform_runtime
 
 #include <benchmark/benchmark.h>
@@ -195,6 +196,20 @@ void BM_SeekNumero100k(benchmark::State& state) {
   peakMemory(state);
 }
 BENCHMARK(BM_SeekNumero100k)->Unit(benchmark::kMillisecond);
+
+// Reference for the two above: the table alone loading 100,000 records in
+// random order, as a seek or an ordered step lands on them.
+void BM_TableGotoRandom100k(benchmark::State& state) {
+  DbfTable t(journal(), true);
+  std::vector<long> recnos;
+  std::mt19937 rng(13);
+  for (long i = 0; i < kSeeks; ++i) recnos.push_back(static_cast<long>(rng() % kLines) + 1);
+  for (auto _ : state)
+    for (long r : recnos) benchmark::DoNotOptimize(t.GOTO(r));
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(kSeeks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TableGotoRandom100k)->Unit(benchmark::kMillisecond);
 
 void BM_ScanCuenta(benchmark::State& state) {
   DBSERVER s(journal());
