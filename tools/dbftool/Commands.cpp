@@ -132,13 +132,21 @@ int cmdLoad(const std::string& file, const std::string& dataFile, std::ostream& 
   std::size_t p = 0;
   while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
   const bool json = p < text.size() && text[p] == '[';
-  const auto rows = json ? readDataJson(text) : readDataTsv(text);
+  auto eachRow = [&](const RowVisitor& visit) {
+    if (json) forEachJsonRow(text, visit);
+    else forEachTsvRow(text, visit);
+  };
   DBSERVER server(file);
-  const auto prepared = prepareRows(server.table(), rows);
-  appendRows(server, prepared);
+  // Every row is checked before the first is written: bad data changes nothing.
+  std::size_t rows = 0;
+  eachRow([&](const DataRow& row, std::size_t n) {
+    prepareRow(server.table(), row, n);
+    rows = n;
+  });
+  eachRow([&](const DataRow& row, std::size_t n) { appendRow(server, prepareRow(server.table(), row, n)); });
   if (!server.COMMIT()) throw Error(EG_WRITE, "dbftool", "the records could not be written", file);
   server.CLOSE();
-  out << prepared.size() << " records appended to " << file << '\n';
+  out << rows << " records appended to " << file << '\n';
   return kOk;
 }
 

@@ -133,6 +133,17 @@ class Parser {
  public:
   explicit Parser(std::string_view s) : s_(s) {}
 
+  void items(const std::function<void(const Json&)>& visit) {
+    expect('[');
+    if (!take(']')) {
+      do visit(value(1));
+      while (take(','));
+      expect(']');
+    }
+    space();
+    if (p_ != s_.size()) fail("text after the end of the value");
+  }
+
   Json document() {
     Json v = value(0);
     space();
@@ -297,5 +308,9 @@ class Parser {
 }  // namespace
 
 Json Json::parse(std::string_view text) { return Parser(text).document(); }
+
+void Json::forEachItem(std::string_view text, const std::function<void(const Json&)>& visit) {
+  Parser(text).items(visit);
+}
 
 }  // namespace dbftool

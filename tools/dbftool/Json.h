@@ -7,6 +7,7 @@
 // nesting deeper than 64 levels is refused.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,9 @@ class Json {
   static Json object();
 
   static Json parse(std::string_view text);
+  // Parses a top-level array one element at a time, handing each to visit,
+  // so memory holds one element, not the whole document.
+  static void forEachItem(std::string_view text, const std::function<void(const Json&)>& visit);
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }

@@ -207,13 +207,17 @@ void writeRecordsTsv(DbfTable& table, std::ostream& out) {
   }
 }
 
-std::vector<DataRow> readDataJson(std::string_view text) {
-  const Json doc = Json::parse(text);
-  if (doc.kind() != Json::Kind::Array) bad("data: a list of records expected");
-  std::vector<DataRow> rows;
-  for (const Json& rec : doc.items()) {
-    if (rec.kind() != Json::Kind::Object) bad("data row " + std::to_string(rows.size() + 1) + ": an object expected");
-    DataRow row;
+void forEachJsonRow(std::string_view text, const RowVisitor& visit) {
+  std::size_t p = 0;
+  while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+  if (p == text.size() || text[p] != '[') bad("data: a list of records expected");
+  std::size_t number = 0;
+  DataRow row;
+  Json::forEachItem(text, [&](const Json& rec) {
+    ++number;
+    if (rec.kind() != Json::Kind::Object) bad("data row " + std::to_string(number) + ": an object expected");
+    row.values.clear();
+    row.deleted = false;
     for (const auto& [name, v] : rec.members()) {
       if (name == "_recno") continue;
       if (name == "_deleted") {
@@ -222,42 +226,42 @@ std::vector<DataRow> readDataJson(std::string_view text) {
       }
       row.values.emplace_back(name, v);
     }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+    visit(row, number);
+  });
 }
 
-std::vector<DataRow> readDataTsv(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t p = 0;
-  while (p < text.size()) {
-    std::size_t e = text.find('\n', p);
-    if (e == std::string_view::npos) e = text.size();
-    std::string_view l = text.substr(p, e - p);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
-    p = e + 1;
-  }
-  auto split = [](std::string_view l) {
-    std::vector<std::string_view> cells;
+void forEachTsvRow(std::string_view text, const RowVisitor& visit) {
+  auto split = [](std::string_view l, std::vector<std::string_view>& cells) {
+    cells.clear();
     std::size_t s = 0;
     for (;;) {
       const std::size_t t = l.find('\t', s);
       cells.push_back(l.substr(s, t == std::string_view::npos ? std::string_view::npos : t - s));
-      if (t == std::string_view::npos) return cells;
+      if (t == std::string_view::npos) return;
       s = t + 1;
     }
   };
-  if (lines.empty()) bad("data: a header line of field names expected");
-  const auto header = split(lines[0]);
-  std::vector<DataRow> rows;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const auto cells = split(lines[i]);
+  std::vector<std::string_view> header, cells;
+  std::size_t p = 0, lineNo = 0, number = 0;
+  DataRow row;
+  while (p < text.size()) {
+    std::size_t e = text.find('\n', p);
+    if (e == std::string_view::npos) e = text.size();
+    std::string_view l = text.substr(p, e - p);
+    p = e + 1;
+    ++lineNo;
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (lineNo == 1) {
+      split(l, header);
+      continue;
+    }
+    if (l.empty()) continue;
+    split(l, cells);
     if (cells.size() != header.size())
-      bad("data line " + std::to_string(i + 1) + ": " + std::to_string(cells.size()) + " columns, the header has " +
+      bad("data line " + std::to_string(lineNo) + ": " + std::to_string(cells.size()) + " columns, the header has " +
           std::to_string(header.size()));
-    DataRow row;
+    row.values.clear();
+    row.deleted = false;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (header[c] == "_recno") continue;
       if (header[c] == "_deleted") {
@@ -266,8 +270,20 @@ std::vector<DataRow> readDataTsv(std::string_view text) {
       }
       row.values.emplace_back(std::string(header[c]), Json::string(tsvUnescape(cells[c])));
     }
-    rows.push_back(std::move(row));
+    visit(row, ++number);
   }
+  if (lineNo == 0) bad("data: a header line of field names expected");
+}
+
+std::vector<DataRow> readDataJson(std::string_view text) {
+  std::vector<DataRow> rows;
+  forEachJsonRow(text, [&rows](const DataRow& r, std::size_t) { rows.push_back(r); });
+  return rows;
+}
+
+std::vector<DataRow> readDataTsv(std::string_view text) {
+  std::vector<DataRow> rows;
+  forEachTsvRow(text, [&rows](const DataRow& r, std::size_t) { rows.push_back(r); });
   return rows;
 }
 
@@ -327,33 +343,26 @@ Value fieldValueFrom(const FieldDef& field, const Json& v) {
   }
 }
 
-std::vector<PreparedRow> prepareRows(const DbfTable& table, const std::vector<DataRow>& rows) {
-  std::vector<PreparedRow> out;
-  out.reserve(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    PreparedRow p;
-    p.deleted = rows[r].deleted;
-    for (const auto& [name, v] : rows[r].values) {
-      const int pos = table.FIELDPOS(name);
-      if (pos == 0) bad("row " + std::to_string(r + 1) + ": the table has no field \"" + name + "\"");
-      try {
-        p.values.emplace_back(pos, fieldValueFrom(table.fieldDef(pos), v));
-      } catch (Error& e) {
-        e.DESCRIPTION = "row " + std::to_string(r + 1) + ", " + e.DESCRIPTION;
-        throw;
-      }
+PreparedRow prepareRow(const DbfTable& table, const DataRow& row, std::size_t number) {
+  PreparedRow p;
+  p.deleted = row.deleted;
+  for (const auto& [name, v] : row.values) {
+    const int pos = table.FIELDPOS(name);
+    if (pos == 0) bad("row " + std::to_string(number) + ": the table has no field \"" + name + "\"");
+    try {
+      p.values.emplace_back(pos, fieldValueFrom(table.fieldDef(pos), v));
+    } catch (Error& e) {
+      e.DESCRIPTION = "row " + std::to_string(number) + ", " + e.DESCRIPTION;
+      throw;
     }
-    out.push_back(std::move(p));
   }
-  return out;
+  return p;
 }
 
-void appendRows(DBSERVER& server, const std::vector<PreparedRow>& rows) {
-  for (const PreparedRow& row : rows) {
-    server.APPEND();
-    for (const auto& [pos, v] : row.values) server.FIELDPUT(pos, v);
-    if (row.deleted) server.DELETE();
-  }
+void appendRow(DBSERVER& server, const PreparedRow& row) {
+  server.APPEND();
+  for (const auto& [pos, v] : row.values) server.FIELDPUT(pos, v);
+  if (row.deleted) server.DELETE();
 }
 
 }  // namespace dbftool

@@ -6,6 +6,8 @@
 // Tab-separated text escapes \t \n \r and \\ inside values; its first line
 // names the columns. Functions throw Error with the row and field at fault.
 
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -32,10 +34,15 @@ struct DataRow {
   std::vector<std::pair<std::string, Json>> values;
   bool deleted = false;
 };
+using RowVisitor = std::function<void(const DataRow& row, std::size_t number)>;  // number from 1
 // A JSON array of objects; the members "_recno" (ignored) and "_deleted".
-std::vector<DataRow> readDataJson(std::string_view text);
+// Objects are parsed one at a time, so memory stays that of the text.
+void forEachJsonRow(std::string_view text, const RowVisitor& visit);
 // A header line of column names, then one line per record; the columns
 // "_recno" (ignored) and "_deleted" ("*", "true", "T" or "1" mark deletion).
+// Rows are made one at a time, so memory stays that of the text.
+void forEachTsvRow(std::string_view text, const RowVisitor& visit);
+std::vector<DataRow> readDataJson(std::string_view text);
 std::vector<DataRow> readDataTsv(std::string_view text);
 
 // The value a field takes from a data value: C/M text, N number (or its
@@ -43,17 +50,17 @@ std::vector<DataRow> readDataTsv(std::string_view text);
 // T/F/Y/N; null is the blank value. Error (EG_DATATYPE) otherwise.
 Value fieldValueFrom(const FieldDef& field, const Json& v);
 
-// Rows converted to field values, checked against the table before
-// anything is written: an unknown field or a bad value is an Error naming
-// the row and the field.
+// A row converted to field values: an unknown field or a bad value is an
+// Error naming the row and the field. Loading checks every row before it
+// writes the first, so bad data changes nothing.
 struct PreparedRow {
   std::vector<std::pair<int, Value>> values;  // field position, value
   bool deleted = false;
 };
-std::vector<PreparedRow> prepareRows(const DbfTable& table, const std::vector<DataRow>& rows);
+PreparedRow prepareRow(const DbfTable& table, const DataRow& row, std::size_t number);
 
-// Appends the rows through the data server, which keeps every order.
-void appendRows(DBSERVER& server, const std::vector<PreparedRow>& rows);
+// Appends the row through the data server, which keeps every order.
+void appendRow(DBSERVER& server, const PreparedRow& row);
 
 // Helpers shared by the commands.
 std::string tsvEscape(std::string_view s);
