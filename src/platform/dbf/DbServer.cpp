@@ -98,16 +98,23 @@ std::unique_ptr<dbserver::Table> openTable(const std::string& file, DBSERVER::Sh
 }  // namespace
 
 DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const std::string& /*driver*/)
-    : table_(openTable(file, share, readOnly)) {
+    : table_(openTable(file, share, readOnly)),
+      exclusive_(share == Share::Exclusive || (share == Share::Default && settings().exclusive)) {
   keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+  deleted_ = std::make_unique<dbserver::DeletedSet>();
+  positions_ = std::make_unique<dbserver::PositionCache>();
   openIndex();
   table_->attach(this);
   table_->addObserver(keeper_.get());
   GOTOP();
 }
 
-DBSERVER::DBSERVER(const std::string& file, NoIndex, Share share) : table_(openTable(file, share, false)) {
+DBSERVER::DBSERVER(const std::string& file, NoIndex, Share share)
+    : table_(openTable(file, share, false)),
+      exclusive_(share == Share::Exclusive || (share == Share::Default && settings().exclusive)) {
   keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+  deleted_ = std::make_unique<dbserver::DeletedSet>();
+  positions_ = std::make_unique<dbserver::PositionCache>();
   table_->attach(this);
   table_->addObserver(keeper_.get());
   GOTOP();
@@ -139,6 +146,7 @@ void DBSERVER::openIndex() {
     }
   };
   cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve);
+  lockIndex();
   loadOrders();
   // Touch both ends of every tag, so a broken tree is reported now.
   for (auto& o : orders_) {
@@ -169,6 +177,12 @@ void DBSERVER::loadOrders() {
   if (order_ > static_cast<int>(orders_.size())) order_ = 0;
 }
 
+// Another process must not open the index of a table held exclusively
+// (its own descriptor stays unlocked: the lock is on this description).
+void DBSERVER::lockIndex() {
+  if (exclusive_ && cdx_) cdxLock_ = os::ExclusiveFile(cdx_->fileName(), table_->readOnly(), true, "OPEN");
+}
+
 const RecordSource& DBSERVER::recordSource() const { return *table_; }
 DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
@@ -184,6 +198,7 @@ bool DBSERVER::CLOSE() {
     std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
     f->flush();
   }
+  cdxLock_.close();
   table_->CLOSE();
   return true;
 }

@@ -19,11 +19,14 @@
 #include "platform/dbf/DataServer.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/expr/Expression.h"
+#include "platform/os/Lock.h"
 
 namespace dbserver {
 class Table;
 class IndexKeeper;
 struct Order;
+struct DeletedSet;
+struct PositionCache;
 }  // namespace dbserver
 
 // One order to build: what REINDEXA-like callers hand over.
@@ -121,6 +124,12 @@ class DBSERVER : public DataServer {
   // the structural index. The new order becomes current, at its top.
   bool CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr);
   bool DELETEORDER(std::string_view tag);
+  // The index, for tools that read its tags directly (null when the table
+  // has none). Valid until the next CREATEORDER, DELETEORDER or CLOSE.
+  cdx::CdxFile* indexFile() const { return cdx_.get(); }
+  // The key that order `order` (1..) holds for the current record, computed
+  // from the record; nullopt when its condition leaves the record out.
+  std::optional<std::string> orderKey(int order);
 
   bool SEEK(const Value& key, bool softSeek = false, bool last = false) override;
 
@@ -147,6 +156,7 @@ class DBSERVER : public DataServer {
   friend class dbserver::IndexKeeper;
 
   void openIndex();
+  void lockIndex();
   void loadOrders();
   dbserver::Order* current() const;
   dbserver::Order* orderOf(const Value& order) const;
@@ -156,17 +166,21 @@ class DBSERVER : public DataServer {
   bool syncCursor();                  // the cursor on the current record, when it is in the order
   bool stepCursor(bool forward);      // next visible entry; false when none
   bool stepNatural(long& recno, bool forward);
-  bool walking();                     // key positions must walk records
+  // Key positions (within the scopes) of the current order's hidden
+  // deleted records, ascending; null when records must be walked instead.
+  const std::vector<std::uint64_t>* hiddenPositions();
   void noteMove() { found_ = false; }
   void phantom();
   void beginAtTop(bool& ok);
-  long deletedCount();
+  dbserver::DeletedSet& deletedSet();
   std::vector<cdx::KeyEntry> buildKeys(const Expression& key, const Expression* cond, cdx::KeyType type,
                                        int length);
   void rebuildAll(bool empty);
 
   std::unique_ptr<dbserver::Table> table_;
   std::unique_ptr<cdx::CdxFile> cdx_;
+  os::ExclusiveFile cdxLock_;  // the index's lock while the table is exclusive
+  bool exclusive_ = false;
   std::vector<std::unique_ptr<dbserver::Order>> orders_;  // parallel to the index's tags
   std::unique_ptr<dbserver::IndexKeeper> keeper_;
   int order_ = 0;
@@ -175,5 +189,6 @@ class DBSERVER : public DataServer {
   std::optional<Expression> filter_;
   std::string pendingFor_;
   bool pendingDescending_ = false;
-  long deleted_ = -1;  // deleted records in the table; -1 until counted
+  std::unique_ptr<dbserver::DeletedSet> deleted_;
+  std::unique_ptr<dbserver::PositionCache> positions_;
 };

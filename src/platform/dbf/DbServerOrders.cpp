@@ -32,6 +32,15 @@ bool noScope(const Value& v) { return v.isNil() || (v.isText() && v.asText().emp
 
 }  // namespace
 
+std::optional<std::string> DBSERVER::orderKey(int order) {
+  table_->flush();
+  if (order < 1 || order > orderCount() || table_->EOF_()) return std::nullopt;
+  bool in = false;
+  std::string key = orders_[static_cast<std::size_t>(order - 1)]->keyOf(*table_, &in);
+  if (!in) return std::nullopt;
+  return key;
+}
+
 int DBSERVER::orderCount() const { return static_cast<int>(orders_.size()); }
 
 bool DBSERVER::SETORDER(int order) {
@@ -44,7 +53,7 @@ bool DBSERVER::SETORDER(int order) {
 bool DBSERVER::SETORDER(std::string_view tagName) {
   if (!cdx_) return false;
   const int i = cdx_->tagIndex(tagName);
-  return i >= 0 && SETORDER(i + 1);
+  return i >= 0 && DBSERVER::SETORDER(i + 1);  // not a derived class's numbered SETORDER
 }
 
 Order* DBSERVER::orderOf(const Value& order) const {
@@ -128,7 +137,10 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
   orders_.clear();
-  if (!cdx_) cdx_ = cdx::CdxFile::create(indexPath());
+  if (!cdx_) {
+    cdx_ = cdx::CdxFile::create(indexPath());
+    lockIndex();
+  }
   cdx_->createTag(info, std::move(keys));
   if (!(table_->headerFlags() & kStructuralIndexFlag))
     table_->setHeaderFlags(static_cast<std::uint8_t>(table_->headerFlags() | kStructuralIndexFlag));
@@ -222,7 +234,7 @@ namespace dbserver {
 void IndexKeeper::afterChange(DbfTable& t, const RecordChange& ch) {
   const bool wasDeleted = !ch.appended && !ch.oldBytes.empty() && ch.oldBytes[0] == '*';
   const bool isDeleted = !ch.newBytes.empty() && ch.newBytes[0] == '*';
-  if (server_.deleted_ >= 0) server_.deleted_ += (isDeleted ? 1 : 0) - (wasDeleted ? 1 : 0);
+  server_.deleted_->change(ch.recno, wasDeleted, isDeleted);
   if (server_.orders_.empty()) return;
   const RecordBytes before(t, ch.oldBytes, ch.recno), after(t, ch.newBytes, ch.recno);
   const auto recno = static_cast<std::uint32_t>(ch.recno);
@@ -245,7 +257,7 @@ void IndexKeeper::afterChange(DbfTable& t, const RecordChange& ch) {
 }
 
 void IndexKeeper::afterRewrite(DbfTable&, Rewrite r) {
-  server_.deleted_ = 0;  // PACK removed them; ZAP removed everything
+  server_.deleted_->clear();  // PACK removed them; ZAP removed everything
   server_.rebuildAll(r == Rewrite::Zap);
 }
 

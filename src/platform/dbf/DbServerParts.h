@@ -6,8 +6,11 @@
 // and the observer that keeps every tag in step with the table.
 // All owned by one DBSERVER; none outlives it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -62,6 +65,40 @@ struct Order {
   bool uses(int field) const;  // the key or the condition reads this field
   // The record's key; *inOrder tells whether the record belongs in the tag.
   std::string keyOf(const RecordSource& r, bool* inOrder) const;
+};
+
+// The numbers of the deleted records while they are few: key positions
+// then come from the tags' counts less these. Past the limit, "many", and
+// positions are found by walking until PACK or ZAP.
+struct DeletedSet {
+  static constexpr std::size_t kLimit = 4096;
+  enum class State { Unknown, Known, Many };
+  State state = State::Unknown;
+  std::set<long> recnos;
+  std::uint64_t version = 0;
+  void change(long recno, bool was, bool is) {
+    if (state != State::Known || was == is) return;
+    ++version;
+    if (is) recnos.insert(recno);
+    else recnos.erase(recno);
+    if (recnos.size() > kLimit) {
+      state = State::Many;
+      recnos.clear();
+    }
+  }
+  void clear() {
+    state = State::Known;
+    recnos.clear();
+    ++version;
+  }
+};
+
+// hiddenPositions() of one order, kept while nothing it depends on changed.
+struct PositionCache {
+  int order = -1;
+  std::uint64_t tagVersion = 0, deletedVersion = 0;
+  std::optional<std::string> top, bottom;
+  std::vector<std::uint64_t> positions;
 };
 
 class IndexKeeper final : public RecordObserver {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DbServerTestSupport.h"
+#include "platform/os/Lock.h"
 #include "platform/runtime/Error.h"
 
 using namespace dbstest;
@@ -282,8 +283,14 @@ TEST_F(DbServerTest, OpenFailuresCarryTheOsCode) {
   } catch (const Error& e) {
     EXPECT_EQ(e.OSCODE, 2);
   }
-  makeNumbered(dir, "num", 1, {})->CLOSE();
+  makeNumbered(dir, "num", 1, numberOrders())->CLOSE();
   DBSERVER first(dir.file("num"), DBSERVER::Share::Exclusive);
+  try {
+    os::ExclusiveFile index(dir.file("num.cdx"), false, true);
+    FAIL() << "the index of a table held exclusively was free";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.OSCODE, 32);
+  }
   try {
     DBSERVER second(dir.file("num"), DBSERVER::Share::Exclusive);
     FAIL() << "opened a table held exclusively";
@@ -308,6 +315,51 @@ TEST_F(DbServerTest, TablesAreCreatedFromAStructureArray) {
   EXPECT_EQ(s.NAME(), "CUENTAS");
   EXPECT_THROW(DBSERVER::DBCREATE(dir.file("mal.dbf"), Array{Value(Array{Value("X"), Value("Q"), Value(1)})}),
                Error);
+}
+
+}  // namespace
+
+namespace {
+
+// Key count, position and goto agree with a walk, whether the hidden
+// deleted records are few (counted from the tags) or many (walked).
+TEST_F(DbServerTest, KeyPositionsAgreeWithAWalkWithFewOrManyDeleted) {
+  auto s = makeNumbered(dir, "num", 5000, numberOrders());
+  setDeletedHidden(true);
+  const struct {
+    const char* what;
+    int keepEvery;  // records kept: r % keepEvery == 0; others deleted
+  } cases[] = {{"few deleted", 1}, {"many deleted", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s->SETORDER(0);
+    if (c.keepEvery == 1) {
+      for (long r : {3L, 17L, 2500L, 4999L}) {
+        s->GOTO(r);
+        s->DELETE();
+      }
+    } else {
+      for (long r = 1; r <= s->RECCOUNT(); ++r) {
+        s->GOTO(r);
+        if (r % c.keepEvery != 0) s->DELETE();
+      }
+    }
+    for (const char* order : {"", "N", "ND", "T", "BIG"}) {
+      SCOPED_TRACE(order);
+      *order ? s->SETORDER(order) : s->SETORDER(0);
+      s->ORDERSCOPE(DBSERVER::TOPSCOPE, *order && std::string(order) != "T" ? Value(order == std::string("ND") ? 4000 : 10) : Value());
+      const Recs all = walk(*s);
+      ASSERT_EQ(s->ORDERKEYCOUNT(), static_cast<long>(all.size()));
+      for (std::size_t i = 0; i < all.size(); i += 97) {
+        ASSERT_TRUE(s->ORDERKEYGOTO(static_cast<long>(i + 1)));
+        EXPECT_EQ(s->RECNO(), all[i]);
+        EXPECT_EQ(s->ORDERKEYNO(), static_cast<long>(i + 1));
+      }
+      s->GOTO(all.back());
+      EXPECT_EQ(s->ORDERKEYNO(), static_cast<long>(all.size()));
+      s->CLEARORDERSCOPE();
+    }
+  }
 }
 
 }  // namespace
