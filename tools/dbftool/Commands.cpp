@@ -49,10 +49,10 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-std::unique_ptr<cdx::CdxFile> requireCdx(const DbfTable& table, bool readOnly) {
-  const std::string path = cdxPathFor(table);
-  if (!os::exists(path)) throw Error(EG_OPEN, "dbftool", "the table has no index file", path, 2);
-  return openCdx(table, path, readOnly);
+// The server's index; Error when the table has none.
+cdx::CdxFile& requireIndex(const DBSERVER& server) {
+  if (!server.indexFile()) throw Error(EG_OPEN, "dbftool", "the table has no index file", server.indexPath(), 2);
+  return *server.indexFile();
 }
 
 int cmdStruct(const std::string& file, bool tsv, std::ostream& out) {
@@ -76,10 +76,10 @@ int cmdRecords(const std::string& file, bool tsv, std::ostream& out) {
 }
 
 int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& out) {
-  DbfTable t(file, true);
-  auto cdx = requireCdx(t, true);
-  cdx::CdxTag* tag = cdx->findTag(tagName);
-  if (!tag) throw Error(EG_ARG, "dbftool", "no tag " + tagName + " in the index", cdx->fileName());
+  const DBSERVER server(file, DBSERVER::Share::Default, true);
+  cdx::CdxFile& cdx = requireIndex(server);
+  cdx::CdxTag* tag = cdx.findTag(tagName);
+  if (!tag) throw Error(EG_ARG, "dbftool", "no tag " + tagName + " in the index", cdx.fileName());
   cdx::CdxCursor c(*tag);
   std::string line;
   for (bool on = c.goTop(); on; on = c.next()) {
@@ -93,20 +93,17 @@ int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& o
 }
 
 int cmdTags(const std::string& file, std::ostream& out) {
-  DbfTable t(file, true);
-  if (!os::exists(cdxPathFor(t))) {
-    out << "[]\n";
-    return kOk;
+  const DBSERVER server(file, DBSERVER::Share::Default, true);
+  std::string s = "[";
+  if (server.indexFile()) {
+    const Json list = ordersJson(*server.indexFile());
+    for (std::size_t i = 0; i < list.items().size(); ++i) {
+      s += i ? ",\n" : "\n";
+      list.items()[i].dumpTo(s);
+    }
+    s += '\n';
   }
-  auto cdx = openCdx(t, cdxPathFor(t), true);
-  std::string s;
-  s += "[";
-  const Json list = ordersJson(*cdx);
-  for (std::size_t i = 0; i < list.items().size(); ++i) {
-    s += i ? ",\n" : "\n";
-    list.items()[i].dumpTo(s);
-  }
-  s += "\n]\n";
+  s += "]\n";
   out << s;
   return kOk;
 }
@@ -155,9 +152,8 @@ int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostr
   if (!ordersFile.empty()) {
     orders = readOrders(Json::parse(readFile(ordersFile)));
   } else {
-    const DbfTable t(file, true);
-    auto cdx = requireCdx(t, true);
-    orders = readOrders(ordersJson(*cdx));
+    const DBSERVER server(file, DBSERVER::Share::Default, true);
+    orders = readOrders(ordersJson(requireIndex(server)));
   }
   rebuildOrders(file, orders);
   const DbfTable t(file, true);
@@ -166,18 +162,18 @@ int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostr
 }
 
 int cmdCheck(const std::string& file, std::ostream& out) {
-  DbfTable t(file, true);
-  if (!os::exists(cdxPathFor(t))) {
-    if (t.headerFlags() & 0x01) throw Error(EG_OPEN, "dbftool", "the table's index file is missing", cdxPathFor(t), 2);
+  DBSERVER server(file, DBSERVER::Share::Default, true);
+  if (!server.indexFile()) {
+    if (server.table().headerFlags() & 0x01)
+      throw Error(EG_OPEN, "dbftool", "the table's index file is missing", server.indexPath(), 2);
     out << "no index: nothing to check\n";
     return kOk;
   }
-  auto cdx = openCdx(t, cdxPathFor(t), true);
-  const auto faults = checkOrders(t, *cdx);
+  const auto faults = checkOrders(server);
   for (std::size_t i = 0; i < faults.size() && i < kFaultLines; ++i) out << faults[i].text() << '\n';
   if (faults.size() > kFaultLines) out << "... and " << faults.size() - kFaultLines << " more\n";
   if (faults.empty()) {
-    out << "clean: " << cdx->tagCount() << " tags, " << t.RECCOUNT() << " records\n";
+    out << "clean: " << server.indexFile()->tagCount() << " tags, " << server.RECCOUNT() << " records\n";
     return kOk;
   }
   out << faults.size() << " faults; rebuild the orders with: dbftool reindex " << file << '\n';

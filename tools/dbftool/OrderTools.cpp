@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/dbf/CdxKey.h"
-#include "platform/os/Path.h"
+#include "platform/expr/Expression.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 
@@ -20,15 +20,6 @@ std::string upperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-OrderDef defFromTag(const cdx::TagInfo& info) {
-  OrderDef d;
-  d.tag = info.name;
-  d.key = ansiToUtf8(info.keyExpr);
-  d.forCondition = ansiToUtf8(info.forExpr);
-  d.descending = info.descending;
-  return d;
 }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -80,66 +71,30 @@ Json ordersJson(cdx::CdxFile& cdx) {
   return a;
 }
 
-std::string cdxPathFor(const DbfTable& table) {
-  return os::resolve(os::changeExtension(table.FILESPEC(), ".cdx"));
-}
-
-KeyMaker::KeyMaker(const DbfTable& table, const OrderDef& def, bool unique)
-    : def_(def), unique_(unique), key_(Expression::compile(def.key, table)) {
-  if (!def.forCondition.empty()) for_ = Expression::compile(def.forCondition, table);
-  switch (key_.resultType()) {
-    case 'C':
-      type_ = cdx::KeyType::Character;
-      length_ = key_.resultLength();
-      if (length_ <= 0)
-        throw Error(EG_DATATYPE, "dbftool", "order " + def.tag + ": the key expression gives an empty text");
-      if (length_ > kMaxKeyLength)
-        throw Error(EG_DATAWIDTH, "dbftool",
-                    "order " + def.tag + ": the key is " + std::to_string(length_) + " characters, at most 240");
-      break;
-    case 'N': type_ = cdx::KeyType::Numeric; length_ = 8; break;
-    case 'D': type_ = cdx::KeyType::Date; length_ = 8; break;
-    case 'L': type_ = cdx::KeyType::Logical; length_ = 1; break;
-    default: {
-      std::string why = "order " + def.tag + ": the key expression gives no key type";
-      if (key_.blankError()) why += " (" + key_.blankError()->DESCRIPTION + ")";
-      throw Error(EG_DATATYPE, "dbftool", why);
-    }
-  }
-}
-
-void KeyMaker::setLength(int length) { length_ = length; }
-
-std::optional<std::string> KeyMaker::key(const DbfTable& table) const {
-  if (for_ && !for_->evaluateLogic(table)) return std::nullopt;
-  if (type_ == cdx::KeyType::Character) {
-    key_.evaluateKey(table, buf_);
-    buf_.resize(static_cast<std::size_t>(length_), ' ');
-    return buf_;
-  }
-  return cdx::keyFromValue(key_.evaluate(table), type_, length_);
-}
-
-std::unique_ptr<cdx::CdxFile> openCdx(const DbfTable& table, const std::string& path, bool readOnly) {
-  return cdx::CdxFile::open(path, readOnly, [&table](const cdx::TagInfo& info) {
+void validateOrders(const DbfTable& table, const std::vector<OrderDef>& orders) {
+  for (const OrderDef& d : orders) {
     try {
-      switch (Expression::compile(ansiToUtf8(info.keyExpr), table).resultType()) {
-        case 'N': return cdx::KeyType::Numeric;
-        case 'D': return cdx::KeyType::Date;
-        case 'L': return cdx::KeyType::Logical;
-        default: return cdx::KeyType::Character;
+      const Expression key = Expression::compile(d.key, table);
+      if (!d.forCondition.empty()) Expression::compile(d.forCondition, table);
+      const char type = key.resultType();
+      if (type == 'C' && key.resultLength() <= 0) throw Error(EG_DATATYPE, "dbftool", "the key gives an empty text");
+      if (type == 'C' && key.resultLength() > kMaxKeyLength)
+        throw Error(EG_DATAWIDTH, "dbftool",
+                    "the key is " + std::to_string(key.resultLength()) + " characters, at most 240");
+      if (type != 'C' && type != 'N' && type != 'D' && type != 'L') {
+        std::string why = "the key gives no value that can be indexed";
+        if (key.blankError()) why += " (" + key.blankError()->DESCRIPTION + ")";
+        throw Error(EG_DATATYPE, "dbftool", why);
       }
-    } catch (const Error&) {
-      return cdx::KeyType::Character;
+    } catch (Error& e) {
+      e.DESCRIPTION = "order " + d.tag + ": " + e.DESCRIPTION;
+      throw;
     }
-  });
+  }
 }
 
 void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
-  {
-    const DbfTable table(file, true);
-    for (const OrderDef& d : orders) KeyMaker(table, d);
-  }
+  validateOrders(DbfTable(file, true), orders);
   DBSERVER::rebuildOrders(file, orders);
   if (orders.empty()) {
     // No orders, no structural index: the table must not ask for one.
@@ -147,18 +102,6 @@ void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders)
     table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() & ~0x01));
     table.CLOSE();
   }
-}
-
-std::vector<KeyMaker> keyMakers(const DbfTable& table, cdx::CdxFile& cdx) {
-  std::vector<KeyMaker> makers;
-  for (int i = 0; i < cdx.tagCount(); ++i) {
-    const cdx::TagInfo& info = cdx.tag(i).info();
-    KeyMaker m(table, defFromTag(info), info.unique);
-    // The stored length rules: a key is compared with the tag's own keys.
-    if (m.type() == cdx::KeyType::Character) m.setLength(info.keyLength);
-    makers.push_back(std::move(m));
-  }
-  return makers;
 }
 
 std::string readableKey(std::string_view key, cdx::KeyType type) {
@@ -199,16 +142,19 @@ std::string Fault::text() const {
   return tag;
 }
 
-std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
-  const auto makers = keyMakers(table, cdx);
-  const long count = table.RECCOUNT();
-  const std::size_t nTags = makers.size();
+std::vector<Fault> checkOrders(DBSERVER& server) {
+  cdx::CdxFile* index = server.indexFile();
+  if (!index) return {};
+  cdx::CdxFile& cdx = *index;
+  const long count = server.RECCOUNT();
+  const std::size_t nTags = static_cast<std::size_t>(cdx.tagCount());
   // expected[t][r]: the key record r gives tag t; nullopt outside its for-condition.
   std::vector<std::vector<std::optional<std::string>>> expected(nTags);
   for (auto& e : expected) e.resize(static_cast<std::size_t>(count) + 1);
   for (long r = 1; r <= count; ++r) {
-    table.GOTO(r);
-    for (std::size_t t = 0; t < nTags; ++t) expected[t][static_cast<std::size_t>(r)] = makers[t].key(table);
+    server.GOTO(r);
+    for (std::size_t t = 0; t < nTags; ++t)
+      expected[t][static_cast<std::size_t>(r)] = server.orderKey(static_cast<int>(t) + 1);
   }
 
   std::error_code ec;
@@ -220,7 +166,8 @@ std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
   std::vector<Fault> faults;
   for (std::size_t t = 0; t < nTags; ++t) {
     cdx::CdxTag& tag = cdx.tag(static_cast<int>(t));
-    const cdx::KeyType type = makers[t].type();
+    const cdx::KeyType type = tag.info().keyType;
+    const bool unique = tag.info().unique;
     const std::string& name = tag.info().name;
     auto add = [&](Fault::Kind kind, long recno, std::string_view key, const std::optional<std::string>& want,
                    std::string detail = {}) {
@@ -249,7 +196,7 @@ std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
       first = false;
       prevKey = key;
       prevRec = rec;
-      if (makers[t].unique()) keysPresent.insert(key);
+      if (unique) keysPresent.insert(key);
       if (rec == 0 || rec > static_cast<std::uint64_t>(count)) {
         add(Fault::Kind::Extra, rec, key, {}, "no such record");
         continue;
@@ -265,7 +212,7 @@ std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx) {
     for (long r = 1; r <= count; ++r) {
       const auto& want = expected[t][static_cast<std::size_t>(r)];
       if (!want || seen[static_cast<std::size_t>(r)]) continue;
-      if (makers[t].unique() && keysPresent.count(*want)) continue;  // another record holds the key
+      if (unique && keysPresent.count(*want)) continue;  // another record holds the key
       add(Fault::Kind::Missing, r, {}, want);
     }
   }

@@ -1,15 +1,12 @@
 #pragma once
 // The orders of a table as the table tool sees them: order definitions
 // (from a CDX or a JSON list), rebuilding them through DBSERVER, and
-// checking every tag against the records with keys computed afresh from
-// the key expressions (independently of the code that maintains them).
+// checking every tag, entry by entry, against the keys the records give.
 // A damaged CDX surfaces as Error(EG_CORRUPTION), never as a crash.
 // Keys in file order are ordered by (key, record number) whatever the
 // tag's direction; that is the order `check` verifies.
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +14,6 @@
 #include "platform/dbf/CdxFile.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbfTable.h"
-#include "platform/expr/Expression.h"
 
 namespace dbftool {
 
@@ -26,45 +22,14 @@ namespace dbftool {
 std::vector<OrderDef> readOrders(const Json& list);
 Json ordersJson(cdx::CdxFile& cdx);
 
-// The structural index of a table: its base name + ".cdx", found without
-// regard to case; the spelling to create when there is none.
-std::string cdxPathFor(const DbfTable& table);
-
-// A tag's key expression and for-condition compiled against one table.
-class KeyMaker {
- public:
-  // Error when an expression does not compile or gives no usable key.
-  KeyMaker(const DbfTable& table, const OrderDef& def, bool unique = false);
-  cdx::KeyType type() const { return type_; }
-  int length() const { return length_; }
-  const OrderDef& def() const { return def_; }
-  bool unique() const { return unique_; }
-  // The key of the table's current record; nullopt outside the for-condition.
-  std::optional<std::string> key(const DbfTable& table) const;
-  // A character key padded or cut to this length (a tag's stored length).
-  void setLength(int length);
-
- private:
-  OrderDef def_;
-  bool unique_;
-  Expression key_;
-  std::optional<Expression> for_;
-  cdx::KeyType type_ = cdx::KeyType::Character;
-  int length_ = 0;
-  mutable std::string buf_;
-};
-
-// Opens a table's CDX with key types taken from the compiled key
-// expressions. Error (EG_CORRUPTION) when it is damaged.
-std::unique_ptr<cdx::CdxFile> openCdx(const DbfTable& table, const std::string& path, bool readOnly);
+// Compiles every order's key and condition against the table and checks
+// that the key can be indexed: Error naming the order otherwise.
+void validateOrders(const DbfTable& table, const std::vector<OrderDef>& orders);
 
 // Replaces the table's index by one holding exactly these orders, in this
-// order (no orders: no index). Every expression is compiled before the old
+// order (no orders: no index). The whole list is validated before the old
 // index is touched, so a bad order list changes nothing.
 void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders);
-
-// Key makers for every tag of an open CDX, in tag order.
-std::vector<KeyMaker> keyMakers(const DbfTable& table, cdx::CdxFile& cdx);
 
 // A key as a person reads it: text (trailing blanks dropped), number, date.
 std::string readableKey(std::string_view key, cdx::KeyType type);
@@ -80,7 +45,9 @@ struct Fault {
   std::string text() const;
 };
 
-// Every tag against every record. Error when the CDX cannot be read.
-std::vector<Fault> checkOrders(DbfTable& table, cdx::CdxFile& cdx);
+// Every tag of the server's index against every record: the keys the
+// records give (through the server's orders) against the keys the tags
+// hold. Error when the index cannot be read. Moves the server's record.
+std::vector<Fault> checkOrders(DBSERVER& server);
 
 }  // namespace dbftool
