@@ -1,0 +1,378 @@
+// The table tool's commands on small tables made by code, run in-process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Commands.h"
+#include "platform/dbf/CdxFile.h"
+#include "platform/dbf/CdxKey.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Settings.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Result {
+  int rc;
+  std::string out, err;
+};
+
+// Accounts, numbers, dates and a memo; orders of every kind: character,
+// numeric, descending date, and one with a for-condition (headers only).
+const char* const kStructure = R"js({
+  "fields": [["CUENTA","C",6],["NUMERO","N",5,0],["FECHA","D"],["IMPORTE","N",8,2],["NOTAS","M"]],
+  "orders": [
+    {"tag":"CUENTA","key":"CUENTA+STR(NUMERO,5)"},
+    {"tag":"NUMERO","key":"NUMERO"},
+    {"tag":"FECHA","key":"FECHA","descending":true},
+    {"tag":"CABECERA","key":"STR(NUMERO,5)","for":"EMPTY(CUENTA)"}
+  ]})js";
+
+const char* const kData = R"([
+  {"CUENTA":"","NUMERO":2,"FECHA":"2024-01-05","IMPORTE":0},
+  {"CUENTA":"4300","NUMERO":2,"FECHA":"2024-01-05","IMPORTE":10.5,"NOTAS":"año\tnuevo\nsegunda"},
+  {"CUENTA":"","NUMERO":1,"FECHA":"2024-01-03","IMPORTE":0},
+  {"CUENTA":"5720","NUMERO":1,"FECHA":"2024-01-03","IMPORTE":-10.5,"_deleted":true},
+  {"CUENTA":"4300","NUMERO":1,"FECHA":"","IMPORTE":3}
+])";
+
+// The test table's index with its key types, as the table's expressions give them.
+std::unique_ptr<cdx::CdxFile> openIndex(const std::string& path) {
+  return cdx::CdxFile::open(path, false, [](const cdx::TagInfo& i) {
+    return i.name == "NUMERO" ? cdx::KeyType::Numeric : i.name == "FECHA" ? cdx::KeyType::Date : cdx::KeyType::Character;
+  });
+}
+
+class DbfTool : public ::testing::Test {
+ protected:
+  void SetUp() override { resetSettings(); }
+  void TearDown() override { resetSettings(); }
+
+  Result run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int rc = dbftool::runDbfTool(args, out, err);
+    return Result{rc, out.str(), err.str()};
+  }
+  // A journal-like table with its index, through create and load.
+  std::string makeTable(const std::string& name = "DIARIO") {
+    const std::string path = dir.file(name + ".dbf");
+    const Result c = run({"create", path, dir.write("struct.json", kStructure)});
+    EXPECT_EQ(c.rc, 0) << c.err;
+    const Result l = run({"load", path, dir.write("data.json", kData)});
+    EXPECT_EQ(l.rc, 0) << l.err;
+    return path;
+  }
+  void expectClean(const std::string& path) {
+    const Result c = run({"check", path});
+    EXPECT_EQ(c.rc, 0) << c.out << c.err;
+    EXPECT_NE(c.out.find("clean: 4 tags"), std::string::npos) << c.out;
+  }
+  void overwrite(const std::string& path, long offset, const std::string& bytes) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(DbfTool, CreateLoadAndRecordsRoundTrip) {
+  const std::string path = makeTable();
+  const Result json = run({"records", path});
+  ASSERT_EQ(json.rc, 0) << json.err;
+  EXPECT_NE(json.out.find(R"({"_recno":2,"_deleted":false,"CUENTA":"4300","NUMERO":2,"FECHA":"2024-01-05",)"
+                          R"("IMPORTE":10.50,"NOTAS":"año\tnuevo\nsegunda"})"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"({"_recno":4,"_deleted":true,)"), std::string::npos);
+  EXPECT_NE(json.out.find(R"("FECHA":"","IMPORTE":3.00)"), std::string::npos);
+
+  // The structure and the tab-separated records make an equal table.
+  const Result st = run({"struct", path});
+  const Result tsv = run({"records", path, "--tsv"});
+  ASSERT_EQ(st.rc, 0);
+  ASSERT_EQ(tsv.rc, 0);
+  EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\n')), "_recno\t_deleted\tCUENTA\tNUMERO\tFECHA\tIMPORTE\tNOTAS");
+  const std::string copy = dir.file("COPIA.dbf");
+  ASSERT_EQ(run({"create", copy, dir.write("copy.json", st.out)}).rc, 0);
+  const Result load = run({"load", copy, dir.write("copy.tsv", tsv.out)});
+  ASSERT_EQ(load.rc, 0) << load.err;
+  EXPECT_EQ(run({"records", copy}).out, json.out);
+  EXPECT_EQ(run({"struct", copy, "--tsv"}).out, "CUENTA\tC\t6\t0\nNUMERO\tN\t5\t0\nFECHA\tD\t8\t0\nIMPORTE\tN\t8\t2\nNOTAS\tM\t10\t0\n");
+}
+
+TEST_F(DbfTool, KeysInIndexOrderShownReadably) {
+  const std::string path = makeTable();
+  const struct {
+    const char* tag;
+    const char* keys;
+  } cases[] = {
+      {"CUENTA", "3\t          1\n1\t          2\n5\t4300      1\n2\t4300      2\n4\t5720      1\n"},
+      {"numero", "3\t1\n4\t1\n5\t1\n1\t2\n2\t2\n"},
+      {"FECHA", "2\t2024-01-05\n1\t2024-01-05\n4\t2024-01-03\n3\t2024-01-03\n5\t(empty date)\n"},
+      {"CABECERA", "3\t    1\n1\t    2\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run({"keys", path, c.tag});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, c.keys) << c.tag;
+  }
+  const Result none = run({"keys", path, "NOSUCH"});
+  EXPECT_EQ(none.rc, 2);
+  EXPECT_NE(none.err.find("no tag NOSUCH"), std::string::npos);
+}
+
+TEST_F(DbfTool, TagsListTheOrdersAsReindexReadsThem) {
+  const std::string path = makeTable();
+  const Result tags = run({"tags", path});
+  ASSERT_EQ(tags.rc, 0);
+  EXPECT_NE(tags.out.find(R"({"tag":"FECHA","key":"FECHA","for":"","descending":true,"unique":false,"type":"D","length":8})"),
+            std::string::npos)
+      << tags.out;
+  EXPECT_LT(tags.out.find("\"CUENTA\""), tags.out.find("\"CABECERA\""));
+  EXPECT_NE(tags.out.find(R"js("for":"EMPTY(CUENTA)")js"), std::string::npos);
+  const Result re = run({"reindex", path, "--orders", dir.write("orders.json", tags.out)});
+  ASSERT_EQ(re.rc, 0) << re.err;
+  EXPECT_EQ(run({"tags", path}).out, tags.out);
+  expectClean(path);
+}
+
+TEST_F(DbfTool, CheckFindsEachFaultAndReindexRepairsIt) {
+  using Damage = void (*)(const std::string& dbf, const std::string& cdx);
+  const struct {
+    const char* name;
+    Damage damage;
+    const char* expect;
+  } cases[] = {
+      {"missing key",
+       [](const std::string&, const std::string& cdx) {
+         auto f = openIndex(cdx);
+         ASSERT_TRUE(f->tag(1).deleteKey(cdx::numericKey(2), 2));
+         f->flush();
+       },
+       "NUMERO: record 2 has no key (its key is \"2\")"},
+      {"extra key outside the for-condition",
+       [](const std::string&, const std::string& cdx) {
+         auto f = openIndex(cdx);
+         ASSERT_TRUE(f->tag(3).insertKey("    2", 2));
+         f->flush();
+       },
+       "CABECERA: extra key \"    2\" for record 2 (the record is outside the for-condition)"},
+      {"extra key of no record",
+       [](const std::string&, const std::string& cdx) {
+         auto f = openIndex(cdx);
+         ASSERT_TRUE(f->tag(0).insertKey("9999      9", 99));
+         f->flush();
+       },
+       "CUENTA: extra key \"9999      9\" for record 99 (no such record)"},
+      {"key changed behind the index",
+       [](const std::string& dbf, const std::string&) {
+         DbfTable t(dbf);
+         t.GOTO(5);
+         t.FIELDPUT("CUENTA", Value("6000"));
+         t.CLOSE();
+       },
+       "CUENTA: record 5 has key \"4300      1\" but its record gives \"6000      1\" (the index is older than the table)"},
+      {"record appended behind the index",
+       [](const std::string& dbf, const std::string&) {
+         DbfTable t(dbf);
+         t.APPEND();
+         t.FIELDPUT("NUMERO", Value(7));
+         t.CLOSE();
+       },
+       "CABECERA: record 6 has no key (its key is \"    7\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = makeTable();
+    expectClean(path);
+    c.damage(path, dir.file("DIARIO.cdx"));
+    const Result bad = run({"check", path});
+    EXPECT_EQ(bad.rc, 1) << bad.err;
+    EXPECT_NE(bad.out.find(c.expect), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("dbftool reindex"), std::string::npos);
+    const Result re = run({"reindex", path});
+    EXPECT_EQ(re.rc, 0) << re.err;
+    expectClean(path);
+  }
+}
+
+TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexWithOrdersRepairsIt) {
+  const struct {
+    const char* name;
+    long offset;  // -1: cut the file
+    std::string bytes;
+  } cases[] = {
+      {"garbage tag directory header", 0, std::string(16, '\xff')},
+      {"garbage in a tree page", 1024, std::string(512, '\x01')},
+      {"file cut short", -1, std::string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = makeTable();
+    const std::string orders = dir.write("orders.json", run({"tags", path}).out);
+    const std::string cdx = dir.file("DIARIO.cdx");
+    const std::string before = readAll(dir.file("DIARIO.dbf"));
+    if (c.offset < 0) {
+      const std::string whole = readAll(cdx);
+      dir.write("DIARIO.cdx", whole.substr(0, 700));
+    } else {
+      overwrite(cdx, c.offset, c.bytes);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", path}, {"keys", path, "CUENTA"}, {"tags", path}, {"reindex", path},
+          {"load", path, dir.write("more.json", R"([{"CUENTA":"1"}])")}}) {
+      const Result r = run(args);
+      EXPECT_EQ(r.rc, 2) << args[0] << r.out;
+      EXPECT_NE(r.err.find("Damaged index"), std::string::npos) << args[0] << r.err;
+      EXPECT_NE(r.err.find("reindex " + path + " --orders"), std::string::npos) << args[0] << r.err;
+    }
+    EXPECT_EQ(readAll(dir.file("DIARIO.dbf")), before);  // nothing written
+    const Result re = run({"reindex", path, "--orders", orders});
+    ASSERT_EQ(re.rc, 0) << re.err;
+    expectClean(path);
+    EXPECT_EQ(run({"keys", path, "CABECERA"}).out, "3\t    1\n1\t    2\n");
+  }
+}
+
+TEST_F(DbfTool, MisorderedLeafIsReportedAsDamage) {
+  const std::string path = dir.file("LETRAS.dbf");
+  ASSERT_EQ(run({"create", path, dir.write("s.json", R"({"fields":[["L","C",1]],"orders":[{"tag":"L","key":"L"}]})")}).rc, 0);
+  ASSERT_EQ(run({"load", path, dir.write("d.tsv", "L\nA\nB\nC\n")}).rc, 0);
+  // One-byte keys sit at the leaf's end, last key first: swap them.
+  std::string bytes = readAll(dir.file("LETRAS.cdx"));
+  const auto p = bytes.find("CBA");
+  ASSERT_NE(p, std::string::npos);
+  overwrite(dir.file("LETRAS.cdx"), static_cast<long>(p), "ABC");
+  const Result r = run({"check", path});
+  EXPECT_EQ(r.rc, 2);
+  EXPECT_NE(r.err.find("out of order"), std::string::npos) << r.err;
+  EXPECT_EQ(run({"reindex", path, "--orders", dir.write("o.json", R"([{"tag":"L","key":"L"}])")}).rc, 0);
+  EXPECT_EQ(run({"keys", path, "L"}).out, "1\tA\n2\tB\n3\tC\n");
+}
+
+TEST_F(DbfTool, BadOrderListLeavesTheIndexAsItWas) {
+  const std::string path = makeTable();
+  const std::string before = readAll(dir.file("DIARIO.cdx"));
+  const struct {
+    const char* orders;
+    const char* why;
+  } cases[] = {
+      {R"([{"tag":"A","key":"CUENTA"},{"tag":"B","key":"NOSUCH"}])", "NOSUCH"},
+      {R"([{"tag":"A","key":"CUENTA","for":"CUENTA+"}])", ""},
+      {R"([{"tag":"A","key":"CUENTA","unique":true}])", "unique orders are not supported"},
+      {R"([{"tag":"A","key":"CUENTA"},{"tag":"a","key":"CUENTA"}])", "given twice"},
+      {R"([{"tag":"TOO_LONG_NAME","key":"CUENTA"}])", "bad tag name"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run({"reindex", path, "--orders", dir.write("bad.json", c.orders)});
+    EXPECT_EQ(r.rc, 2) << c.orders;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(dir.file("DIARIO.cdx")), before) << c.orders;
+  }
+  expectClean(path);
+}
+
+TEST_F(DbfTool, NoOrdersNoIndex) {
+  const std::string path = makeTable();
+  ASSERT_EQ(run({"reindex", path, "--orders", dir.write("none.json", "[]")}).rc, 0);
+  EXPECT_FALSE(os::exists(dir.file("DIARIO.cdx")));
+  const Result c = run({"check", path});
+  EXPECT_EQ(c.rc, 0) << c.err;
+  EXPECT_EQ(c.out, "no index: nothing to check\n");
+}
+
+// Other writers make unique tags: one entry per key, the first record's.
+TEST_F(DbfTool, CheckReadsUniqueTagsOfOtherWriters) {
+  const std::string path = makeTable();
+  const std::string cdxPath = dir.file("DIARIO.cdx");
+  {
+    auto f = openIndex(cdxPath);
+    cdx::TagInfo info;
+    info.name = "UNICA";
+    info.keyExpr = "CUENTA";
+    info.keyLength = 6;
+    info.unique = true;
+    f->createTag(info, {{"      ", 1}, {"4300  ", 2}, {"5720  ", 4}});
+    f->flush();
+  }
+  const Result clean = run({"check", path});
+  EXPECT_EQ(clean.rc, 0) << clean.out;
+  {
+    auto f = openIndex(cdxPath);
+    ASSERT_TRUE(f->findTag("UNICA")->deleteKey("5720  ", 4));
+    f->flush();
+  }
+  const Result bad = run({"check", path});
+  EXPECT_EQ(bad.rc, 1);
+  EXPECT_NE(bad.out.find("UNICA: record 4 has no key (its key is \"5720\")"), std::string::npos) << bad.out;
+  EXPECT_EQ(bad.out.find("record 5"), std::string::npos) << "record 2 holds the key 4300";
+  // Rebuilding through the data server does not make unique orders.
+  const Result re = run({"reindex", path});
+  EXPECT_EQ(re.rc, 2);
+  EXPECT_NE(re.err.find("unique orders are not supported"), std::string::npos) << re.err;
+}
+
+TEST_F(DbfTool, MissingIndexOfAnIndexedTable) {
+  const std::string path = makeTable();
+  const std::string orders = dir.write("orders.json", run({"tags", path}).out);
+  std::remove(dir.file("DIARIO.cdx").c_str());
+  const Result c = run({"check", path});
+  EXPECT_EQ(c.rc, 2);
+  EXPECT_NE(c.err.find("index file is missing"), std::string::npos) << c.err;
+  EXPECT_EQ(run({"reindex", path}).rc, 2);
+  ASSERT_EQ(run({"reindex", path, "--orders", orders}).rc, 0);
+  expectClean(path);
+}
+
+TEST_F(DbfTool, BadDataLoadsNothing) {
+  const std::string path = makeTable();
+  const std::string cdxBefore = readAll(dir.file("DIARIO.cdx"));
+  const struct {
+    const char* file;
+    const char* data;
+    const char* why;
+  } cases[] = {
+      {"a.json", R"([{"CUENTA":"1"},{"NOSUCH":1}])", "row 2: the table has no field \"NOSUCH\""},
+      {"b.json", R"([{"CUENTA":"1"},{"FECHA":"2024-13-01"}])", "row 2, field FECHA: date expected"},
+      {"c.tsv", "CUENTA\tNUMERO\n1\t2\n3\tx\n", "row 2, field NUMERO: number expected"},
+      {"d.json", R"([{"CUENTA":"1"},)", "JSON:"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run({"load", path, dir.write(c.file, c.data)});
+    EXPECT_EQ(r.rc, 2) << c.file;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+  }
+  DbfTable t(path, true);
+  EXPECT_EQ(t.RECCOUNT(), 5);
+  EXPECT_EQ(readAll(dir.file("DIARIO.cdx")), cdxBefore);
+}
+
+TEST_F(DbfTool, UsageAndMissingFiles) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"records"}, {"bogus", "x"}, {"keys", "x"}, {"records", "x", "--xml"}, {"reindex", "x", "--orders"},
+  };
+  for (const auto& args : cases) {
+    const Result r = run(args);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("usage: dbftool"), std::string::npos);
+  }
+  const Result missing = run({"struct", dir.file("NADA.dbf")});
+  EXPECT_EQ(missing.rc, 2);
+  EXPECT_NE(missing.err.find("OS 2"), std::string::npos) << missing.err;
+  // A table without an index has nothing to check.
+  const std::string plain = dir.file("PLANO.dbf");
+  ASSERT_EQ(run({"create", plain, dir.write("p.json", R"([["A","C",3]])")}).rc, 0);
+  EXPECT_EQ(run({"check", plain}).rc, 0);
+  EXPECT_EQ(run({"tags", plain}).out, "[]\n");
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "Commands.h"
+
+#include <cctype>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "Json.h"
+#include "OrderTools.h"
+#include "TableText.h"
+#include "platform/dbf/CdxCursor.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+
+namespace dbftool {
+
+namespace {
+
+constexpr int kOk = 0, kFaults = 1, kError = 2;
+constexpr std::size_t kFaultLines = 1000;  // more would drown the summary
+
+const char* const kUsage =
+    "usage: dbftool COMMAND FILE ...\n"
+    "  struct FILE [--tsv]              fields of the table (JSON, as create reads it)\n"
+    "  records FILE [--json|--tsv]      every record with its deleted flag and memos\n"
+    "  keys FILE TAG                    a tag's keys with record numbers, in index order\n"
+    "  tags FILE                        tags in file order (JSON, as reindex --orders reads it)\n"
+    "  create FILE STRUCT.json          a new table from a structure (and orders)\n"
+    "  load FILE DATA.json|DATA.tsv     append records, keeping the orders\n"
+    "  reindex FILE [--orders ORDERS.json]  rebuild the orders\n"
+    "  check FILE                       every tag against its records (exit 1 on faults)\n";
+
+bool isCdxName(const std::string& path) {
+  std::string ext = os::extension(path);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".cdx";
+}
+
+struct UsageError {
+  std::string text;
+};
+
+std::string readFile(const std::string& path) {
+  const std::string real = os::resolve(path);
+  std::ifstream in(real, std::ios::binary);
+  if (!in) throw Error(EG_OPEN, "dbftool", "cannot read the file", path, 2);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The server's index; Error when the table has none.
+cdx::CdxFile& requireIndex(const DBSERVER& server) {
+  if (!server.indexFile()) throw Error(EG_OPEN, "dbftool", "the table has no index file", server.indexPath(), 2);
+  return *server.indexFile();
+}
+
+int cmdStruct(const std::string& file, bool tsv, std::ostream& out) {
+  DbfTable t(file, true);
+  if (!tsv) {
+    out << structureJson(t).dump() << '\n';
+    return kOk;
+  }
+  for (int i = 1; i <= t.FCOUNT(); ++i) {
+    const FieldDef& f = t.fieldDef(i);
+    out << f.name << '\t' << f.type << '\t' << f.length << '\t' << f.decimals << '\n';
+  }
+  return kOk;
+}
+
+int cmdRecords(const std::string& file, bool tsv, std::ostream& out) {
+  DbfTable t(file, true);
+  if (tsv) writeRecordsTsv(t, out);
+  else writeRecordsJson(t, out);
+  return kOk;
+}
+
+int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& out) {
+  const DBSERVER server(file, DBSERVER::Share::Default, true);
+  cdx::CdxFile& cdx = requireIndex(server);
+  cdx::CdxTag* tag = cdx.findTag(tagName);
+  if (!tag) throw Error(EG_ARG, "dbftool", "no tag " + tagName + " in the index", cdx.fileName());
+  cdx::CdxCursor c(*tag);
+  std::string line;
+  for (bool on = c.goTop(); on; on = c.next()) {
+    line = std::to_string(c.recno());
+    line += '\t';
+    line += tsvEscape(readableKey(c.key(), tag->info().keyType));
+    line += '\n';
+    out << line;
+  }
+  return kOk;
+}
+
+int cmdTags(const std::string& file, std::ostream& out) {
+  const DBSERVER server(file, DBSERVER::Share::Default, true);
+  std::string s = "[";
+  if (server.indexFile()) {
+    const Json list = ordersJson(*server.indexFile());
+    for (std::size_t i = 0; i < list.items().size(); ++i) {
+      s += i ? ",\n" : "\n";
+      list.items()[i].dumpTo(s);
+    }
+    s += '\n';
+  }
+  s += "]\n";
+  out << s;
+  return kOk;
+}
+
+int cmdCreate(const std::string& file, const std::string& structFile, std::ostream& out) {
+  const Json doc = Json::parse(readFile(structFile));
+  const Json* fields = &doc;
+  std::vector<OrderDef> orders;
+  if (doc.kind() == Json::Kind::Object) {
+    fields = doc.find("fields");
+    if (!fields) throw Error(EG_DATATYPE, "dbftool", "structure: \"fields\" expected", structFile);
+    if (const Json* o = doc.find("orders")) orders = readOrders(*o);
+  }
+  const auto defs = readStructure(*fields);
+  DBSERVER::DBCREATE(file, defs);
+  if (!orders.empty()) rebuildOrders(file, orders);
+  out << "created " << file << ": " << defs.size() << " fields, " << orders.size() << " orders\n";
+  return kOk;
+}
+
+int cmdLoad(const std::string& file, const std::string& dataFile, std::ostream& out) {
+  const std::string text = readFile(dataFile);
+  std::size_t p = 0;
+  while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+  const bool json = p < text.size() && text[p] == '[';
+  auto eachRow = [&](const RowVisitor& visit) {
+    if (json) forEachJsonRow(text, visit);
+    else forEachTsvRow(text, visit);
+  };
+  DBSERVER server(file);
+  // Every row is checked before the first is written: bad data changes nothing.
+  std::size_t rows = 0;
+  eachRow([&](const DataRow& row, std::size_t n) {
+    prepareRow(server.table(), row, n);
+    rows = n;
+  });
+  eachRow([&](const DataRow& row, std::size_t n) { appendRow(server, prepareRow(server.table(), row, n)); });
+  if (!server.COMMIT()) throw Error(EG_WRITE, "dbftool", "the records could not be written", file);
+  server.CLOSE();
+  out << rows << " records appended to " << file << '\n';
+  return kOk;
+}
+
+int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostream& out) {
+  std::vector<OrderDef> orders;
+  if (!ordersFile.empty()) {
+    orders = readOrders(Json::parse(readFile(ordersFile)));
+  } else {
+    const DBSERVER server(file, DBSERVER::Share::Default, true);
+    orders = readOrders(ordersJson(requireIndex(server)));
+  }
+  rebuildOrders(file, orders);
+  const DbfTable t(file, true);
+  out << "rebuilt " << orders.size() << " orders of " << file << " (" << t.RECCOUNT() << " records)\n";
+  return kOk;
+}
+
+int cmdCheck(const std::string& file, std::ostream& out) {
+  DBSERVER server(file, DBSERVER::Share::Default, true);
+  if (!server.indexFile()) {
+    if (server.table().headerFlags() & 0x01)
+      throw Error(EG_OPEN, "dbftool", "the table's index file is missing", server.indexPath(), 2);
+    out << "no index: nothing to check\n";
+    return kOk;
+  }
+  const auto faults = checkOrders(server);
+  for (std::size_t i = 0; i < faults.size() && i < kFaultLines; ++i) out << faults[i].text() << '\n';
+  if (faults.size() > kFaultLines) out << "... and " << faults.size() - kFaultLines << " more\n";
+  if (faults.empty()) {
+    out << "clean: " << server.indexFile()->tagCount() << " tags, " << server.RECCOUNT() << " records\n";
+    return kOk;
+  }
+  out << faults.size() << " faults; rebuild the orders with: dbftool reindex " << file << '\n';
+  return kFaults;
+}
+
+}  // namespace
+
+int runDbfTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.size() < 2) throw UsageError{""};
+    const std::string& cmd = args[0];
+    const std::string& file = args[1];
+    std::vector<std::string> rest(args.begin() + 2, args.end());
+    auto noMore = [&](std::size_t allowed) {
+      if (rest.size() > allowed) throw UsageError{"too many arguments for " + cmd};
+    };
+    auto flag = [&](const std::string& a) { return rest.size() == 1 && rest[0] == a; };
+    if (cmd == "struct") {
+      if (!rest.empty() && !flag("--tsv") && !flag("--json")) throw UsageError{"struct takes --tsv or --json"};
+      return cmdStruct(file, flag("--tsv"), out);
+    }
+    if (cmd == "records") {
+      if (!rest.empty() && !flag("--tsv") && !flag("--json")) throw UsageError{"records takes --tsv or --json"};
+      return cmdRecords(file, flag("--tsv"), out);
+    }
+    if (cmd == "keys") {
+      if (rest.size() != 1) throw UsageError{"keys needs FILE and TAG"};
+      return cmdKeys(file, rest[0], out);
+    }
+    if (cmd == "tags") {
+      noMore(0);
+      return cmdTags(file, out);
+    }
+    if (cmd == "create") {
+      if (rest.size() != 1) throw UsageError{"create needs FILE and STRUCT.json"};
+      return cmdCreate(file, rest[0], out);
+    }
+    if (cmd == "load") {
+      if (rest.size() != 1) throw UsageError{"load needs FILE and a data file"};
+      return cmdLoad(file, rest[0], out);
+    }
+    if (cmd == "reindex") {
+      if (!rest.empty() && !(rest.size() == 2 && rest[0] == "--orders")) throw UsageError{"reindex takes --orders ORDERS.json"};
+      return cmdReindex(file, rest.empty() ? std::string() : rest[1], out);
+    }
+    if (cmd == "check") {
+      noMore(0);
+      return cmdCheck(file, out);
+    }
+    throw UsageError{"unknown command " + cmd};
+  } catch (const UsageError& u) {
+    if (!u.text.empty()) err << "dbftool: " << u.text << '\n';
+    err << kUsage;
+  } catch (const Error& e) {
+    err << "dbftool: " << e.fullText() << '\n';
+    if (e.GENCODE == EG_CORRUPTION && !e.FILENAME.empty() && isCdxName(e.FILENAME))
+      err << "dbftool: the index is damaged; rebuild it with: dbftool reindex " << args[1]
+          << " --orders ORDERS.json\n";
+  } catch (const std::exception& e) {
+    err << "dbftool: " << e.what() << '\n';
+  }
+  return kError;
+}
+
+}  // namespace dbftool

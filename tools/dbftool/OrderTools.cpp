@@ -1,0 +1,222 @@
+#include "OrderTools.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_set>
+
+#include "platform/dbf/CdxKey.h"
+#include "platform/expr/Expression.h"
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
+
+namespace dbftool {
+
+namespace {
+
+constexpr int kMaxKeyLength = 240;  // the largest key a CDX page holds
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+std::vector<OrderDef> readOrders(const Json& list) {
+  if (list.kind() != Json::Kind::Array) throw Error(EG_DATATYPE, "dbftool", "orders: a list of orders expected");
+  std::vector<OrderDef> out;
+  for (const Json& o : list.items()) {
+    const std::string where = "order " + std::to_string(out.size() + 1);
+    if (o.kind() != Json::Kind::Object) throw Error(EG_DATATYPE, "dbftool", where + ": an object expected");
+    const Json* tag = o.find("tag");
+    if (!tag) tag = o.find("name");
+    const Json* key = o.find("key");
+    if (!tag || tag->kind() != Json::Kind::String || !key || key->kind() != Json::Kind::String)
+      throw Error(EG_DATATYPE, "dbftool", where + ": \"tag\" and \"key\" texts expected");
+    OrderDef d;
+    d.tag = upperAscii(tag->text());
+    d.key = key->text();
+    if (const Json* f = o.find("for"); f && f->kind() == Json::Kind::String) d.forCondition = f->text();
+    if (const Json* f = o.find("descending"); f && f->kind() == Json::Kind::Bool) d.descending = f->asBool();
+    if (const Json* f = o.find("unique"); f && f->kind() == Json::Kind::Bool && f->asBool())
+      throw Error(EG_UNSUPPORTED, "dbftool", where + " (" + d.tag + "): unique orders are not supported");
+    bool ok = !d.tag.empty() && d.tag.size() <= 10;
+    for (char c : d.tag) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!ok) throw Error(EG_DATATYPE, "dbftool", where + ": bad tag name \"" + tag->text() + "\"");
+    for (const OrderDef& other : out)
+      if (other.tag == d.tag) throw Error(EG_DATATYPE, "dbftool", where + ": tag " + d.tag + " given twice");
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+Json ordersJson(cdx::CdxFile& cdx) {
+  Json a = Json::array();
+  for (int i = 0; i < cdx.tagCount(); ++i) {
+    const cdx::TagInfo& info = cdx.tag(i).info();
+    Json o = Json::object();
+    o.set("tag", Json::string(info.name));
+    o.set("key", Json::string(ansiToUtf8(info.keyExpr)));
+    o.set("for", Json::string(ansiToUtf8(info.forExpr)));
+    o.set("descending", Json::boolean(info.descending));
+    o.set("unique", Json::boolean(info.unique));
+    o.set("type", Json::string(std::string(1, static_cast<char>(info.keyType))));
+    o.set("length", Json::number(info.keyLength));
+    a.push(std::move(o));
+  }
+  return a;
+}
+
+void validateOrders(const DbfTable& table, const std::vector<OrderDef>& orders) {
+  for (const OrderDef& d : orders) {
+    try {
+      const Expression key = Expression::compile(d.key, table);
+      if (!d.forCondition.empty()) Expression::compile(d.forCondition, table);
+      const char type = key.resultType();
+      if (type == 'C' && key.resultLength() <= 0) throw Error(EG_DATATYPE, "dbftool", "the key gives an empty text");
+      if (type == 'C' && key.resultLength() > kMaxKeyLength)
+        throw Error(EG_DATAWIDTH, "dbftool",
+                    "the key is " + std::to_string(key.resultLength()) + " characters, at most 240");
+      if (type != 'C' && type != 'N' && type != 'D' && type != 'L') {
+        std::string why = "the key gives no value that can be indexed";
+        if (key.blankError()) why += " (" + key.blankError()->DESCRIPTION + ")";
+        throw Error(EG_DATATYPE, "dbftool", why);
+      }
+    } catch (Error& e) {
+      e.DESCRIPTION = "order " + d.tag + ": " + e.DESCRIPTION;
+      throw;
+    }
+  }
+}
+
+void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
+  validateOrders(DbfTable(file, true), orders);
+  DBSERVER::rebuildOrders(file, orders);
+  if (orders.empty()) {
+    // No orders, no structural index: the table must not ask for one.
+    DbfTable table(file);
+    table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() & ~0x01));
+    table.CLOSE();
+  }
+}
+
+std::string readableKey(std::string_view key, cdx::KeyType type) {
+  if ((type == cdx::KeyType::Numeric || type == cdx::KeyType::Date) && key.size() == 8) {
+    const double v = cdx::decodeNumericKey(key);
+    if (type == cdx::KeyType::Numeric) return Json::number(v).text();
+    const Date d = Date::fromJulian(static_cast<std::int64_t>(v));
+    if (d.isEmpty()) return "(empty date)";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return buf;
+  }
+  if (type == cdx::KeyType::Character || type == cdx::KeyType::Logical) {
+    std::size_t n = key.size();
+    while (n > 0 && key[n - 1] == ' ') --n;
+    return ansiToUtf8(key.substr(0, n));
+  }
+  std::string hex;
+  char buf[4];
+  for (unsigned char c : key) {
+    std::snprintf(buf, sizeof buf, "%02X", c);
+    hex += buf;
+  }
+  return hex;
+}
+
+std::string Fault::text() const {
+  const std::string r = "record " + std::to_string(recno);
+  switch (kind) {
+    case Kind::Missing: return tag + ": " + r + " has no key (its key is " + quoted(expected) + ")";
+    case Kind::Extra:
+      return tag + ": extra key " + quoted(key) + " for " + r + (detail.empty() ? "" : " (" + detail + ")");
+    case Kind::Stale:
+      return tag + ": " + r + " has key " + quoted(key) + " but its record gives " + quoted(expected) +
+             " (the index is older than the table)";
+    case Kind::Misordered: return tag + ": key " + quoted(key) + " of " + r + " is out of order";
+  }
+  return tag;
+}
+
+std::vector<Fault> checkOrders(DBSERVER& server) {
+  cdx::CdxFile* index = server.indexFile();
+  if (!index) return {};
+  cdx::CdxFile& cdx = *index;
+  const long count = server.RECCOUNT();
+  const std::size_t nTags = static_cast<std::size_t>(cdx.tagCount());
+  // expected[t][r]: the key record r gives tag t; nullopt outside its for-condition.
+  std::vector<std::vector<std::optional<std::string>>> expected(nTags);
+  for (auto& e : expected) e.resize(static_cast<std::size_t>(count) + 1);
+  for (long r = 1; r <= count; ++r) {
+    server.GOTO(r);
+    for (std::size_t t = 0; t < nTags; ++t)
+      expected[t][static_cast<std::size_t>(r)] = server.orderKey(static_cast<int>(t) + 1);
+  }
+
+  std::error_code ec;
+  const auto fileSize = std::filesystem::file_size(cdx.fileName(), ec);
+  // Every entry takes at least a few bits of a leaf: more entries than
+  // bytes means a chain that loops.
+  const std::uint64_t limit = ec ? UINT64_MAX : static_cast<std::uint64_t>(fileSize) * 8 + 1;
+
+  std::vector<Fault> faults;
+  for (std::size_t t = 0; t < nTags; ++t) {
+    cdx::CdxTag& tag = cdx.tag(static_cast<int>(t));
+    const cdx::KeyType type = tag.info().keyType;
+    const bool unique = tag.info().unique;
+    const std::string& name = tag.info().name;
+    auto add = [&](Fault::Kind kind, long recno, std::string_view key, const std::optional<std::string>& want,
+                   std::string detail = {}) {
+      Fault f;
+      f.kind = kind;
+      f.tag = name;
+      f.recno = recno;
+      f.key = key.empty() && kind == Fault::Kind::Missing ? std::string() : readableKey(key, type);
+      f.expected = want ? readableKey(*want, type) : std::string();
+      f.detail = std::move(detail);
+      faults.push_back(std::move(f));
+    };
+
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(count) + 1, 0);
+    std::unordered_set<std::string> keysPresent;
+    std::string prevKey;
+    std::uint32_t prevRec = 0;
+    bool first = true;
+    std::uint64_t entries = 0;
+    for (cdx::Pos p = tag.first(); p.valid(); tag.next(p)) {
+      if (++entries > limit)
+        throw Error(EG_CORRUPTION, "check", "tag " + name + ": the leaf chain does not end", cdx.fileName());
+      const std::string key = tag.keyAt(p);
+      const std::uint32_t rec = tag.recnoAt(p);
+      if (!first && (key < prevKey || (key == prevKey && rec <= prevRec))) add(Fault::Kind::Misordered, rec, key, {});
+      first = false;
+      prevKey = key;
+      prevRec = rec;
+      if (unique) keysPresent.insert(key);
+      if (rec == 0 || rec > static_cast<std::uint64_t>(count)) {
+        add(Fault::Kind::Extra, rec, key, {}, "no such record");
+        continue;
+      }
+      if (seen[rec]++ > 0) {
+        add(Fault::Kind::Extra, rec, key, {}, "a second key for the record");
+        continue;
+      }
+      const auto& want = expected[t][rec];
+      if (!want) add(Fault::Kind::Extra, rec, key, {}, "the record is outside the for-condition");
+      else if (*want != key) add(Fault::Kind::Stale, rec, key, want);
+    }
+    for (long r = 1; r <= count; ++r) {
+      const auto& want = expected[t][static_cast<std::size_t>(r)];
+      if (!want || seen[static_cast<std::size_t>(r)]) continue;
+      if (unique && keysPresent.count(*want)) continue;  // another record holds the key
+      add(Fault::Kind::Missing, r, {}, want);
+    }
+  }
+  return faults;
+}
+
+}  // namespace dbftool
