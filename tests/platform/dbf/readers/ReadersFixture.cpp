@@ -93,37 +93,37 @@ int writeTables(const std::string& dir) {
       {false, {Value(), Value(), Value(), Value(), Value(), Value()}},
   };
   const std::vector<FieldDef> plain(all.begin(), all.end() - 1);
-  struct Spec {
+  struct Sample {
     std::string name;
     std::vector<FieldDef> fields;
     CodePage cp;
   };
-  const std::vector<Spec> specs = {{"ansi", all, CodePage::Windows1252},
+  const std::vector<Sample> samples = {{"ansi", all, CodePage::Windows1252},
                                    {"oem", all, CodePage::Dos850},
                                    {"dos437", all, CodePage::Dos437},
                                    {"plain", plain, CodePage::Windows1252}};
   std::cout << "{";
-  for (std::size_t s = 0; s < specs.size(); ++s) {
-    const Spec& spec = specs[s];
-    const std::string path = os::join(dir, spec.name + ".dbf");
-    DbfTable::create(path, spec.fields, spec.cp);
+  for (std::size_t s = 0; s < samples.size(); ++s) {
+    const Sample& sample = samples[s];
+    const std::string path = os::join(dir, sample.name + ".dbf");
+    DbfTable::create(path, sample.fields, sample.cp);
     DbfTable t(path);
     std::vector<Row> written;
     for (const Row& row : rows) {
       t.APPEND();
       Row w{row.deleted, {}};
-      for (std::size_t i = 0; i < spec.fields.size(); ++i) {
+      for (std::size_t i = 0; i < sample.fields.size(); ++i) {
         if (!row.values[i].isNil()) t.FIELDPUT(static_cast<int>(i + 1), row.values[i]);
         // What the code page can hold: a character it lacks is stored as "?".
         const Value& v = row.values[i];
-        w.values.push_back(v.isText() ? Value(decodeText(encodeText(v.asText(), spec.cp), spec.cp)) : v);
+        w.values.push_back(v.isText() ? Value(decodeText(encodeText(v.asText(), sample.cp), sample.cp)) : v);
       }
       if (row.deleted) t.DELETE();
       written.push_back(w);
     }
     t.CLOSE();
-    std::cout << (s ? "," : "") << quote(spec.name) << ":{\"fields\":" << fieldsJson(spec.fields)
-              << ",\"records\":" << rowsJson(spec.fields, written) << "}";
+    std::cout << (s ? "," : "") << quote(sample.name) << ":{\"fields\":" << fieldsJson(sample.fields)
+              << ",\"records\":" << rowsJson(sample.fields, written) << "}";
   }
   std::cout << "}\n";
   return 0;
