@@ -1,5 +1,6 @@
-// Evaluations per second of the journal's FECHA key, the costliest key the
-// system rebuilds (five orders of a journal of a million lines).
+// Evaluations per second of the journal's keys (FECHA is the costliest key
+// the system rebuilds) and of its one for-condition, on a MemoryRecord: the
+// cost of the expression code alone, without a table's field decoding.
 // links: platform_expr platform_runtime
 
 #include <benchmark/benchmark.h>
@@ -30,9 +31,16 @@ MemoryRecord journalLine() {
 const char* const kFecha =
     "DTOS(FECHA)+TPASIENTO+CLAVE+IF(TIPO=\"B\",\"Y\",TIPO)+CLAVE_ORI+STR(NUMERO,10)+IF(CUENTA=\" \",\"A\", \"B\")+MULTI";
 
-void FechaKey(benchmark::State& state) {
+const char* const kNumero = "TIPO+STR(NUMERO,10)+MULTI";
+const char* const kCuenta =
+    "CUENTA+DTOS(FECHA)+TPASIENTO+CLAVE+IF(TIPO=\"B\",\"Y\",TIPO)+CLAVE_ORI+STR(NUMERO,10)+MULTI";
+const char* const kTpasiento = "DTOS(FECHA)+TPASIENTO";
+const char* const kTextNumero = "TIPO+STR(NUMERO,10)+MULTI+CUENTA";  // the texts' table
+const char* const kAmount = "STR(IMPORTE,14,2)+STRZERO(NUMERO,10)";   // decimals and zeros
+
+void Key(benchmark::State& state, const char* text) {
   MemoryRecord rec = journalLine();
-  const Expression e = Expression::compile(kFecha, rec);
+  const Expression e = Expression::compile(text, rec);
   std::string key;
   for (auto _ : state) {
     e.evaluateKey(rec, key);
@@ -40,7 +48,12 @@ void FechaKey(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(FechaKey);
+BENCHMARK_CAPTURE(Key, FECHA, kFecha);
+BENCHMARK_CAPTURE(Key, NUMERO, kNumero);
+BENCHMARK_CAPTURE(Key, CUENTA, kCuenta);
+BENCHMARK_CAPTURE(Key, TPASIENTO, kTpasiento);
+BENCHMARK_CAPTURE(Key, TextsNUMERO, kTextNumero);
+BENCHMARK_CAPTURE(Key, AmountDecimals, kAmount);
 
 void FechaKeyAsValue(benchmark::State& state) {
   MemoryRecord rec = journalLine();

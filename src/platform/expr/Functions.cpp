@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/expr/KeyText.h"
 #include "platform/expr/Node.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Number.h"
@@ -250,29 +251,16 @@ struct Call : Node {
   }
 };
 
-// The two calls of almost every key, built without a Value or snprintf.
+// The calls of almost every key, built without a Value or snprintf.
 struct DtosCall : Call {
-  void appendText(const RecordSource& r, std::string& out) const override {
-    const Date d = args[0]->date(r);
-    if (d.isEmpty()) {
-      out.append(8, ' ');
-      return;
-    }
-    int y = d.year(), m = d.month(), dd = d.day();
-    if (y < 0 || y > 9999) {  // no four-digit form: leave it to the runtime
-      out += DToS(d);
-      return;
-    }
-    char b[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                 char('0' + y % 10),   char('0' + m / 10),       char('0' + m % 10),
-                 char('0' + dd / 10),  char('0' + dd % 10)};
-    out.append(b, 8);
-  }
+  void appendText(const RecordSource& r, std::string& out) const override { out += DToS(args[0]->date(r)); }
 };
 
+// STR and STRZERO whose width and decimals are known when compiling.
 struct StrCall : Call {
-  int fixedWidth = -1;  // width and decimals when both are literals (or a bare field)
+  int fixedWidth = -1;  // -1: not known, evaluated as any call
   int fixedDecimals = 0;
+  bool zeros = false;   // STRZERO
   Value eval(const RecordSource& r) const override {
     if (fixedWidth < 0) return Call::eval(r);
     std::string s;
@@ -285,32 +273,15 @@ struct StrCall : Call {
       return;
     }
     const double x = args[0]->number(r);
-    // Whole numbers with no decimals: the digits right-aligned, exactly what
-    // Str() gives, without its rounding through text.
-    if (fixedDecimals == 0 && fixedWidth > 0 && x == std::trunc(x) && std::fabs(x) < 1e15) {
-      char buf[24];
-      int len = 0;
-      auto v = static_cast<long long>(std::fabs(x));
-      do {
-        buf[len++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-      } while (v != 0);
-      if (x < 0) buf[len++] = '-';
-      if (len > fixedWidth) {
-        out.append(static_cast<std::size_t>(fixedWidth), '*');
-        return;
-      }
-      out.append(static_cast<std::size_t>(fixedWidth - len), ' ');
-      while (len > 0) out += buf[--len];
-      return;
-    }
-    out += Str(x, fixedWidth, fixedDecimals);
+    if (zeros) appendStrZero(out, x, fixedWidth, fixedDecimals);
+    else appendStr(out, x, fixedWidth, fixedDecimals);
   }
 };
 
 struct IfCall : Node {
   NodePtr cond, yes, no;
   const Node& pick(const RecordSource& r) const {
+    if (cond->type == 'L') return cond->logic(r) ? *yes : *no;
     const Value c = cond->eval(r);
     if (!c.isLogic()) argError("IF", std::string("condition must be logic, not ") + typeName(c.type()));
     return c.asLogic() ? *yes : *no;
@@ -400,6 +371,18 @@ NodePtr makeCall(const std::string& upperName, std::vector<NodePtr> args, std::s
       if (s->fixedWidth <= 0) s->fixedWidth = -1;  // the runtime's default width
     }
     node = std::move(s);
+  } else if (name == "STRZERO" && n >= 2 && args[1]->constant() && (n == 2 || args[2]->constant())) {
+    // A width out of range stays an evaluation error, as in any other call.
+    const double w = args[1]->constant()->toNumber();
+    if (w >= 1 && w <= 255) {
+      auto s = std::make_unique<StrCall>();
+      s->zeros = true;
+      s->fixedWidth = static_cast<int>(toLong(w));
+      s->fixedDecimals = n == 3 ? static_cast<int>(toLong(args[2]->constant()->toNumber(), 255)) : 0;
+      node = std::move(s);
+    } else {
+      node = std::make_unique<Call>();
+    }
   } else {
     node = std::make_unique<Call>();
   }

@@ -268,6 +268,7 @@ struct Compare : Node {
   std::string name;
   Value eval(const RecordSource& r) const override { return logic(r); }
   bool logic(const RecordSource& r) const override {
+    if (a->type == 'C' && b->type == 'C') return holds(textOrder(r));
     const Value x = a->eval(r);
     const Value y = b->eval(r);
     int c = 0;
@@ -283,6 +284,9 @@ struct Compare : Node {
     } else {
       argError(name, std::string("cannot compare ") + typeName(x.type()) + " with " + typeName(y.type()));
     }
+    return holds(c);
+  }
+  bool holds(int c) const {
     switch (cmp) {
       case Cmp::Eq:
       case Cmp::Exact: return c == 0;
@@ -293,6 +297,15 @@ struct Compare : Node {
       case Cmp::Ge: return c >= 0;
     }
     return false;
+  }
+  // Two text operands (TIPO="B" in keys): appended into local buffers, a
+  // literal read in place, so no Value is built for either side.
+  int textOrder(const RecordSource& r) const {
+    std::string x, y;
+    a->appendText(r, x);
+    const Value* k = b->constant();
+    if (k == nullptr) b->appendText(r, y);
+    return compareTexts(x, k != nullptr ? k->asText() : y, cmp == Cmp::Exact);
   }
 };
 

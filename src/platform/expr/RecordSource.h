@@ -29,9 +29,15 @@ class RecordSource {
   virtual bool deleted() const = 0;
   virtual long recordNumber() const = 0;
 
-  // A text field's value appended to out, as fieldValue() gives it. Building
-  // index keys calls this for every text field of the key; a source that can
-  // append without building a Value may override it.
+  // A C or M field's value appended to out, byte for byte the UTF-8 text that
+  // fieldValue(pos).asText() gives (C at full width with its trailing blanks).
+  // UTF-8, not the table's bytes: keys are built in UTF-8 from fields,
+  // literals and functions alike and turned into Windows-1252 once, at the
+  // end (Expression::evaluateKey). Building keys calls this for every text
+  // field of the key, so an override should append without building a Value;
+  // a table may copy its stored bytes as they are when they are all ASCII
+  // (the same bytes in every code page) and must decode them otherwise.
+  // Only called for fields of type C or M.
   virtual void appendFieldText(int pos, std::string& out) const {
     out += fieldValue(pos).asText();  // a non-text value throws Error (EG_ARG)
   }

@@ -148,11 +148,20 @@ Date CToD(std::string_view text) {
   return Date::fromYmd(year, std::stoi(ms), std::stoi(ds));
 }
 
+// Index keys call this for every record: one calendar conversion, digits by hand.
 std::string DToS(Date d) {
   if (d.isEmpty()) return std::string(8, ' ');
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
-  return buf;
+  int y = 0, m = 0, dd = 0;
+  fromJulian(d.julian(), y, m, dd);
+  if (y < 0 || y > 9999) {  // no four-digit year
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
+    return buf;
+  }
+  const char digits[8] = {char('0' + y / 1000),      char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                          char('0' + y % 10),        char('0' + m / 10),       char('0' + m % 10),
+                          char('0' + dd / 10),       char('0' + dd % 10)};
+  return std::string(digits, 8);
 }
 
 Date SToD(std::string_view text) {
