@@ -144,6 +144,27 @@ Node& CdxTag::descend(const unsigned char* key, int n, std::uint32_t recno, std:
   }
 }
 
+Node* CdxTag::descendRightEdge(const unsigned char* key, std::uint32_t recno, std::vector<Step>& path) {
+  // Follows the last child while the pair sorts after the node's last entry:
+  // exactly where descend() goes then, with one comparison a level. Any
+  // other case (or an odd foreign tree) is left to descend().
+  path.clear();
+  std::uint32_t page = root_;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    Node& nd = node(page);
+    const int c = nd.count();
+    if (c > 0 && !entryLess(nd, c - 1, key, info_.keyLength, recno)) return nullptr;
+    if (nd.leaf) {
+      path.push_back({page, c});
+      return &nd;
+    }
+    if (c == 0) return nullptr;
+    path.push_back({page, c - 1});
+    page = nd.children[static_cast<std::size_t>(c - 1)];
+  }
+  return nullptr;
+}
+
 bool CdxTag::normalize(Pos& p) {
   // Steps right over the end of a leaf and over empty leaves.
   std::uint64_t guard = pager_.pageCount() + 1;
@@ -226,10 +247,9 @@ bool CdxTag::prev(Pos& p) {
 
 Pos CdxTag::lowerBound(std::string_view prefix, std::uint32_t recno) {
   pager_.trim();
-  std::vector<Step> path;
   const int n = static_cast<int>(std::min(prefix.size(), static_cast<std::size_t>(info_.keyLength)));
-  descend(bytes(prefix), n, recno, path);
-  Pos p{path.back().page, path.back().index};
+  descend(bytes(prefix), n, recno, path_);
+  Pos p{path_.back().page, path_.back().index};
   normalize(p);
   return p;
 }
@@ -340,8 +360,9 @@ bool CdxTag::insertKey(std::string_view key, std::uint32_t recno) {
   pager_.requireWritable();
   checkKey(key);
   pager_.trim();
-  std::vector<Step> path;
-  Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
+  std::vector<Step>& path = path_;
+  Node* edge = edgeInserts_ ? descendRightEdge(bytes(key), recno, path) : nullptr;
+  Node& leaf = edge ? *edge : descend(bytes(key), info_.keyLength, recno, path);
   const int idx = path.back().index;
   if (idx < leaf.count() && std::memcmp(leaf.key(idx), key.data(), key.size()) == 0 &&
       leaf.recnos[static_cast<std::size_t>(idx)] == recno)
@@ -436,7 +457,7 @@ bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
   pager_.requireWritable();
   checkKey(key);
   pager_.trim();
-  std::vector<Step> path;
+  std::vector<Step>& path = path_;
   Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
   const int idx = path.back().index;
   if (idx >= leaf.count() || std::memcmp(leaf.key(idx), key.data(), key.size()) != 0 ||
@@ -455,11 +476,42 @@ bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
   return true;
 }
 
+void KeyBuffer::add(std::string_view key, std::uint32_t recno) {
+  if (key.size() != static_cast<std::size_t>(keyLength_))
+    throw Error(EG_ARG, "CDX",
+                "Key of " + std::to_string(key.size()) + " bytes for a key length of " + std::to_string(keyLength_));
+  bytes_.insert(bytes_.end(), key.begin(), key.end());
+  recnos_.push_back(recno);
+}
+
 void CdxTag::build(std::vector<KeyEntry> keys) {
   pager_.requireWritable();
   for (const KeyEntry& k : keys) checkKey(k.first);
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  KeyBuffer flat(info_.keyLength);
+  flat.reserve(keys.size());
+  for (const KeyEntry& k : keys) flat.add(k.first, k.second);
+  std::vector<KeyEntry>().swap(keys);
+  build(std::move(flat));
+}
+
+void CdxTag::build(KeyBuffer keys) {
+  pager_.requireWritable();
+  if (keys.keyLength() != info_.keyLength)
+    throw Error(EG_ARG, "CDX",
+                "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info_.name + " of key length " +
+                    std::to_string(info_.keyLength),
+                pager_.fileName());
+  const int kl = info_.keyLength;
+  const std::size_t klen = static_cast<std::size_t>(kl);
+  // Sorted by index: the keys stay where they are. Keys that come in
+  // order (a table indexed in record order) skip the sort.
+  auto less = [&](std::uint32_t a, std::uint32_t b) {
+    const int c = std::memcmp(keys.key(a), keys.key(b), klen);
+    return c ? c < 0 : keys.recno(a) < keys.recno(b);
+  };
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
   // Drop the old tree, keep the header.
   {
     Node& r = node(root_);
@@ -472,8 +524,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
   }
   ++version_;
   headerDirty_ = true;
-  if (keys.empty()) return;
-  const int kl = info_.keyLength;
+  if (order.empty()) return;
   struct High {
     std::uint32_t page;
     std::string key;
@@ -493,8 +544,10 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
     highs.push_back({n.page, std::string(reinterpret_cast<const char*>(n.key(last)), static_cast<std::size_t>(kl)),
                      n.recnos[static_cast<std::size_t>(last)]});
   };
-  for (const KeyEntry& e : keys) {
-    const unsigned char* k = bytes(e.first);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const unsigned char* k = keys.key(order[i]);
+    const std::uint32_t recno = keys.recno(order[i]);
+    if (i > 0 && !less(order[i - 1], order[i])) continue;  // the same pair twice
     int trail = 0;
     while (trail < kl && k[kl - 1 - trail] == filler_) ++trail;
     int dup = 0;
@@ -503,7 +556,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
       while (dup < kl && pk[dup] == k[dup]) ++dup;
       dup = std::min({dup, kl - trail, kl - prevTrail});
     }
-    const std::uint32_t m = std::max(maxRec, e.second);
+    const std::uint32_t m = std::max(maxRec, recno);
     const int need = stored + kl - dup - trail + (cur->count() + 1) * leafEntryBytes(kl, m);
     if (cur->count() > 0 && need > kLeafArea) {
       Node& nn = pager_.newNode(kl, filler_, true);
@@ -513,14 +566,14 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
       cur = &nn;
       pager_.trim();  // the newest node stays; finished leaves may go to disk
       stored = kl - trail;
-      maxRec = e.second;
+      maxRec = recno;
       dup = 0;
     } else {
       stored += kl - dup - trail;
       maxRec = m;
     }
     prevTrail = trail;
-    cur->append(k, e.second);
+    cur->append(k, recno);
   }
   close(*cur);
   // Interior levels until one node remains.
