@@ -37,6 +37,56 @@ int comparePairs(const Node& a, int i, const Node& b, int j) {
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
+// One key of a build in sort order: its place in the KeyBuffer.
+struct SortItem {
+  std::uint64_t head;  // 8 key bytes, big-endian: compares like memcmp
+  std::uint32_t index;
+  std::uint32_t recno;
+};
+
+// Sorts items [first, last), whose keys agree on their first `offset` bytes,
+// by the 8 key bytes from `offset` on (then the record number), and each
+// run that agrees on those again from offset + 8: every comparison is of
+// two integers held in the items.
+void sortFrom(const KeyBuffer& keys, SortItem* first, SortItem* last, std::size_t offset) {
+  const std::size_t klen = static_cast<std::size_t>(keys.keyLength());
+  const std::size_t n = std::min<std::size_t>(8, klen - offset);
+  for (SortItem* it = first; it != last; ++it) {
+    const unsigned char* k = keys.key(it->index) + offset;
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < n ? k[b] : 0);
+    it->head = head;
+  }
+  std::sort(first, last, [](const SortItem& a, const SortItem& b) {
+    return a.head != b.head ? a.head < b.head : a.recno < b.recno;
+  });
+  if (offset + n >= klen) return;
+  for (SortItem* run = first; run != last;) {
+    SortItem* end = run + 1;
+    while (end != last && end->head == run->head) ++end;
+    if (end - run > 1) sortFrom(keys, run, end, offset + n);
+    run = end;
+  }
+}
+
+// The buffer's entries in (key, record number) order, the buffer untouched:
+// 16 bytes a key besides the keys themselves.
+std::vector<SortItem> sortedOrder(const KeyBuffer& keys) {
+  const std::size_t klen = static_cast<std::size_t>(keys.keyLength());
+  std::vector<SortItem> order(keys.size());
+  bool sorted = true;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = {0, static_cast<std::uint32_t>(i), keys.recno(i)};
+    if (sorted && i > 0) {
+      const int c = std::memcmp(keys.key(i - 1), keys.key(i), klen);
+      sorted = c < 0 || (c == 0 && keys.recno(i - 1) <= keys.recno(i));
+    }
+  }
+  // Keys that come in order (a table indexed in record order) need no sort.
+  if (!sorted) sortFrom(keys, order.data(), order.data() + order.size(), 0);
+  return order;
+}
+
 }  // namespace
 
 CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyType keyType, bool directory)
@@ -503,15 +553,7 @@ void CdxTag::build(KeyBuffer keys) {
                 pager_.fileName());
   const int kl = info_.keyLength;
   const std::size_t klen = static_cast<std::size_t>(kl);
-  // Sorted by index: the keys stay where they are. Keys that come in
-  // order (a table indexed in record order) skip the sort.
-  auto less = [&](std::uint32_t a, std::uint32_t b) {
-    const int c = std::memcmp(keys.key(a), keys.key(b), klen);
-    return c ? c < 0 : keys.recno(a) < keys.recno(b);
-  };
-  std::vector<std::uint32_t> order(keys.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
+  std::vector<SortItem> order = sortedOrder(keys);
   // Drop the old tree, keep the header.
   {
     Node& r = node(root_);
@@ -545,9 +587,10 @@ void CdxTag::build(KeyBuffer keys) {
                      n.recnos[static_cast<std::size_t>(last)]});
   };
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const unsigned char* k = keys.key(order[i]);
-    const std::uint32_t recno = keys.recno(order[i]);
-    if (i > 0 && !less(order[i - 1], order[i])) continue;  // the same pair twice
+    const unsigned char* k = keys.key(order[i].index);
+    const std::uint32_t recno = keys.recno(order[i].index);
+    if (i > 0 && recno == order[i - 1].recno && std::memcmp(k, keys.key(order[i - 1].index), klen) == 0)
+      continue;  // the same pair twice
     int trail = 0;
     while (trail < kl && k[kl - 1 - trail] == filler_) ++trail;
     int dup = 0;
