@@ -178,41 +178,41 @@ void CdxTag::checkKey(std::string_view key) const {
 }
 
 Node& CdxTag::descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path) {
-  path.clear();
+  // `path` comes in holding the previous descent. Its step at each level is
+  // tried first (in a leaf the place after it) and taken only when the
+  // neighbouring entries bracket the pair, which is where the search would
+  // go: keys added in order (a growing number or date) skip the search.
+  const std::size_t hinted = hints_ ? path.size() : 0;
+  bool guessing = true;
   std::uint32_t page = root_;
-  for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
-    Node& nd = node(page);
-    const int i = lowerIndex(nd, key, n, recno);
-    if (nd.leaf) {
-      path.push_back({page, i});
-      return nd;
-    }
-    const int child = std::min(i, nd.count() - 1);
-    path.push_back({page, child});
-    page = nd.children[static_cast<std::size_t>(child)];
-  }
-}
-
-Node* CdxTag::descendRightEdge(const unsigned char* key, std::uint32_t recno, std::vector<Step>& path) {
-  // Follows the last child while the pair sorts after the node's last entry:
-  // exactly where descend() goes then, with one comparison a level. Any
-  // other case (or an odd foreign tree) is left to descend().
-  path.clear();
-  std::uint32_t page = root_;
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
+  for (std::size_t depth = 0;; ++depth) {
+    if (depth >= static_cast<std::size_t>(kMaxDepth))
+      pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
     Node& nd = node(page);
     const int c = nd.count();
-    if (c > 0 && !entryLess(nd, c - 1, key, info_.keyLength, recno)) return nullptr;
-    if (nd.leaf) {
-      path.push_back({page, c});
-      return &nd;
+    // In a leaf the place is in [0, c]; an interior step names a child in [0, c).
+    const int top = nd.leaf ? c : c - 1;
+    int i = -1;
+    if (guessing && depth < hinted && path[depth].page == page) {
+      const int g = path[depth].index + (nd.leaf ? 1 : 0);
+      if (g >= 0 && g <= top && (g == 0 || entryLess(nd, g - 1, key, n, recno)) &&
+          (g == top || !entryLess(nd, g, key, n, recno)))
+        i = g;
     }
-    if (c == 0) return nullptr;
-    path.push_back({page, c - 1});
-    page = nd.children[static_cast<std::size_t>(c - 1)];
+    if (i < 0) {
+      guessing = false;  // a new way down: the rest of the old path is no guide
+      i = std::min(lowerIndex(nd, key, n, recno), top);
+    }
+    if (depth < path.size())
+      path[depth] = {page, i};
+    else
+      path.push_back({page, i});
+    if (nd.leaf) {
+      path.resize(depth + 1);
+      return nd;
+    }
+    page = nd.children[static_cast<std::size_t>(i)];
   }
-  return nullptr;
 }
 
 bool CdxTag::normalize(Pos& p) {
@@ -411,8 +411,7 @@ bool CdxTag::insertKey(std::string_view key, std::uint32_t recno) {
   checkKey(key);
   pager_.trim();
   std::vector<Step>& path = path_;
-  Node* edge = edgeInserts_ ? descendRightEdge(bytes(key), recno, path) : nullptr;
-  Node& leaf = edge ? *edge : descend(bytes(key), info_.keyLength, recno, path);
+  Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
   const int idx = path.back().index;
   if (idx < leaf.count() && std::memcmp(leaf.key(idx), key.data(), key.size()) == 0 &&
       leaf.recnos[static_cast<std::size_t>(idx)] == recno)

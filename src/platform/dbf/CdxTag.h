@@ -83,9 +83,9 @@ class CdxTag {
   // buffer (and the sort's index) is released when the build returns.
   void build(KeyBuffer keys);
   void build(std::vector<KeyEntry> keys);
-  // Inserts past the tree's last entry skip the search down the tree; off
-  // only to check that shortcut against the full descent.
-  void setEdgeInserts(bool on) { edgeInserts_ = on; }
+  // Descents first try the previous one's way (see descend()); off only to
+  // check that shortcut against the full search.
+  void setDescentHints(bool on) { hints_ = on; }
   // Releases every page of the tree and the header (the tag is dead after).
   void release();
 
@@ -114,7 +114,6 @@ class CdxTag {
   };
   Node& node(std::uint32_t page) { return pager_.node(page, info_.keyLength, filler_); }
   Node& descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path);
-  Node* descendRightEdge(const unsigned char* key, std::uint32_t recno, std::vector<Step>& path);
   bool normalize(Pos& p);
   std::uint32_t edgeLeaf(bool rightmost);
   void fixHighs(const std::vector<Step>& path, std::size_t level);
@@ -137,8 +136,8 @@ class CdxTag {
   std::uint32_t counter_ = 0;
   bool headerDirty_ = false;
   std::uint64_t version_ = 1;
-  bool edgeInserts_ = true;
-  std::vector<Step> path_;  // the last descent's steps, kept to spare an allocation per operation
+  bool hints_ = true;
+  std::vector<Step> path_;  // the last descent's steps: the next one's guide, and no allocation per operation
 
   // Leaf pages in order with the count of entries before each; rebuilt
   // when the version changed.

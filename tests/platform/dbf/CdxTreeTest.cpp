@@ -158,9 +158,10 @@ struct EdgeCase {
 
 class CdxRightEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 
-// Appends past the last entry take a shortcut down the tree; mixed with
-// random inserts and deletes (which move the right edge) the tree and the
-// file must come out exactly as with the full descent.
+// Descents follow the previous one's way when it still brackets the key;
+// appends at the right edge mixed with inserts near it and anywhere and
+// with deletes (which move the edge) must give exactly the tree and the
+// file of the full search.
 TEST_P(CdxRightEdgeTest, ShortcutGivesTheSameTreeAndBytes) {
   const EdgeCase c = GetParam();
   testsupport::TempDir dir;
@@ -181,14 +182,16 @@ TEST_P(CdxRightEdgeTest, ShortcutGivesTheSameTreeAndBytes) {
     full->setCacheCapacity(static_cast<std::size_t>(c.cachePages));
     CdxTag& a = round == 0 ? fast->createTag(charTag("T", c.keyLength), {}) : fast->tag(0);
     CdxTag& b = round == 0 ? full->createTag(charTag("T", c.keyLength), {}) : full->tag(0);
-    b.setEdgeInserts(false);
+    b.setDescentHints(false);
     for (int i = 0; i < 6000; ++i) {
       const unsigned r = rng() % 20;
       Pair e;
       if (r < 11) {
         e = {key(top += rng() % 3), nextRec++};  // at the edge; a repeated key sorts by record number
-      } else if (r < 15 || model.empty()) {
+      } else if (r < 13 || model.empty()) {
         e = {key(static_cast<std::uint32_t>(rng() % (top + 1))), nextRec++};
+      } else if (r < 15) {
+        e = {key(top - std::min<std::uint32_t>(top, rng() % 60)), nextRec++};  // near the edge
       } else {
         auto it = r < 17 ? std::prev(model.end()) : std::next(model.begin(), static_cast<long>(rng() % model.size()));
         ASSERT_TRUE(a.deleteKey(it->first, it->second));
