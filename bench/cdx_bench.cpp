@@ -110,6 +110,29 @@ std::unique_ptr<CdxFile> buildAll(const std::string& path) {
   return f;
 }
 
+// The same through one flat key buffer per tag (no string per key).
+void buildAllFlat(const std::string& path) {
+  const Journal& j = journal();
+  auto f = CdxFile::create(path);
+  for (std::size_t t = 0; t < j.tags.size(); ++t) {
+    KeyBuffer keys(j.tags[t].keyLength);
+    keys.reserve(j.lines.size());
+    for (std::size_t r = 0; r < j.lines.size(); ++r)
+      if (!j.keys[t][r].empty()) keys.add(j.keys[t][r], static_cast<std::uint32_t>(r + 1));
+    f->createTag(j.tags[t], std::move(keys));
+  }
+  f->flush();
+}
+
+void BM_BuildFiveOrdersFlat(benchmark::State& state) {
+  journal();
+  const std::string path = benchPath("buildflat");
+  for (auto _ : state) buildAllFlat(path);
+  state.SetItemsProcessed(state.iterations() * kLines);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_BuildFiveOrdersFlat)->Unit(benchmark::kMillisecond);
+
 void BM_BuildFiveOrders(benchmark::State& state) {
   journal();
   const std::string path = benchPath("build");

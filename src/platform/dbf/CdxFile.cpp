@@ -120,7 +120,7 @@ std::string CdxFile::directoryKey(std::string_view upperName) const {
   return key;
 }
 
-CdxTag& CdxFile::createTag(TagInfo info, std::vector<KeyEntry> keys) {
+void CdxFile::checkNewTag(TagInfo& info) const {
   pager_->requireWritable();
   info.name = upperAscii(info.name);
   const bool goodName =
@@ -130,10 +130,30 @@ CdxTag& CdxFile::createTag(TagInfo info, std::vector<KeyEntry> keys) {
   if (!goodName) throw Error(EG_ARG, "CDX", "Invalid tag name \"" + info.name + "\"", fileName());
   if (info.keyLength < 1 || info.keyLength > kMaxKeyLength)
     throw Error(EG_ARG, "CDX", "Key length " + std::to_string(info.keyLength) + " out of range 1..240", fileName());
+}
+
+CdxTag& CdxFile::createTag(TagInfo info, std::vector<KeyEntry> keys) {
+  checkNewTag(info);
   for (const KeyEntry& k : keys)
     if (k.first.size() != static_cast<std::size_t>(info.keyLength))
       throw Error(EG_ARG, "CDX", "Key of " + std::to_string(k.first.size()) + " bytes for tag " + info.name,
                   fileName());
+  KeyBuffer flat(info.keyLength);
+  flat.reserve(keys.size());
+  for (const KeyEntry& k : keys) flat.add(k.first, k.second);
+  std::vector<KeyEntry>().swap(keys);
+  return addTag(std::move(info), std::move(flat));
+}
+
+CdxTag& CdxFile::createTag(TagInfo info, KeyBuffer keys) {
+  checkNewTag(info);
+  if (keys.keyLength() != info.keyLength)
+    throw Error(EG_ARG, "CDX", "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info.name,
+                fileName());
+  return addTag(std::move(info), std::move(keys));
+}
+
+CdxTag& CdxFile::addTag(TagInfo info, KeyBuffer keys) {
   deleteTag(info.name);
   auto t = std::make_unique<CdxTag>(*pager_, std::move(info), false);
   t->build(std::move(keys));

@@ -44,6 +44,8 @@ class CdxFile {
   // Builds a tag from its keys (each keyLength bytes) and puts it last; a
   // tag of the same name is deleted first. Names: 1-10 letters, digits, _.
   CdxTag& createTag(TagInfo info, std::vector<KeyEntry> keys);
+  // The same from keys laid end to end (their length must be info.keyLength).
+  CdxTag& createTag(TagInfo info, KeyBuffer keys);
   bool deleteTag(std::string_view name);
 
   // Writes every changed page and header. Destroying the object closes the
@@ -55,6 +57,8 @@ class CdxFile {
  private:
   CdxFile(int fd, std::unique_ptr<Pager> pager);
   std::string directoryKey(std::string_view upperName) const;
+  void checkNewTag(TagInfo& info) const;  // upper-cases the name; Error EG_ARG
+  CdxTag& addTag(TagInfo info, KeyBuffer keys);
 
   int fd_;
   std::unique_ptr<Pager> pager_;

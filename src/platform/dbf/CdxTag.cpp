@@ -37,6 +37,56 @@ int comparePairs(const Node& a, int i, const Node& b, int j) {
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
+// One key of a build in sort order: its place in the KeyBuffer.
+struct SortItem {
+  std::uint64_t head;  // 8 key bytes, big-endian: compares like memcmp
+  std::uint32_t index;
+  std::uint32_t recno;
+};
+
+// Sorts items [first, last), whose keys agree on their first `offset` bytes,
+// by the 8 key bytes from `offset` on (then the record number), and each
+// run that agrees on those again from offset + 8: every comparison is of
+// two integers held in the items.
+void sortFrom(const KeyBuffer& keys, SortItem* first, SortItem* last, std::size_t offset) {
+  const std::size_t klen = static_cast<std::size_t>(keys.keyLength());
+  const std::size_t n = std::min<std::size_t>(8, klen - offset);
+  for (SortItem* it = first; it != last; ++it) {
+    const unsigned char* k = keys.key(it->index) + offset;
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < n ? k[b] : 0);
+    it->head = head;
+  }
+  std::sort(first, last, [](const SortItem& a, const SortItem& b) {
+    return a.head != b.head ? a.head < b.head : a.recno < b.recno;
+  });
+  if (offset + n >= klen) return;
+  for (SortItem* run = first; run != last;) {
+    SortItem* end = run + 1;
+    while (end != last && end->head == run->head) ++end;
+    if (end - run > 1) sortFrom(keys, run, end, offset + n);
+    run = end;
+  }
+}
+
+// The buffer's entries in (key, record number) order, the buffer untouched:
+// 16 bytes a key besides the keys themselves.
+std::vector<SortItem> sortedOrder(const KeyBuffer& keys) {
+  const std::size_t klen = static_cast<std::size_t>(keys.keyLength());
+  std::vector<SortItem> order(keys.size());
+  bool sorted = true;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = {0, static_cast<std::uint32_t>(i), keys.recno(i)};
+    if (sorted && i > 0) {
+      const int c = std::memcmp(keys.key(i - 1), keys.key(i), klen);
+      sorted = c < 0 || (c == 0 && keys.recno(i - 1) <= keys.recno(i));
+    }
+  }
+  // Keys that come in order (a table indexed in record order) need no sort.
+  if (!sorted) sortFrom(keys, order.data(), order.data() + order.size(), 0);
+  return order;
+}
+
 }  // namespace
 
 CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyType keyType, bool directory)
@@ -128,19 +178,40 @@ void CdxTag::checkKey(std::string_view key) const {
 }
 
 Node& CdxTag::descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path) {
-  path.clear();
+  // `path` comes in holding the previous descent. Its step at each level is
+  // tried first (in a leaf the place after it) and taken only when the
+  // neighbouring entries bracket the pair, which is where the search would
+  // go: keys added in order (a growing number or date) skip the search.
+  const std::size_t hinted = hints_ ? path.size() : 0;
+  bool guessing = true;
   std::uint32_t page = root_;
-  for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+  for (std::size_t depth = 0;; ++depth) {
+    if (depth >= static_cast<std::size_t>(kMaxDepth))
+      pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
     Node& nd = node(page);
-    const int i = lowerIndex(nd, key, n, recno);
-    if (nd.leaf) {
+    const int c = nd.count();
+    // In a leaf the place is in [0, c]; an interior step names a child in [0, c).
+    const int top = nd.leaf ? c : c - 1;
+    int i = -1;
+    if (guessing && depth < hinted && path[depth].page == page) {
+      const int g = path[depth].index + (nd.leaf ? 1 : 0);
+      if (g >= 0 && g <= top && (g == 0 || entryLess(nd, g - 1, key, n, recno)) &&
+          (g == top || !entryLess(nd, g, key, n, recno)))
+        i = g;
+    }
+    if (i < 0) {
+      guessing = false;  // a new way down: the rest of the old path is no guide
+      i = std::min(lowerIndex(nd, key, n, recno), top);
+    }
+    if (depth < path.size())
+      path[depth] = {page, i};
+    else
       path.push_back({page, i});
+    if (nd.leaf) {
+      path.resize(depth + 1);
       return nd;
     }
-    const int child = std::min(i, nd.count() - 1);
-    path.push_back({page, child});
-    page = nd.children[static_cast<std::size_t>(child)];
+    page = nd.children[static_cast<std::size_t>(i)];
   }
 }
 
@@ -226,10 +297,9 @@ bool CdxTag::prev(Pos& p) {
 
 Pos CdxTag::lowerBound(std::string_view prefix, std::uint32_t recno) {
   pager_.trim();
-  std::vector<Step> path;
   const int n = static_cast<int>(std::min(prefix.size(), static_cast<std::size_t>(info_.keyLength)));
-  descend(bytes(prefix), n, recno, path);
-  Pos p{path.back().page, path.back().index};
+  descend(bytes(prefix), n, recno, path_);
+  Pos p{path_.back().page, path_.back().index};
   normalize(p);
   return p;
 }
@@ -340,7 +410,7 @@ bool CdxTag::insertKey(std::string_view key, std::uint32_t recno) {
   pager_.requireWritable();
   checkKey(key);
   pager_.trim();
-  std::vector<Step> path;
+  std::vector<Step>& path = path_;
   Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
   const int idx = path.back().index;
   if (idx < leaf.count() && std::memcmp(leaf.key(idx), key.data(), key.size()) == 0 &&
@@ -436,7 +506,7 @@ bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
   pager_.requireWritable();
   checkKey(key);
   pager_.trim();
-  std::vector<Step> path;
+  std::vector<Step>& path = path_;
   Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
   const int idx = path.back().index;
   if (idx >= leaf.count() || std::memcmp(leaf.key(idx), key.data(), key.size()) != 0 ||
@@ -455,11 +525,34 @@ bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
   return true;
 }
 
+void KeyBuffer::add(std::string_view key, std::uint32_t recno) {
+  if (key.size() != static_cast<std::size_t>(keyLength_))
+    throw Error(EG_ARG, "CDX",
+                "Key of " + std::to_string(key.size()) + " bytes for a key length of " + std::to_string(keyLength_));
+  bytes_.insert(bytes_.end(), key.begin(), key.end());
+  recnos_.push_back(recno);
+}
+
 void CdxTag::build(std::vector<KeyEntry> keys) {
   pager_.requireWritable();
   for (const KeyEntry& k : keys) checkKey(k.first);
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  KeyBuffer flat(info_.keyLength);
+  flat.reserve(keys.size());
+  for (const KeyEntry& k : keys) flat.add(k.first, k.second);
+  std::vector<KeyEntry>().swap(keys);
+  build(std::move(flat));
+}
+
+void CdxTag::build(KeyBuffer keys) {
+  pager_.requireWritable();
+  if (keys.keyLength() != info_.keyLength)
+    throw Error(EG_ARG, "CDX",
+                "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info_.name + " of key length " +
+                    std::to_string(info_.keyLength),
+                pager_.fileName());
+  const int kl = info_.keyLength;
+  const std::size_t klen = static_cast<std::size_t>(kl);
+  std::vector<SortItem> order = sortedOrder(keys);
   // Drop the old tree, keep the header.
   {
     Node& r = node(root_);
@@ -472,8 +565,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
   }
   ++version_;
   headerDirty_ = true;
-  if (keys.empty()) return;
-  const int kl = info_.keyLength;
+  if (order.empty()) return;
   struct High {
     std::uint32_t page;
     std::string key;
@@ -493,8 +585,11 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
     highs.push_back({n.page, std::string(reinterpret_cast<const char*>(n.key(last)), static_cast<std::size_t>(kl)),
                      n.recnos[static_cast<std::size_t>(last)]});
   };
-  for (const KeyEntry& e : keys) {
-    const unsigned char* k = bytes(e.first);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const unsigned char* k = keys.key(order[i].index);
+    const std::uint32_t recno = keys.recno(order[i].index);
+    if (i > 0 && recno == order[i - 1].recno && std::memcmp(k, keys.key(order[i - 1].index), klen) == 0)
+      continue;  // the same pair twice
     int trail = 0;
     while (trail < kl && k[kl - 1 - trail] == filler_) ++trail;
     int dup = 0;
@@ -503,7 +598,7 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
       while (dup < kl && pk[dup] == k[dup]) ++dup;
       dup = std::min({dup, kl - trail, kl - prevTrail});
     }
-    const std::uint32_t m = std::max(maxRec, e.second);
+    const std::uint32_t m = std::max(maxRec, recno);
     const int need = stored + kl - dup - trail + (cur->count() + 1) * leafEntryBytes(kl, m);
     if (cur->count() > 0 && need > kLeafArea) {
       Node& nn = pager_.newNode(kl, filler_, true);
@@ -513,14 +608,14 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
       cur = &nn;
       pager_.trim();  // the newest node stays; finished leaves may go to disk
       stored = kl - trail;
-      maxRec = e.second;
+      maxRec = recno;
       dup = 0;
     } else {
       stored += kl - dup - trail;
       maxRec = m;
     }
     prevTrail = trail;
-    cur->append(k, e.second);
+    cur->append(k, recno);
   }
   close(*cur);
   // Interior levels until one node remains.

@@ -38,6 +38,28 @@ struct Pos {
 
 using KeyEntry = std::pair<std::string, std::uint32_t>;
 
+// Keys for a build laid end to end, keyLength() bytes each, with their
+// record numbers: one buffer for all keys instead of a string per key.
+class KeyBuffer {
+ public:
+  explicit KeyBuffer(int keyLength) : keyLength_(keyLength) {}
+  int keyLength() const { return keyLength_; }
+  std::size_t size() const { return recnos_.size(); }
+  void reserve(std::size_t n) {
+    bytes_.reserve(n * static_cast<std::size_t>(keyLength_));
+    recnos_.reserve(n);
+  }
+  // Error EG_ARG when the key is not keyLength() bytes.
+  void add(std::string_view key, std::uint32_t recno);
+  const unsigned char* key(std::size_t i) const { return bytes_.data() + i * static_cast<std::size_t>(keyLength_); }
+  std::uint32_t recno(std::size_t i) const { return recnos_[i]; }
+
+ private:
+  int keyLength_;
+  std::vector<unsigned char> bytes_;
+  std::vector<std::uint32_t> recnos_;
+};
+
 class CdxTag {
  public:
   // Reads and checks the header at `headerOffset`; name and key type come
@@ -57,8 +79,13 @@ class CdxTag {
   // Keys must be exactly keyLength() bytes (Error EG_ARG otherwise).
   bool insertKey(std::string_view key, std::uint32_t recno);  // false when present
   bool deleteKey(std::string_view key, std::uint32_t recno);  // false when absent
-  // Replaces every key: sorts them and writes the pages bottom-up.
+  // Replaces every key: sorts them and writes the pages bottom-up. The
+  // buffer (and the sort's index) is released when the build returns.
+  void build(KeyBuffer keys);
   void build(std::vector<KeyEntry> keys);
+  // Descents first try the previous one's way (see descend()); off only to
+  // check that shortcut against the full search.
+  void setDescentHints(bool on) { hints_ = on; }
   // Releases every page of the tree and the header (the tag is dead after).
   void release();
 
@@ -109,6 +136,8 @@ class CdxTag {
   std::uint32_t counter_ = 0;
   bool headerDirty_ = false;
   std::uint64_t version_ = 1;
+  bool hints_ = true;
+  std::vector<Step> path_;  // the last descent's steps: the next one's guide, and no allocation per operation
 
   // Leaf pages in order with the count of entries before each; rebuilt
   // when the version changed.

@@ -150,6 +150,108 @@ TEST(CdxTree, AscendingAppendsFillPagesAndStayOrdered) {
   expectSame(g->tag(0), model);
 }
 
+struct EdgeCase {
+  const char* name;
+  int keyLength;
+  int cachePages;
+};
+
+class CdxRightEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
+
+// Descents follow the previous one's way when it still brackets the key;
+// appends at the right edge mixed with inserts near it and anywhere and
+// with deletes (which move the edge) must give exactly the tree and the
+// file of the full search.
+TEST_P(CdxRightEdgeTest, ShortcutGivesTheSameTreeAndBytes) {
+  const EdgeCase c = GetParam();
+  testsupport::TempDir dir;
+  const std::string fastPath = dir.file("fast.cdx"), fullPath = dir.file("full.cdx");
+  auto key = [&](std::uint32_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%10u", n);
+    std::string k(static_cast<std::size_t>(c.keyLength), ' ');
+    k.replace(0, std::min<std::size_t>(10, k.size()), buf, std::min<std::size_t>(10, k.size()));
+    return k;
+  };
+  std::mt19937 rng(17);
+  std::set<Pair> model;
+  std::uint32_t top = 1000, nextRec = 1;
+  auto fast = CdxFile::create(fastPath), full = CdxFile::create(fullPath);
+  for (int round = 0; round < 2; ++round) {
+    fast->setCacheCapacity(static_cast<std::size_t>(c.cachePages));
+    full->setCacheCapacity(static_cast<std::size_t>(c.cachePages));
+    CdxTag& a = round == 0 ? fast->createTag(charTag("T", c.keyLength), {}) : fast->tag(0);
+    CdxTag& b = round == 0 ? full->createTag(charTag("T", c.keyLength), {}) : full->tag(0);
+    b.setDescentHints(false);
+    for (int i = 0; i < 6000; ++i) {
+      const unsigned r = rng() % 20;
+      Pair e;
+      if (r < 11) {
+        e = {key(top += rng() % 3), nextRec++};  // at the edge; a repeated key sorts by record number
+      } else if (r < 13 || model.empty()) {
+        e = {key(static_cast<std::uint32_t>(rng() % (top + 1))), nextRec++};
+      } else if (r < 15) {
+        e = {key(top - std::min<std::uint32_t>(top, rng() % 60)), nextRec++};  // near the edge
+      } else {
+        auto it = r < 17 ? std::prev(model.end()) : std::next(model.begin(), static_cast<long>(rng() % model.size()));
+        ASSERT_TRUE(a.deleteKey(it->first, it->second));
+        ASSERT_TRUE(b.deleteKey(it->first, it->second));
+        model.erase(it);
+        continue;
+      }
+      ASSERT_TRUE(a.insertKey(e.first, e.second));
+      ASSERT_TRUE(b.insertKey(e.first, e.second));
+      model.insert(e);
+      if (r == 0) {
+        ASSERT_FALSE(a.insertKey(e.first, e.second) || b.insertKey(e.first, e.second));
+      }
+    }
+    expectSame(a, model);
+    ASSERT_EQ(walk(a), walk(b));
+    fast->flush();
+    full->flush();
+    ASSERT_EQ(dir.read("fast.cdx"), dir.read("full.cdx"));
+    // Again on trees read back from the files.
+    fast = CdxFile::open(fastPath);
+    full = CdxFile::open(fullPath);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CdxRightEdgeTest,
+                         ::testing::Values(EdgeCase{"short", 12, 4096}, EdgeCase{"long", 200, 4096},
+                                           EdgeCase{"smallCache", 12, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The build sorts by index over one key buffer: keys given in order (no
+// sort), shuffled or twice over make the same file.
+TEST(CdxTree, BuildGivesOneFileWhateverTheKeyOrder) {
+  testsupport::TempDir dir;
+  std::mt19937 rng(9);
+  std::vector<KeyEntry> inOrder;
+  for (std::uint32_t r = 1; r <= 5000; ++r) inOrder.emplace_back(std::string(8, 'A') + std::to_string(100000 + r / 3), r);
+  std::vector<KeyEntry> shuffled = inOrder;
+  shuffled.insert(shuffled.end(), inOrder.begin(), inOrder.begin() + 700);
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  auto make = [&](const std::string& name, const std::vector<KeyEntry>& keys) {
+    auto f = CdxFile::create(dir.file(name));
+    KeyBuffer flat(14);
+    for (const KeyEntry& k : keys) flat.add(k.first, k.second);
+    expectSame(f->createTag(charTag("T", 14), std::move(flat)), std::set<Pair>(inOrder.begin(), inOrder.end()));
+    f.reset();
+    return dir.read(name);
+  };
+  const std::string ordered = make("a.cdx", inOrder);
+  EXPECT_EQ(make("b.cdx", shuffled), ordered);
+  auto f = CdxFile::create(dir.file("c.cdx"));
+  f->createTag(charTag("T", 14), shuffled);
+  f.reset();
+  EXPECT_EQ(dir.read("c.cdx"), ordered);
+  KeyBuffer wrong(14);
+  EXPECT_THROW(wrong.add("short", 1), Error);
+  auto g = CdxFile::create(dir.file("d.cdx"));
+  EXPECT_THROW(g->createTag(charTag("T", 12), KeyBuffer(14)), Error);
+}
+
 TEST(CdxTree, WrongKeyLengthIsAnArgumentError) {
   testsupport::TempDir dir;
   auto f = CdxFile::create(dir.file("a.cdx"));
