@@ -1,0 +1,51 @@
+#pragma once
+// The read cache of a DBF table's written records: a read-ahead window for
+// reading in order, and for jumps blocks of whole records (about 2 KB each),
+// each with its one place in at most 8 MB per table (block number modulo the
+// places), taken when first used.
+// Owned by one DbfTable; single-threaded.
+// Invariants: the window and the blocks hold the file's current bytes (the
+// table passes every record it writes through update() and calls clear()
+// when the file is replaced or cut); a block read when the table was shorter
+// holds fewer records and is read again when a later record is asked for.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os/Lock.h"
+
+namespace dbf {
+
+class RecordCache {
+ public:
+  // Forgets everything and sets the record length (bytes, > 0).
+  void reset(int recordLength);
+  // Forgets the contents but keeps the memory taken.
+  void clear();
+  // Copies record recno (1..diskCount) into out. A miss next to the last
+  // record read reads a window ahead in that direction from f, whose records
+  // start at dataStart; any other miss reads the record's block.
+  void read(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out);
+  // Record recno was written with data: the cached copy, if any, follows.
+  void update(long recno, const char* data);
+
+ private:
+  struct Slot {
+    long block = -1;  // -1: free
+    long count = 0;   // records held
+    std::vector<char> bytes;
+  };
+  Slot& slotOf(long block);
+  void fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, bool backward);
+
+  std::size_t recLen_ = 0;
+  long perBlock_ = 1;          // records in a block
+  std::size_t maxSlots_ = 0;
+  std::vector<Slot> slots_;    // grown as far as the blocks used need
+  long lastRead_ = 0;          // the last record read, 0 when none
+  std::string window_;         // records winFirst_..winFirst_+winCount_-1
+  long winFirst_ = 0, winCount_ = 0;
+};
+
+}  // namespace dbf
