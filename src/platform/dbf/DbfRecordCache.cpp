@@ -52,37 +52,32 @@ void RecordCache::fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart
   winCount_ = last - first + 1;
 }
 
-void RecordCache::read(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out) {
+void RecordCache::readOutsideWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno,
+                                    char* out) {
   const bool forward = lastRead_ > 0 && recno == lastRead_ + 1;
   const bool backward = lastRead_ > 0 && recno == lastRead_ - 1;
   lastRead_ = 0;  // until this read succeeds
-  if (recno < winFirst_ || recno >= winFirst_ + winCount_) {
-    const long block = (recno - 1) / perBlock_;
-    const long within = recno - 1 - block * perBlock_;
-    Slot& s = slotOf(block);
-    // A block read when the table was shorter is read again.
-    if (s.block != block || within >= s.count) {
-      if (forward || backward) {
-        // Reading in order: a window ahead, which leaves the blocks to the jumps.
-        fillWindow(f, dataStart, diskCount, recno, backward);
-      } else {
-        const long first = block * perBlock_ + 1;
-        const long count = std::min(diskCount, first + perBlock_ - 1) - first + 1;
-        s.block = -1;  // free unless the read succeeds
-        s.bytes.resize(static_cast<std::size_t>(perBlock_) * recLen_);
-        readAt(f, s.bytes.data(), static_cast<std::size_t>(count) * recLen_,
-               dataStart + static_cast<std::uint64_t>(first - 1) * recLen_);
-        s.block = block;
-        s.count = count;
-      }
-    }
-    if (s.block == block && within < s.count) {
-      std::memcpy(out, s.bytes.data() + static_cast<std::size_t>(within) * recLen_, recLen_);
-      lastRead_ = recno;
-      return;
-    }
+  const long block = (recno - 1) / perBlock_;
+  const long within = recno - 1 - block * perBlock_;
+  Slot& s = slotOf(block);
+  // A block read when the table was shorter is read again.
+  if (s.block == block && within < s.count) {
+    std::memcpy(out, s.bytes.data() + static_cast<std::size_t>(within) * recLen_, recLen_);
+  } else if (forward || backward) {
+    // Reading in order: a window ahead, which leaves the blocks to the jumps.
+    fillWindow(f, dataStart, diskCount, recno, backward);
+    std::memcpy(out, window_.data() + static_cast<std::size_t>(recno - winFirst_) * recLen_, recLen_);
+  } else {
+    const long first = block * perBlock_ + 1;
+    const long count = std::min(diskCount, first + perBlock_ - 1) - first + 1;
+    s.block = -1;  // free unless the read succeeds
+    s.bytes.resize(static_cast<std::size_t>(perBlock_) * recLen_);
+    readAt(f, s.bytes.data(), static_cast<std::size_t>(count) * recLen_,
+           dataStart + static_cast<std::uint64_t>(first - 1) * recLen_);
+    s.block = block;
+    s.count = count;
+    std::memcpy(out, s.bytes.data() + static_cast<std::size_t>(within) * recLen_, recLen_);
   }
-  std::memcpy(out, window_.data() + static_cast<std::size_t>(recno - winFirst_) * recLen_, recLen_);
   lastRead_ = recno;
 }
 

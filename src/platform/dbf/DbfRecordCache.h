@@ -10,6 +10,7 @@
 // holds fewer records and is read again when a later record is asked for.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,14 @@ class RecordCache {
   // Copies record recno (1..diskCount) into out. A miss next to the last
   // record read reads a window ahead in that direction from f, whose records
   // start at dataStart; any other miss reads the record's block.
-  void read(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out);
+  void read(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out) {
+    if (recno >= winFirst_ && recno < winFirst_ + winCount_) {  // a scan's common case, kept inline
+      std::memcpy(out, window_.data() + static_cast<std::size_t>(recno - winFirst_) * recLen_, recLen_);
+      lastRead_ = recno;
+      return;
+    }
+    readOutsideWindow(f, dataStart, diskCount, recno, out);
+  }
   // Record recno was written with data: the cached copy, if any, follows.
   void update(long recno, const char* data);
 
@@ -37,6 +45,7 @@ class RecordCache {
     std::vector<char> bytes;
   };
   Slot& slotOf(long block);
+  void readOutsideWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out);
   void fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, bool backward);
 
   std::size_t recLen_ = 0;
