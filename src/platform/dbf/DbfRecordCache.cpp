@@ -18,6 +18,7 @@ void RecordCache::reset(int recordLength) {
   recLen_ = static_cast<std::size_t>(recordLength);
   perBlock_ = static_cast<long>(std::max<std::size_t>(1, kBlockBytes / recLen_));
   maxSlots_ = std::max<std::size_t>(1, kCacheBytes / (static_cast<std::size_t>(perBlock_) * recLen_));
+  places_ = maxSlots_;
   slots_.clear();
   slots_.shrink_to_fit();
   window_.clear();
@@ -34,8 +35,23 @@ void RecordCache::clear() {
   winCount_ = 0;
 }
 
-RecordCache::Slot& RecordCache::slotOf(long block) {
-  const auto at = static_cast<std::size_t>(block) % maxSlots_;
+RecordCache::Slot* RecordCache::find(long block) {
+  const auto at = static_cast<std::size_t>(block) % places_;
+  if (at >= slots_.size() || slots_[at].block != block) return nullptr;
+  return &slots_[at];
+}
+
+RecordCache::Slot& RecordCache::placeOf(long block, long diskCount) {
+  const bool pays = static_cast<std::uint64_t>(diskCount) * recLen_ <= 4 * kCacheBytes;
+  const std::size_t places = pays ? maxSlots_ : 1;
+  if (places != places_) {
+    // Blocks are found by their place: start again rather than move them.
+    slots_.clear();
+    slots_.shrink_to_fit();
+    clear();
+    places_ = places;
+  }
+  const auto at = static_cast<std::size_t>(block) % places_;
   if (at >= slots_.size()) slots_.resize(at + 1);
   return slots_[at];
 }
@@ -59,7 +75,7 @@ void RecordCache::readOutsideWindow(const os::ExclusiveFile& f, std::uint64_t da
   lastRead_ = 0;  // until this read succeeds
   const long block = (recno - 1) / perBlock_;
   const long within = recno - 1 - block * perBlock_;
-  Slot& s = slotOf(block);
+  Slot& s = placeOf(block, diskCount);
   // A block read when the table was shorter is read again.
   if (s.block == block && within < s.count) {
     std::memcpy(out, s.bytes.data() + static_cast<std::size_t>(within) * recLen_, recLen_);
@@ -86,11 +102,8 @@ void RecordCache::update(long recno, const char* data) {
     std::memcpy(window_.data() + static_cast<std::size_t>(recno - winFirst_) * recLen_, data, recLen_);
   const long block = (recno - 1) / perBlock_;
   const long within = recno - 1 - block * perBlock_;
-  const auto at = static_cast<std::size_t>(block) % maxSlots_;
-  if (at >= slots_.size()) return;
-  Slot& s = slots_[at];
-  if (s.block == block && within < s.count)
-    std::memcpy(s.bytes.data() + static_cast<std::size_t>(within) * recLen_, data, recLen_);
+  if (Slot* s = find(block); s && within < s->count)
+    std::memcpy(s->bytes.data() + static_cast<std::size_t>(within) * recLen_, data, recLen_);
 }
 
 }  // namespace dbf

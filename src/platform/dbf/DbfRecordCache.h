@@ -2,7 +2,8 @@
 // The read cache of a DBF table's written records: a read-ahead window for
 // reading in order, and for jumps blocks of whole records (about 2 KB each),
 // each with its one place in at most 8 MB per table (block number modulo the
-// places), taken when first used.
+// places), taken when first used. A table too big for the cache to pay
+// (hits rarer than one in four jumps) keeps a single place, hot in memory.
 // Owned by one DbfTable; single-threaded.
 // Invariants: the window and the blocks hold the file's current bytes (the
 // table passes every record it writes through update() and calls clear()
@@ -44,13 +45,15 @@ class RecordCache {
     long count = 0;   // records held
     std::vector<char> bytes;
   };
-  Slot& slotOf(long block);
+  Slot* find(long block);  // its place when cached, else nullptr
+  Slot& placeOf(long block, long diskCount);
   void readOutsideWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out);
   void fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, bool backward);
 
   std::size_t recLen_ = 0;
   long perBlock_ = 1;          // records in a block
   std::size_t maxSlots_ = 0;
+  std::size_t places_ = 1;     // maxSlots_, or 1 for a table too big
   std::vector<Slot> slots_;    // grown as far as the blocks used need
   long lastRead_ = 0;          // the last record read, 0 when none
   std::string window_;         // records winFirst_..winFirst_+winCount_-1
