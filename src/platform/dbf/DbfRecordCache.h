@@ -1,14 +1,12 @@
 #pragma once
-// The read cache of a DBF table's written records: a read-ahead window for
-// reading in order, and for jumps blocks of whole records (about 2 KB each),
-// each with its one place in at most 8 MB per table (block number modulo the
-// places), taken when first used. A table too big for the cache to pay
-// (hits rarer than one in four jumps) keeps a single place, hot in memory.
-// Owned by one DbfTable; single-threaded.
-// Invariants: the window and the blocks hold the file's current bytes (the
-// table passes every record it writes through update() and calls clear()
-// when the file is replaced or cut); a block read when the table was shorter
-// holds fewer records and is read again when a later record is asked for.
+// The read cache of a DBF table's written records, owned by one DbfTable
+// (single-threaded): a read-ahead window for reading in order and, for jumps,
+// 2 KB blocks of whole records, each in its one place (block modulo places)
+// of at most 8 MB. A table too big for that to pay keeps one hot place.
+// Invariants: window and blocks hold the file's current bytes (the table
+// passes every written record through update() and calls clear() when the
+// file is replaced or cut); a block read when the table was shorter is read
+// again when a later record is asked for.
 
 #include <cstdint>
 #include <cstring>
