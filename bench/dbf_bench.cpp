@@ -1,7 +1,7 @@
 // Throughput of DBF tables without indexes: appends of a journal-like table
-// of 12 fields (blank appends and appends with every field written), and a
-// full sequential read decoding every field. Peak resident memory is
-// reported so that growth with the table size shows.
+// of 12 fields (blank appends and appends with every field written), a full
+// sequential read decoding every field, and jumps to random records. Peak
+// resident memory is reported so that growth with the table size shows.
 // links: platform_dbf platform_os platform_runtime
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -109,9 +109,36 @@ void BM_SequentialSkip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Jumps to records spread over the whole table, as an index seek does: the
+// cost of reaching a record that is not near the last one read.
+void BM_RandomGoto(benchmark::State& state) {
+  const long n = state.range(0);
+  fill(n, true);
+  DbfTable t(tablePath(), true);
+  std::vector<long> targets(100000);
+  unsigned long x = 88172645463325252UL;  // xorshift: the same jumps on every run
+  for (auto& r : targets) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    r = static_cast<long>(x % static_cast<unsigned long>(n)) + 1;
+  }
+  long sum = 0;
+  for (auto _ : state) {
+    for (const long r : targets) {
+      t.GOTO(r);
+      sum += t.recordBytes()[1];
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(targets.size()));
+  state.counters["peak_MB"] = peakMb();
+}
+
 }  // namespace
 
 BENCHMARK(BM_AppendBlank)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendWithFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialSkip)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomGoto)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);

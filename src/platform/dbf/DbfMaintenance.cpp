@@ -76,7 +76,7 @@ bool DbfTable::PACK() {
   file_ = os::ExclusiveFile(path_, false, false, "PACK");
   if (exclusive_) packLock_ = std::move(out);
   count_ = diskCount_ = kept;
-  winCount_ = 0;
+  cache_.clear();
   dateTouched_ = false;
   touchHeaderDate();
   notifyRewrite(RecordObserver::Rewrite::Pack);
@@ -89,7 +89,7 @@ bool DbfTable::ZAP() {
   dirty_ = false;
   tail_.clear();
   count_ = diskCount_ = 0;
-  winCount_ = 0;
+  cache_.clear();
   writeHeaderCount();  // count 0 first: a crash now leaves an empty, readable table
   const char eofMark = kEndOfFile;
   writeAt(file_, &eofMark, 1, static_cast<std::uint64_t>(headerLen_));

@@ -73,10 +73,14 @@ void encodeNumber(double n, int width, int decimals, char* out) {
   std::memcpy(out, s.data(), static_cast<std::size_t>(width));
 }
 
+// ASCII reads the same in every code page and in UTF-8.
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Text into a field: encoded by the table's code page, cut or padded with blanks.
 void encodeTextField(std::string_view utf8, CodePage cp, char* out, std::size_t width) {
-  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
+  if (isAscii(utf8)) {
     const std::size_t n = std::min(width, utf8.size());
     std::memcpy(out, utf8.data(), n);
     std::memset(out + n, ' ', width - n);
@@ -89,7 +93,7 @@ void encodeTextField(std::string_view utf8, CodePage cp, char* out, std::size_t 
 }
 
 std::string decodeField(std::string_view bytes, CodePage cp) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (isAscii(bytes))
     return std::string(bytes);
   return decodeText(bytes, cp);
 }
@@ -265,6 +269,16 @@ Value DbfTable::FIELDGET(int pos) const {
     default: break;
   }
   return Value();
+}
+
+void DbfTable::appendFieldText(int pos, std::string& out) const {
+  if (field(pos).type != 'C') {
+    RecordSource::appendFieldText(pos, out);
+    return;
+  }
+  const std::string_view b = fieldBytes(pos);
+  if (isAscii(b)) out += b;
+  else out += decodeText(b, codePage_);
 }
 
 bool DbfTable::FIELDPUT(int pos, const Value& v) {

@@ -1,5 +1,5 @@
 // Opening, creating and the record I/O of DbfTable: header checks, the read
-// window, the append tail and the header's count and date.
+// record cache, the append tail and the header's count and date.
 #include "platform/dbf/DbfTable.h"
 
 #include <algorithm>
@@ -17,9 +17,6 @@
 using namespace dbf;
 
 namespace {
-
-constexpr std::size_t kWindowBytes = 128 * 1024;    // sequential read-ahead
-constexpr std::size_t kSmallWindowBytes = 2 * 1024; // a jump elsewhere
 
 std::string withDbfExtension(const std::string& path) {
   return os::extension(path).empty() ? path + ".dbf" : path;
@@ -187,6 +184,7 @@ void DbfTable::open(bool readOnly) {
 
   const std::uint64_t available = (size - headerLen_) / recLen_;
   count_ = diskCount_ = static_cast<long>(std::min<std::uint64_t>(getLe32(h.recordCount), available));
+  cache_.reset(recLen_);
   blank_.assign(static_cast<std::size_t>(recLen_), ' ');
   rec_ = orig_ = blank_;
   GOTOP();
@@ -243,27 +241,14 @@ void DbfTable::requireWritable(const char* op) const {
   }
 }
 
-// Reads come from the unwritten tail, the window, or a new window read
-// ahead in the direction of travel.
+// Reads come from the unwritten tail or the cache of written records.
 void DbfTable::readRecord(long recno, char* out) {
   const auto rl = static_cast<std::size_t>(recLen_);
   if (recno > diskCount_) {
     std::memcpy(out, tail_.data() + static_cast<std::size_t>(recno - diskCount_ - 1) * rl, rl);
     return;
   }
-  if (recno < winFirst_ || recno >= winFirst_ + winCount_) {
-    const bool forward = winCount_ > 0 && recno == winFirst_ + winCount_;
-    const bool backward = winCount_ > 0 && recno == winFirst_ - 1;
-    const long span = static_cast<long>(std::max<std::size_t>(1, (forward || backward ? kWindowBytes : kSmallWindowBytes) / rl));
-    long first = backward ? std::max(1L, recno - span + 1) : recno;
-    long last = std::min(diskCount_, first + span - 1);
-    window_.resize(static_cast<std::size_t>(last - first + 1) * rl);
-    winCount_ = 0;  // stays empty if the read fails
-    readAt(file_, window_.data(), window_.size(), static_cast<std::uint64_t>(headerLen_) + std::uint64_t(first - 1) * rl);
-    winFirst_ = first;
-    winCount_ = last - first + 1;
-  }
-  std::memcpy(out, window_.data() + static_cast<std::size_t>(recno - winFirst_) * rl, rl);
+  cache_.read(file_, static_cast<std::uint64_t>(headerLen_), diskCount_, recno, out);
 }
 
 void DbfTable::writeRecord(long recno, const char* data) {
@@ -273,8 +258,7 @@ void DbfTable::writeRecord(long recno, const char* data) {
     return;
   }
   writeAt(file_, data, rl, static_cast<std::uint64_t>(headerLen_) + std::uint64_t(recno - 1) * rl);
-  if (recno >= winFirst_ && recno < winFirst_ + winCount_)
-    std::memcpy(window_.data() + static_cast<std::size_t>(recno - winFirst_) * rl, data, rl);
+  cache_.update(recno, data);
   touchHeaderDate();
 }
 

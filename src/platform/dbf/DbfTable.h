@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/DbfRecordCache.h"
 #include "platform/dbf/MemoFile.h"
 #include "platform/dbf/RecordObserver.h"
 #include "platform/expr/RecordSource.h"
@@ -113,6 +114,8 @@ class DbfTable : public RecordSource {
   int fieldIndex(std::string_view name) const override { return FIELDPOS(name); }
   const FieldDef& fieldDef(int pos) const override;
   Value fieldValue(int pos) const override { return FIELDGET(pos); }
+  // C fields without building a Value: the stored bytes when they are ASCII.
+  void appendFieldText(int pos, std::string& out) const override;
   bool deleted() const override { return DELETED(); }
   long recordNumber() const override { return recno_; }
 
@@ -162,8 +165,7 @@ class DbfTable : public RecordSource {
   long count_ = 0;      // records, including the unwritten tail
   long diskCount_ = 0;  // records written to the file and counted in its header
   std::string tail_;    // appended records diskCount_+1..count_, not yet written
-  std::string window_;  // read cache of records winFirst_..winFirst_+winCount_-1
-  long winFirst_ = 0, winCount_ = 0;
+  dbf::RecordCache cache_;  // records 1..diskCount_ as in the file
   bool dateTouched_ = false;
 
   std::string rec_;     // current record (the phantom: all blanks)
