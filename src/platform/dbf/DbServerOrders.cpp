@@ -97,7 +97,9 @@ std::vector<std::vector<cdx::KeyEntry>> DBSERVER::buildKeys(const std::vector<db
   table_->flush();
   const long count = table_->RECCOUNT();
   std::vector<std::vector<cdx::KeyEntry>> keys(specs.size());
-  for (auto& k : keys) k.reserve(static_cast<std::size_t>(count));
+  // A condition usually leaves most records out: no room kept for them all.
+  for (std::size_t i = 0; i < specs.size(); ++i)
+    if (!specs[i].cond) keys[i].reserve(static_cast<std::size_t>(count));
   for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
     for (std::size_t i = 0; i < specs.size(); ++i) {
