@@ -291,15 +291,3 @@ void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {
   }
   DbfTable::create(file, fields);
 }
-
-void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
-  DBSERVER s(file, NoIndex{});
-  const std::string cdx = s.indexPath();
-  if (os::exists(cdx) && !os::removeFile(cdx))
-    throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", cdx, os::lastOsError());
-  for (const OrderDef& o : orders) {
-    s.SETORDERCONDITION(o.forCondition, o.descending);
-    s.CREATEORDER(o.tag, {}, o.key);
-  }
-  s.CLOSE();
-}

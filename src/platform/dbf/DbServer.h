@@ -27,6 +27,7 @@ class IndexKeeper;
 struct Order;
 struct DeletedSet;
 struct PositionCache;
+struct KeySpec;
 }  // namespace dbserver
 
 // One order to build: what REINDEXA-like callers hand over.
@@ -62,8 +63,9 @@ class DBSERVER : public DataServer {
   // DBCREATE: an empty table from rows {name, type, length, decimals}.
   static void DBCREATE(const std::string& file, const Array& structure);
   static void DBCREATE(const std::string& file, const std::vector<FieldDef>& fields);
-  // Replaces the table's index by one holding `orders`, in that order
-  // (deletes the .cdx first, so a damaged one is repaired).
+  // Replaces the table's index by one holding `orders`, in that order, so
+  // a damaged one is repaired. Every order is checked and built into a
+  // scratch file first: on any failure the old index stays as it was.
   static void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders);
 
   // The table, for expressions compiled against its fields.
@@ -176,8 +178,8 @@ class DBSERVER : public DataServer {
   void phantom();
   void beginAtTop();  // on the first visible record (or the phantom), at BOF
   dbserver::DeletedSet& deletedSet();
-  std::vector<cdx::KeyEntry> buildKeys(const Expression& key, const Expression* cond, cdx::KeyType type,
-                                       int length);
+  // Every order's keys from one pass over the table, one list per spec.
+  std::vector<std::vector<cdx::KeyEntry>> buildKeys(const std::vector<dbserver::KeySpec>& specs);
   void rebuildAll(bool empty);
 
   std::unique_ptr<dbserver::Table> table_;

@@ -70,10 +70,15 @@ bool DBSERVER::syncCursor() {
   if (o->cursor.valid() && o->cursor.recno() == recno && o->landedVersion == o->tag->version()) return true;
   bool in = false;
   const std::string key = o->keyOf(*table_, &in);
-  if (in && o->cursor.seekExact(key, recno)) return true;
-  o->cursor.seek(key, true, false);
-  // An index out of step may hold the record elsewhere: its entry is its place.
-  return o->cursor.valid() && o->cursor.recno() == recno;
+  bool exact = in && o->cursor.seekExact(key, recno);
+  if (!exact) {
+    o->cursor.seek(key, true, false);
+    // An index out of step may hold the record elsewhere: its entry is its place.
+    exact = o->cursor.valid() && o->cursor.recno() == recno;
+  }
+  // Found once, the entry stays the record's place until the tag changes.
+  if (exact) o->landedVersion = o->tag->version();
+  return exact;
 }
 
 bool DBSERVER::stepCursor(bool forward) {

@@ -93,18 +93,43 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::vector<cdx::KeyEntry> DBSERVER::buildKeys(const Expression& key, const Expression* cond, cdx::KeyType type,
-                                               int length) {
+std::vector<std::vector<cdx::KeyEntry>> DBSERVER::buildKeys(const std::vector<dbserver::KeySpec>& specs) {
   table_->flush();
-  std::vector<cdx::KeyEntry> keys;
-  keys.reserve(static_cast<std::size_t>(table_->RECCOUNT()));
-  for (long r = 1; r <= table_->RECCOUNT(); ++r) {
+  const long count = table_->RECCOUNT();
+  std::vector<std::vector<cdx::KeyEntry>> keys(specs.size());
+  // A condition usually leaves most records out: no room kept for them all.
+  for (std::size_t i = 0; i < specs.size(); ++i)
+    if (!specs[i].cond) keys[i].reserve(static_cast<std::size_t>(count));
+  for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
-    bool in = false;
-    std::string k = dbserver::computeKey(key, cond, type, length, rec, &in);
-    if (in) keys.emplace_back(std::move(k), static_cast<std::uint32_t>(r));
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+      const dbserver::KeySpec& s = specs[i];
+      bool in = false;
+      std::string k = dbserver::computeKey(*s.key, s.cond, s.type, s.length, rec, &in);
+      if (in) keys[i].emplace_back(std::move(k), static_cast<std::uint32_t>(r));
+    }
   }
   return keys;
+}
+
+dbserver::OrderPlan dbserver::planOrder(const DbfTable& table, const std::string& tag, const std::string& keyExpr,
+                                        const std::string& forExpr, bool descending, const char* funcSym) {
+  Expression key = Expression::compile(keyExpr, table);
+  if (key.resultType() == 'U' || (key.resultType() == 'C' && key.resultLength() < 1) || keyLengthOf(key) > 240)
+    throw Error(EG_ARG, funcSym,
+                "La clave \"" + keyExpr + "\" no da un valor que se pueda indexar" +
+                    (key.blankError() ? " (" + key.blankError()->DESCRIPTION + ")" : std::string()),
+                table.FILESPEC());
+  std::optional<Expression> cond;
+  if (!forExpr.empty()) cond = Expression::compile(forExpr, table);
+  cdx::TagInfo info;
+  info.name = upperAscii(tag);
+  info.keyExpr = keyExpr;
+  info.forExpr = forExpr;
+  info.keyLength = keyLengthOf(key);
+  info.keyType = keyTypeOf(key);
+  info.descending = descending;
+  return OrderPlan{std::move(info), std::move(key), std::move(cond)};
 }
 
 bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr) {
@@ -117,24 +142,10 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   if (!indexFile.empty() && os::resolve(os::changeExtension(indexFile, ".cdx")) != indexPath())
     throw Error(EG_UNSUPPORTED, "CREATEORDER", "Sólo se admite el índice estructural de la tabla", indexFile);
   table_->flush();
-  const Expression key = Expression::compile(keyExpr, *table_);
-  if (key.resultType() == 'U' || (key.resultType() == 'C' && key.resultLength() < 1) ||
-      dbserver::keyLengthOf(key) > 240)
-    throw Error(EG_ARG, "CREATEORDER",
-                "La clave \"" + keyExpr + "\" no da un valor que se pueda indexar" +
-                    (key.blankError() ? " (" + key.blankError()->DESCRIPTION + ")" : std::string()),
-                FILESPEC());
-  std::optional<Expression> cond;
-  if (!forExpr.empty()) cond = Expression::compile(forExpr, *table_);
-  cdx::TagInfo info;
-  info.name = upperAscii(tag);
-  info.keyExpr = keyExpr;
-  info.forExpr = forExpr;
-  info.keyLength = dbserver::keyLengthOf(key);
-  info.keyType = dbserver::keyTypeOf(key);
-  info.descending = descending;
+  dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
+  const cdx::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
-  std::vector<cdx::KeyEntry> keys = buildKeys(key, cond ? &*cond : nullptr, info.keyType, info.keyLength);
+  std::vector<cdx::KeyEntry> keys = std::move(buildKeys({plan.spec()}).front());
 
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
@@ -178,6 +189,53 @@ bool DBSERVER::REINDEX() {
   rebuildAll(false);
   GOTOP();
   return true;
+}
+
+// Built beside the index and renamed over it only when every tag is in:
+// a bad order or a failing key leaves the old index as it was.
+void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
+  DBSERVER s(file, NoIndex{});
+  s.table_->flush();
+  std::vector<dbserver::OrderPlan> plans;
+  plans.reserve(orders.size());
+  for (const OrderDef& o : orders)
+    plans.push_back(dbserver::planOrder(*s.table_, o.tag, o.key, o.forCondition, o.descending, "CREATEORDER"));
+  const std::string target = s.indexPath();
+  // While the table is held exclusively its index is too: the old one until
+  // it is replaced, the new one from its creation (the lock goes with the
+  // file through the rename).
+  os::ExclusiveFile oldLock;
+  if (s.exclusive_ && os::exists(target)) oldLock = os::ExclusiveFile(target, false, true, "REINDEX");
+  if (plans.empty()) {
+    oldLock.close();
+    if (os::exists(target) && !os::removeFile(target))
+      throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
+    return;
+  }
+  std::vector<dbserver::KeySpec> specs;
+  for (const auto& p : plans) specs.push_back(p.spec());
+  std::vector<std::vector<cdx::KeyEntry>> keys = s.buildKeys(specs);
+
+  const std::string scratch = target + ".tmp";
+  os::ExclusiveFile newLock;
+  try {
+    std::unique_ptr<cdx::CdxFile> f = cdx::CdxFile::create(scratch);
+    if (s.exclusive_) newLock = os::ExclusiveFile(scratch, false, true, "REINDEX");
+    for (std::size_t i = 0; i < plans.size(); ++i) f->createTag(plans[i].info, std::move(keys[i]));
+    f->flush();
+    f.reset();
+    if (!os::renamePath(scratch, target))
+      throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
+  } catch (...) {
+    newLock.close();
+    os::removeFile(scratch);
+    throw;
+  }
+  s.cdxLock_ = std::move(newLock);
+  oldLock.close();
+  if (!(s.table_->headerFlags() & kStructuralIndexFlag))
+    s.table_->setHeaderFlags(static_cast<std::uint8_t>(s.table_->headerFlags() | kStructuralIndexFlag));
+  s.CLOSE();
 }
 
 // ---- scopes -----------------------------------------------------------------
@@ -231,12 +289,17 @@ std::string DBSERVER::FILTER() const { return filter_ ? filter_->text() : std::s
 // ---- keeping the tags in step -------------------------------------------------
 
 void DBSERVER::rebuildAll(bool empty) {
-  for (auto& o : orders_) {
-    const cdx::TagInfo& info = o->tag->info();
-    std::vector<cdx::KeyEntry> keys;
-    if (!empty) keys = buildKeys(o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength);
-    o->tag->build(std::move(keys));
+  // Every key before any tag changes: a record whose key fails leaves them all as they were.
+  std::vector<std::vector<cdx::KeyEntry>> keys(orders_.size());
+  if (!empty && !orders_.empty()) {
+    std::vector<dbserver::KeySpec> specs;
+    for (const auto& o : orders_) {
+      const cdx::TagInfo& info = o->tag->info();
+      specs.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
+    }
+    keys = buildKeys(specs);
   }
+  for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(std::move(keys[i]));
   if (cdx_) cdx_->flush();
 }
 

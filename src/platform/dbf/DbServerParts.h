@@ -126,6 +126,28 @@ class IndexKeeper final : public RecordObserver {
   std::size_t editCount_ = 0;
 };
 
+// One order's key as a build computes it (expressions owned elsewhere).
+struct KeySpec {
+  const Expression* key;
+  const Expression* cond;  // null: every record
+  cdx::KeyType type;
+  int length;
+};
+
+// An order compiled and checked before anything is built: its tag header,
+// key and condition.
+struct OrderPlan {
+  cdx::TagInfo info;
+  Expression key;
+  std::optional<Expression> cond;
+  KeySpec spec() const { return {&key, cond ? &*cond : nullptr, info.keyType, info.keyLength}; }
+};
+
+// Compiles an order's key and condition against the table and checks that
+// the key can be indexed (Error EG_ARG otherwise, FUNCSYM funcSym).
+OrderPlan planOrder(const DbfTable& table, const std::string& tag, const std::string& keyExpr,
+                    const std::string& forExpr, bool descending, const char* funcSym);
+
 // A record's key of `length` bytes, and (in *inOrder) whether the condition
 // admits the record.
 std::string computeKey(const Expression& key, const Expression* cond, cdx::KeyType type, int length,

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "DbServerTestSupport.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
 using namespace dbstest;
@@ -190,6 +191,48 @@ TEST_F(DbServerDamage, AnIndexOfAnotherTableIsRefused) {
   DBSERVER::rebuildOrders(path, {{"OTRO", "OTRO", "", false}});
   DBSERVER s(path);
   EXPECT_EQ(s.orderCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A rebuild that fails at any stage (an order that does not compile, a tag
+// the index cannot hold, found only while the new index is written) leaves
+// the old index byte for byte, and no scratch file, shared or exclusive.
+TEST_F(DbServerDamage, AFailedRebuildLeavesTheOldIndexAsItWas) {
+  const struct {
+    const char* what;
+    OrderDef bad;
+  } cases[] = {
+      {"a key naming no field", {"MAL", "NOEXISTE", "", false}},
+      {"a condition that does not compile", {"MAL", "NOMBRE", "IMPORTE >", false}},
+      {"a key of no indexable value", {"MAL", "NIL", "", false}},
+      {"a tag name too long for the index", {"NOMBREMUYLARGO", "NOMBRE", "", false}},
+  };
+  for (const bool exclusive : {false, true}) {
+    setExclusive(exclusive);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (exclusive ? ", exclusive" : ", shared"));
+      std::vector<OrderDef> wanted = {{"NUEVO", "IMPORTE", "", false}, c.bad, {"OTRO", "NOMBRE", "", true}};
+      EXPECT_THROW(DBSERVER::rebuildOrders(path, wanted), Error);
+      EXPECT_EQ(readAll(cdx), good);
+      EXPECT_FALSE(os::exists(cdx + ".tmp"));
+      EXPECT_TRUE(openAndWalk(path));
+    }
+    // And a good list replaces the index, which the table then opens.
+    DBSERVER::rebuildOrders(path, {{"NUEVO", "IMPORTE", "", false}});
+    EXPECT_FALSE(os::exists(cdx + ".tmp"));
+    {
+      DBSERVER s(path);
+      ASSERT_EQ(s.orderCount(), 1);
+      s.SETORDER(1);
+      s.GOTOP();
+      EXPECT_EQ(s.RECNO(), 1);
+    }
+    DBSERVER::rebuildOrders(path, orders());
+    good = readAll(cdx);
+  }
 }
 
 }  // namespace
