@@ -54,13 +54,13 @@ TEST_F(FieldSpecTest, TheTwentyNineClasses) {
   };
   EXPECT_EQ(std::size(cases), 29u);
   for (const auto& c : cases) {
-    const auto spec = crearFieldSpec(c.name);
-    ASSERT_NE(spec, nullptr) << c.name;
-    EXPECT_EQ(spec->NAME(), c.name);
-    EXPECT_EQ(spec->VALTYPE(), c.type) << c.name;
-    EXPECT_EQ(spec->LENGTH(), c.length) << c.name;
-    EXPECT_EQ(spec->DECIMALS(), c.decimals) << c.name;
-    EXPECT_EQ(spec->PICTURE(), c.picture) << c.name;
+    const auto campo = crearFieldSpec(c.name);
+    ASSERT_NE(campo, nullptr) << c.name;
+    EXPECT_EQ(campo->NAME(), c.name);
+    EXPECT_EQ(campo->VALTYPE(), c.type) << c.name;
+    EXPECT_EQ(campo->LENGTH(), c.length) << c.name;
+    EXPECT_EQ(campo->DECIMALS(), c.decimals) << c.name;
+    EXPECT_EQ(campo->PICTURE(), c.picture) << c.name;
   }
   EXPECT_EQ(crearFieldSpec("C2M"), nullptr);
   EXPECT_EQ(crearFieldSpec("c1m"), nullptr);
@@ -81,10 +81,10 @@ TEST_F(FieldSpecTest, AmountsTakeTheCompanyDecimals) {
     int decimals;
   } vars[] = {{3, 16, 3}, {std::nullopt, 15, 2}, {0, 14, 0}, {1, 14, 1}, {2, 15, 2}};
   for (const auto& v : vars) {
-    const FEIMPORTESVAR spec(v.n);
-    EXPECT_EQ(spec.LENGTH(), v.length);
-    EXPECT_EQ(spec.DECIMALS(), v.decimals);
-    EXPECT_EQ(spec.PICTURE(), "");
+    const FEIMPORTESVAR campo(v.n);
+    EXPECT_EQ(campo.LENGTH(), v.length);
+    EXPECT_EQ(campo.DECIMALS(), v.decimals);
+    EXPECT_EQ(campo.PICTURE(), "");
   }
 
   GDECIMALES = 0;
