@@ -27,7 +27,7 @@ bool CdxCursor::settle(Pos p) {
   version_ = tag_->version();
   valid_ = p.valid();
   if (valid_) {
-    key_ = tag_->keyAt(p);
+    tag_->keyInto(p, key_);
     recno_ = tag_->recnoAt(p);
     if (!inScope(key_)) valid_ = false;
   }
@@ -43,7 +43,7 @@ bool CdxCursor::sync() {
     valid_ = false;
     return false;
   }
-  key_ = tag_->keyAt(pos_);
+  tag_->keyInto(pos_, key_);
   recno_ = tag_->recnoAt(pos_);
   return true;
 }
@@ -111,7 +111,7 @@ bool CdxCursor::seek(std::string_view prefix, bool soft, bool last) {
   version_ = tag_->version();
   valid_ = p.valid();
   if (!valid_) return false;
-  key_ = tag_->keyAt(p);
+  tag_->keyInto(p, key_);
   recno_ = tag_->recnoAt(p);
   const bool match = key_.compare(0, prefix.size(), prefix) == 0;
   if (top_ && logicalCmp(key_, *top_) < 0) {

@@ -309,6 +309,11 @@ std::string CdxTag::keyAt(Pos p) {
   return std::string(reinterpret_cast<const char*>(n.key(p.index)), static_cast<std::size_t>(info_.keyLength));
 }
 
+void CdxTag::keyInto(Pos p, std::string& out) {
+  Node& n = node(p.page);
+  out.assign(reinterpret_cast<const char*>(n.key(p.index)), static_cast<std::size_t>(info_.keyLength));
+}
+
 std::uint32_t CdxTag::recnoAt(Pos p) { return node(p.page).recnos[static_cast<std::size_t>(p.index)]; }
 
 void CdxTag::link(Node& a, std::uint32_t b) {

@@ -97,6 +97,7 @@ class CdxTag {
   // recno 0 finds the first key with the prefix, 0xFFFFFFFF the first after it.
   Pos lowerBound(std::string_view prefix, std::uint32_t recno);
   std::string keyAt(Pos p);
+  void keyInto(Pos p, std::string& out);
   std::uint32_t recnoAt(Pos p);
 
   std::uint64_t keyCount();

@@ -10,7 +10,7 @@ namespace dbf {
 namespace {
 // Small blocks: a jump that misses costs no more than one short read.
 constexpr std::size_t kBlockBytes = 2 * 1024;
-constexpr std::size_t kCacheBytes = 8 * 1024 * 1024;
+constexpr std::size_t kCacheBytes = 32 * 1024 * 1024;
 constexpr std::size_t kWindowBytes = 128 * 1024;
 }  // namespace
 

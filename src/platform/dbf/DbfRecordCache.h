@@ -2,7 +2,7 @@
 // The read cache of a DBF table's written records, owned by one DbfTable
 // (single-threaded): a read-ahead window for reading in order and, for jumps,
 // 2 KB blocks of whole records, each in its one place (block modulo places)
-// of at most 8 MB. A table too big for that to pay keeps one hot place.
+// of at most 32 MB. A table too big for that to pay keeps one hot place.
 // Invariants: window and blocks hold the file's current bytes (the table
 // passes every written record through update() and calls clear() when the
 // file is replaced or cut); a block read when the table was shorter is read
