@@ -23,12 +23,8 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Every text field of every key goes through here in a build: the bytes are
-// or-ed together without an early exit so the compiler can vectorise it.
 bool ascii(std::string_view s) {
-  unsigned char all = 0;
-  for (const char c : s) all |= static_cast<unsigned char>(c);
-  return all < 0x80;
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
