@@ -93,23 +93,34 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::vector<std::vector<cdx::KeyEntry>> DBSERVER::buildKeys(const std::vector<dbserver::KeySpec>& specs) {
+std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<dbserver::KeySpec>& specs) {
   table_->flush();
   const long count = table_->RECCOUNT();
-  std::vector<std::vector<cdx::KeyEntry>> keys(specs.size());
-  // A condition usually leaves most records out: no room kept for them all.
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    if (!specs[i].cond) keys[i].reserve(static_cast<std::size_t>(count));
+  std::vector<cdx::KeyBuffer> keys;
+  keys.reserve(specs.size());
+  for (const dbserver::KeySpec& s : specs) {
+    keys.emplace_back(s.length);
+    // A condition usually leaves most records out: no room kept for them all.
+    if (!s.cond) keys.back().reserve(static_cast<std::size_t>(count));
+  }
+  std::string key;  // one scratch key for every record and order
   for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-      const dbserver::KeySpec& s = specs[i];
-      bool in = false;
-      std::string k = dbserver::computeKey(*s.key, s.cond, s.type, s.length, rec, &in);
-      if (in) keys[i].emplace_back(std::move(k), static_cast<std::uint32_t>(r));
-    }
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      if (dbserver::writeKey(specs[i], rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
   }
   return keys;
+}
+
+bool dbserver::writeKey(const KeySpec& spec, const RecordSource& r, std::string& out) {
+  const bool in = !spec.cond || spec.cond->evaluateLogic(r);
+  if (spec.type != cdx::KeyType::Character) {
+    out = cdx::keyFromValue(spec.key->evaluate(r), spec.type, spec.length);
+  } else {
+    spec.key->evaluateKey(r, out);
+    out.resize(static_cast<std::size_t>(spec.length), ' ');
+  }
+  return in;
 }
 
 dbserver::OrderPlan dbserver::planOrder(const DbfTable& table, const std::string& tag, const std::string& keyExpr,
@@ -145,7 +156,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
   const cdx::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
-  std::vector<cdx::KeyEntry> keys = std::move(buildKeys({plan.spec()}).front());
+  cdx::KeyBuffer keys = std::move(buildKeys({plan.spec()}).front());
 
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
@@ -214,7 +225,7 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
   }
   std::vector<dbserver::KeySpec> specs;
   for (const auto& p : plans) specs.push_back(p.spec());
-  std::vector<std::vector<cdx::KeyEntry>> keys = s.buildKeys(specs);
+  std::vector<cdx::KeyBuffer> keys = s.buildKeys(specs);
 
   const std::string scratch = target + ".tmp";
   os::ExclusiveFile newLock;
@@ -290,13 +301,15 @@ std::string DBSERVER::FILTER() const { return filter_ ? filter_->text() : std::s
 
 void DBSERVER::rebuildAll(bool empty) {
   // Every key before any tag changes: a record whose key fails leaves them all as they were.
-  std::vector<std::vector<cdx::KeyEntry>> keys(orders_.size());
-  if (!empty && !orders_.empty()) {
-    std::vector<dbserver::KeySpec> specs;
-    for (const auto& o : orders_) {
-      const cdx::TagInfo& info = o->tag->info();
-      specs.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
-    }
+  std::vector<dbserver::KeySpec> specs;
+  for (const auto& o : orders_) {
+    const cdx::TagInfo& info = o->tag->info();
+    specs.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
+  }
+  std::vector<cdx::KeyBuffer> keys;
+  if (empty) {
+    for (const dbserver::KeySpec& s : specs) keys.emplace_back(s.length);
+  } else if (!specs.empty()) {
     keys = buildKeys(specs);
   }
   for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(std::move(keys[i]));

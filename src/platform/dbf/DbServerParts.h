@@ -152,6 +152,11 @@ OrderPlan planOrder(const DbfTable& table, const std::string& tag, const std::st
 // admits the record.
 std::string computeKey(const Expression& key, const Expression* cond, cdx::KeyType type, int length,
                        const RecordSource& r, bool* inOrder);
+// The same for a build: the key written over out (its capacity reused, so a
+// pass over the table allocates nothing per key); false when the condition
+// leaves the record out. The key is computed either way, so a failing key
+// throws whether or not the record is in.
+bool writeKey(const KeySpec& spec, const RecordSource& r, std::string& out);
 
 // The key type letter of an expression's result, as a tag stores it.
 cdx::KeyType keyTypeOf(const Expression& e);
