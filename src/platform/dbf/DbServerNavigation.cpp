@@ -46,11 +46,9 @@ void DBSERVER::beginAtTop() {
 
 std::string dbserver::computeKey(const Expression& key, const Expression* cond, cdx::KeyType type, int length,
                                  const RecordSource& r, bool* inOrder) {
-  if (inOrder) *inOrder = !cond || cond->evaluateLogic(r);
-  if (type != cdx::KeyType::Character) return cdx::keyFromValue(key.evaluate(r), type, length);
   std::string out;
-  key.evaluateKey(r, out);
-  out.resize(static_cast<std::size_t>(length), ' ');
+  const bool in = writeKey({&key, cond, type, length}, r, out);
+  if (inOrder) *inOrder = in;
   return out;
 }
 

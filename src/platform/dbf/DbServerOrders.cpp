@@ -93,12 +93,12 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<dbserver::KeySpec>& specs) {
+std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<dbserver::KeyRecipe>& recipes) {
   table_->flush();
   const long count = table_->RECCOUNT();
   std::vector<cdx::KeyBuffer> keys;
-  keys.reserve(specs.size());
-  for (const dbserver::KeySpec& s : specs) {
+  keys.reserve(recipes.size());
+  for (const dbserver::KeyRecipe& s : recipes) {
     keys.emplace_back(s.length);
     // A condition usually leaves most records out: no room kept for them all.
     if (!s.cond) keys.back().reserve(static_cast<std::size_t>(count));
@@ -106,19 +106,19 @@ std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<dbserver::KeyS
   std::string key;  // one scratch key for every record and order
   for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
-    for (std::size_t i = 0; i < specs.size(); ++i)
-      if (dbserver::writeKey(specs[i], rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+      if (dbserver::writeKey(recipes[i], rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
   }
   return keys;
 }
 
-bool dbserver::writeKey(const KeySpec& spec, const RecordSource& r, std::string& out) {
-  const bool in = !spec.cond || spec.cond->evaluateLogic(r);
-  if (spec.type != cdx::KeyType::Character) {
-    out = cdx::keyFromValue(spec.key->evaluate(r), spec.type, spec.length);
+bool dbserver::writeKey(const KeyRecipe& recipe, const RecordSource& r, std::string& out) {
+  const bool in = !recipe.cond || recipe.cond->evaluateLogic(r);
+  if (recipe.type != cdx::KeyType::Character) {
+    out = cdx::keyFromValue(recipe.key->evaluate(r), recipe.type, recipe.length);
   } else {
-    spec.key->evaluateKey(r, out);
-    out.resize(static_cast<std::size_t>(spec.length), ' ');
+    recipe.key->evaluateKey(r, out);
+    out.resize(static_cast<std::size_t>(recipe.length), ' ');
   }
   return in;
 }
@@ -156,7 +156,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
   const cdx::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
-  cdx::KeyBuffer keys = std::move(buildKeys({plan.spec()}).front());
+  cdx::KeyBuffer keys = std::move(buildKeys({plan.recipe()}).front());
 
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
@@ -223,9 +223,9 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
     return;
   }
-  std::vector<dbserver::KeySpec> specs;
-  for (const auto& p : plans) specs.push_back(p.spec());
-  std::vector<cdx::KeyBuffer> keys = s.buildKeys(specs);
+  std::vector<dbserver::KeyRecipe> recipes;
+  for (const auto& p : plans) recipes.push_back(p.recipe());
+  std::vector<cdx::KeyBuffer> keys = s.buildKeys(recipes);
 
   const std::string scratch = target + ".tmp";
   os::ExclusiveFile newLock;
@@ -301,16 +301,16 @@ std::string DBSERVER::FILTER() const { return filter_ ? filter_->text() : std::s
 
 void DBSERVER::rebuildAll(bool empty) {
   // Every key before any tag changes: a record whose key fails leaves them all as they were.
-  std::vector<dbserver::KeySpec> specs;
+  std::vector<dbserver::KeyRecipe> recipes;
   for (const auto& o : orders_) {
     const cdx::TagInfo& info = o->tag->info();
-    specs.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
+    recipes.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
   }
   std::vector<cdx::KeyBuffer> keys;
   if (empty) {
-    for (const dbserver::KeySpec& s : specs) keys.emplace_back(s.length);
-  } else if (!specs.empty()) {
-    keys = buildKeys(specs);
+    for (const dbserver::KeyRecipe& s : recipes) keys.emplace_back(s.length);
+  } else if (!recipes.empty()) {
+    keys = buildKeys(recipes);
   }
   for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(std::move(keys[i]));
   if (cdx_) cdx_->flush();

@@ -127,7 +127,7 @@ class IndexKeeper final : public RecordObserver {
 };
 
 // One order's key as a build computes it (expressions owned elsewhere).
-struct KeySpec {
+struct KeyRecipe {
   const Expression* key;
   const Expression* cond;  // null: every record
   cdx::KeyType type;
@@ -140,7 +140,7 @@ struct OrderPlan {
   cdx::TagInfo info;
   Expression key;
   std::optional<Expression> cond;
-  KeySpec spec() const { return {&key, cond ? &*cond : nullptr, info.keyType, info.keyLength}; }
+  KeyRecipe recipe() const { return {&key, cond ? &*cond : nullptr, info.keyType, info.keyLength}; }
 };
 
 // Compiles an order's key and condition against the table and checks that
@@ -156,7 +156,7 @@ std::string computeKey(const Expression& key, const Expression* cond, cdx::KeyTy
 // pass over the table allocates nothing per key); false when the condition
 // leaves the record out. The key is computed either way, so a failing key
 // throws whether or not the record is in.
-bool writeKey(const KeySpec& spec, const RecordSource& r, std::string& out);
+bool writeKey(const KeyRecipe& recipe, const RecordSource& r, std::string& out);
 
 // The key type letter of an expression's result, as a tag stores it.
 cdx::KeyType keyTypeOf(const Expression& e);

@@ -94,7 +94,7 @@ void writeDbf(const std::string& path, const std::vector<Row>& rows) {
   std::ofstream(path, std::ios::binary) << h;
 }
 
-struct Spec {
+struct TagCase {
   const char* tag;
   const char* field;
   bool descending;
@@ -139,14 +139,14 @@ int main(int argc, char** argv) {
   const std::string dbf = dir + "/check.dbf", cdxPath = dir + "/check.cdx";
   const std::vector<Row> rows = makeRows(900);
   writeDbf(dbf, rows);
-  const Spec specs[] = {{"NAME", "NAME", false, false},     {"NAMEDESC", "NAME", true, false},
+  const TagCase tagCases[] = {{"NAME", "NAME", false, false},     {"NAMEDESC", "NAME", true, false},
                         {"AMOUNT", "AMOUNT", false, false}, {"AMOUNTD", "AMOUNT", true, false},
                         {"DAY", "DAY", false, false},       {"DAYD", "DAY", true, false},
                         {"NAMEA", "NAME", false, true}};
   std::string expected;
   try {
     auto file = CdxFile::create(cdxPath);
-    for (const Spec& s : specs) {
+    for (const TagCase& s : tagCases) {
       TagInfo info;
       info.name = s.tag;
       info.keyExpr = s.field;
@@ -178,6 +178,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> tags;
-  for (const auto& t : specs) tags.push_back(t.tag);
+  for (const auto& t : tagCases) tags.push_back(t.tag);
   return perlcheck::compareWithPerl(argv[1], dir, cdxPath, dbf, tags, expected);
 }
