@@ -411,16 +411,21 @@ void CdxTag::split(std::vector<Step>& path, std::size_t level, bool appendEdge) 
   if (parent.count() > interiorCapacity(info_.keyLength)) split(path, level - 1, appendEdge);
 }
 
-bool CdxTag::insertKey(std::string_view key, std::uint32_t recno) {
+bool CdxTag::locate(std::string_view key, std::uint32_t recno) {
   pager_.requireWritable();
   checkKey(key);
   pager_.trim();
+  Node& leaf = descend(bytes(key), info_.keyLength, recno, path_);
+  const int idx = path_.back().index;
+  return idx < leaf.count() && std::memcmp(leaf.key(idx), key.data(), key.size()) == 0 &&
+         leaf.recnos[static_cast<std::size_t>(idx)] == recno;
+}
+
+bool CdxTag::insertKey(std::string_view key, std::uint32_t recno) {
+  if (locate(key, recno)) return false;
   std::vector<Step>& path = path_;
-  Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
+  Node& leaf = node(path.back().page);
   const int idx = path.back().index;
-  if (idx < leaf.count() && std::memcmp(leaf.key(idx), key.data(), key.size()) == 0 &&
-      leaf.recnos[static_cast<std::size_t>(idx)] == recno)
-    return false;
   leaf.insert(idx, bytes(key), recno);
   ++version_;
   const bool isLast = idx == leaf.count() - 1;
@@ -508,15 +513,10 @@ void CdxTag::mergeRight(std::vector<Step>& path, std::size_t level) {
 }
 
 bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
-  pager_.requireWritable();
-  checkKey(key);
-  pager_.trim();
+  if (!locate(key, recno)) return false;
   std::vector<Step>& path = path_;
-  Node& leaf = descend(bytes(key), info_.keyLength, recno, path);
+  Node& leaf = node(path.back().page);
   const int idx = path.back().index;
-  if (idx >= leaf.count() || std::memcmp(leaf.key(idx), key.data(), key.size()) != 0 ||
-      leaf.recnos[static_cast<std::size_t>(idx)] != recno)
-    return false;
   leaf.erase(idx);
   ++version_;
   const std::size_t level = path.size() - 1;

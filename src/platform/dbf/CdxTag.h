@@ -115,6 +115,8 @@ class CdxTag {
   };
   Node& node(std::uint32_t page) { return pager_.node(page, info_.keyLength, filler_); }
   Node& descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path);
+  // Descends to where (key, recno) stands or would stand (path_); true when it is there.
+  bool locate(std::string_view key, std::uint32_t recno);
   bool normalize(Pos& p);
   std::uint32_t edgeLeaf(bool rightmost);
   void fixHighs(const std::vector<Step>& path, std::size_t level);
