@@ -41,7 +41,10 @@ int osCodeFromErrno(int err) {
     case EBUSY:
     case ETXTBSY: return 32;
     case EEXIST: return 80;
-    case ENOSPC: return 112;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 112;   // the disk is full
+    case EIO: return 1117;    // the device failed
     default: return 31;  // general failure
   }
 }

@@ -1,0 +1,203 @@
+#include "platform/os/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+
+namespace os {
+
+namespace {
+
+class OsBackend final : public FileBackend {
+ public:
+  explicit OsBackend(int fd) : fd_(fd) {}
+  ~OsBackend() override { ::close(fd_); }  // closing the description releases its lock
+
+  int read(void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
+    done = 0;
+    auto* p = static_cast<char*>(buf);
+    while (done < n) {
+      const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (r == 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    return 0;
+  }
+
+  int write(const void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
+    done = 0;
+    for (;;) {
+      const ssize_t r = ::pwrite(fd_, buf, n, static_cast<off_t>(offset));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return errno;
+      done = static_cast<std::size_t>(r);
+      return 0;
+    }
+  }
+
+  int size(std::uint64_t& out) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return errno;
+    out = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+
+  int truncate(std::uint64_t size) override {
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : errno;
+  }
+
+  int sync() override { return ::fdatasync(fd_) == 0 ? 0 : errno; }
+
+  int stamp(FileStamp& out) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return errno;
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return 0;
+  }
+
+ private:
+  int fd_;
+};
+
+class OsFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& o, int& err) override {
+    int flags = (o.write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    if (o.create) flags |= O_CREAT;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+      err = errno;
+      return nullptr;
+    }
+    if (o.lock != LockMode::None) {
+      struct flock fl {};
+      fl.l_type = o.lock == LockMode::Write ? F_WRLCK : F_RDLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = 0;
+      fl.l_len = 0;  // the whole file, whatever its size
+      if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        err = errno == EACCES ? EAGAIN : errno;
+        ::close(fd);
+        return nullptr;
+      }
+    }
+    // Emptied only under the lock, so that a file another process holds stays intact.
+    if (o.truncate && ::ftruncate(fd, 0) != 0) {
+      err = errno;
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<OsBackend>(fd);
+  }
+};
+
+FileSystem* gInstalled = nullptr;
+
+}  // namespace
+
+FileSystem& osFileSystem() {
+  static OsFileSystem fs;
+  return fs;
+}
+
+FileSystem& fileSystem() { return gInstalled ? *gInstalled : osFileSystem(); }
+
+FileSystem* setFileSystem(FileSystem* fs) { return std::exchange(gInstalled, fs); }
+
+File::File(const std::string& path, const OpenOptions& options, const std::string& funcSym)
+    : path_(path), options_(options) {
+  int err = 0;
+  backend_ = fileSystem().open(path, options, err);
+  if (backend_) return;
+  const int code = osCodeFromErrno(err);
+  std::string text;
+  switch (code) {
+    case OS_NOTFOUND: text = "El fichero no existe"; break;
+    case OS_PATHNOTFOUND: text = "La carpeta no existe"; break;
+    case OS_ACCESSDENIED: text = "No hay permiso para usar el fichero"; break;
+    case OS_SHARING: text = "El fichero lo está usando otro proceso"; break;
+    default: text = "No se puede abrir el fichero"; break;
+  }
+  Error e(code == OS_SHARING ? EG_SHARED : EG_OPEN, funcSym, text, path, code);
+  e.CANRETRY = code == OS_SHARING;
+  throw e;
+}
+
+File::~File() = default;
+File::File(File&& other) noexcept = default;
+File& File::operator=(File&& other) noexcept = default;
+
+void File::fail(int gen, const char* op, int err) const {
+  std::string text;
+  switch (gen) {
+    case EG_READ: text = "Error al leer el fichero"; break;
+    case EG_WRITE: text = err == ENOSPC ? "No queda espacio en el disco" : "Error al escribir el fichero"; break;
+    default: text = "Error en el fichero"; break;
+  }
+  throw Error(gen, op, text, path_, osCodeFromErrno(err));
+}
+
+std::size_t File::readAt(void* buf, std::size_t n, std::uint64_t offset) {
+  if (!backend_) fail(EG_READ, "READ", EBADF);
+  std::size_t done = 0;
+  if (const int err = backend_->read(buf, n, offset, done)) fail(EG_READ, "READ", err);
+  return done;
+}
+
+void File::writeAt(const void* buf, std::size_t n, std::uint64_t offset) {
+  if (!backend_ || !options_.write) fail(EG_WRITE, "WRITE", EBADF);
+  const auto* p = static_cast<const char*>(buf);
+  while (n > 0) {
+    std::size_t done = 0;
+    if (const int err = backend_->write(p, n, offset, done)) fail(EG_WRITE, "WRITE", err);
+    if (done == 0) fail(EG_WRITE, "WRITE", ENOSPC);  // a write that makes no progress: the disk is full
+    p += done;
+    n -= done;
+    offset += done;
+  }
+}
+
+std::uint64_t File::size() {
+  if (!backend_) fail(EG_READ, "READ", EBADF);
+  std::uint64_t s = 0;
+  if (const int err = backend_->size(s)) fail(EG_READ, "READ", err);
+  return s;
+}
+
+void File::truncate(std::uint64_t size) {
+  if (!backend_ || !options_.write) fail(EG_WRITE, "WRITE", EBADF);
+  if (const int err = backend_->truncate(size)) fail(EG_WRITE, "WRITE", err);
+}
+
+void File::sync() {
+  if (!backend_ || !options_.write) return;
+  if (const int err = backend_->sync()) fail(EG_WRITE, "COMMIT", err);
+}
+
+FileStamp File::stamp() {
+  FileStamp s;
+  if (!backend_) fail(EG_READ, "READ", EBADF);
+  if (const int err = backend_->stamp(s)) fail(EG_READ, "READ", err);
+  return s;
+}
+
+void File::close() { backend_.reset(); }
+
+void File::interpose(const std::function<std::unique_ptr<FileBackend>(std::unique_ptr<FileBackend>)>& wrap) {
+  backend_ = wrap(std::move(backend_));
+}
+
+}  // namespace os

@@ -1,0 +1,104 @@
+#pragma once
+// One open file of the data layer: positioned reads and writes, size,
+// truncate, sync and an inter-process lock, raising the runtime's Error with
+// an OSCODE on failure. Every table, memo, index and journal file is reached
+// through it. Below it sits a FileBackend from the FileSystem in force: the
+// operating system's, or a test's fake that injects faults; a layer such as
+// the rollback journal may interpose its own backend over an open file.
+// A File is owned by one object and used from one thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace os {
+
+// An open-file-description lock over the whole file, taken without waiting:
+// a write lock excludes every other lock, a read lock only write locks.
+enum class LockMode { None, Read, Write };
+
+struct OpenOptions {
+  bool write = false;             // false: read-only
+  LockMode lock = LockMode::None;
+  bool create = false;            // created (empty) when missing
+  bool truncate = false;          // emptied, once the lock is held
+};
+
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t mtimeNs = 0;
+};
+
+// The operations under a File. Each returns 0 or an errno value; read and
+// write report in `done` how much they moved (a read stops short only at
+// the end of the file; a write may stop short, and is then retried).
+class FileBackend {
+ public:
+  virtual ~FileBackend() = default;
+  virtual int read(void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) = 0;
+  virtual int write(const void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) = 0;
+  virtual int size(std::uint64_t& out) = 0;
+  virtual int truncate(std::uint64_t size) = 0;
+  virtual int sync() = 0;
+  virtual int stamp(FileStamp& out) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens `path` (as spelled: callers resolve letter case first) with the
+  // options, lock included. Null and err set on failure; a lock held by
+  // another process is EAGAIN.
+  virtual std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& options, int& err) = 0;
+};
+
+FileSystem& osFileSystem();
+FileSystem& fileSystem();  // the one in force
+// Installs a file system for the files opened from now on (tests); null
+// restores the operating system's. Returns the previous one.
+FileSystem* setFileSystem(FileSystem* fs);
+
+class File {
+ public:
+  File() = default;
+  // Throws Error (FUNCSYM funcSym): OSCODE 2 missing, 5 denied, 32 a lock
+  // held by another process (CANRETRY).
+  File(const std::string& path, const OpenOptions& options, const std::string& funcSym = "OPEN");
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool isOpen() const { return backend_ != nullptr; }
+  bool writable() const { return options_.write; }
+  const OpenOptions& options() const { return options_; }
+  const std::string& path() const { return path_; }
+
+  // Bytes read into buf; fewer than n only at the end of the file.
+  // Error EG_READ on failure.
+  std::size_t readAt(void* buf, std::size_t n, std::uint64_t offset);
+  // All n bytes, or Error EG_WRITE (disk full: OSCODE 112).
+  void writeAt(const void* buf, std::size_t n, std::uint64_t offset);
+  std::uint64_t size();
+  void truncate(std::uint64_t size);
+  void sync();
+  FileStamp stamp();
+  // Closing releases the lock.
+  void close();
+
+  // Puts a layer over the backend: wrap receives the current backend and
+  // returns the one to use from now on.
+  void interpose(const std::function<std::unique_ptr<FileBackend>(std::unique_ptr<FileBackend>)>& wrap);
+
+ private:
+  [[noreturn]] void fail(int gen, const char* op, int err) const;
+
+  std::unique_ptr<FileBackend> backend_;
+  std::string path_;
+  OpenOptions options_;
+};
+
+}  // namespace os
