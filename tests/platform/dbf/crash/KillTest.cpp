@@ -1,5 +1,6 @@
-// A writer killed with SIGKILL at random moments leaves its tables as its
-// last commit left them: records, memos and every order in step.
+// A writer killed with SIGKILL, or cut off by a power cut, at random moments
+// leaves its tables as its last commit left them: records, memos and every
+// order in step.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <random>
 
 #include "CrashWorkload.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Settings.h"
 #include "support/TempDir.h"
 
@@ -125,6 +127,50 @@ TEST_F(CrashTest, DISABLED_WriterKilledAtRandomLeavesTheLastCommit) {
       const auto atNext = differences(dir.path(), seed, last + 1);
       EXPECT_TRUE(atNext.empty()) << "as commit " << last << ":\n"
                                   << joined(atLast) << "as commit " << last + 1 << ":\n"
+                                  << joined(atNext);
+    } else {
+      EXPECT_EQ(joined(atLast), "");
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The power goes at a random change of the writer's files; unsynced writes
+// are lost (all of them, or a random prefix of each file's). Reopened, the
+// tables hold the last commit that returned, or the one in flight.
+TEST_F(CrashTest, DISABLED_PowerCutAtRandomLeavesTheLastCommit) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 25; ++round) {
+    testsupport::TempDir dir;
+    Workload::create(dir.path());
+    const std::uint32_t seed = 500 + static_cast<std::uint32_t>(round);
+    long committed = 0;
+    {
+      os::FaultyFileSystem fs(seed);
+      os::UseFileSystem use(fs);
+      fs.dropAllUnsynced(round % 2 == 0);
+      fs.crashAt(1 + static_cast<int>(rng() % 3000));
+      try {
+        Writer w(dir.path());
+        Model m;
+        Workload load(seed);
+        for (long u = 1; u <= kUnits && !fs.crashed(); ++u) {
+          load.step(m, w.tables(), commitEach);
+          committed = u;
+        }
+      } catch (const Error&) {
+        ASSERT_TRUE(fs.crashed()) << "an error before the power cut in round " << round;
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ", last commit " + std::to_string(committed));
+    const auto atLast = differences(dir.path(), seed, committed);
+    if (!atLast.empty() && committed < kUnits) {
+      const auto atNext = differences(dir.path(), seed, committed + 1);
+      EXPECT_TRUE(atNext.empty()) << "as commit " << committed << ":\n"
+                                  << joined(atLast) << "as commit " << committed + 1 << ":\n"
                                   << joined(atNext);
     } else {
       EXPECT_EQ(joined(atLast), "");
