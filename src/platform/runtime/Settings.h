@@ -9,7 +9,7 @@ enum class DateFormat { DMY, MDY, YMD };
 
 struct RuntimeSettings {
   bool deletedHidden = false;   // SET DELETED
-  bool exclusive = false;       // open tables exclusively
+  bool exclusive = true;        // open tables exclusively (for writing)
   int epoch = 1950;             // two-digit years pivot here
   bool century = false;         // four-digit years in date text
   DateFormat dateFormat = DateFormat::DMY;
