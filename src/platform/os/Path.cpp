@@ -180,7 +180,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     }
   }
   while (pi < p.size() && p[pi] == '*') ++pi;
-  // "*.*" matches names without a dot, as on Windows.
+  // "*.*" means every file, so it matches names without a dot too.
   if (pi < p.size() && p.substr(pi) == U".*") pi = p.size();
   return pi == p.size();
 }

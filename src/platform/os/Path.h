@@ -46,13 +46,14 @@ std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern = "
 // The listing of a path whose last component may be a pattern ("C:\\x\\*.dbf"
 // style, or one exact name).
 std::vector<DirEntry> listMatching(std::string_view pathPattern);
-// "*" any run, "?" one character; case-insensitive; "*.*" also matches names
-// without a dot, as on Windows.
+// "*" any run, "?" one character; case-insensitive; "*.*" means every file and
+// also matches names without a dot.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // These return false on failure and leave errno's meaning in lastOsError().
 // Overwrites the target (read-only too) and keeps the source's modification
-// time, as Windows does; a failed copy leaves the target as it was.
+// time, so a copy looks as new as its source; a failed copy leaves the target
+// as it was.
 bool copyFile(std::string_view from, std::string_view to);
 bool removeFile(std::string_view path);
 bool renamePath(std::string_view from, std::string_view to);

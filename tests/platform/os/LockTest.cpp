@@ -67,7 +67,7 @@ TEST(ExclusiveFile, MovingTheHandleKeepsTheLockAndClosingReleasesIt) {
   EXPECT_EQ(inChild([&] { return tryLock(path); }), 0);
 }
 
-TEST(ExclusiveFile, ErrorCarriesTheOriginalFields) {
+TEST(ExclusiveFile, SharingErrorCarriesCodeCallAndFile) {
   testsupport::TempDir dir;
   const std::string path = dir.write("TABLA.DBF", "x");
   os::ExclusiveFile held(path, false, true);
