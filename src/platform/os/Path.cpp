@@ -335,10 +335,8 @@ std::string scratchFileName(std::string_view folder, std::string_view extension)
     ++gScratchCounter;
     std::string name = "T_";
     name += std::to_string(gScratchCounter);
-    if (!extension.empty()) {
-      name += '.';
-      name += extension;
-    }
+    name += '.';
+    name += extension;
     std::string path = join(folder, name);
     if (!exists(path)) return path;
   }

@@ -69,8 +69,8 @@ std::string currentDir();
 // n + "." + extension, n counting on from a counter kept for the whole run
 // (the first name of a run uses 1; names still present are skipped, a name is
 // never handed out twice in a run). The file is not created, so a file made
-// by someone else before it is used is not detected. An empty extension gives
-// no dot.
+// by someone else before it is used is not detected. The dot is there with an
+// empty extension too ("T_7.").
 std::string scratchFileName(std::string_view folder, std::string_view extension);
 void resetScratchCounter();  // back to the start of a run (tests)
 
