@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide runtime settings, as the original runtime keeps them. Single
+// Process-wide runtime settings, one set for the whole program. Single
 // GUI thread: no locking. Every setter returns the previous value so callers
 // can restore it. resetSettings() brings back the defaults (for tests).
 
