@@ -74,7 +74,7 @@ TEST(FileLock, MovingTheHandleKeepsTheLockAndClosingReleasesIt) {
   EXPECT_EQ(inChild([&] { return tryOpen(path); }), 0);
 }
 
-TEST(FileLock, ErrorCarriesTheOriginalFields) {
+TEST(FileLock, SharingErrorCarriesCodeCallAndFile) {
   testsupport::TempDir dir;
   const std::string path = dir.write("TABLA.DBF", "x");
   os::File held(path, locked(os::LockMode::Write));
