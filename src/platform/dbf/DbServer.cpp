@@ -193,6 +193,7 @@ bool DBSERVER::CLOSE() {
     table_->flush();
   } catch (...) {
     failure = std::current_exception();
+    table_->abandonChanges();  // with the index gone, it must not be written after all
   }
   table_->removeObserver(keeper_.get());
   orders_.clear();

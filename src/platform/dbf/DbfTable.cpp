@@ -413,6 +413,18 @@ void DbfTable::notifyRewrite(RecordObserver::Rewrite r) {
   for (auto* o : std::vector<RecordObserver*>(observers_)) o->afterRewrite(*this, r);
 }
 
+void DbfTable::abandonChanges() {
+  if (!dirty_) return;
+  if (appended_ && recno_ == count_ && recno_ > diskCount_) {
+    // The new record never left the unwritten tail: it goes.
+    tail_.resize(tail_.size() - static_cast<std::size_t>(recLen_));
+    --count_;
+  }
+  rec_ = appended_ ? blank_ : orig_;
+  dirty_ = false;
+  appended_ = false;
+}
+
 void DbfTable::flush() {
   if (!dirty_) return;
   requireWritable("WRITE");

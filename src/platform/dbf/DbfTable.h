@@ -123,6 +123,9 @@ class DbfTable : public RecordSource {
   void removeObserver(RecordObserver* o);
   // Writes the current record's pending changes (and tells the observers).
   void flush();
+  // Forgets the current record's changes that could not be written, so
+  // that closing does not write them behind the observers' back.
+  void abandonChanges();
   // Hidden: deleted while settings().deletedHidden is on.
   bool hidden(long recno);
 
