@@ -130,6 +130,25 @@ TEST_F(DbfTool, KeysInIndexOrderShownReadably) {
   EXPECT_NE(none.err.find("no tag NOSUCH"), std::string::npos);
 }
 
+// An OEM table's keys are in its code page, as its records: the tool finds
+// them in step and shows them as the records read.
+TEST_F(DbfTool, OemTableChecksCleanAndShowsItsKeys) {
+  setAnsi(false);
+  const std::string path = dir.file("OEM.dbf");
+  const char* structure = R"js({"fields": [["NOMBRE","C",6]],
+    "orders": [{"tag":"NOMBRE","key":"NOMBRE"}, {"tag":"MAYUS","key":"UPPER(NOMBRE)"}]})js";
+  ASSERT_EQ(run({"create", path, dir.write("oem.json", structure)}).rc, 0);
+  const Result l = run({"load", path, dir.write("oem-data.json", R"([{"NOMBRE":"ñandú"},{"NOMBRE":"été"}])")});
+  ASSERT_EQ(l.rc, 0) << l.err;
+  EXPECT_EQ(dir.read("OEM.dbf")[29], '\x02');
+  const std::string cdx = dir.read("OEM.cdx");
+  EXPECT_NE(cdx.find("\xA5" "AND\xE9"), std::string::npos) << "ÑANDÚ in code page 850";
+  const Result c = run({"check", path});
+  EXPECT_EQ(c.rc, 0) << c.out << c.err;
+  EXPECT_NE(c.out.find("clean: 2 tags"), std::string::npos) << c.out;
+  EXPECT_EQ(run({"keys", path, "MAYUS"}).out, "2\tÉTÉ\n1\tÑANDÚ\n");
+}
+
 TEST_F(DbfTool, TagsListTheOrdersAsReindexReadsThem) {
   const std::string path = makeTable();
   const Result tags = run({"tags", path});

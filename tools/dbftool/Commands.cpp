@@ -85,7 +85,7 @@ int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& o
   for (bool on = c.goTop(); on; on = c.next()) {
     line = std::to_string(c.recno());
     line += '\t';
-    line += tsvEscape(readableKey(c.key(), tag->info().keyType));
+    line += tsvEscape(readableKey(c.key(), tag->info().keyType, server.table().codePage()));
     line += '\n';
     out << line;
   }

@@ -104,7 +104,7 @@ void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders)
   }
 }
 
-std::string readableKey(std::string_view key, cdx::KeyType type) {
+std::string readableKey(std::string_view key, cdx::KeyType type, CodePage cp) {
   if ((type == cdx::KeyType::Numeric || type == cdx::KeyType::Date) && key.size() == 8) {
     const double v = cdx::decodeNumericKey(key);
     if (type == cdx::KeyType::Numeric) return Json::number(v).text();
@@ -117,7 +117,7 @@ std::string readableKey(std::string_view key, cdx::KeyType type) {
   if (type == cdx::KeyType::Character || type == cdx::KeyType::Logical) {
     std::size_t n = key.size();
     while (n > 0 && key[n - 1] == ' ') --n;
-    return ansiToUtf8(key.substr(0, n));
+    return decodeText(key.substr(0, n), cp);
   }
   std::string hex;
   char buf[4];
@@ -147,6 +147,7 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
   if (!index) return {};
   cdx::CdxFile& cdx = *index;
   const long count = server.RECCOUNT();
+  const CodePage cp = server.table().codePage();
   const std::size_t nTags = static_cast<std::size_t>(cdx.tagCount());
   // expected[t][r]: the key record r gives tag t; nullopt outside its for-condition.
   std::vector<std::vector<std::optional<std::string>>> expected(nTags);
@@ -175,8 +176,8 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
       f.kind = kind;
       f.tag = name;
       f.recno = recno;
-      f.key = key.empty() && kind == Fault::Kind::Missing ? std::string() : readableKey(key, type);
-      f.expected = want ? readableKey(*want, type) : std::string();
+      f.key = key.empty() && kind == Fault::Kind::Missing ? std::string() : readableKey(key, type, cp);
+      f.expected = want ? readableKey(*want, type, cp) : std::string();
       f.detail = std::move(detail);
       faults.push_back(std::move(f));
     };

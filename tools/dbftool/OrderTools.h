@@ -31,8 +31,9 @@ void validateOrders(const DbfTable& table, const std::vector<OrderDef>& orders);
 // index is touched, so a bad order list changes nothing.
 void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders);
 
-// A key as a person reads it: text (trailing blanks dropped), number, date.
-std::string readableKey(std::string_view key, cdx::KeyType type);
+// A key as a person reads it: text (trailing blanks dropped, decoded from
+// the table's code page), number, date.
+std::string readableKey(std::string_view key, cdx::KeyType type, CodePage cp = CodePage::Windows1252);
 
 struct Fault {
   enum class Kind { Missing, Extra, Stale, Misordered };

@@ -87,7 +87,7 @@ class DbfTable : public RecordSource {
   void CLOSE();
   bool isOpen() const { return file_.isOpen(); }
   bool readOnly() const { return readOnly_; }
-  CodePage codePage() const { return codePage_; }
+  CodePage codePage() const override { return codePage_; }
   bool isAnsi() const;
 
   // Raw bytes of the current record (flag byte first) and of one field,
