@@ -454,6 +454,72 @@ void CdxTag::buildLeafDirectory() {
   dirVersion_ = version_;
 }
 
+std::vector<std::string> CdxTag::levelFaults() {
+  pager_.trim();
+  std::vector<std::string> out;
+  auto pageName = [](std::uint32_t p) { return p == kNone ? std::string("ninguna") : std::to_string(p); };
+  const std::uint64_t guard = pager_.pageCount() + 1;
+  std::vector<std::uint32_t> level{root_};
+  for (int depth = 0; !level.empty(); ++depth) {
+    const std::string where = "nivel " + std::to_string(depth) + ": ";
+    if (depth >= kMaxDepth) {
+      out.push_back(where + "el árbol pasa de " + std::to_string(kMaxDepth) + " niveles");
+      break;
+    }
+    std::vector<std::uint32_t> below;
+    bool leaves = false;
+    for (std::size_t i = 0; i < level.size(); ++i) {
+      const Pager::Header h = pager_.header(level[i], info_.keyLength);
+      if (i == 0) leaves = h.leaf;
+      if (h.leaf != leaves) {
+        out.push_back(where + "mezcla hojas y nodos interiores (página " + pageName(level[i]) + ")");
+        return out;
+      }
+      if (!h.leaf) {
+        const Node& n = node(level[i]);
+        below.insert(below.end(), n.children.begin(), n.children.end());
+      }
+    }
+    // One walk each way; a walk stops at the end, at a loop or at a bad link.
+    for (const bool rightward : {true, false}) {
+      std::vector<std::uint32_t> chain;
+      std::unordered_map<std::uint32_t, bool> seen;
+      std::uint32_t from = kNone;
+      std::uint32_t page = rightward ? level.front() : level.back();
+      const char* forth = rightward ? "derecho" : "izquierdo";
+      const char* back = rightward ? "izquierdo" : "derecho";
+      bool broken = false;
+      while (page != kNone) {
+        if (seen.count(page) || chain.size() >= guard) {
+          out.push_back(where + "el enlace " + forth + " de la página " + pageName(from) + " vuelve a la página " +
+                        pageName(page) + " (bucle)");
+          broken = true;
+          break;
+        }
+        seen[page] = true;
+        const Pager::Header h = pager_.header(page, info_.keyLength);
+        const std::uint32_t backLink = rightward ? h.left : h.right;
+        if (backLink != from) {
+          out.push_back(where + "la página " + pageName(page) + " tiene enlace " + back + " a " + pageName(backLink) +
+                        " y se llega a ella desde " + pageName(from));
+          broken = true;
+          break;
+        }
+        chain.push_back(page);
+        from = page;
+        page = rightward ? h.right : h.left;
+      }
+      if (broken) continue;
+      if (!rightward) std::reverse(chain.begin(), chain.end());
+      if (chain != level)
+        out.push_back(where + "la cadena por el enlace " + forth + " recorre " + std::to_string(chain.size()) +
+                      " páginas y el nivel tiene " + std::to_string(level.size()));
+    }
+    level.swap(below);
+  }
+  return out;
+}
+
 std::uint64_t CdxTag::keyCount() {
   buildLeafDirectory();
   return total_;

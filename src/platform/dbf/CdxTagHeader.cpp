@@ -3,10 +3,43 @@
 #include "platform/dbf/CdxTag.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/runtime/Error.h"
 
 namespace cdx {
+
+std::optional<std::string> readTagHeader(const unsigned char* h, TagInfo& info) {
+  info.keyLength = getLe16(h + kHdrKeyLen);
+  if (info.keyLength < 1 || info.keyLength > kMaxKeyLength)
+    return "key length " + std::to_string(info.keyLength) + " out of range";
+  const int options = h[kHdrOptions];
+  info.unique = (options & kOptUnique) != 0;
+  info.descending = getLe16(h + kHdrDescending) != 0;
+  const char* pool = reinterpret_cast<const char*>(h + kHdrExprPool);
+  std::optional<std::string> why;
+  auto textAt = [&](std::size_t at, const char* what) {
+    if (at >= kExprPoolSize) {
+      why = std::string(what) + " expression outside the pool";
+      return std::string();
+    }
+    const std::size_t n = strnlen(pool + at, kExprPoolSize - at);
+    if (at + n == kExprPoolSize) why = std::string(what) + " expression not terminated";
+    return std::string(pool + at, n);
+  };
+  const std::size_t keyPos = getLe16(h + kHdrKeyPos);
+  info.keyExpr = textAt(keyPos, "key");
+  info.forExpr.clear();
+  if (why || !(options & kOptFor)) return why;
+  // The for expression stands where 504 points; our older files held there
+  // the total of both lengths instead (504 = 510 + 506), and some writers
+  // leave 504 zero: then it follows the key expression's NUL.
+  const std::size_t forPos = getLe16(h + kHdrForPos);
+  const std::size_t afterKey = keyPos + info.keyExpr.size() + 1;
+  const bool oldTotal = forPos == static_cast<std::size_t>(getLe16(h + kHdrKeyExprLen)) + getLe16(h + kHdrForLen);
+  info.forExpr = textAt(forPos == keyPos || oldTotal ? afterKey : forPos, "for");
+  return why;
+}
 
 CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyType keyType, bool directory)
     : pager_(pager), directory_(directory), header_(headerOffset) {
@@ -19,35 +52,9 @@ CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyTy
   filler_ = fillerFor(keyType);
   root_ = getLe32(h + kHdrRoot);
   counter_ = getBe32(h + kHdrCounter);
-  info_.keyLength = getLe16(h + kHdrKeyLen);
-  if (info_.keyLength < 1 || info_.keyLength > kMaxKeyLength)
-    pager.damaged(headerOffset, "key length " + std::to_string(info_.keyLength) + " out of range");
-  const int options = h[kHdrOptions];
-  info_.unique = (options & kOptUnique) != 0;
-  info_.descending = getLe16(h + kHdrDescending) != 0;
+  if (const auto why = readTagHeader(h, info_)) pager.damaged(headerOffset, *why);
   if (directory) pager.setFreeHead(getLe32(h + kHdrFree));
-  readExpressions(h, options);
   pager.checkPage(root_, "root pointer");
-}
-
-void CdxTag::readExpressions(const unsigned char* h, int options) {
-  const char* pool = reinterpret_cast<const char*>(h + kHdrExprPool);
-  auto textAt = [&](std::size_t at, const char* what) {
-    if (at >= kExprPoolSize) pager_.damaged(header_, std::string(what) + " expression outside the pool");
-    const std::size_t n = strnlen(pool + at, kExprPoolSize - at);
-    if (at + n == kExprPoolSize) pager_.damaged(header_, std::string(what) + " expression not terminated");
-    return std::string(pool + at, n);
-  };
-  const std::size_t keyPos = getLe16(h + kHdrKeyPos);
-  info_.keyExpr = textAt(keyPos, "key");
-  if (!(options & kOptFor)) return;
-  // The for expression stands where 504 points; our older files held there
-  // the total of both lengths instead (504 = 510 + 506), and some writers
-  // leave 504 zero: then it follows the key expression's NUL.
-  const std::size_t forPos = getLe16(h + kHdrForPos);
-  const std::size_t afterKey = keyPos + info_.keyExpr.size() + 1;
-  const bool oldTotal = forPos == static_cast<std::size_t>(getLe16(h + kHdrKeyExprLen)) + getLe16(h + kHdrForLen);
-  info_.forExpr = textAt(forPos == keyPos || oldTotal ? afterKey : forPos, "for");
 }
 
 CdxTag::CdxTag(Pager& pager, TagInfo info, bool directory)
