@@ -234,12 +234,15 @@ TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexRepairsIt) {
     long at;
     std::string bytes;
     bool salvaged;  // reindex alone finds the orders
+    const char* unreadable;  // else what it says
   } cases[] = {
-      {"garbage tag directory header", 0, 0, std::string(16, '\xff'), true},
-      {"garbage in the directory leaf", 1024, 0, std::string(512, '\x01'), false},
-      {"file cut short", -1, 0, std::string(), false},
-      {"a tag's root pointer outside the file", -2, 0, std::string(4, '\x7f'), true},
-      {"a tag's key length zero", -2, 12, std::string(2, '\0'), false},
+      {"garbage tag directory header", 0, 0, std::string(16, '\xff'), true, ""},
+      {"garbage in the directory leaf", 1024, 0, std::string(512, '\x01'), false,
+       "no se pueden leer las definiciones de sus órdenes"},
+      {"file cut short", -1, 0, std::string(), false, "no se pueden leer las definiciones de sus órdenes"},
+      {"a tag's root pointer outside the file", -2, 0, std::string(4, '\x7f'), true, ""},
+      {"a tag's key length zero", -2, 12, std::string(2, '\0'), false,
+       "no se puede leer la definición de CABECERA; se pueden leer las demás, pero hay que dar todas"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +272,7 @@ TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexRepairsIt) {
       ASSERT_EQ(alone.rc, 0) << alone.err;
     } else {
       EXPECT_EQ(alone.rc, 2);
-      EXPECT_NE(alone.err.find("no se pueden leer las definiciones de sus órdenes"), std::string::npos) << alone.err;
+      EXPECT_NE(alone.err.find(c.unreadable), std::string::npos) << alone.err;
       EXPECT_NE(alone.err.find("indíquelas con: dbftool reindex " + path + " --orders ORDENES.json"),
                 std::string::npos)
           << alone.err;

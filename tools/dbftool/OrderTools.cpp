@@ -253,8 +253,10 @@ std::optional<cdx::TagInfo> headerAt(const std::string& bytes, std::uint64_t off
 using DirEntries = std::vector<std::pair<std::string, std::uint32_t>>;  // tag name, header offset
 
 // The entries of a directory leaf: blank-padded names whose "record numbers"
-// are offsets of tag headers. nullopt when the page is no such leaf.
-std::optional<DirEntries> directoryLeaf(const std::string& bytes, std::uint64_t page, int keyLen) {
+// are offsets of tag headers. nullopt when the page is no such leaf; with
+// `strict` also when a header does not read (a page found by scanning must
+// prove itself; one reached from the directory's header need not).
+std::optional<DirEntries> directoryLeaf(const std::string& bytes, std::uint64_t page, int keyLen, bool strict) {
   cdx::Node n;
   n.page = static_cast<std::uint32_t>(page);
   n.keyLen = keyLen;
@@ -269,7 +271,7 @@ std::optional<DirEntries> directoryLeaf(const std::string& bytes, std::uint64_t 
     std::string name(reinterpret_cast<const char*>(n.key(i)), static_cast<std::size_t>(keyLen));
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     const std::uint32_t header = n.recnos[static_cast<std::size_t>(i)];
-    if (name.empty() || !headerAt(bytes, header)) return std::nullopt;
+    if (name.empty() || (strict && !headerAt(bytes, header))) return std::nullopt;
     out.emplace_back(std::move(name), header);
   }
   return out;
@@ -299,7 +301,7 @@ std::optional<DirEntries> directoryByHeader(const std::string& bytes) {
         continue;
       }
       if (n.count() == 0) continue;
-      auto entries = directoryLeaf(bytes, page, keyLen);
+      auto entries = directoryLeaf(bytes, page, keyLen, false);
       if (!entries) return std::nullopt;
       out.insert(out.end(), entries->begin(), entries->end());
     }
@@ -316,7 +318,7 @@ std::optional<DirEntries> directoryByHeader(const std::string& bytes) {
 std::optional<DirEntries> directoryByLeaves(const std::string& bytes) {
   std::map<std::string, std::uint32_t> byName;
   for (std::uint64_t page = 2 * cdx::kPageSize; page + cdx::kPageSize <= bytes.size(); page += cdx::kPageSize) {
-    const auto entries = directoryLeaf(bytes, page, cdx::kTagNameLength);
+    const auto entries = directoryLeaf(bytes, page, cdx::kTagNameLength, true);
     if (!entries) continue;
     for (const auto& [name, header] : *entries) {
       const auto [it, added] = byName.emplace(name, header);
@@ -350,8 +352,13 @@ std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::strin
   // Tags go in the order of their headers in the file, as the index keeps them.
   std::sort(dir->begin(), dir->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<OrderDef> orders;
+  std::string unreadable;
   for (const auto& [name, header] : *dir) {
     const auto info = headerAt(bytes, header);
+    if (!info) {
+      unreadable += (unreadable.empty() ? "" : ", ") + name;
+      continue;
+    }
     OrderDef d;
     d.tag = name;
     d.key = ansiToUtf8(info->keyExpr);
@@ -359,6 +366,11 @@ std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::strin
     d.descending = info->descending;
     orders.push_back(std::move(d));
   }
+  if (!unreadable.empty())
+    throw Error(EG_CORRUPTION, "dbftool",
+                "El índice " + cdxPath + " está dañado y no se puede leer la definición de " + unreadable +
+                    "; se pueden leer las demás, pero hay que dar todas: " + how,
+                dbfFile);
   return orders;
 }
 
