@@ -291,8 +291,8 @@ TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexRepairsIt) {
 // both ways.
 TEST_F(DbfTool, CheckFollowsEachLevelsSiblingLinksBothWays) {
   const std::string path = dir.file("LARGA.dbf");
-  ASSERT_EQ(run({"create", path, dir.write("s.json", R"({"fields":[["T","C",20]],"orders":[{"tag":"T","key":"T"}]})")}).rc,
-            0);
+  const char* structure = R"({"fields":[["T","C",20]],"orders":[{"tag":"T","key":"T"}]})";
+  ASSERT_EQ(run({"create", path, dir.write("s.json", structure)}).rc, 0);
   std::string data = "T\n";
   for (int r = 0; r < 900; ++r) data += std::to_string(r * 7919 % 100003) + "x" + std::to_string(r) + "\n";
   ASSERT_EQ(run({"load", path, dir.write("d.tsv", data)}).rc, 0);
@@ -339,7 +339,9 @@ TEST_F(DbfTool, CheckFollowsEachLevelsSiblingLinksBothWays) {
       {"a leaf passed over by mutual links",
        {{leaves[4] + 8, leaves[6]}, {leaves[6] + 4, leaves[4]}},
        "la cadena por el enlace derecho recorre"},
-      {"an interior node's chain cut short", {{inner0 + 8, 0xFFFFFFFFu}}, "nivel 1: la cadena por el enlace derecho recorre 1"},
+      {"an interior node's chain cut short",
+       {{inner0 + 8, 0xFFFFFFFFu}},
+       "nivel 1: la cadena por el enlace derecho recorre 1"},
       {"an interior node linked to a leaf", {{inner1 + 4, leaves[0]}}, "nivel 1: la página"},
   };
   for (const auto& c : cases) {

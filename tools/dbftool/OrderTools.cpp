@@ -384,8 +384,8 @@ std::string recordCountWarning(const std::string& dbfFile) {
   // The end-of-file mark after the last record is optional.
   if (bytes.size() == want || bytes.size() == want + 1) return {};
   const std::uint64_t fits = (bytes.size() - headerLen) / recLen;
-  return "aviso: la cabecera de " + dbfFile + " dice " + std::to_string(count) + " registros y el tamaño del fichero da " +
-         std::to_string(fits) + (bytes.size() - headerLen - fits * recLen > 1 ? " y un trozo de registro" : "");
+  return "aviso: la cabecera de " + dbfFile + " dice " + std::to_string(count) +
+         " registros y el tamaño del fichero da " + std::to_string(fits) + (bytes.size() - headerLen - fits * recLen > 1 ? " y un trozo de registro" : "");
 }
 
 }  // namespace dbftool
