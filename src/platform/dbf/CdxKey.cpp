@@ -8,14 +8,14 @@
 
 namespace cdx {
 
-std::string characterPrefix(std::string_view utf8, int length) {
-  std::string bytes = utf8ToAnsi(utf8);
+std::string characterPrefix(std::string_view utf8, int length, CodePage cp) {
+  std::string bytes = encodeText(utf8, cp);
   if (bytes.size() > static_cast<std::size_t>(length)) bytes.resize(static_cast<std::size_t>(length));
   return bytes;
 }
 
-std::string characterKey(std::string_view utf8, int length) {
-  std::string bytes = characterPrefix(utf8, length);
+std::string characterKey(std::string_view utf8, int length, CodePage cp) {
+  std::string bytes = characterPrefix(utf8, length, cp);
   bytes.resize(static_cast<std::size_t>(length), ' ');
   return bytes;
 }
@@ -44,7 +44,7 @@ double decodeNumericKey(std::string_view key) {
   return std::bit_cast<double>(bits);
 }
 
-std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix) {
+std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix, CodePage cp) {
   switch (type) {
     case KeyType::Numeric:
       if (v.isNumber()) return numericKey(v.asNumber());
@@ -56,7 +56,7 @@ std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix) 
       if (v.isLogic()) return v.asLogic() ? "T" : "F";
       break;
     case KeyType::Character:
-      if (v.isText()) return prefix ? characterPrefix(v.toText(), length) : characterKey(v.toText(), length);
+      if (v.isText()) return prefix ? characterPrefix(v.toText(), length, cp) : characterKey(v.toText(), length, cp);
       break;
   }
   throw Error(EG_DATATYPE, "SEEK",

@@ -23,9 +23,9 @@ std::string upperAscii(std::string_view s) {
 }
 
 // A scope value as a key prefix of the order's type.
-std::string scopeKey(const Order& o, const Value& v) {
+std::string scopeKey(const Order& o, const Value& v, CodePage cp) {
   const cdx::TagInfo& info = o.tag->info();
-  return cdx::keyFromValue(v, info.keyType, info.keyLength, true);
+  return cdx::keyFromValue(v, info.keyType, info.keyLength, true, cp);
 }
 
 bool noScope(const Value& v) { return v.isNil() || (v.isText() && v.asText().empty()); }
@@ -171,9 +171,11 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
     if (it == scopes.end() || it->first == info.name) continue;
     o->scopeTop = it->second.first;
     o->scopeBottom = it->second.second;
-    o->cursor.setScopeTop(o->scopeTop.isNil() ? std::nullopt : std::optional<std::string>(scopeKey(*o, o->scopeTop)));
+    const CodePage cp = table_->codePage();
+    o->cursor.setScopeTop(o->scopeTop.isNil() ? std::nullopt
+                                              : std::optional<std::string>(scopeKey(*o, o->scopeTop, cp)));
     o->cursor.setScopeBottom(o->scopeBottom.isNil() ? std::nullopt
-                                                    : std::optional<std::string>(scopeKey(*o, o->scopeBottom)));
+                                                    : std::optional<std::string>(scopeKey(*o, o->scopeBottom, cp)));
   }
   order_ = orderCount();
   GOTOP();
@@ -263,7 +265,7 @@ Value DBSERVER::ORDERSCOPE(int which, const Value& value) {
   Value& slot = which == TOPSCOPE ? o->scopeTop : o->scopeBottom;
   const Value previous = slot;
   std::optional<std::string> key;
-  if (!noScope(value)) key = scopeKey(*o, value);  // a wrong type throws before anything changes
+  if (!noScope(value)) key = scopeKey(*o, value, table_->codePage());  // a wrong type throws before anything changes
   slot = key ? value : Value();
   if (which == TOPSCOPE) o->cursor.setScopeTop(std::move(key));
   else o->cursor.setScopeBottom(std::move(key));

@@ -48,6 +48,7 @@ class RecordBytes final : public RecordSource {
   void appendFieldText(int pos, std::string& out) const override;
   bool deleted() const override { return !bytes_.empty() && bytes_[0] == '*'; }
   long recordNumber() const override { return recno_; }
+  CodePage codePage() const override { return table_.codePage(); }
 
  private:
   const DbfTable& table_;

@@ -104,7 +104,7 @@ class DbfTable : public RecordSource {
   // here); PACK replaces the table's file by a new one.
   os::File& file() { return file_; }
   dbf::MemoFile& memo() { return memo_; }
-  CodePage codePage() const { return codePage_; }
+  CodePage codePage() const override { return codePage_; }
   bool isAnsi() const;
 
   // Raw bytes of the current record (flag byte first) and of one field,

@@ -101,7 +101,7 @@ void Expression::evaluateKey(const RecordSource& record, std::string& out) const
   }
   for (unsigned char c : out)
     if (c >= 0x80) {
-      out = utf8ToAnsi(out);
+      out = encodeText(out, record.codePage());
       break;
     }
 }

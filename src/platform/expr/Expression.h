@@ -47,7 +47,8 @@ class Expression {
   Value evaluate(const RecordSource& record) const;
   // For conditions and filters: the result must be logic, else Error (EG_ARG).
   bool evaluateLogic(const RecordSource& record) const;
-  // For text keys: the result as Windows-1252 bytes, written over out (its
+  // For text keys: the result as bytes of the record's code page (Windows-1252
+  // but for OEM tables), written over out (its
   // capacity is reused, so a caller looping over records allocates nothing).
   // Error (EG_ARG) when the result is not text.
   void evaluateKey(const RecordSource& record, std::string& out) const;

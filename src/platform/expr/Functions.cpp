@@ -69,8 +69,8 @@ Value fMonth(const Value* a, int, const RecordSource&) { return a[0].asDate().mo
 Value fDay(const Value* a, int, const RecordSource&) { return a[0].asDate().day(); }
 Value fDow(const Value* a, int, const RecordSource&) { return a[0].asDate().dow(); }
 Value fEmpty(const Value* a, int, const RecordSource&) { return a[0].isEmpty(); }
-Value fUpper(const Value* a, int, const RecordSource&) { return Upper(a[0].asText()); }
-Value fLower(const Value* a, int, const RecordSource&) { return Lower(a[0].asText()); }
+Value fUpper(const Value* a, int, const RecordSource& r) { return Upper(a[0].asText(), r.codePage()); }
+Value fLower(const Value* a, int, const RecordSource& r) { return Lower(a[0].asText(), r.codePage()); }
 Value fVal(const Value* a, int, const RecordSource&) { return Val(a[0].asText()); }
 Value fRTrim(const Value* a, int, const RecordSource&) { return RTrim(a[0].asText()); }
 Value fLTrim(const Value* a, int, const RecordSource&) { return LTrim(a[0].asText()); }
@@ -138,13 +138,13 @@ Value fStrTran(const Value* a, int n, const RecordSource&) {
   if (s.size() + hits * replace.size() > kMaxTextBytes + hits * find.size()) argError("STRTRAN", "text too long");
   return StrTran(s, find, replace);
 }
-Value fChr(const Value* a, int, const RecordSource&) {
+Value fChr(const Value* a, int, const RecordSource& r) {
   const long c = toLong(a[0].asNumber());
   const char byte = static_cast<char>(static_cast<unsigned char>(((c % 256) + 256) % 256));
-  return ansiToUtf8(std::string_view(&byte, 1));
+  return decodeText(std::string_view(&byte, 1), r.codePage());
 }
-Value fAsc(const Value* a, int, const RecordSource&) {
-  const std::string b = utf8ToAnsi(a[0].asText());
+Value fAsc(const Value* a, int, const RecordSource& r) {
+  const std::string b = encodeText(a[0].asText(), r.codePage());
   return b.empty() ? 0.0 : static_cast<double>(static_cast<unsigned char>(b[0]));
 }
 Value fIsDigit(const Value* a, int, const RecordSource&) { return IsDigit(a[0].asText()); }

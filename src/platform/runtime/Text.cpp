@@ -128,6 +128,20 @@ std::string mapChars(std::string_view s, F f) {
 std::string Upper(std::string_view s) { return mapChars(s, upperChar); }
 std::string Lower(std::string_view s) { return mapChars(s, lowerChar); }
 
+std::string Upper(std::string_view s, CodePage cp) {
+  return mapChars(s, [cp](char32_t c) {
+    const char32_t u = upperChar(c);
+    return canEncode(u, cp) ? u : c;
+  });
+}
+
+std::string Lower(std::string_view s, CodePage cp) {
+  return mapChars(s, [cp](char32_t c) {
+    const char32_t l = lowerChar(c);
+    return canEncode(l, cp) ? l : c;
+  });
+}
+
 std::size_t At(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;
   const auto p = haystack.find(needle);
