@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
@@ -95,11 +97,11 @@ bool Order::uses(int field) const {
 namespace {
 
 // Opens the table with the share mode asked for, whatever the setting.
-std::unique_ptr<dbserver::Table> openTable(const std::string& file, DBSERVER::Share share, bool readOnly) {
-  if (share == DBSERVER::Share::Default) return std::make_unique<dbserver::Table>(file, readOnly);
+std::unique_ptr<DbfTable> openTable(const std::string& file, DBSERVER::Share share, bool readOnly) {
+  if (share == DBSERVER::Share::Default) return std::make_unique<DbfTable>(file, readOnly);
   const bool previous = setExclusive(share == DBSERVER::Share::Exclusive);
   try {
-    auto t = std::make_unique<dbserver::Table>(file, readOnly);
+    auto t = std::make_unique<DbfTable>(file, readOnly);
     setExclusive(previous);
     return t;
   } catch (...) {
@@ -108,29 +110,58 @@ std::unique_ptr<dbserver::Table> openTable(const std::string& file, DBSERVER::Sh
   }
 }
 
+std::vector<DBSERVER*>& registry() {
+  static std::vector<DBSERVER*> servers;
+  return servers;
+}
+
 }  // namespace
+
+const std::vector<DBSERVER*>& DBSERVER::openServers() { return registry(); }
+
+void DBSERVER::registerOpen() { registry().push_back(this); }
+
+void DBSERVER::unregisterOpen() {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+bool DBSERVER::COMMITALL() {
+  std::optional<Error> first;
+  // A copy: nothing here opens or closes a server, but the list is not ours to hold.
+  const std::vector<DBSERVER*> servers = registry();
+  for (DBSERVER* s : servers) {
+    try {
+      s->COMMIT();
+    } catch (const Error& e) {
+      if (!first) first = e;
+    }
+  }
+  if (first) throw *first;
+  return true;
+}
 
 DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const std::string& /*driver*/)
     : table_(openTable(file, share, readOnly)),
       exclusive_(share == Share::Exclusive || (share == Share::Default && settings().exclusive)) {
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   openIndex();
-  table_->attach(this);
   table_->addObserver(keeper_.get());
   GOTOP();
+  registerOpen();
 }
 
 DBSERVER::DBSERVER(const std::string& file, NoIndex, Share share)
     : table_(openTable(file, share, false)),
       exclusive_(share == Share::Exclusive || (share == Share::Default && settings().exclusive)) {
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
-  table_->attach(this);
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   table_->addObserver(keeper_.get());
   GOTOP();
+  registerOpen();
 }
 
 DBSERVER::~DBSERVER() {
@@ -139,11 +170,10 @@ DBSERVER::~DBSERVER() {
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
   }
-  // Whatever CLOSE managed, the table must not call back into a dead server.
-  if (table_) {
-    table_->attach(nullptr);
-    table_->removeObserver(keeper_.get());
-  }
+  // Whatever CLOSE managed, the table must not tell a dead keeper, nor the
+  // list keep a dead server.
+  unregisterOpen();
+  if (table_) table_->removeObserver(keeper_.get());
 }
 
 std::string DBSERVER::indexPath() const { return os::resolve(os::changeExtension(table_->FILESPEC(), ".cdx")); }
@@ -207,8 +237,8 @@ DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 
 bool DBSERVER::CLOSE() {
+  unregisterOpen();
   if (!isOpen()) return true;
-  table_->attach(nullptr);
   // The table's last record write reaches the index before the index closes.
   table_->flush();
   table_->removeObserver(keeper_.get());
@@ -255,7 +285,10 @@ bool DBSERVER::RECALL() { return table_->RECALL(); }
 
 bool DBSERVER::PACK() {
   noteMove();
-  return table_->PACK();
+  table_->PACK();
+  // The table stood on its natural top; the server's top is in its order.
+  DBSERVER::GOTOP();
+  return true;
 }
 
 bool DBSERVER::ZAP() {
@@ -263,11 +296,15 @@ bool DBSERVER::ZAP() {
   return table_->ZAP();
 }
 
-bool DBSERVER::COPYDB(const std::string& file) { return table_->COPYDB(file); }
+bool DBSERVER::COPYDB(const std::string& file) {
+  dbf::copyTo(*this, file);
+  return true;
+}
 
 bool DBSERVER::APPENDDB(const std::string& file) {
   noteMove();
-  return table_->APPENDDB(file);
+  dbf::appendFrom(*this, file);
+  return true;
 }
 
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
