@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/runtime/Error.h"
+#include "platform/runtime/AsciiCase.h"
 
 namespace cdx {
 
@@ -24,12 +25,6 @@ int osCodeOf(int err) {
     case EROFS: return OS_ACCESSDENIED;
     default: return err;
   }
-}
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string trimTagName(std::string s) {

@@ -67,6 +67,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dbf/ByteOrder.h"
+
 namespace cdx {
 
 constexpr std::uint32_t kPageSize = 512;
@@ -96,25 +98,12 @@ enum Options : std::uint8_t {
 
 enum NodeAttr : std::uint16_t { kAttrRoot = 1, kAttrLeaf = 2 };
 
-inline std::uint16_t getLe16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-inline std::uint32_t getLe32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline std::uint32_t getBe32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[3]) | static_cast<std::uint32_t>(p[2]) << 8 |
-         static_cast<std::uint32_t>(p[1]) << 16 | static_cast<std::uint32_t>(p[0]) << 24;
-}
-inline void putLe16(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void putLe32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-inline void putBe32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[3 - i] = static_cast<unsigned char>(v >> (8 * i));
-}
+using dbf::getBe32;
+using dbf::getLe16;
+using dbf::getLe32;
+using dbf::putBe32;
+using dbf::putLe16;
+using dbf::putLe32;
 
 // Bits needed to hold values 0..n.
 inline int bitsFor(std::uint64_t n) {

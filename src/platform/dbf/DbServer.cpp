@@ -12,6 +12,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/AsciiCase.h"
 
 using dbserver::Order;
 
@@ -321,7 +322,7 @@ void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {
     FieldDef f;
     f.name = r.at(1).toText();
     const std::string type = r.at(2).toText();
-    f.type = type.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+    f.type = type.empty() ? '?' : upperAscii(type[0]);
     f.length = r.size() >= 3 ? static_cast<int>(r.at(3).toNumber()) : 0;
     f.decimals = r.size() >= 4 ? static_cast<int>(r.at(4).toNumber()) : 0;
     fields.push_back(std::move(f));

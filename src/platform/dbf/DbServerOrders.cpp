@@ -6,21 +6,16 @@
 
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/DbfFormat.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/AsciiCase.h"
 
 using dbserver::Order;
 
 namespace {
 
-constexpr std::uint8_t kStructuralIndexFlag = 0x01;  // DBF header byte 28
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
+constexpr std::uint8_t kStructuralIndexFlag = dbf::kFlagStructuralCdx;  // DBF header byte 28
 
 // A scope value as a key prefix of the order's type.
 std::string scopeKey(const Order& o, const Value& v) {

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/AsciiCase.h"
 
 namespace expr {
 
@@ -21,7 +22,6 @@ namespace {
 
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ Token Lexer::next() {
   if (c == '.') {
     std::size_t j = i_ + 1;
     std::string word;
-    while (j < s_.size() && isAlpha(s_[j]) && word.size() < 4) word += up(s_[j++]);
+    while (j < s_.size() && isAlpha(s_[j]) && word.size() < 4) word += upperAscii(s_[j++]);
     if (j < s_.size() && s_[j] == '.') {
       ++j;
       if (word == "T" || word == "Y") t.kind = Tok::True;
@@ -68,7 +68,7 @@ Token Lexer::next() {
 
   if (isAlpha(c)) {
     std::size_t j = i_;
-    while (j < s_.size() && (isAlpha(s_[j]) || isDigit(s_[j]))) t.text += up(s_[j++]);
+    while (j < s_.size() && (isAlpha(s_[j]) || isDigit(s_[j]))) t.text += upperAscii(s_[j++]);
     t.kind = Tok::Ident;
     i_ = j;
     return t;

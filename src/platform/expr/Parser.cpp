@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/expr/Lexer.h"
+#include "platform/runtime/AsciiCase.h"
 
 namespace expr {
 namespace {
@@ -180,14 +181,7 @@ class Parser {
     if (opt_.formula || !opt_.fields) fail(name.pos, "names are not allowed here: " + name.text, EG_NOVAR);
     const auto& fields = *opt_.fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i].name.size() != name.text.size()) continue;
-      bool same = true;
-      for (std::size_t k = 0; k < name.text.size() && same; ++k) {
-        char c = fields[i].name[k];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        same = c == name.text[k];
-      }
-      if (!same) continue;
+      if (!equalsUpperAscii(fields[i].name, name.text)) continue;
       const int index = static_cast<int>(i) + 1;
       fieldsUsed.push_back(index);
       return makeField(index, fields[i], name.pos);
