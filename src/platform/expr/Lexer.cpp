@@ -9,12 +9,12 @@ namespace expr {
 void syntaxError(std::string_view text, std::size_t bytePos, const std::string& what, int genCode) {
   if (bytePos > text.size()) bytePos = text.size();
   const std::size_t offset = utf8Length(text.substr(0, bytePos));
-  const char* kind = genCode == EG_SYNTAX ? "Syntax error" : genCode == EG_NOVAR ? "Unknown name"
-                     : genCode == EG_NOFUNC ? "Unknown function" : "Argument error";
+  const char* kind = genCode == EG_SYNTAX ? "Error de sintaxis" : genCode == EG_NOVAR ? "Nombre desconocido"
+                     : genCode == EG_NOFUNC ? "Función desconocida" : "Error de argumento";
   Error e(genCode, "EXPRESSION",
-          std::string(kind) + " at offset " + std::to_string(offset) + ": " + what + " in \"" +
+          std::string(kind) + " en la posición " + std::to_string(offset) + ": " + what + " en \"" +
               std::string(text) + "\"");
-  e.OPERATION = "offset " + std::to_string(offset);
+  e.position = static_cast<int>(offset);
   throw e;
 }
 
@@ -39,7 +39,7 @@ Token Lexer::next() {
       ++j;
       while (j < s_.size() && isDigit(s_[j])) ++j;
     }
-    if (j < s_.size() && isAlpha(s_[j])) syntaxError(s_, j, "bad number");
+    if (j < s_.size() && isAlpha(s_[j])) syntaxError(s_, j, "número mal escrito");
     t.kind = Tok::Number;
     t.text = std::string(s_.substr(i_, j - i_));
     i_ = j;
@@ -63,7 +63,7 @@ Token Lexer::next() {
         return t;
       }
     }
-    syntaxError(s_, i_, "unexpected \".\"");
+    syntaxError(s_, i_, "\".\" inesperado");
   }
 
   if (isAlpha(c)) {
@@ -77,7 +77,7 @@ Token Lexer::next() {
   if (c == '"' || c == '\'' || c == '[') {
     const char close = c == '[' ? ']' : c;
     const std::size_t end = s_.find(close, i_ + 1);
-    if (end == std::string_view::npos) syntaxError(s_, i_, "unterminated text");
+    if (end == std::string_view::npos) syntaxError(s_, i_, "texto sin cerrar");
     t.kind = Tok::String;
     t.text = std::string(s_.substr(i_ + 1, end - i_ - 1));
     i_ = end + 1;
@@ -106,13 +106,13 @@ Token Lexer::next() {
       t.kind = Tok::Op;
       t.text = std::string(1, c);
       break;
-    case '&': syntaxError(s_, i_, "the macro operator is not supported");
+    case '&': syntaxError(s_, i_, "el operador de macro no se admite");
     default: {
       std::size_t p = i_;
       const char32_t cp = nextCodePoint(s_, p);
       std::string shown;
       appendUtf8(shown, cp);
-      syntaxError(s_, i_, "unexpected character \"" + shown + "\"");
+      syntaxError(s_, i_, "carácter inesperado \"" + shown + "\"");
     }
   }
   ++i_;

@@ -1,5 +1,5 @@
 #pragma once
-// The one runtime error type. It carries the fields of the original runtime's
+// The one runtime error type. It carries the fields of the system's runtime
 // error object so that handlers can tell a sharing violation (OSCODE 32) from a
 // missing file (2), re-raise an error with its fields intact, and show a clear
 // description. Guarded sections (see guarded()) turn it into a false/empty result.
@@ -42,7 +42,10 @@ class Error : public std::exception {
   int SEVERITY = ES_ERROR;
   std::string FUNCSYM;     // the operation that failed, e.g. "SEEK"
   std::string FILENAME;    // the file involved, if any
-  std::string OPERATION;   // extra context: field name, offset, expression position
+  std::string OPERATION;   // extra context, e.g. a field name
+  // Where in its text an expression failed to compile, in characters from 0;
+  // -1 for every other error.
+  int position = -1;
   bool CANDEFAULT = false;
   bool CANRETRY = false;
   std::string DESCRIPTION;
@@ -65,8 +68,8 @@ class Error : public std::exception {
 const Error& lastGuardedError();
 void setLastGuardedError(const Error& e);
 
-// A guarded section: runs f; on Error, records it and returns false. The original
-// leaves the block through its error handler and the operation returns false.
+// A guarded section: runs f; on Error, records it and returns false, as the
+// system leaves the block through its error handler and the operation fails.
 template <class F>
 bool guarded(F&& f) {
   try {
