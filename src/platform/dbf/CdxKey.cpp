@@ -60,7 +60,7 @@ std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix) 
       break;
   }
   throw Error(EG_DATATYPE, "SEEK",
-              std::string("Value of type ") + v.type() + " for an index key of type " + static_cast<char>(type));
+              std::string("Valor de tipo ") + v.type() + " para una clave de índice de tipo " + static_cast<char>(type));
 }
 
 }  // namespace cdx

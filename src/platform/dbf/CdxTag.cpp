@@ -92,7 +92,7 @@ std::vector<SortItem> sortedOrder(const KeyBuffer& keys) {
 CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyType keyType, bool directory)
     : pager_(pager), directory_(directory), header_(headerOffset) {
   if (headerOffset % kPageSize != 0 || static_cast<std::uint64_t>(headerOffset) + 2 * kPageSize > pager.fileSize())
-    pager.damaged(headerOffset, "tag header outside the file");
+    pager.damaged(headerOffset, "cabecera de orden fuera del fichero");
   unsigned char h[2 * kPageSize];
   pager.readRaw(headerOffset, h, sizeof h);
   info_.name = std::move(name);
@@ -102,7 +102,7 @@ CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyTy
   counter_ = getBe32(h + kHdrCounter);
   info_.keyLength = getLe16(h + kHdrKeyLen);
   if (info_.keyLength < 1 || info_.keyLength > kMaxKeyLength)
-    pager.damaged(headerOffset, "key length " + std::to_string(info_.keyLength) + " out of range");
+    pager.damaged(headerOffset, "longitud de clave " + std::to_string(info_.keyLength) + " fuera de rango");
   const int options = h[kHdrOptions];
   info_.unique = (options & kOptUnique) != 0;
   info_.descending = getLe16(h + kHdrDescending) != 0;
@@ -110,22 +110,22 @@ CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyTy
   // Key expression, NUL, for expression, NUL.
   const char* pool = reinterpret_cast<const char*>(h + kHdrExprPool);
   const std::size_t keyLen = strnlen(pool, kExprPoolSize);
-  if (keyLen == kExprPoolSize) pager.damaged(headerOffset, "key expression not terminated");
+  if (keyLen == kExprPoolSize) pager.damaged(headerOffset, "expresión de clave sin terminar");
   info_.keyExpr.assign(pool, keyLen);
   const std::size_t forLen = strnlen(pool + keyLen + 1, kExprPoolSize - keyLen - 1);
-  if (keyLen + 1 + forLen == kExprPoolSize) pager.damaged(headerOffset, "for expression not terminated");
+  if (keyLen + 1 + forLen == kExprPoolSize) pager.damaged(headerOffset, "condición FOR sin terminar");
   if (options & kOptFor) info_.forExpr.assign(pool + keyLen + 1, forLen);
-  pager.checkPage(root_, "root pointer");
+  pager.checkPage(root_, "puntero a la raíz");
 }
 
 CdxTag::CdxTag(Pager& pager, TagInfo info, bool directory)
     : pager_(pager), info_(std::move(info)), directory_(directory) {
   pager.requireWritable();
   if (info_.keyLength < 1 || info_.keyLength > kMaxKeyLength)
-    throw Error(EG_ARG, "CDX", "Key length " + std::to_string(info_.keyLength) + " out of range 1..240",
+    throw Error(EG_ARG, "CDX", "Longitud de clave " + std::to_string(info_.keyLength) + " fuera de 1..240",
                 pager.fileName());
   if (info_.keyExpr.size() + info_.forExpr.size() + 2 > kExprPoolSize)
-    throw Error(EG_ARG, "CDX", "Index expressions too long", pager.fileName());
+    throw Error(EG_ARG, "CDX", "Expresiones del índice demasiado largas", pager.fileName());
   filler_ = directory ? ' ' : fillerFor(info_.keyType);
   header_ = directory ? 0 : pager.newHeaderPages();
   Node& r = pager.newNode(info_.keyLength, filler_, true);
@@ -172,7 +172,7 @@ void CdxTag::writeHeader() {
 void CdxTag::checkKey(std::string_view key) const {
   if (key.size() != static_cast<std::size_t>(info_.keyLength))
     throw Error(EG_ARG, "CDX",
-                "Key of " + std::to_string(key.size()) + " bytes for tag " + info_.name + " of key length " +
+                "Clave de " + std::to_string(key.size()) + " bytes para el orden " + info_.name + " de longitud " +
                     std::to_string(info_.keyLength),
                 pager_.fileName());
 }
@@ -187,7 +187,7 @@ Node& CdxTag::descend(const unsigned char* key, int n, std::uint32_t recno, std:
   std::uint32_t page = root_;
   for (std::size_t depth = 0;; ++depth) {
     if (depth >= static_cast<std::size_t>(kMaxDepth))
-      pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+      pager_.damaged(page, "árbol de más de " + std::to_string(kMaxDepth) + " niveles");
     Node& nd = node(page);
     const int c = nd.count();
     // In a leaf the place is in [0, c]; an interior step names a child in [0, c).
@@ -220,17 +220,17 @@ bool CdxTag::normalize(Pos& p) {
   std::uint64_t guard = pager_.pageCount() + 1;
   while (p.valid()) {
     Node& n = node(p.page);
-    if (!n.leaf) pager_.damaged(p.page, "leaf chain reaches an interior node");
+    if (!n.leaf) pager_.damaged(p.page, "la cadena de hojas llega a un nodo interior");
     if (p.index < n.count()) return true;
-    if (--guard == 0) pager_.damaged(p.page, "leaf chain loops");
+    if (--guard == 0) pager_.damaged(p.page, "la cadena de hojas forma un ciclo");
     const std::uint32_t from = p.page;
     p.page = n.right;
     p.index = 0;
     if (p.valid()) {
       Node& r = node(p.page);
-      if (!r.leaf || r.left != from) pager_.damaged(p.page, "sibling links broken");
+      if (!r.leaf || r.left != from) pager_.damaged(p.page, "enlaces entre hermanos rotos");
       if (n.count() > 0 && r.count() > 0 && comparePairs(n, n.count() - 1, r, 0) >= 0)
-        pager_.damaged(p.page, "keys out of order across leaves");
+        pager_.damaged(p.page, "claves desordenadas entre hojas");
     }
   }
   return false;
@@ -239,7 +239,7 @@ bool CdxTag::normalize(Pos& p) {
 std::uint32_t CdxTag::edgeLeaf(bool rightmost) {
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth >= kMaxDepth) pager_.damaged(page, "árbol de más de " + std::to_string(kMaxDepth) + " niveles");
     Node& n = node(page);
     if (n.leaf) return page;
     page = rightmost ? n.children.back() : n.children.front();
@@ -283,12 +283,12 @@ bool CdxTag::prev(Pos& p) {
     const std::uint32_t from = p.page;
     p.page = n.left;
     if (!p.valid()) return false;
-    if (--guard == 0) pager_.damaged(from, "leaf chain loops");
+    if (--guard == 0) pager_.damaged(from, "la cadena de hojas forma un ciclo");
     Node& l = node(p.page);
-    if (!l.leaf || l.right != from) pager_.damaged(p.page, "sibling links broken");
+    if (!l.leaf || l.right != from) pager_.damaged(p.page, "enlaces entre hermanos rotos");
     if (l.count() > 0) {
       if (n.count() > 0 && comparePairs(l, l.count() - 1, n, 0) >= 0)
-        pager_.damaged(p.page, "keys out of order across leaves");
+        pager_.damaged(p.page, "claves desordenadas entre hojas");
       p.index = l.count() - 1;
       return true;
     }
@@ -447,7 +447,7 @@ void CdxTag::collapseRoot() {
     if (r.count() > 1) return;
     const std::uint32_t child = r.children[0];
     const std::uint32_t old = root_;
-    if (child == old) pager_.damaged(old, "node is its own child");
+    if (child == old) pager_.damaged(old, "un nodo es hijo de sí mismo");
     Node& c = node(child);
     c.root = true;
     c.left = c.right = kNone;
@@ -533,7 +533,7 @@ bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
 void KeyBuffer::add(std::string_view key, std::uint32_t recno) {
   if (key.size() != static_cast<std::size_t>(keyLength_))
     throw Error(EG_ARG, "CDX",
-                "Key of " + std::to_string(key.size()) + " bytes for a key length of " + std::to_string(keyLength_));
+                "Clave de " + std::to_string(key.size()) + " bytes para una longitud de clave de " + std::to_string(keyLength_));
   bytes_.insert(bytes_.end(), key.begin(), key.end());
   recnos_.push_back(recno);
 }
@@ -552,7 +552,7 @@ void CdxTag::build(KeyBuffer keys) {
   pager_.requireWritable();
   if (keys.keyLength() != info_.keyLength)
     throw Error(EG_ARG, "CDX",
-                "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info_.name + " of key length " +
+                "Claves de " + std::to_string(keys.keyLength()) + " bytes para el orden " + info_.name + " de longitud " +
                     std::to_string(info_.keyLength),
                 pager_.fileName());
   const int kl = info_.keyLength;
@@ -657,7 +657,7 @@ std::vector<std::uint32_t> CdxTag::collectPages() {
   while (!level.empty()) {
     std::vector<std::uint32_t> nextLevel;
     for (std::uint32_t pg : level) {
-      if (guard-- == 0) pager_.damaged(pg, "tree has more pages than the file");
+      if (guard-- == 0) pager_.damaged(pg, "el árbol tiene más páginas que el fichero");
       Node& nd = node(pg);
       all.push_back(pg);
       if (!nd.leaf) nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
@@ -688,11 +688,11 @@ void CdxTag::buildLeafDirectory() {
   std::uint32_t prevPage = kNone;
   std::uint64_t guard = pager_.pageCount() + 1;
   while (page != kNone) {
-    if (guard-- == 0) pager_.damaged(page, "leaf chain loops");
+    if (guard-- == 0) pager_.damaged(page, "la cadena de hojas forma un ciclo");
     const Pager::Header h = pager_.header(page, info_.keyLength);
-    if (!h.leaf) pager_.damaged(page, "leaf chain reaches an interior node");
-    if (h.left != prevPage) pager_.damaged(page, "sibling links broken");
-    if (!leafIndex_.emplace(page, leafPages_.size()).second) pager_.damaged(page, "leaf chain loops");
+    if (!h.leaf) pager_.damaged(page, "la cadena de hojas llega a un nodo interior");
+    if (h.left != prevPage) pager_.damaged(page, "enlaces entre hermanos rotos");
+    if (!leafIndex_.emplace(page, leafPages_.size()).second) pager_.damaged(page, "la cadena de hojas forma un ciclo");
     leafPages_.push_back(page);
     leafBefore_.push_back(total_);
     total_ += static_cast<std::uint64_t>(h.count);
@@ -711,7 +711,7 @@ std::uint64_t CdxTag::rank(Pos p) {
   buildLeafDirectory();
   if (!p.valid()) return total_;
   auto it = leafIndex_.find(p.page);
-  if (it == leafIndex_.end()) pager_.damaged(p.page, "leaf not reachable from the first leaf");
+  if (it == leafIndex_.end()) pager_.damaged(p.page, "hoja inalcanzable desde la primera");
   return leafBefore_[it->second] + static_cast<std::uint64_t>(p.index);
 }
 
