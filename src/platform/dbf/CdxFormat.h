@@ -1,8 +1,8 @@
 #pragma once
 // The on-disk layout of a compact compound index (.cdx), written down once.
 // Everything here is stored in files: do not change the constants.
-// Pure functions and constants only; the readers and writers are CdxNode
-// (one page), CdxTree (one B-tree) and CdxFile (the whole file).
+// Pure functions and constants only; the readers and writers are CdxNode.h
+// (one page), CdxTag (one B-tree) and CdxFile (the whole file).
 //
 // A .cdx file is a sequence of 512-byte pages addressed by byte offset.
 // Offset 0 holds the header of the tag directory: a B-tree like any tag,
