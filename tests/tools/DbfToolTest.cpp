@@ -263,7 +263,7 @@ TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexRepairsIt) {
           {"load", path, dir.write("more.json", R"([{"CUENTA":"1"}])")}}) {
       const Result r = run(args);
       EXPECT_EQ(r.rc, 2) << args[0] << r.out;
-      EXPECT_NE(r.err.find("Damaged index"), std::string::npos) << args[0] << r.err;
+      EXPECT_NE(r.err.find("Índice dañado"), std::string::npos) << args[0] << r.err;
       EXPECT_NE(r.err.find("reindex " + path + " --orders"), std::string::npos) << args[0] << r.err;
     }
     EXPECT_EQ(readAll(dir.file("DIARIO.dbf")), before);  // nothing written
@@ -392,7 +392,7 @@ TEST_F(DbfTool, MisorderedLeafIsReportedAsDamage) {
   overwrite(dir.file("LETRAS.cdx"), static_cast<long>(p), "ABC");
   const Result r = run({"check", path});
   EXPECT_EQ(r.rc, 2);
-  EXPECT_NE(r.err.find("out of order"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("desordenadas"), std::string::npos) << r.err;
   EXPECT_EQ(run({"reindex", path, "--orders", dir.write("o.json", R"([{"tag":"L","key":"L"}])")}).rc, 0);
   EXPECT_EQ(run({"keys", path, "L"}).out, "1\tA\n2\tB\n3\tC\n");
 }

@@ -1,6 +1,7 @@
 #include "platform/dbf/CdxKey.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "platform/runtime/Codec.h"
@@ -35,6 +36,7 @@ std::string numericKey(double value) {
 std::string dateKey(Date value) { return numericKey(static_cast<double>(value.julian())); }
 
 double decodeNumericKey(std::string_view key) {
+  assert(key.size() == 8);
   std::uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | static_cast<unsigned char>(key[static_cast<std::size_t>(i)]);
   if (bits >> 63)
@@ -60,7 +62,7 @@ std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix, 
       break;
   }
   throw Error(EG_DATATYPE, "SEEK",
-              std::string("Value of type ") + v.type() + " for an index key of type " + static_cast<char>(type));
+              std::string("Valor de tipo ") + v.type() + " para una clave de índice de tipo " + static_cast<char>(type));
 }
 
 }  // namespace cdx

@@ -44,7 +44,7 @@ int comparePairs(const Node& a, int i, const Node& b, int j) {
 void CdxTag::checkKey(std::string_view key) const {
   if (key.size() != static_cast<std::size_t>(info_.keyLength))
     throw Error(EG_ARG, "CDX",
-                "Key of " + std::to_string(key.size()) + " bytes for tag " + info_.name + " of key length " +
+                "Clave de " + std::to_string(key.size()) + " bytes para el orden " + info_.name + " de longitud " +
                     std::to_string(info_.keyLength),
                 pager_.fileName());
 }
@@ -59,7 +59,7 @@ Node& CdxTag::descend(const unsigned char* key, int n, std::uint32_t recno, std:
   std::uint32_t page = root_;
   for (std::size_t depth = 0;; ++depth) {
     if (depth >= static_cast<std::size_t>(kMaxDepth))
-      pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+      pager_.damaged(page, "árbol de más de " + std::to_string(kMaxDepth) + " niveles");
     Node& nd = node(page);
     const int c = nd.count();
     // In a leaf the place is in [0, c]; an interior step names a child in [0, c).
@@ -92,17 +92,17 @@ bool CdxTag::normalize(Pos& p) {
   std::uint64_t guard = pager_.pageCount() + 1;
   while (p.valid()) {
     Node& n = node(p.page);
-    if (!n.leaf) pager_.damaged(p.page, "leaf chain reaches an interior node");
+    if (!n.leaf) pager_.damaged(p.page, "la cadena de hojas llega a un nodo interior");
     if (p.index < n.count()) return true;
-    if (--guard == 0) pager_.damaged(p.page, "leaf chain loops");
+    if (--guard == 0) pager_.damaged(p.page, "la cadena de hojas forma un ciclo");
     const std::uint32_t from = p.page;
     p.page = n.right;
     p.index = 0;
     if (p.valid()) {
       Node& r = node(p.page);
-      if (!r.leaf || r.left != from) pager_.damaged(p.page, "sibling links broken");
+      if (!r.leaf || r.left != from) pager_.damaged(p.page, "enlaces entre hermanos rotos");
       if (n.count() > 0 && r.count() > 0 && comparePairs(n, n.count() - 1, r, 0) >= 0)
-        pager_.damaged(p.page, "keys out of order across leaves");
+        pager_.damaged(p.page, "claves desordenadas entre hojas");
     }
   }
   return false;
@@ -111,7 +111,7 @@ bool CdxTag::normalize(Pos& p) {
 std::uint32_t CdxTag::edgeLeaf(bool rightmost) {
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth >= kMaxDepth) pager_.damaged(page, "árbol de más de " + std::to_string(kMaxDepth) + " niveles");
     Node& n = node(page);
     if (n.leaf) return page;
     page = rightmost ? n.children.back() : n.children.front();
@@ -155,12 +155,12 @@ bool CdxTag::prev(Pos& p) {
     const std::uint32_t from = p.page;
     p.page = n.left;
     if (!p.valid()) return false;
-    if (--guard == 0) pager_.damaged(from, "leaf chain loops");
+    if (--guard == 0) pager_.damaged(from, "la cadena de hojas forma un ciclo");
     Node& l = node(p.page);
-    if (!l.leaf || l.right != from) pager_.damaged(p.page, "sibling links broken");
+    if (!l.leaf || l.right != from) pager_.damaged(p.page, "enlaces entre hermanos rotos");
     if (l.count() > 0) {
       if (n.count() > 0 && comparePairs(l, l.count() - 1, n, 0) >= 0)
-        pager_.damaged(p.page, "keys out of order across leaves");
+        pager_.damaged(p.page, "claves desordenadas entre hojas");
       p.index = l.count() - 1;
       return true;
     }
@@ -319,7 +319,7 @@ void CdxTag::collapseRoot() {
     if (r.count() > 1) return;
     const std::uint32_t child = r.children[0];
     const std::uint32_t old = root_;
-    if (child == old) pager_.damaged(old, "node is its own child");
+    if (child == old) pager_.damaged(old, "un nodo es hijo de sí mismo");
     Node& c = node(child);
     c.root = true;
     c.left = c.right = kNone;
@@ -409,7 +409,7 @@ std::vector<std::uint32_t> CdxTag::collectPages() {
   while (!level.empty()) {
     std::vector<std::uint32_t> nextLevel;
     for (std::uint32_t pg : level) {
-      if (guard-- == 0) pager_.damaged(pg, "tree has more pages than the file");
+      if (guard-- == 0) pager_.damaged(pg, "el árbol tiene más páginas que el fichero");
       Node& nd = node(pg);
       all.push_back(pg);
       if (!nd.leaf) nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
@@ -440,11 +440,11 @@ void CdxTag::buildLeafDirectory() {
   std::uint32_t prevPage = kNone;
   std::uint64_t guard = pager_.pageCount() + 1;
   while (page != kNone) {
-    if (guard-- == 0) pager_.damaged(page, "leaf chain loops");
+    if (guard-- == 0) pager_.damaged(page, "la cadena de hojas forma un ciclo");
     const Pager::Header h = pager_.header(page, info_.keyLength);
-    if (!h.leaf) pager_.damaged(page, "leaf chain reaches an interior node");
-    if (h.left != prevPage) pager_.damaged(page, "sibling links broken");
-    if (!leafIndex_.emplace(page, leafPages_.size()).second) pager_.damaged(page, "leaf chain loops");
+    if (!h.leaf) pager_.damaged(page, "la cadena de hojas llega a un nodo interior");
+    if (h.left != prevPage) pager_.damaged(page, "enlaces entre hermanos rotos");
+    if (!leafIndex_.emplace(page, leafPages_.size()).second) pager_.damaged(page, "la cadena de hojas forma un ciclo");
     leafPages_.push_back(page);
     leafBefore_.push_back(total_);
     total_ += static_cast<std::uint64_t>(h.count);
@@ -529,7 +529,7 @@ std::uint64_t CdxTag::rank(Pos p) {
   buildLeafDirectory();
   if (!p.valid()) return total_;
   auto it = leafIndex_.find(p.page);
-  if (it == leafIndex_.end()) pager_.damaged(p.page, "leaf not reachable from the first leaf");
+  if (it == leafIndex_.end()) pager_.damaged(p.page, "hoja inalcanzable desde la primera");
   return leafBefore_[it->second] + static_cast<std::uint64_t>(p.index);
 }
 

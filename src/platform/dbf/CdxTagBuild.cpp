@@ -68,7 +68,7 @@ std::vector<SortItem> sortedOrder(const KeyBuffer& keys) {
 void KeyBuffer::add(std::string_view key, std::uint32_t recno) {
   if (key.size() != static_cast<std::size_t>(keyLength_))
     throw Error(EG_ARG, "CDX",
-                "Key of " + std::to_string(key.size()) + " bytes for a key length of " + std::to_string(keyLength_));
+                "Clave de " + std::to_string(key.size()) + " bytes para una longitud de clave de " + std::to_string(keyLength_));
   bytes_.insert(bytes_.end(), key.begin(), key.end());
   recnos_.push_back(recno);
 }
@@ -87,7 +87,7 @@ void CdxTag::build(KeyBuffer keys) {
   pager_.requireWritable();
   if (keys.keyLength() != info_.keyLength)
     throw Error(EG_ARG, "CDX",
-                "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info_.name + " of key length " +
+                "Claves de " + std::to_string(keys.keyLength()) + " bytes para el orden " + info_.name + " de longitud " +
                     std::to_string(info_.keyLength),
                 pager_.fileName());
   const int kl = info_.keyLength;

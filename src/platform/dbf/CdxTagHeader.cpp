@@ -12,7 +12,7 @@ namespace cdx {
 std::optional<std::string> readTagHeader(const unsigned char* h, TagInfo& info) {
   info.keyLength = getLe16(h + kHdrKeyLen);
   if (info.keyLength < 1 || info.keyLength > kMaxKeyLength)
-    return "key length " + std::to_string(info.keyLength) + " out of range";
+    return "longitud de clave " + std::to_string(info.keyLength) + " fuera de rango";
   const int options = h[kHdrOptions];
   info.unique = (options & kOptUnique) != 0;
   info.descending = getLe16(h + kHdrDescending) != 0;
@@ -20,15 +20,15 @@ std::optional<std::string> readTagHeader(const unsigned char* h, TagInfo& info) 
   std::optional<std::string> why;
   auto textAt = [&](std::size_t at, const char* what) {
     if (at >= kExprPoolSize) {
-      why = std::string(what) + " expression outside the pool";
+      why = std::string("expresión ") + what + " fuera de la zona de expresiones";
       return std::string();
     }
     const std::size_t n = strnlen(pool + at, kExprPoolSize - at);
-    if (at + n == kExprPoolSize) why = std::string(what) + " expression not terminated";
+    if (at + n == kExprPoolSize) why = std::string("expresión ") + what + " sin terminar";
     return std::string(pool + at, n);
   };
   const std::size_t keyPos = getLe16(h + kHdrKeyPos);
-  info.keyExpr = textAt(keyPos, "key");
+  info.keyExpr = textAt(keyPos, "de clave");
   info.forExpr.clear();
   if (why || !(options & kOptFor)) return why;
   // The for expression stands where 504 points; our older files held there
@@ -37,14 +37,14 @@ std::optional<std::string> readTagHeader(const unsigned char* h, TagInfo& info) 
   const std::size_t forPos = getLe16(h + kHdrForPos);
   const std::size_t afterKey = keyPos + info.keyExpr.size() + 1;
   const bool oldTotal = forPos == static_cast<std::size_t>(getLe16(h + kHdrKeyExprLen)) + getLe16(h + kHdrForLen);
-  info.forExpr = textAt(forPos == keyPos || oldTotal ? afterKey : forPos, "for");
+  info.forExpr = textAt(forPos == keyPos || oldTotal ? afterKey : forPos, "de condición");
   return why;
 }
 
 CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyType keyType, bool directory)
     : pager_(pager), directory_(directory), header_(headerOffset) {
   if (headerOffset % kPageSize != 0 || static_cast<std::uint64_t>(headerOffset) + 2 * kPageSize > pager.fileSize())
-    pager.damaged(headerOffset, "tag header outside the file");
+    pager.damaged(headerOffset, "cabecera de orden fuera del fichero");
   unsigned char h[2 * kPageSize];
   pager.readRaw(headerOffset, h, sizeof h);
   info_.name = std::move(name);
@@ -54,17 +54,17 @@ CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyTy
   counter_ = getBe32(h + kHdrCounter);
   if (const auto why = readTagHeader(h, info_)) pager.damaged(headerOffset, *why);
   if (directory) pager.setFreeHead(getLe32(h + kHdrFree));
-  pager.checkPage(root_, "root pointer");
+  pager.checkPage(root_, "puntero a la raíz");
 }
 
 CdxTag::CdxTag(Pager& pager, TagInfo info, bool directory)
     : pager_(pager), info_(std::move(info)), directory_(directory) {
   pager.requireWritable();
   if (info_.keyLength < 1 || info_.keyLength > kMaxKeyLength)
-    throw Error(EG_ARG, "CDX", "Key length " + std::to_string(info_.keyLength) + " out of range 1..240",
+    throw Error(EG_ARG, "CDX", "Longitud de clave " + std::to_string(info_.keyLength) + " fuera de 1..240",
                 pager.fileName());
   if (info_.keyExpr.size() + info_.forExpr.size() + 2 > kExprPoolSize)
-    throw Error(EG_ARG, "CDX", "Index expressions too long", pager.fileName());
+    throw Error(EG_ARG, "CDX", "Expresiones del índice demasiado largas", pager.fileName());
   filler_ = directory ? ' ' : fillerFor(info_.keyType);
   header_ = directory ? 0 : pager.newHeaderPages();
   Node& r = pager.newNode(info_.keyLength, filler_, true);

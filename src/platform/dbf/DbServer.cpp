@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <optional>
 
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/AsciiCase.h"
 
 using dbserver::Order;
 
@@ -93,25 +96,58 @@ bool Order::uses(int field) const {
 
 }  // namespace dbserver
 
+namespace {
+
+std::vector<DBSERVER*>& registry() {
+  static std::vector<DBSERVER*> servers;
+  return servers;
+}
+
+}  // namespace
+
+const std::vector<DBSERVER*>& DBSERVER::openServers() { return registry(); }
+
+void DBSERVER::registerOpen() { registry().push_back(this); }
+
+void DBSERVER::unregisterOpen() {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+bool DBSERVER::COMMITALL() {
+  std::optional<Error> first;
+  // A copy: nothing here opens or closes a server, but the list is not ours to hold.
+  const std::vector<DBSERVER*> servers = registry();
+  for (DBSERVER* s : servers) {
+    try {
+      s->COMMIT();
+    } catch (const Error& e) {
+      if (!first) first = e;
+    }
+  }
+  if (first) throw *first;
+  return true;
+}
+
 DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
-    : table_(std::make_unique<dbserver::Table>(file, options)), exclusive_(table_->exclusive()) {
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+    : table_(std::make_unique<DbfTable>(file, options)), exclusive_(table_->exclusive()) {
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   openIndex();
-  table_->attach(this);
   table_->addObserver(keeper_.get());
   GOTOP();
+  registerOpen();
 }
 
 DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options)
-    : table_(std::make_unique<dbserver::Table>(file, options)), exclusive_(table_->exclusive()) {
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+    : table_(std::make_unique<DbfTable>(file, options)), exclusive_(table_->exclusive()) {
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
-  table_->attach(this);
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   table_->addObserver(keeper_.get());
   GOTOP();
+  registerOpen();
 }
 
 DBSERVER::~DBSERVER() {
@@ -120,11 +156,10 @@ DBSERVER::~DBSERVER() {
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
   }
-  // Whatever CLOSE managed, the table must not call back into a dead server.
-  if (table_) {
-    table_->attach(nullptr);
-    table_->removeObserver(keeper_.get());
-  }
+  // Whatever CLOSE managed, the table must not tell a dead keeper, nor the
+  // list keep a dead server.
+  unregisterOpen();
+  if (table_) table_->removeObserver(keeper_.get());
 }
 
 std::string DBSERVER::indexPath() const { return os::resolve(os::changeExtension(table_->FILESPEC(), ".cdx")); }
@@ -183,8 +218,8 @@ DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 
 bool DBSERVER::CLOSE() {
+  unregisterOpen();
   if (!isOpen()) return true;
-  table_->attach(nullptr);
   // Everything closes, and every lock goes, even when a last write fails;
   // the first failure is then reported.
   std::exception_ptr failure;
@@ -247,7 +282,10 @@ bool DBSERVER::RECALL() { return table_->RECALL(); }
 
 bool DBSERVER::PACK() {
   noteMove();
-  return table_->PACK();
+  table_->PACK();
+  // The table stood on its natural top; the server's top is in its order.
+  DBSERVER::GOTOP();
+  return true;
 }
 
 bool DBSERVER::ZAP() {
@@ -255,11 +293,15 @@ bool DBSERVER::ZAP() {
   return table_->ZAP();
 }
 
-bool DBSERVER::COPYDB(const std::string& file) { return table_->COPYDB(file); }
+bool DBSERVER::COPYDB(const std::string& file) {
+  dbf::copyTo(*this, file);
+  return true;
+}
 
 bool DBSERVER::APPENDDB(const std::string& file) {
   noteMove();
-  return table_->APPENDDB(file);
+  dbf::appendFrom(*this, file);
+  return true;
 }
 
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
@@ -276,7 +318,7 @@ void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {
     FieldDef f;
     f.name = r.at(1).toText();
     const std::string type = r.at(2).toText();
-    f.type = type.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+    f.type = type.empty() ? '?' : upperAscii(type[0]);
     f.length = r.size() >= 3 ? static_cast<int>(r.at(3).toNumber()) : 0;
     f.decimals = r.size() >= 4 ? static_cast<int>(r.at(4).toNumber()) : 0;
     fields.push_back(std::move(f));

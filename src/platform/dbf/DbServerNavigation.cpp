@@ -40,7 +40,7 @@ bool DBSERVER::landOnCursor() {
 void DBSERVER::phantom() { table_->positionOnPhantom(); }
 
 void DBSERVER::beginAtTop() {
-  GOTOP();
+  DBSERVER::GOTOP();
   table_->setBof(true);
 }
 
@@ -127,7 +127,7 @@ bool DBSERVER::GOBOTTOM() {
 
 bool DBSERVER::GOTO(long recno) {
   noteMove();
-  return table_->DbfTable::GOTO(recno);
+  return table_->GOTO(recno);
 }
 
 bool DBSERVER::SKIP(long n) {

@@ -25,8 +25,8 @@ class Expression {
  public:
   // Throws Error: EG_SYNTAX (bad text, too deep), EG_NOVAR (unknown field),
   // EG_NOFUNC (unknown function), EG_ARG (wrong argument count or a type that
-  // can never fit). The offset of the fault, in characters from 0, is in the
-  // error's OPERATION as "offset N" (see errorOffset()).
+  // can never fit). The offset of the fault, in characters from 0, is the
+  // error's position (and is named in its description).
   static Expression compile(std::string_view text, const RecordSource& fields);
 
   const std::string& text() const { return text_; }
@@ -65,9 +65,6 @@ class Expression {
   int resultLength_ = 0;
   std::optional<Error> blankError_;
 };
-
-// The offset a compile error carries (see Expression::compile); nullopt when none.
-std::optional<std::size_t> errorOffset(const Error& e);
 
 // A typed formula of the calculator: numbers, + - * /, parentheses, unary
 // minus and ROUND, INT, ABS, MIN, MAX; no names, texts or comparisons.
