@@ -3,10 +3,11 @@
 // nodes, hands out pages (free list first, then the file's end) and writes
 // dirty nodes back at flush(). Owned by CdxFile; single-threaded.
 // Invariants: every cached node was decoded with its tree's key length;
-// freed pages are never in the cache; the cache holds at most `capacity`
-// nodes between operations (4096 by default, some 12 MB at worst; trim()
-// runs at the start of each operation,
-// so node references stay valid for the rest of that operation).
+// freed pages are never in the cache. The cache's memory counts against the
+// process-wide budget (CacheBudget.h): trim() marks the start of each
+// operation, and only nodes last used before it may be released, so node
+// references stay valid for the rest of that operation. setCapacity() adds
+// a cap in nodes for this file alone (none by default).
 
 #include <cstdint>
 #include <memory>
@@ -14,14 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dbf/CacheBudget.h"
 #include "platform/dbf/CdxNode.h"
 
 namespace cdx {
 
-class Pager {
+class Pager final : public dbf::CacheClient {
  public:
   Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize);
-  ~Pager();
+  ~Pager() override;
   Pager(const Pager&) = delete;
   Pager& operator=(const Pager&) = delete;
 
@@ -58,9 +60,14 @@ class Pager {
   void flush();  // writes every dirty node
   bool modified() const { return modified_; }
   void clearModified() { modified_ = false; }
-  void trim();   // keeps the cache within its capacity
-  void dropCache() { cache_.clear(); }
+  void trim();   // starts an operation; keeps the cache within its capacity
+  void dropCache();
   void setCapacity(std::size_t n) { capacity_ = n; }
+  std::size_t cachedNodes() const { return cache_.size(); }
+
+  // dbf::CacheClient
+  void releasable(std::vector<Entry>& out) const override;
+  void releaseBefore(std::uint64_t stamp) override;
 
   [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
 
@@ -70,6 +77,9 @@ class Pager {
   // One page's bytes through a read-ahead window, so that walking pages
   // that lie in file order (a rebuilt tag) costs one read per window.
   void readPage(std::uint32_t page, unsigned char* out);
+  // Counts the node's present size against the budget (and stamps it).
+  void account(Node& n);
+  void forget(std::uint32_t page);  // out of the cache, uncharged
 
   int fd_;
   std::string fileName_;
@@ -77,8 +87,8 @@ class Pager {
   std::uint64_t fileSize_;
   std::uint32_t freeHead_ = kNone;
   bool modified_ = false;
-  std::size_t capacity_ = 4096;
-  std::uint64_t clock_ = 0;
+  std::size_t capacity_ = static_cast<std::size_t>(-1);
+  std::uint64_t opStart_ = 0;  // nodes used since (this stamp on) belong to the running operation
   std::unordered_map<std::uint32_t, std::unique_ptr<Node>> cache_;
   static constexpr std::size_t kWindowPages = 64;
   std::vector<unsigned char> window_;
