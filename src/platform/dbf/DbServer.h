@@ -27,7 +27,7 @@ class IndexKeeper;
 struct Order;
 struct DeletedSet;
 struct PositionCache;
-struct KeyRecipe;
+class OrderKey;
 }  // namespace dbserver
 
 // One order to build: what REINDEXA-like callers hand over.
@@ -178,8 +178,8 @@ class DBSERVER : public DataServer {
   void phantom();
   void beginAtTop();  // on the first visible record (or the phantom), at BOF
   dbserver::DeletedSet& deletedSet();
-  // Every order's keys from one pass over the table, one buffer per recipe.
-  std::vector<cdx::KeyBuffer> buildKeys(const std::vector<dbserver::KeyRecipe>& recipes);
+  // Every order's keys from one pass over the table, one buffer per order.
+  std::vector<cdx::KeyBuffer> buildKeys(const std::vector<const dbserver::OrderKey*>& orderKeys);
   void rebuildAll(bool empty);
 
   std::unique_ptr<dbserver::Table> table_;

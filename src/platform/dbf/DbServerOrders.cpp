@@ -15,18 +15,8 @@ namespace {
 
 constexpr std::uint8_t kStructuralIndexFlag = 0x01;  // DBF header byte 28
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 // A scope value as a key prefix of the order's type.
-std::string scopeKey(const Order& o, const Value& v) {
-  const cdx::TagInfo& info = o.tag->info();
-  return cdx::keyFromValue(v, info.keyType, info.keyLength, true);
-}
+std::string scopeKey(const Order& o, const Value& v) { return o.key.prefixOf(v); }
 
 bool noScope(const Value& v) { return v.isNil() || (v.isText() && v.asText().empty()); }
 
@@ -93,54 +83,23 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<dbserver::KeyRecipe>& recipes) {
+std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<const dbserver::OrderKey*>& orderKeys) {
   table_->flush();
   const long count = table_->RECCOUNT();
   std::vector<cdx::KeyBuffer> keys;
-  keys.reserve(recipes.size());
-  for (const dbserver::KeyRecipe& s : recipes) {
-    keys.emplace_back(s.length);
+  keys.reserve(orderKeys.size());
+  for (const dbserver::OrderKey* k : orderKeys) {
+    keys.emplace_back(k->length());
     // A condition usually leaves most records out: no room kept for them all.
-    if (!s.cond) keys.back().reserve(static_cast<std::size_t>(count));
+    if (!k->hasCondition()) keys.back().reserve(static_cast<std::size_t>(count));
   }
   std::string key;  // one scratch key for every record and order
   for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
-    for (std::size_t i = 0; i < recipes.size(); ++i)
-      if (dbserver::writeKey(recipes[i], rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
+    for (std::size_t i = 0; i < orderKeys.size(); ++i)
+      if (orderKeys[i]->write(rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
   }
   return keys;
-}
-
-bool dbserver::writeKey(const KeyRecipe& recipe, const RecordSource& r, std::string& out) {
-  const bool in = !recipe.cond || recipe.cond->evaluateLogic(r);
-  if (recipe.type != cdx::KeyType::Character) {
-    out = cdx::keyFromValue(recipe.key->evaluate(r), recipe.type, recipe.length);
-  } else {
-    recipe.key->evaluateKey(r, out);
-    out.resize(static_cast<std::size_t>(recipe.length), ' ');
-  }
-  return in;
-}
-
-dbserver::OrderPlan dbserver::planOrder(const DbfTable& table, const std::string& tag, const std::string& keyExpr,
-                                        const std::string& forExpr, bool descending, const char* funcSym) {
-  Expression key = Expression::compile(keyExpr, table);
-  if (key.resultType() == 'U' || (key.resultType() == 'C' && key.resultLength() < 1) || keyLengthOf(key) > 240)
-    throw Error(EG_ARG, funcSym,
-                "La clave \"" + keyExpr + "\" no da un valor que se pueda indexar" +
-                    (key.blankError() ? " (" + key.blankError()->DESCRIPTION + ")" : std::string()),
-                table.FILESPEC());
-  std::optional<Expression> cond;
-  if (!forExpr.empty()) cond = Expression::compile(forExpr, table);
-  cdx::TagInfo info;
-  info.name = upperAscii(tag);
-  info.keyExpr = keyExpr;
-  info.forExpr = forExpr;
-  info.keyLength = keyLengthOf(key);
-  info.keyType = keyTypeOf(key);
-  info.descending = descending;
-  return OrderPlan{std::move(info), std::move(key), std::move(cond)};
 }
 
 bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr) {
@@ -156,7 +115,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
   const cdx::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
-  cdx::KeyBuffer keys = std::move(buildKeys({plan.recipe()}).front());
+  cdx::KeyBuffer keys = std::move(buildKeys({&plan.key}).front());
 
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
@@ -223,9 +182,9 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
     return;
   }
-  std::vector<dbserver::KeyRecipe> recipes;
-  for (const auto& p : plans) recipes.push_back(p.recipe());
-  std::vector<cdx::KeyBuffer> keys = s.buildKeys(recipes);
+  std::vector<const dbserver::OrderKey*> orderKeys;
+  for (const auto& p : plans) orderKeys.push_back(&p.key);
+  std::vector<cdx::KeyBuffer> keys = s.buildKeys(orderKeys);
 
   const std::string scratch = target + ".tmp";
   os::ExclusiveFile newLock;
@@ -301,16 +260,13 @@ std::string DBSERVER::FILTER() const { return filter_ ? filter_->text() : std::s
 
 void DBSERVER::rebuildAll(bool empty) {
   // Every key before any tag changes: a record whose key fails leaves them all as they were.
-  std::vector<dbserver::KeyRecipe> recipes;
-  for (const auto& o : orders_) {
-    const cdx::TagInfo& info = o->tag->info();
-    recipes.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
-  }
+  std::vector<const dbserver::OrderKey*> orderKeys;
+  for (const auto& o : orders_) orderKeys.push_back(&o->key);
   std::vector<cdx::KeyBuffer> keys;
   if (empty) {
-    for (const dbserver::KeyRecipe& s : recipes) keys.emplace_back(s.length);
-  } else if (!recipes.empty()) {
-    keys = buildKeys(recipes);
+    for (const dbserver::OrderKey* k : orderKeys) keys.emplace_back(k->length());
+  } else if (!orderKeys.empty()) {
+    keys = buildKeys(orderKeys);
   }
   for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(std::move(keys[i]));
   if (cdx_) cdx_->flush();
@@ -325,7 +281,7 @@ void IndexKeeper::beforeChange(DbfTable& t, const RecordChange& ch) {
     const Order& o = *server_.orders_[i];
     bool changed = ch.appended;
     for (int f = 1; !changed && f <= t.FCOUNT(); ++f) {
-      if (!o.uses(f)) continue;
+      if (!o.key.uses(f)) continue;
       const auto at = static_cast<std::size_t>(t.fieldOffset(f));
       const auto len = static_cast<std::size_t>(t.fieldDef(f).length);
       changed = ch.oldBytes.substr(at, len) != ch.newBytes.substr(at, len);
