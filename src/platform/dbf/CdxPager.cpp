@@ -37,6 +37,25 @@ void Pager::account(Node& n) {
     gActive = this;
   }
   n.lastUse = dbf::cacheBudget::tick();
+  if (touched_.size() >= 256) remeasureTouched();
+  touched_.push_back(n.page);
+  measure(n);
+}
+
+void Pager::remeasureTouched() {
+  std::vector<std::uint32_t> pages;
+  pages.swap(touched_);
+  for (const std::uint32_t page : pages)
+    if (auto it = cache_.find(page); it != cache_.end()) measure(*it->second);
+  // The newest node may still be filling (a build's current leaf): it is
+  // measured again next time too.
+  const std::uint32_t newest = pages.empty() ? kNone : pages.back();
+  pages.clear();
+  touched_.swap(pages);  // keeps the capacity
+  if (newest != kNone) touched_.push_back(newest);
+}
+
+void Pager::measure(Node& n) {
   // The node's buffers and its place in the map.
   const std::size_t size = sizeof(Node) + 64 + n.keys.capacity() +
                            (n.recnos.capacity() + n.children.capacity()) * sizeof(std::uint32_t);
@@ -259,6 +278,7 @@ void Pager::writeNodes(std::vector<Node*>& nodes) {
 void Pager::trim() {
   // Nodes from here on are this operation's; the newest one (a build's
   // current leaf) is still in use, so it is kept too.
+  remeasureTouched();
   opStart_ = dbf::cacheBudget::now();
   gActive = this;
   if (cache_.size() <= capacity_) return;

@@ -77,8 +77,12 @@ class Pager final : public dbf::CacheClient {
   // One page's bytes through a read-ahead window, so that walking pages
   // that lie in file order (a rebuilt tag) costs one read per window.
   void readPage(std::uint32_t page, unsigned char* out);
-  // Counts the node's present size against the budget (and stamps it).
+  // Stamps the node and counts its present size against the budget.
   void account(Node& n);
+  void measure(Node& n);
+  // Nodes touched since the last trim() may have grown since they were
+  // measured (a build fills its leaves after taking them): measured again.
+  void remeasureTouched();
   void forget(std::uint32_t page);  // out of the cache, uncharged
 
   int fd_;
@@ -88,7 +92,8 @@ class Pager final : public dbf::CacheClient {
   std::uint32_t freeHead_ = kNone;
   bool modified_ = false;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
-  std::uint64_t opStart_ = 0;  // nodes used since (this stamp on) belong to the running operation
+  std::uint64_t opStart_ = 0;
+  std::vector<std::uint32_t> touched_;  // nodes used since (this stamp on) belong to the running operation
   std::unordered_map<std::uint32_t, std::unique_ptr<Node>> cache_;
   static constexpr std::size_t kWindowPages = 64;
   std::vector<unsigned char> window_;
