@@ -9,6 +9,7 @@
 // the index when the record is written, which every navigation does first).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@
 #include "platform/expr/Expression.h"
 #include "platform/os/Lock.h"
 
+namespace dbf {
+class KeySorter;
+}
 namespace dbserver {
 class Table;
 class IndexKeeper;
@@ -178,8 +182,14 @@ class DBSERVER : public DataServer {
   void phantom();
   void beginAtTop();  // on the first visible record (or the phantom), at BOF
   dbserver::DeletedSet& deletedSet();
-  // Every order's keys from one pass over the table, one buffer per order.
-  std::vector<cdx::KeyBuffer> buildKeys(const std::vector<const dbserver::OrderKey*>& orderKeys);
+  // One order's keys from a pass over the table, sorted within a quarter of the cache budget.
+  std::unique_ptr<dbf::KeySorter> sortKeys(const dbserver::OrderKey& k);
+  // Sorts each order's keys (a pass over the table per order, within a quarter of
+  // the cache budget) and hands them to build(order index, keys). With
+  // allKeysFirst every key is computed before the first build, so that a
+  // key that fails leaves every tag as it was.
+  void buildOrders(const std::vector<const dbserver::OrderKey*>& orderKeys, bool allKeysFirst,
+                   const std::function<void(std::size_t, cdx::SortedKeys&)>& build);
   void rebuildAll(bool empty);
 
   std::unique_ptr<dbserver::Table> table_;

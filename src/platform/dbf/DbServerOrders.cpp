@@ -2,12 +2,15 @@
 // filter, and the observer that keeps every tag in step with the table.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/KeySorter.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
 
 using dbserver::Order;
 
@@ -83,23 +86,38 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<const dbserver::OrderKey*>& orderKeys) {
+std::unique_ptr<dbf::KeySorter> DBSERVER::sortKeys(const dbserver::OrderKey& k) {
   table_->flush();
   const long count = table_->RECCOUNT();
-  std::vector<cdx::KeyBuffer> keys;
-  keys.reserve(orderKeys.size());
-  for (const dbserver::OrderKey* k : orderKeys) {
-    keys.emplace_back(k->length());
-    // A condition usually leaves most records out: no room kept for them all.
-    if (!k->hasCondition()) keys.back().reserve(static_cast<std::size_t>(count));
-  }
-  std::string key;  // one scratch key for every record and order
+  // Each order in a pass of its own, with a quarter of the cache budget for its
+  // keys (the rest is left to the caches): fewer runs than sharing it among
+  // all orders at once.
+  const std::size_t memory = std::max<std::size_t>(settings().cacheBudget / 4, 256 * 1024);
+  auto sorter = std::make_unique<dbf::KeySorter>(k.length(), memory);
+  std::string key;  // one scratch key for every record
   for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
-    for (std::size_t i = 0; i < orderKeys.size(); ++i)
-      if (orderKeys[i]->write(rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
+    if (k.write(rec, key)) sorter->add(key, static_cast<std::uint32_t>(r));
   }
-  return keys;
+  return sorter;
+}
+
+void DBSERVER::buildOrders(const std::vector<const dbserver::OrderKey*>& orderKeys, bool allKeysFirst,
+                           const std::function<void(std::size_t, cdx::SortedKeys&)>& build) {
+  std::vector<std::unique_ptr<dbf::KeySorter>> waiting;
+  for (std::size_t i = 0; i < orderKeys.size(); ++i) {
+    std::unique_ptr<dbf::KeySorter> sorter = sortKeys(*orderKeys[i]);
+    if (!allKeysFirst) {
+      build(i, *sorter);
+      continue;
+    }
+    if (i + 1 < orderKeys.size()) sorter->spillAll();  // waits on disk for the others
+    waiting.push_back(std::move(sorter));
+  }
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    build(i, *waiting[i]);
+    waiting[i].reset();
+  }
 }
 
 bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr) {
@@ -115,7 +133,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
   const cdx::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
-  cdx::KeyBuffer keys = std::move(buildKeys({&plan.key}).front());
+  std::unique_ptr<dbf::KeySorter> keys = sortKeys(plan.key);
 
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
@@ -124,7 +142,8 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
     cdx_ = cdx::CdxFile::create(indexPath());
     lockIndex();
   }
-  cdx_->createTag(info, std::move(keys));
+  cdx_->createTag(info, *keys);
+  keys.reset();
   if (!(table_->headerFlags() & kStructuralIndexFlag))
     table_->setHeaderFlags(static_cast<std::uint8_t>(table_->headerFlags() | kStructuralIndexFlag));
   loadOrders();
@@ -184,14 +203,15 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
   }
   std::vector<const dbserver::OrderKey*> orderKeys;
   for (const auto& p : plans) orderKeys.push_back(&p.key);
-  std::vector<cdx::KeyBuffer> keys = s.buildKeys(orderKeys);
 
   const std::string scratch = target + ".tmp";
   os::ExclusiveFile newLock;
   try {
     std::unique_ptr<cdx::CdxFile> f = cdx::CdxFile::create(scratch);
     if (s.exclusive_) newLock = os::ExclusiveFile(scratch, false, true, "REINDEX");
-    for (std::size_t i = 0; i < plans.size(); ++i) f->createTag(plans[i].info, std::move(keys[i]));
+    // The index is a scratch file until renamed: each order is built as
+    // soon as its keys are sorted.
+    s.buildOrders(orderKeys, false, [&](std::size_t i, cdx::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
     f->flush();
     f.reset();
     if (!os::renamePath(scratch, target))
@@ -262,13 +282,11 @@ void DBSERVER::rebuildAll(bool empty) {
   // Every key before any tag changes: a record whose key fails leaves them all as they were.
   std::vector<const dbserver::OrderKey*> orderKeys;
   for (const auto& o : orders_) orderKeys.push_back(&o->key);
-  std::vector<cdx::KeyBuffer> keys;
   if (empty) {
-    for (const dbserver::OrderKey* k : orderKeys) keys.emplace_back(k->length());
+    for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(cdx::KeyBuffer(orderKeys[i]->length()));
   } else if (!orderKeys.empty()) {
-    keys = buildKeys(orderKeys);
+    buildOrders(orderKeys, true, [&](std::size_t i, cdx::SortedKeys& keys) { orders_[i]->tag->build(keys); });
   }
-  for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(std::move(keys[i]));
   if (cdx_) cdx_->flush();
 }
 

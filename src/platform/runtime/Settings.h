@@ -19,8 +19,8 @@ struct RuntimeSettings {
   bool ansi = true;             // tables created ANSI (Windows-1252)
   // Bytes that the caches of every open table together may hold (index
   // pages, records, the keys of an order being built): least recently used
-  // first out.
-  std::size_t cacheBudget = 8 * 1024 * 1024;
+  // first out. Dozens of open tables share it.
+  std::size_t cacheBudget = 6 * 1024 * 1024;
 };
 
 const RuntimeSettings& settings();

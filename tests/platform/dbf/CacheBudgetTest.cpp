@@ -76,7 +76,7 @@ TEST_F(CacheBudgetTest, ManyTablesStayCorrectWithinASmallBudget) {
 
 TEST_F(CacheBudgetTest, SetterReturnsThePreviousBudget) {
   const std::size_t first = setCacheBudget(1024 * 1024);
-  EXPECT_EQ(first, 8u * 1024 * 1024);
+  EXPECT_EQ(first, 6u * 1024 * 1024);
   EXPECT_EQ(setCacheBudget(first), 1024u * 1024);
 }
 
@@ -99,6 +99,12 @@ TEST_F(CacheBudgetTest, RebuildThroughSortedRunsMatchesOneInMemory) {
     for (const OrderDef& o : orders) {
       r.SETORDER(o.tag);
       walks.push_back(dbstest::walk(r));
+    }
+    // REINDEX sorts every order's keys before it builds the first.
+    r.REINDEX();
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      r.SETORDER(orders[i].tag);
+      EXPECT_EQ(dbstest::walk(r), walks[i]) << "REINDEX " << orders[i].tag;
     }
     return walks;
   };
