@@ -37,22 +37,14 @@ void Pager::account(Node& n) {
     gActive = this;
   }
   n.lastUse = dbf::cacheBudget::tick();
-  if (touched_.size() >= 256) remeasureTouched();
-  touched_.push_back(n.page);
+  recent_[recentAt_++ % kRecent] = &n;
   measure(n);
 }
 
-void Pager::remeasureTouched() {
-  std::vector<std::uint32_t> pages;
-  pages.swap(touched_);
-  for (const std::uint32_t page : pages)
-    if (auto it = cache_.find(page); it != cache_.end()) measure(*it->second);
-  // The newest node may still be filling (a build's current leaf): it is
-  // measured again next time too.
-  const std::uint32_t newest = pages.empty() ? kNone : pages.back();
-  pages.clear();
-  touched_.swap(pages);  // keeps the capacity
-  if (newest != kNone) touched_.push_back(newest);
+void Pager::remeasureRecent() {
+  // Slots are read afresh: a charge may release a node (and clear its slot).
+  for (std::size_t i = 0; i < kRecent; ++i)
+    if (Node* n = recent_[i]) measure(*n);
 }
 
 void Pager::measure(Node& n) {
@@ -69,6 +61,8 @@ void Pager::forget(std::uint32_t page) {
   auto it = cache_.find(page);
   if (it == cache_.end()) return;
   const std::size_t bytes = it->second->charged;
+  for (Node*& r : recent_)
+    if (r == it->second.get()) r = nullptr;
   cache_.erase(it);
   dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(bytes));
 }
@@ -76,6 +70,7 @@ void Pager::forget(std::uint32_t page) {
 void Pager::dropCache() {
   for (auto& [page, n] : cache_) dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(n->charged));
   cache_.clear();
+  recent_.fill(nullptr);
 }
 
 void Pager::releasable(std::vector<Entry>& out) const {
@@ -234,8 +229,13 @@ Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
   n->leaf = leaf;
   n->dirty = true;
   Node& ref = *n;
-  forget(page);
-  cache_[page] = std::move(n);
+  auto [it, added] = cache_.try_emplace(page);
+  if (!added) {  // never expected: allocPage hands out pages not in the cache
+    dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(it->second->charged));
+    for (Node*& r : recent_)
+      if (r == it->second.get()) r = nullptr;
+  }
+  it->second = std::move(n);
   account(ref);
   return ref;
 }
@@ -278,7 +278,7 @@ void Pager::writeNodes(std::vector<Node*>& nodes) {
 void Pager::trim() {
   // Nodes from here on are this operation's; the newest one (a build's
   // current leaf) is still in use, so it is kept too.
-  remeasureTouched();
+  remeasureRecent();
   opStart_ = dbf::cacheBudget::now();
   gActive = this;
   if (cache_.size() <= capacity_) return;

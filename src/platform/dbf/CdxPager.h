@@ -9,6 +9,7 @@
 // references stay valid for the rest of that operation. setCapacity() adds
 // a cap in nodes for this file alone (none by default).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,9 +81,10 @@ class Pager final : public dbf::CacheClient {
   // Stamps the node and counts its present size against the budget.
   void account(Node& n);
   void measure(Node& n);
-  // Nodes touched since the last trim() may have grown since they were
-  // measured (a build fills its leaves after taking them): measured again.
-  void remeasureTouched();
+  // The nodes touched last may have grown since they were measured (a
+  // build fills its leaves after taking them, an insert grows its leaf):
+  // measured again. An older node is measured when next touched.
+  void remeasureRecent();
   void forget(std::uint32_t page);  // out of the cache, uncharged
 
   int fd_;
@@ -92,8 +94,11 @@ class Pager final : public dbf::CacheClient {
   std::uint32_t freeHead_ = kNone;
   bool modified_ = false;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
-  std::uint64_t opStart_ = 0;
-  std::vector<std::uint32_t> touched_;  // nodes used since (this stamp on) belong to the running operation
+  std::uint64_t opStart_ = 0;  // nodes used since (this stamp on) belong to the running operation
+  // The nodes touched last, which may grow after they were measured.
+  static constexpr std::size_t kRecent = 8;
+  std::array<Node*, kRecent> recent_{};
+  std::size_t recentAt_ = 0;
   std::unordered_map<std::uint32_t, std::unique_ptr<Node>> cache_;
   static constexpr std::size_t kWindowPages = 64;
   std::vector<unsigned char> window_;
