@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dbf/FieldCodec.h"
+#include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 
 namespace dbserver {
@@ -99,6 +100,16 @@ Value RecordBytes::fieldValue(int pos) const {
   // Memos take no part in keys: their bytes are only a pointer.
   return dbf::decodeValue(f, bytes_.substr(at, static_cast<std::size_t>(f.length)), table_.codePage());
 }
+
+std::string_view RecordBytes::field(int pos) const {
+  const auto at = static_cast<std::size_t>(table_.fieldOffset(pos));
+  const auto len = static_cast<std::size_t>(table_.fieldDef(pos).length);
+  return at + len > bytes_.size() ? std::string_view() : bytes_.substr(at, len);
+}
+
+double RecordBytes::fieldNumber(int pos) const { return dbf::decodeNumber(field(pos)); }
+
+Date RecordBytes::fieldDate(int pos) const { return SToD(field(pos)); }
 
 // Keys read text fields for every record of a build: no Value on the way.
 void RecordBytes::appendFieldText(int pos, std::string& out) const {

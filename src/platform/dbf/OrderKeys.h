@@ -81,10 +81,14 @@ class RecordBytes final : public RecordSource {
   const FieldDef& fieldDef(int pos) const override { return table_.fieldDef(pos); }
   Value fieldValue(int pos) const override;
   void appendFieldText(int pos, std::string& out) const override;
+  double fieldNumber(int pos) const override;
+  Date fieldDate(int pos) const override;
   bool deleted() const override { return !bytes_.empty() && bytes_[0] == '*'; }
   long recordNumber() const override { return recno_; }
 
  private:
+  std::string_view field(int pos) const;  // empty when the bytes are short
+
   const DbfTable& table_;
   std::string_view bytes_;
   long recno_;
