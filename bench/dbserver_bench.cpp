@@ -185,17 +185,20 @@ BENCHMARK(BM_RebuildFiveOrders)->Unit(benchmark::kMillisecond);
 void BM_SeekNumero100k(benchmark::State& state) {
   DBSERVER s(journal());
   s.SETORDER("NUMERO");
-  std::vector<Value> keys;
+  // The keys side by side in one buffer (a Value each would weigh more
+  // than the caches being measured).
+  constexpr std::size_t kKeyLen = 11;
+  std::string keys;
   std::mt19937 rng(11);
   for (long i = 0; i < kSeeks; ++i) {
     const long numero = static_cast<long>(rng() % kEntries) + 1;
     char key[48];
     std::snprintf(key, sizeof key, "%s%10ld", tipoOf(numero).c_str(), numero);
-    keys.emplace_back(std::string(key));
+    keys.append(key, kKeyLen);
   }
   long found = 0;
   for (auto _ : state)
-    for (const Value& k : keys) found += s.SEEK(k) ? 1 : 0;
+    for (std::size_t at = 0; at < keys.size(); at += kKeyLen) found += s.SEEK(Value(keys.substr(at, kKeyLen))) ? 1 : 0;
   if (found != kSeeks * static_cast<long>(state.iterations())) state.SkipWithError("a seek missed");
   state.counters["seeks/s"] =
       benchmark::Counter(static_cast<double>(kSeeks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
