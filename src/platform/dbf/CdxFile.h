@@ -50,6 +50,8 @@ class CdxFile {
   CdxTag& createTag(TagInfo info, std::vector<KeyEntry> keys);
   // The same from keys laid end to end (their length must be info.keyLength).
   CdxTag& createTag(TagInfo info, KeyBuffer keys);
+  // The same from entries already in order.
+  CdxTag& createTag(TagInfo info, SortedKeys& sorted);
   bool deleteTag(std::string_view name);
 
   // Writes every changed page and header. Destroying the object closes the
@@ -62,7 +64,8 @@ class CdxFile {
   CdxFile(std::unique_ptr<os::File> file, bool readOnly);
   std::string directoryKey(std::string_view upperName) const;
   void checkNewTag(TagInfo& info) const;  // upper-cases the name; Error EG_ARG
-  CdxTag& addTag(TagInfo info, KeyBuffer keys);
+  template <class Keys>
+  CdxTag& addTag(TagInfo info, Keys&& keys);
 
   std::unique_ptr<os::File> file_;  // before the pager, which uses it
   std::unique_ptr<Pager> pager_;
