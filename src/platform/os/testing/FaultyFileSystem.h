@@ -1,0 +1,77 @@
+#pragma once
+// A FileSystem for tests that works on real files through the operating
+// system's and injects planned faults: the Nth write, truncate or sync from
+// now fails with an errno (ENOSPC disk full, EIO), the Nth write stops
+// short, or the Nth change is a power cut. For the power cut it keeps, per
+// path, every write and truncate since that path's last sync together with
+// the bytes they replaced; at the cut each file goes back to its last synced
+// state except for a random (seeded, reproducible) prefix of its unsynced
+// changes, and every file opened before the cut is dead: its operations fail
+// with EIO and its locks are gone, as with a killed process, until reopened.
+// Renames, deletions and creations of files are not tracked.
+// Install it with UseFileSystem for the span of a test. Backends keep the
+// state alive, so they may outlive the FaultyFileSystem. Include from tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/os/File.h"
+
+namespace os {
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  enum class Op { Write, Truncate, Sync };
+
+  explicit FaultyFileSystem(std::uint64_t seed = 1);
+  ~FaultyFileSystem() override;
+
+  std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& options, int& err) override;
+
+  // Planned faults. `nth` counts from now, 1 being the next operation of
+  // that kind on a path ending with `pathEnding` (empty: any path; the
+  // comparison ignores letter case). A fault fires once.
+  void fail(Op op, int nth, int err, std::string_view pathEnding = {});
+  // The nth write moves only half its bytes (at least one byte less than
+  // asked) and reports that. When `thenFull`, the next write to that file,
+  // the caller's retry of the rest, moves nothing: the disk is full.
+  void shortWrite(int nth, bool thenFull, std::string_view pathEnding = {});
+  // The nth change (write, truncate or sync, on any path) from now does not
+  // happen: the power goes there. Reads are not counted: they change nothing.
+  void crashAt(int nth);
+  void crashNow();
+  bool crashed() const;
+  // From now on a power cut lets none of the unsynced changes survive
+  // (the harshest case, and a deterministic one).
+  void dropAllUnsynced(bool on = true);
+  // Drops the planned faults that have not fired (a crash already done stays).
+  void clearFaults();
+
+  // Operations that reached the files (sums over the paths ending with
+  // `pathEnding`; empty: every path), a failed one included.
+  int writes(std::string_view pathEnding = {}) const;
+  int truncates(std::string_view pathEnding = {}) const;
+  int syncs(std::string_view pathEnding = {}) const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// Installs a file system for its lifetime and then puts back the previous one.
+class UseFileSystem {
+ public:
+  explicit UseFileSystem(FileSystem& fs) : previous_(setFileSystem(&fs)) {}
+  ~UseFileSystem() { setFileSystem(previous_); }
+  UseFileSystem(const UseFileSystem&) = delete;
+  UseFileSystem& operator=(const UseFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+}  // namespace os

@@ -1,0 +1,181 @@
+// A writer killed with SIGKILL, or cut off by a power cut, at random moments
+// leaves its tables as its last commit left them: records, memos and every
+// order in step.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "CrashWorkload.h"
+#include "platform/os/testing/FaultyFileSystem.h"
+#include "platform/runtime/Settings.h"
+#include "support/TempDir.h"
+
+using namespace crashtest;
+
+namespace {
+
+constexpr long kUnits = 80;
+
+void commitEach(const std::vector<DBSERVER*>& servers) {
+  for (DBSERVER* s : servers) s->COMMIT();
+}
+
+struct Writer {
+  explicit Writer(const std::string& dir)
+      : diario(Workload::path(dir, "diario.dbf"), DBSERVER::Share::Exclusive),
+        cuentas(Workload::path(dir, "cuentas.dbf"), DBSERVER::Share::Exclusive),
+        asientos(Workload::path(dir, "asientos.dbf"), DBSERVER::Share::Exclusive) {}
+  Tables tables() { return {&diario, &cuentas, &asientos}; }
+  DBSERVER diario, cuentas, asientos;
+};
+
+// The differences of the three tables from the model after `units` units.
+std::vector<std::string> differences(const std::string& dir, std::uint32_t seed, long units) {
+  const Model m = replay(seed, units);
+  std::vector<std::string> out;
+  for (auto [name, table] : {std::pair{"diario.dbf", &m.diario}, std::pair{"cuentas.dbf", &m.cuentas},
+                             std::pair{"asientos.dbf", &m.asientos}})
+    for (const std::string& d : verify(Workload::path(dir, name), *table)) out.push_back(std::string(name) + ": " + d);
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+class CrashTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetSettings(); }
+  void TearDown() override { resetSettings(); }
+};
+
+// The harness itself: a writer left to finish matches the model's replay.
+TEST_F(CrashTest, WorkloadRunToTheEndMatchesItsModel) {
+  testsupport::TempDir dir;
+  Workload::create(dir.path());
+  const std::uint32_t seed = 7;
+  {
+    Writer w(dir.path());
+    Model m;
+    Workload load(seed);
+    for (long u = 0; u < kUnits; ++u) load.step(m, w.tables(), commitEach);
+  }
+  EXPECT_EQ(joined(differences(dir.path(), seed, kUnits)), "");
+}
+
+// Reads the units the child reported, waiting at most timeoutMs for the next.
+bool readReport(int fd, long& last, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) <= 0) return false;
+  long unit = 0;
+  if (::read(fd, &unit, sizeof unit) != static_cast<ssize_t>(sizeof unit)) return false;
+  last = unit;
+  return true;
+}
+
+TEST_F(CrashTest, DISABLED_WriterKilledAtRandomLeavesTheLastCommit) {
+  std::mt19937 rng(20261214);
+  for (int round = 0; round < 30; ++round) {
+    testsupport::TempDir dir;
+    Workload::create(dir.path());
+    const std::uint32_t seed = 100 + static_cast<std::uint32_t>(round);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      int status = 0;
+      try {
+        Writer w(dir.path());
+        Model m;
+        Workload load(seed);
+        for (long u = 1; u <= kUnits; ++u) {
+          load.step(m, w.tables(), commitEach);
+          if (::write(fds[1], &u, sizeof u) != static_cast<ssize_t>(sizeof u)) status = 4;
+        }
+      } catch (...) {
+        status = 3;
+      }
+      ::_exit(status);
+    }
+    ::close(fds[1]);
+    const long target = 1 + static_cast<long>(rng() % kUnits);
+    long last = 0;
+    while (last + 1 < target && readReport(fds[0], last, 20000)) {
+    }
+    ::usleep(static_cast<useconds_t>(rng() % 4000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    while (readReport(fds[0], last, 0)) {
+    }
+    ::close(fds[0]);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the writer failed in round " << round;
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ", last commit reported " + std::to_string(last));
+    // The commit in flight when the writer died may have completed.
+    const auto atLast = differences(dir.path(), seed, last);
+    if (!atLast.empty() && last < kUnits) {
+      const auto atNext = differences(dir.path(), seed, last + 1);
+      EXPECT_TRUE(atNext.empty()) << "as commit " << last << ":\n"
+                                  << joined(atLast) << "as commit " << last + 1 << ":\n"
+                                  << joined(atNext);
+    } else {
+      EXPECT_EQ(joined(atLast), "");
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The power goes at a random change of the writer's files; unsynced writes
+// are lost (all of them, or a random prefix of each file's). Reopened, the
+// tables hold the last commit that returned, or the one in flight.
+TEST_F(CrashTest, DISABLED_PowerCutAtRandomLeavesTheLastCommit) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 25; ++round) {
+    testsupport::TempDir dir;
+    Workload::create(dir.path());
+    const std::uint32_t seed = 500 + static_cast<std::uint32_t>(round);
+    long committed = 0;
+    {
+      os::FaultyFileSystem fs(seed);
+      os::UseFileSystem use(fs);
+      fs.dropAllUnsynced(round % 2 == 0);
+      fs.crashAt(1 + static_cast<int>(rng() % 3000));
+      try {
+        Writer w(dir.path());
+        Model m;
+        Workload load(seed);
+        for (long u = 1; u <= kUnits && !fs.crashed(); ++u) {
+          load.step(m, w.tables(), commitEach);
+          committed = u;
+        }
+      } catch (const Error&) {
+        ASSERT_TRUE(fs.crashed()) << "an error before the power cut in round " << round;
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ", last commit " + std::to_string(committed));
+    const auto atLast = differences(dir.path(), seed, committed);
+    if (!atLast.empty() && committed < kUnits) {
+      const auto atNext = differences(dir.path(), seed, committed + 1);
+      EXPECT_TRUE(atNext.empty()) << "as commit " << committed << ":\n"
+                                  << joined(atLast) << "as commit " << committed + 1 << ":\n"
+                                  << joined(atNext);
+    } else {
+      EXPECT_EQ(joined(atLast), "");
+    }
+  }
+}
+
+}  // namespace
