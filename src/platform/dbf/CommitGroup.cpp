@@ -36,7 +36,13 @@ CommitGroup::~CommitGroup() {
   } catch (const Error&) {
     // Left for recovery at the next open.
   }
-  for (Journal* j : members_) j->setGroup(nullptr, {}, {});
+  for (Journal* j : members_) {
+    try {
+      j->setGroup(nullptr, {}, {});
+    } catch (const Error&) {
+      // Its journal still names the master; recovery reads that.
+    }
+  }
 }
 
 void CommitGroup::newGroupId() { groupId_ = randomGroupId(); }

@@ -21,6 +21,11 @@
 // written to a member after that record's bytes was not an overwrite of
 // old bytes.
 //
+// A power cut before the journal's first sync may leave bytes appended
+// beyond a member's old end with no journal to cut them: nothing points at
+// them (the DBF count, the memo header and the index pages that would are
+// old bytes, still held), so readers see the last commit.
+//
 // Commit: journal records out and synced (barrier 1), held blocks written,
 // the changed members synced (barrier 2), journal removed and its folder
 // synced. With settings().syncCommits off the order is the same and no
