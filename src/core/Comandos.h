@@ -2,8 +2,8 @@
 // The command line split into arguments, searches in arrays, and the global
 // result array GRESULTADO through which choosers and lookups hand back their
 // result. main() hands over the command line once with ponArgumentos (or the
-// raw line with ponLineaComandos); ALINEACOMANDOS splits it as the original
-// split the process's command line, quotes kept.
+// raw line with ponLineaComandos); ALINEACOMANDOS splits it at blanks outside
+// double quotes, the quotes kept.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 // The whole command line, executable path first, as one text.
 void ponLineaComandos(const std::string& linea);
 // Builds the line from main()'s arguments: joined by one blank, an argument
-// holding a blank wrapped in double quotes (as a shell on Windows writes it).
+// holding a blank wrapped in double quotes (so ALINEACOMANDOS keeps it whole).
 void ponArgumentos(int argc, const char* const* argv);
 
 // The command line split into arguments; element 1 is the executable path.

@@ -31,7 +31,7 @@ std::string textoXM(const Value& value, std::string_view text, std::string_view 
   return s;
 }
 
-void XM(const Value& value, std::string_view text, const std::source_location& donde) {
+void XM(const Value& value, std::string_view text, const LugarLlamada& donde) {
   const std::string mensaje = textoXM(value, text, donde.function_name(), donde.line());
   if (!ui::presenter().diagnostic(mensaje)) terminaEjecucion(EXIT_FAILURE);
 }

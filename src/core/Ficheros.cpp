@@ -62,15 +62,16 @@ std::vector<Entrada> entradas(const std::string& dir) {
 }
 
 // Calls enCarpeta for each real folder of dir and enFichero for anything
-// else (links included), in name order.
+// else (links included), in name order. A folder whose name begins with "."
+// is left as it is, with everything in it: the tree walks never go there.
 template <class C, class F>
 void recorre(const std::string& dir, C&& enCarpeta, F&& enFichero) {
   for (const Entrada& e : entradas(dir)) {
     const std::string path = os::join(dir, e.nombre);
-    if (e.carpeta)
-      enCarpeta(path);
-    else
+    if (!e.carpeta)
       enFichero(path);
+    else if (e.nombre.front() != '.')
+      enCarpeta(path);
   }
 }
 

@@ -38,7 +38,8 @@ std::string CNOMFICHERO(std::string_view path, bool lWithExtension);
 // the double quote in front of the extension turned into "_".
 std::string BIENNOMFICHERO(std::string_view name);
 // A name no file holds yet: folder + "T_" + n + "." + extension, n growing
-// through the run. The file is not created.
+// through the run; an empty extension still leaves the dot ("T_7."). The file
+// is not created.
 std::string FICHEROTEMPORAL(std::string_view folder, std::string_view extension);
 
 // --- queries ---------------------------------------------------------------
@@ -74,19 +75,21 @@ void BORRADIREXT(std::string_view folder, std::string_view extension);
 // does not hold (fallaDirTemporal), deletes nothing, shows the reason and
 // ends the run.
 void BORRATMP();
-// Deletes the folder and everything below it; goes on past failures.
+// Deletes the folder and everything below it, except folders whose name
+// begins with "." (which keep the folder itself too); goes on past failures.
 void BORRADIRECTORIO(std::string_view folder);
 // Sends a file or folder to the desktop trash; true when it went.
 bool FERASEWIN(std::string_view path);
 // FERASEWIN, with one retry after QUITAATRIBUTOS.
 bool BORRAFICHEROWIN(std::string_view path);
-// Every file below the folder to the trash, then the folder itself; the
-// result is that of the folder.
+// Every file below the folder to the trash (folders whose name begins with
+// "." are not walked), then the folder itself; the result is that of the folder.
 bool BORRADIRECTORIOWIN(std::string_view folder);
 // Gives the owner write permission on a plain file; a link, a folder or a
 // missing file is left alone.
 void QUITAATRIBUTOS(std::string_view path);
-// QUITAATRIBUTOS on every plain file below the folder.
+// QUITAATRIBUTOS on every plain file below the folder, except inside folders
+// whose name begins with ".".
 void QUITAPROTECCIONDIR(std::string_view folder);
 
 // --- copying, renaming, folders --------------------------------------------

@@ -86,6 +86,8 @@ Value JTABLA::DEFAULTVALUE(int pos) const {
   }
 }
 
+Value JTABLA::DEFAULTVALUE(const Value& field) const { return DEFAULTVALUE(FIELDPOS(field)); }
+
 Array JTABLA::EMPTYROW() const {
   Array out;
   for (int p = 1; p <= FCOUNT(); ++p) {
@@ -155,11 +157,11 @@ bool JTABLA::SKIP(long n) {
 }
 
 int JTABLA::FIELDPOS(std::string_view name) const {
-  const std::string wanted = RTrim(name);
-  for (int p = 1; p <= FCOUNT(); ++p) {
-    const Value& desc = structure_.at(static_cast<std::size_t>(p));
-    if (desc.isArray() && desc.asArray().size() > 0 && desc.asArray()[0].toText() == wanted) return p;
-  }
+  // The symbols are the stored names in capitals, so a name and a symbol
+  // find the same field, as they do in a DBF table.
+  const std::string wanted = Upper(RTrim(name));
+  for (std::size_t i = 0; i < symbols_.size(); ++i)
+    if (symbols_[i] == wanted) return static_cast<int>(i + 1);
   return 0;
 }
 
@@ -204,18 +206,10 @@ bool JTABLA::FIELDPUT(int pos, const Value& value) {
 }
 
 Value JTABLA::SYMFIELDGET(std::string_view symbol) const {
-  const std::string wanted = Upper(RTrim(symbol));
-  for (int p = 1; p <= FCOUNT(); ++p)
-    if (symbols_[static_cast<std::size_t>(p - 1)] == wanted) return const_cast<JTABLA*>(this)->FIELDGET(p);
-  return Value{};
+  return const_cast<JTABLA*>(this)->FIELDGET(FIELDPOS(symbol));
 }
 
-Value JTABLA::SYMFIELDPUT(std::string_view symbol, const Value& value) {
-  const std::string wanted = Upper(RTrim(symbol));
-  for (int p = 1; p <= FCOUNT(); ++p)
-    if (symbols_[static_cast<std::size_t>(p - 1)] == wanted) return XFIELDPUT(p, value);
-  return XFIELDPUT(0, value);
-}
+Value JTABLA::SYMFIELDPUT(std::string_view symbol, const Value& value) { return XFIELDPUT(FIELDPOS(symbol), value); }
 
 bool JTABLA::APPEND() {
   if (RECCOUNT() >= kMaxRows) return false;

@@ -47,8 +47,9 @@ class JTABLA : public DataServer {
   long RECCOUNT() const override { return static_cast<long>(rows_.size()); }
   long COUNT() const { return RECCOUNT(); }
 
-  // Fields. Lookup by number (1..FCOUNT), by name (trailing blanks removed,
-  // compared exactly as stored) or by symbol (SYMFIELDGET/SYMFIELDPUT).
+  // Fields. Lookup by number (1..FCOUNT), by name or by symbol
+  // (SYMFIELDGET/SYMFIELDPUT): trailing blanks removed, without regard to
+  // case. A position out of range, like a name not found, gives 0.
   int FCOUNT() const override { return static_cast<int>(structure_.size()); }
   int FIELDPOS(std::string_view name) const override;
   int FIELDPOS(const Value& field) const;
@@ -64,7 +65,9 @@ class JTABLA : public DataServer {
   // The write step: stores at position p of the current row unless at the
   // end or p is 0; answers the value stored or the field's default.
   Value XFIELDPUT(int p, const Value& value);
+  // The blank value of the field's type; NIL when there is no such field.
   Value DEFAULTVALUE(int pos) const;
+  Value DEFAULTVALUE(const Value& field) const;  // by number, name or symbol
   Array EMPTYROW() const;
 
   // Rows.

@@ -22,7 +22,7 @@ namespace {
 
 class Constructor {
  public:
-  explicit Constructor(std::uint16_t first) : comando_(first) {}
+  explicit Constructor(std::uint16_t& comando) : comando_(comando) {}
 
   // items from element `desde` (1-based), the earlier ones being the title.
   std::vector<ElementoMenu> menu(const Array& items, std::size_t desde, int profundidad) {
@@ -57,11 +57,15 @@ class Constructor {
   }
 
  private:
-  std::uint16_t comando_;
+  std::uint16_t& comando_;
 };
 
 }  // namespace
 
 std::vector<ElementoMenu> definicionMenu(const Array& items, std::uint16_t first) {
-  return Constructor(first).menu(items, 1, 0);
+  return definicionMenu(items, false, first);
+}
+
+std::vector<ElementoMenu> definicionMenu(const Array& items, bool lSubmenu, std::uint16_t& contador) {
+  return Constructor(contador).menu(items, lSubmenu ? 2 : 1, 0);
 }

@@ -42,10 +42,15 @@ inline constexpr int kProfundidadMaxima = 32;
 
 // The entries of the top pop-up. Items: a text is a plain item; an array is
 // a submenu whose first element is its title and whose further elements are
-// its items, at any depth. On a submenu title only "%" acts, as in the
-// original, whose other marks fell on a command number no item had. Plain
+// its items, at any depth. On a submenu title only "%" acts; other marks
+// there would fall on a command number that no item has. Plain
 // items are numbered in the order they are met, depth first, from first;
 // the 16-bit counter wraps. Elements that are neither text nor array, and
 // submenus deeper than kProfundidadMaxima (an array that holds itself),
 // give no entry.
 std::vector<ElementoMenu> definicionMenu(const Array& items, std::uint16_t first);
+// The same for the menu of one LANZAMENUUNO call: the items from the first
+// element, or from the second when lSubmenu (the first being the title the
+// parent menu shows); numbered on from contador, which ends past the last
+// item numbered.
+std::vector<ElementoMenu> definicionMenu(const Array& items, bool lSubmenu, std::uint16_t& contador);

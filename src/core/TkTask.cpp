@@ -63,7 +63,7 @@ bool TKTASK::esperaFin(int msecs) {
 }
 
 void TKTASK::arranca(const std::string& programa, const std::vector<std::string>& argumentos) {
-  // A program started before goes on by itself, as it did on Windows.
+  // A program started before goes on by itself: starting another never ends it.
   if (proceso_) dejaCorrer(std::move(proceso_));
   codigoSalida_ = 0;
   auto p = ui::presenter().startProcess(programa, argumentos);

@@ -39,12 +39,24 @@ TEST(TextoXM, ValueTypeAndPlace) {
 TEST_F(DebugTest, YesGoesOn) {
   ui::ScriptedUi ui;
   ui.answerDiagnostic(true);
+  const unsigned linea = __LINE__ + 1;
   XM(Value(7), "total");
   EXPECT_TRUE(finales.empty());
   ASSERT_EQ(ui.count(MessageKind::Diagnostic), 1u);
   const std::string texto = ui.texts(MessageKind::Diagnostic)[0];
-  EXPECT_THAT(texto, StartsWith("total : 7-[N]\r\n\r\nXM en : Línea "));
+  EXPECT_THAT(texto, StartsWith("total : 7-[N]\r\n\r\nXM en : Línea " + std::to_string(linea) + " de "));
   EXPECT_THAT(texto, HasSubstr("TestBody"));  // the routine that called XM
+}
+
+// The place without <source_location> (the fuzz build's compiler) is the
+// caller's too, not that of the default argument.
+LugarPorBuiltins lugarDelLlamador(LugarPorBuiltins l = LugarPorBuiltins::current()) { return l; }
+
+TEST(LugarPorBuiltins, IsTheCallersRoutineAndLine) {
+  const unsigned linea = __LINE__ + 1;
+  const LugarPorBuiltins l = lugarDelLlamador();
+  EXPECT_EQ(l.line(), linea);
+  EXPECT_THAT(l.function_name(), HasSubstr("TestBody"));
 }
 
 TEST_F(DebugTest, NoEndsTheRun) {

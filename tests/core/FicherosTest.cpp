@@ -101,6 +101,9 @@ TEST_F(FicherosTest, ScratchNamesGrowAndSkipFilesPresent) {
   dir.write("tmp/T_3.dbf", "");
   EXPECT_EQ(FICHEROTEMPORAL(tmp, "dbf"), tmp + "T_4.dbf");
   EXPECT_FALSE(existe(tmp + "T_4.dbf"));  // the name is not reserved
+  // Without an extension the dot stays, and "T_5." is not "T_5".
+  dir.write("tmp/T_5", "");
+  EXPECT_EQ(FICHEROTEMPORAL(tmp, ""), tmp + "T_5.");
 }
 
 // --- queries ---------------------------------------------------------------
@@ -253,7 +256,7 @@ TEST_F(FicherosTest, BorraTmpRefusesAFolderItCannotVouchFor) {
 TEST_F(FicherosTest, BorraDirectorioRemovesTheTreeButNotWhatLinksPointTo) {
   dir.write("arbol/a.dbf", "");
   dir.write("arbol/sub/b.dbf", "");
-  dir.write("arbol/.git/c", "");
+  dir.write("arbol/sub/.oculto", "");
   protege(dir.write("arbol/sub/protegido", ""));
   const std::string fuera = dir.write("fuera/valioso", "valioso");
   fs::create_directory_symlink(dir.file("fuera"), dir.file("arbol/sub/enlace"));
@@ -289,6 +292,36 @@ TEST_F(FicherosTest, FolderToTrashFilesFirstThenTheFolder) {
   EXPECT_TRUE(BORRADIRECTORIOWIN(dir.file("c")));
   EXPECT_THAT(ui.texts(MessageKind::Trash),
               ElementsAre(dir.file("c/a"), dir.file("c/s/b"), dir.file("c/s"), dir.file("c")));
+}
+
+// The three tree walks pass over folders whose name begins with "." (files
+// with such names are handled like any other); the folder holding one stays.
+TEST_F(FicherosTest, TreeWalksSkipFoldersBeginningWithADot) {
+  dir.write("arbol/.git/c", "guardado");
+  dir.write("arbol/s/.svn/d", "");
+  dir.write("arbol/.f", "");
+  dir.write("arbol/s/b", "");
+  BORRADIRECTORIO(dir.file("arbol"));
+  EXPECT_EQ(dir.read("arbol/.git/c"), "guardado");
+  EXPECT_TRUE(existe(dir.file("arbol/s/.svn/d")));
+  EXPECT_FALSE(existe(dir.file("arbol/.f")));
+  EXPECT_FALSE(existe(dir.file("arbol/s/b")));
+
+  {
+    ui::ScriptedUi ui;
+    dir.write("c/.oculta/x", "");
+    dir.write("c/.f", "");
+    EXPECT_TRUE(BORRADIRECTORIOWIN(dir.file("c")));
+    EXPECT_THAT(ui.texts(MessageKind::Trash), ElementsAre(dir.file("c/.f"), dir.file("c")));
+  }
+
+  const std::string dentro = dir.write("p/.oculta/x", "");
+  const std::string punto = dir.write("p/.f", "");
+  protege(dentro);
+  protege(punto);
+  QUITAPROTECCIONDIR(dir.file("p"));
+  EXPECT_FALSE(soloLectura(punto));
+  EXPECT_TRUE(soloLectura(dentro));
 }
 
 TEST_F(FicherosTest, ProtectionComesOffEveryFileBelowButNotThroughLinks) {

@@ -164,7 +164,8 @@ TEST(JTABLA, MoveRowsUpAndDown) {
 TEST(JTABLA, FieldLookupAndConversions) {
   JTABLA t(structure());
   EXPECT_EQ(t.FIELDPOS("NOMBRE  "), 1);
-  EXPECT_EQ(t.FIELDPOS("nombre"), 0);
+  EXPECT_EQ(t.FIELDPOS("nombre"), 1);
+  EXPECT_EQ(t.FIELDPOS("NOMBR"), 0);
   EXPECT_EQ(t.FIELDPOS(Value(0)), 0);
   EXPECT_EQ(t.FIELDPOS(Value(5)), 0);
   EXPECT_TRUE(t.STRING2USUAL("t", 4).asLogic());
@@ -175,6 +176,32 @@ TEST(JTABLA, FieldLookupAndConversions) {
   EXPECT_EQ(t.STRING2USUAL("abc", 1).asText(), "abc       ");
   EXPECT_EQ(t.USUAL2STRING(Value(3.5), 2), "        3.50");
   EXPECT_EQ(t.USUAL2STRING(Value(Date::fromYmd(2005, 3, 5)), 3), "20050305");
+}
+
+// DEFAULTVALUE takes the field the way FIELDPOS does: by position, name or
+// symbol, in any case; a field not found has no type and gives NIL.
+TEST(JTABLA, DefaultValueByPositionNameOrSymbol) {
+  JTABLA t(structure());
+  const struct {
+    Value field;
+    Value want;
+  } cases[] = {
+      {Value(1), Value("")},           {Value("IMPORTE"), Value(0.0)},  {Value("fecha "), Value(Date{})},
+      {Value("Marca"), Value(false)},  {Value(0), Value()},             {Value(5), Value()},
+      {Value("NADA"), Value()},        {Value(Date{}), Value()},
+  };
+  for (const auto& c : cases) {
+    const Value got = t.DEFAULTVALUE(c.field);
+    EXPECT_EQ(got.type(), c.want.type()) << c.field.toText();
+    EXPECT_EQ(got, c.want) << c.field.toText();
+  }
+  EXPECT_EQ(t.DEFAULTVALUE(2), Value(0.0));
+
+  // A symbol finds its field in any case, for reading and writing alike.
+  t.APPEND();
+  EXPECT_EQ(t.SYMFIELDPUT("nombre", Value("X")), Value("X"));
+  EXPECT_EQ(t.SYMFIELDGET("NOMBRE"), Value("X"));
+  EXPECT_EQ(t.SYMFIELDPUT("NADA", Value("Y")), Value());
 }
 
 TEST(JTABLA, SharesTheCallersRowsAndEmptiesOnEmptyData) {

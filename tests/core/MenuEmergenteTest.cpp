@@ -75,6 +75,24 @@ TEST(MenuEmergente, TheCounterIsSixteenBits) {
   EXPECT_EQ(describe(Array{"a", "b"}, 65535), "65535 a\n0 b\n");
 }
 
+// One menu of the set at a time: a submenu's items without its title, the
+// counter left past the last item for the next menu.
+TEST(MenuEmergente, OneMenuNumbersOnFromTheCounter) {
+  std::uint16_t contador = 20;
+  std::string out;
+  describe(definicionMenu(Array{"%=Titulo", "a", Array{"S", "b"}}, true, contador), out, "");
+  EXPECT_EQ(out, "20 a\n> S\n  21 b\n");
+  EXPECT_EQ(contador, 22);
+  out.clear();
+  describe(definicionMenu(Array{"c"}, false, contador), out, "");
+  EXPECT_EQ(out, "22 c\n");
+  EXPECT_EQ(contador, 23);
+  out.clear();
+  describe(definicionMenu(Array{"Solo el título"}, true, contador), out, "");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(contador, 23);
+}
+
 TEST(MenuEmergente, ElementsThatAreNoItemsGiveNothing) {
   EXPECT_EQ(describe(Array{"a", Value(5), Value(), "b", Array{Value(3), "c"}}, 1), "1 a\n2 b\n> \n  3 c\n");
 }

@@ -69,6 +69,14 @@ void runSharedNavigationCases(const DataServerFactory& make) {
     EXPECT_EQ(RTrim(t->FIELDGET(1).toText()), "C");
   }
   {
+    SCOPED_TRACE("field names are found without regard to case");
+    auto t = make({"UNO"});
+    t->GOTOP();
+    for (const char* nombre : {"NOMBRE", "nombre", "Nombre  "}) EXPECT_EQ(t->FIELDPOS(nombre), 1) << nombre;
+    EXPECT_EQ(t->FIELDPOS("NOMBRES"), 0);
+    EXPECT_EQ(RTrim(t->FIELDGET("nOmBrE").toText()), "UNO");
+  }
+  {
     SCOPED_TRACE("key count, number and goto in row order");
     auto t = make({"A", "B", "C"});
     EXPECT_EQ(t->ORDERKEYCOUNT(), 3);

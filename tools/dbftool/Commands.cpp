@@ -56,7 +56,7 @@ cdx::CdxFile& requireIndex(const DBSERVER& server) {
 }
 
 int cmdStruct(const std::string& file, bool tsv, std::ostream& out) {
-  DbfTable t(file, true);
+  DbfTable t(file, TableOptions{ShareMode::Shared, true});
   if (!tsv) {
     out << structureJson(t).dump() << '\n';
     return kOk;
@@ -69,14 +69,14 @@ int cmdStruct(const std::string& file, bool tsv, std::ostream& out) {
 }
 
 int cmdRecords(const std::string& file, bool tsv, std::ostream& out) {
-  DbfTable t(file, true);
+  DbfTable t(file, TableOptions{ShareMode::Shared, true});
   if (tsv) writeRecordsTsv(t, out);
   else writeRecordsJson(t, out);
   return kOk;
 }
 
 int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& out) {
-  const DBSERVER server(file, DBSERVER::Share::Default, true);
+  const DBSERVER server(file, DBSERVER::Share::Shared, true);
   cdx::CdxFile& cdx = requireIndex(server);
   cdx::CdxTag* tag = cdx.findTag(tagName);
   if (!tag) throw Error(EG_ARG, "dbftool", "no tag " + tagName + " in the index", cdx.fileName());
@@ -93,7 +93,7 @@ int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& o
 }
 
 int cmdTags(const std::string& file, std::ostream& out) {
-  const DBSERVER server(file, DBSERVER::Share::Default, true);
+  const DBSERVER server(file, DBSERVER::Share::Shared, true);
   std::string s = "[";
   if (server.indexFile()) {
     const Json list = ordersJson(*server.indexFile());
@@ -133,7 +133,7 @@ int cmdLoad(const std::string& file, const std::string& dataFile, std::ostream& 
     if (json) forEachJsonRow(text, visit);
     else forEachTsvRow(text, visit);
   };
-  DBSERVER server(file);
+  DBSERVER server(file, DBSERVER::Share::Exclusive);
   // Every row is checked before the first is written: bad data changes nothing.
   std::size_t rows = 0;
   eachRow([&](const DataRow& row, std::size_t n) {
@@ -152,17 +152,17 @@ int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostr
   if (!ordersFile.empty()) {
     orders = readOrders(Json::parse(readFile(ordersFile)));
   } else {
-    const DBSERVER server(file, DBSERVER::Share::Default, true);
+    const DBSERVER server(file, DBSERVER::Share::Shared, true);
     orders = readOrders(ordersJson(requireIndex(server)));
   }
   rebuildOrders(file, orders);
-  const DbfTable t(file, true);
+  const DbfTable t(file, TableOptions{ShareMode::Shared, true});
   out << "rebuilt " << orders.size() << " orders of " << file << " (" << t.RECCOUNT() << " records)\n";
   return kOk;
 }
 
 int cmdCheck(const std::string& file, std::ostream& out) {
-  DBSERVER server(file, DBSERVER::Share::Default, true);
+  DBSERVER server(file, DBSERVER::Share::Shared, true);
   if (!server.indexFile()) {
     if (server.table().headerFlags() & 0x01)
       throw Error(EG_OPEN, "dbftool", "the table's index file is missing", server.indexPath(), 2);

@@ -94,11 +94,11 @@ void validateOrders(const DbfTable& table, const std::vector<OrderDef>& orders) 
 }
 
 void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
-  validateOrders(DbfTable(file, true), orders);
+  validateOrders(DbfTable(file, TableOptions{ShareMode::Shared, true}), orders);
   DBSERVER::rebuildOrders(file, orders);
   if (orders.empty()) {
     // No orders, no structural index: the table must not ask for one.
-    DbfTable table(file);
+    DbfTable table(file, TableOptions{ShareMode::Exclusive, false});
     table.setHeaderFlags(static_cast<std::uint8_t>(table.headerFlags() & ~0x01));
     table.CLOSE();
   }

@@ -17,15 +17,43 @@ QPointer<QMenu>& ultimo() {
   return m;
 }
 
+std::vector<QPointer<QMenu>>& conjunto() {
+  static std::vector<QPointer<QMenu>> menus;
+  return menus;
+}
+
+std::uint16_t& contador() {
+  static std::uint16_t c = 0;
+  return c;
+}
+
+// A menu of the set; a submenu belongs to its parent menu, so that both go
+// together.
+QMenu* nuevoMenu(QWidget* padre) {
+  auto* m = new QMenu(padre);
+  conjunto().push_back(m);
+  return m;
+}
+
+void destruyeConjunto() {
+  // Deleting a menu takes its submenus with it: their pointers turn null.
+  for (QPointer<QMenu>& m : conjunto()) delete m.data();
+  conjunto().clear();
+}
+
 void llena(QMenu* menu, const std::vector<ElementoMenu>& elementos, const QIcon& peligro, const QIcon& escribe) {
   for (const ElementoMenu& e : elementos) {
     switch (e.tipo) {
       case ElementoMenu::Tipo::Separador:
         menu->addSeparator();
         break;
-      case ElementoMenu::Tipo::Submenu:
-        llena(menu->addMenu(gui::qs(e.texto)), e.elementos, peligro, escribe);
+      case ElementoMenu::Tipo::Submenu: {
+        QMenu* sub = nuevoMenu(menu);
+        sub->setTitle(gui::qs(e.texto));
+        menu->addMenu(sub);
+        llena(sub, e.elementos, peligro, escribe);
         break;
+      }
       case ElementoMenu::Tipo::Opcion: {
         QAction* a = menu->addAction(gui::qs(e.texto));
         a->setData(static_cast<int>(e.comando));
@@ -75,10 +103,28 @@ QIcon iconoMenu(BitmapMenu bitmap) {
   return QIcon(pm);
 }
 
+std::size_t LANZAMENUUNO(const Array& items, bool lSubmenu) {
+  QMenu* menu = nuevoMenu(nullptr);
+  const std::size_t posicion = conjunto().size();
+  llena(menu, definicionMenu(items, lSubmenu, contador()), iconoMenu(BitmapMenu::Peligro),
+        iconoMenu(BitmapMenu::Escribe));
+  return posicion;
+}
+
+QMenu* menuDelConjunto(std::size_t posicion) {
+  if (posicion == 0 || posicion > conjunto().size()) return nullptr;
+  return conjunto()[posicion - 1].data();
+}
+
 QMenu* construyeMenu(ui::Window* owner, const Array& items, std::uint16_t first) {
-  if (ultimo()) delete ultimo().data();
-  auto* menu = new QMenu(gui::widgetOf(owner));
-  llena(menu, definicionMenu(items, first), iconoMenu(BitmapMenu::Peligro), iconoMenu(BitmapMenu::Escribe));
+  contador() = first;
+  destruyeConjunto();
+  QMenu* raiz = nuevoMenu(gui::widgetOf(owner));
+  QMenu* menu = menuDelConjunto(LANZAMENUUNO(items, false));
+  // Held by the root, so the owner's widget takes the whole set with it.
+  menu->setParent(raiz, menu->windowFlags());
+  menu->setTitle(QStringLiteral("base"));
+  raiz->addMenu(menu);
   ultimo() = menu;
   return menu;
 }

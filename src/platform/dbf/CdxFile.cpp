@@ -1,12 +1,9 @@
 #include "platform/dbf/CdxFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <set>
 
 #include "platform/runtime/Error.h"
@@ -14,17 +11,6 @@
 namespace cdx {
 
 namespace {
-
-int osCodeOf(int err) {
-  switch (err) {
-    case ENOENT: return OS_NOTFOUND;
-    case ENOTDIR: return OS_PATHNOTFOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS: return OS_ACCESSDENIED;
-    default: return err;
-  }
-}
 
 std::string upperAscii(std::string_view s) {
   std::string out(s);
@@ -39,7 +25,9 @@ std::string trimTagName(std::string s) {
 
 }  // namespace
 
-CdxFile::CdxFile(int fd, std::unique_ptr<Pager> pager) : fd_(fd), pager_(std::move(pager)) {}
+CdxFile::CdxFile(std::unique_ptr<os::File> file, bool readOnly) : file_(std::move(file)) {
+  pager_ = std::make_unique<Pager>(*file_, readOnly, file_->size());
+}
 
 CdxFile::~CdxFile() {
   try {
@@ -47,24 +35,20 @@ CdxFile::~CdxFile() {
   } catch (const Error&) {
     // Nothing sensible remains to be done with a failing write at close.
   }
-  ::close(fd_);
 }
 
-std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, const TypeResolver& resolve) {
-  const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    throw Error(EG_OPEN, "CDX", "Cannot open the index", path, osCodeOf(err));
-  }
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, const TypeResolver& resolve,
+                                       os::LockMode lock) {
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     throw Error(EG_OPEN, "CDX", "Cannot open the index", path, OS_ACCESSDENIED);
-  }
-  std::unique_ptr<CdxFile> f(
-      new CdxFile(fd, std::make_unique<Pager>(fd, path, readOnly, static_cast<std::uint64_t>(st.st_size))));
-  if (static_cast<std::uint64_t>(st.st_size) < 3 * kPageSize || st.st_size > 0xFFFFFFFFll)
-    throw Error(EG_CORRUPTION, "CDX", "Damaged index: file size " + std::to_string(st.st_size) + " is not an index",
+  os::OpenOptions o;
+  o.write = !readOnly;
+  o.lock = lock;
+  std::unique_ptr<CdxFile> f(new CdxFile(std::make_unique<os::File>(path, o, "CDX"), readOnly));
+  const std::uint64_t size = f->pager_->fileSize();
+  if (size < 3 * kPageSize || size > 0xFFFFFFFFull)
+    throw Error(EG_CORRUPTION, "CDX", "Damaged index: file size " + std::to_string(size) + " is not an index",
                 path);
   f->dir_ = std::make_unique<CdxTag>(*f->pager_, 0, std::string(), KeyType::Character, true);
   // Directory entries: tag name -> header offset.
@@ -87,12 +71,19 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, c
 }
 
 std::unique_ptr<CdxFile> CdxFile::create(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int err = errno;
-    throw Error(EG_CREATE, "CDX", "Cannot create the index", path, osCodeOf(err));
+  os::OpenOptions o;
+  o.write = true;
+  o.lock = os::LockMode::Write;
+  o.create = true;
+  o.truncate = true;
+  std::unique_ptr<os::File> file;
+  try {
+    file = std::make_unique<os::File>(path, o, "CDX");
+  } catch (Error& e) {
+    if (e.GENCODE == EG_OPEN) e.GENCODE = EG_CREATE;
+    throw;
   }
-  std::unique_ptr<CdxFile> f(new CdxFile(fd, std::make_unique<Pager>(fd, path, false, 0)));
+  std::unique_ptr<CdxFile> f(new CdxFile(std::move(file), false));
   unsigned char zero[2 * kPageSize] = {};
   f->pager_->writeRaw(0, zero, sizeof zero);
   TagInfo dir;

@@ -25,16 +25,20 @@ class CdxFile {
   // expression); without it every tag is taken as character.
   using TypeResolver = std::function<KeyType(const TagInfo&)>;
 
-  // Error EG_OPEN with OSCODE 2 (missing), 5 (no permission); EG_CORRUPTION.
+  // Error EG_OPEN with OSCODE 2 (missing), 5 (no permission), EG_SHARED
+  // (32) when `lock` is refused; EG_CORRUPTION.
   static std::unique_ptr<CdxFile> open(const std::string& path, bool readOnly = false,
-                                       const TypeResolver& resolve = {});
-  // A new empty index (an existing file is overwritten).
+                                       const TypeResolver& resolve = {}, os::LockMode lock = os::LockMode::None);
+  // A new empty index (an existing file is emptied once its write lock,
+  // held for the object's life, is had).
   static std::unique_ptr<CdxFile> create(const std::string& path);
   ~CdxFile();
   CdxFile(const CdxFile&) = delete;
   CdxFile& operator=(const CdxFile&) = delete;
 
   const std::string& fileName() const { return pager_->fileName(); }
+  // Every byte of the index goes through it (a journal layers itself here).
+  os::File& file() { return *file_; }
   bool readOnly() const { return pager_->readOnly(); }
   int tagCount() const { return static_cast<int>(tags_.size()); }
   CdxTag& tag(int index) { return *tags_.at(static_cast<std::size_t>(index)); }  // 0-based, file order
@@ -55,12 +59,12 @@ class CdxFile {
   void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }
 
  private:
-  CdxFile(int fd, std::unique_ptr<Pager> pager);
+  CdxFile(std::unique_ptr<os::File> file, bool readOnly);
   std::string directoryKey(std::string_view upperName) const;
   void checkNewTag(TagInfo& info) const;  // upper-cases the name; Error EG_ARG
   CdxTag& addTag(TagInfo info, KeyBuffer keys);
 
-  int fd_;
+  std::unique_ptr<os::File> file_;  // before the pager, which uses it
   std::unique_ptr<Pager> pager_;
   std::unique_ptr<CdxTag> dir_;
   std::vector<std::unique_ptr<CdxTag>> tags_;

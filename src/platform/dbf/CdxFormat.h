@@ -20,13 +20,22 @@
 //    14     1  options: 0x01 unique, 0x08 for-clause, 0x20 compact,
 //              0x40 compound, 0x80 structure (directory)
 //    15     1  signature (1)
-//    16   486  reserved, zero
+//    16   483  reserved, zero
+//   499     1  ignore-case flag (some writers keep it at 500); we write 0
+//   500     2  reserved, zero
 //   502     2  0 ascending, 1 descending
-//   504     2  total expression length (key + for, terminators included)
+//   504     2  offset of the for expression in the pool (= key length
+//              with its NUL)
 //   506     2  for-expression length with its NUL (1 when none)
-//   508     2  reserved
+//   508     2  offset of the key expression in the pool (0)
 //   510     2  key-expression length with its NUL
-//   512   512  key expression, NUL, for expression, NUL
+//   512   512  the pool: key expression, NUL, for expression, NUL
+//   Worked example, key "NOMBRE" and for "TIPO='A'":
+//     504: 07 00   506: 09 00   508: 00 00   510: 07 00
+//     512: N O M B R E 00 T I P O = ' A ' 00
+//   Older files of ours hold at 504 the total length of both expressions
+//   (here 16); readers take the for expression from right after the key's
+//   NUL when 504 does not point there.
 //
 // Node page (both kinds start with 12 bytes):
 //   0  2  attributes: bit 0 root, bit 1 leaf (0 = interior)
@@ -82,8 +91,8 @@ constexpr int kMaxDepth = 32;
 
 // Header field offsets.
 constexpr int kHdrRoot = 0, kHdrFree = 4, kHdrCounter = 8, kHdrKeyLen = 12, kHdrOptions = 14,
-              kHdrSignature = 15, kHdrDescending = 502, kHdrTotalExprLen = 504, kHdrForLen = 506,
-              kHdrKeyExprLen = 510, kHdrExprPool = 512;
+              kHdrSignature = 15, kHdrIgnoreCase = 499, kHdrDescending = 502, kHdrForPos = 504, kHdrForLen = 506,
+              kHdrKeyPos = 508, kHdrKeyExprLen = 510, kHdrExprPool = 512;
 constexpr int kExprPoolSize = 512;
 
 enum Options : std::uint8_t {

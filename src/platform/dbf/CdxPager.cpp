@@ -1,9 +1,6 @@
 #include "platform/dbf/CdxPager.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -11,19 +8,19 @@
 
 namespace cdx {
 
-Pager::Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize)
-    : fd_(fd), fileName_(std::move(fileName)), readOnly_(readOnly), fileSize_(fileSize), diskSize_(fileSize) {}
+Pager::Pager(os::File& file, bool readOnly, std::uint64_t fileSize)
+    : file_(&file), readOnly_(readOnly), fileSize_(fileSize), diskSize_(fileSize) {}
 
 Pager::~Pager() = default;
 
 void Pager::damaged(std::uint32_t page, const std::string& why) const {
   char buf[32];
   std::snprintf(buf, sizeof buf, "0x%X", page);
-  throw Error(EG_CORRUPTION, "CDX", "Damaged index: page " + std::string(buf) + ": " + why, fileName_);
+  throw Error(EG_CORRUPTION, "CDX", "Damaged index: page " + std::string(buf) + ": " + why, fileName());
 }
 
 void Pager::requireWritable() const {
-  if (readOnly_) throw Error(EG_READONLY, "CDX", "The index is open read-only", fileName_);
+  if (readOnly_) throw Error(EG_READONLY, "CDX", "The index is open read-only", fileName());
 }
 
 void Pager::checkPage(std::uint32_t page, const char* what) const {
@@ -33,13 +30,8 @@ void Pager::checkPage(std::uint32_t page, const char* what) const {
 }
 
 void Pager::readRaw(std::uint64_t offset, unsigned char* buf, std::size_t n) const {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pread(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) throw Error(EG_READ, "CDX", "Cannot read the index", fileName_, r < 0 ? errno : 0);
-    done += static_cast<std::size_t>(r);
-  }
+  if (file_->readAt(buf, n, offset) < n)
+    throw Error(EG_CORRUPTION, "CDX", "Damaged index: the file ends inside a page", fileName());
 }
 
 void Pager::readPage(std::uint32_t page, unsigned char* out) {
@@ -63,13 +55,7 @@ void Pager::readPage(std::uint32_t page, unsigned char* out) {
 void Pager::writeRaw(std::uint64_t offset, const unsigned char* buf, std::size_t n) {
   requireWritable();
   if (offset < windowStart_ + window_.size() && offset + n > windowStart_) window_.clear();
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pwrite(fd_, buf + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) throw Error(EG_WRITE, "CDX", "Cannot write the index", fileName_, r < 0 ? errno : 0);
-    done += static_cast<std::size_t>(r);
-  }
+  file_->writeAt(buf, n, offset);
   fileSize_ = std::max<std::uint64_t>(fileSize_, offset + n);
   diskSize_ = std::max<std::uint64_t>(diskSize_, offset + n);
   modified_ = true;
@@ -90,7 +76,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   n->page = page;
   n->keyLen = keyLen;
   n->filler = filler;
-  decodeNode(buf, *n, fileName_);
+  decodeNode(buf, *n, fileName());
   n->lastUse = ++clock_;
   Node& ref = *n;
   cache_.emplace(page, std::move(n));
@@ -129,7 +115,7 @@ std::uint32_t Pager::allocPage() {
   // The new page is written when its node is (it stays dirty in the cache
   // until then), so the file only grows in the size accounting here.
   const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
-  if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
+  if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName());
   fileSize_ = page + kPageSize;
   return static_cast<std::uint32_t>(page);
 }
@@ -137,7 +123,7 @@ std::uint32_t Pager::allocPage() {
 std::uint32_t Pager::newHeaderPages() {
   requireWritable();
   const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
-  if (page + 2 * kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName_);
+  if (page + 2 * kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName());
   unsigned char zero[2 * kPageSize] = {};
   writeRaw(page, zero, sizeof zero);
   return static_cast<std::uint32_t>(page);
@@ -159,10 +145,10 @@ Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
 
 void Pager::freePage(std::uint32_t page) {
   requireWritable();
-  cache_.erase(page);
   unsigned char buf[kPageSize] = {};
   putLe32(buf, freeHead_);
   writeRaw(page, buf, kPageSize);
+  cache_.erase(page);
   freeHead_ = page;
 }
 
@@ -184,10 +170,11 @@ void Pager::writeNodes(std::vector<Node*>& nodes) {
     do {
       run.resize(run.size() + kPageSize);
       encodeNode(*nodes[j], run.data() + run.size() - kPageSize);
-      nodes[j]->dirty = false;
       ++j;
     } while (j < nodes.size() && nodes[j]->page == nodes[j - 1]->page + kPageSize && run.size() < (1u << 20));
     writeRaw(nodes[i]->page, run.data(), run.size());
+    // Clean only now: a COMMIT retried after a failed write writes them again.
+    for (std::size_t k = i; k < j; ++k) nodes[k]->dirty = false;
     i = j;
   }
 }

@@ -7,6 +7,8 @@
 // nodes between operations (4096 by default, some 12 MB at worst; trim()
 // runs at the start of each operation,
 // so node references stay valid for the rest of that operation).
+// A node is clean only once its page was written: after a failed write
+// it stays dirty and the next flush writes it again.
 
 #include <cstdint>
 #include <memory>
@@ -15,17 +17,19 @@
 #include <vector>
 
 #include "platform/dbf/CdxNode.h"
+#include "platform/os/File.h"
 
 namespace cdx {
 
 class Pager {
  public:
-  Pager(int fd, std::string fileName, bool readOnly, std::uint64_t fileSize);
+  // Every byte goes through `file` (owned by the CdxFile, which outlives this).
+  Pager(os::File& file, bool readOnly, std::uint64_t fileSize);
   ~Pager();
   Pager(const Pager&) = delete;
   Pager& operator=(const Pager&) = delete;
 
-  const std::string& fileName() const { return fileName_; }
+  const std::string& fileName() const { return file_->path(); }
   bool readOnly() const { return readOnly_; }
   std::uint64_t fileSize() const { return fileSize_; }
   std::uint64_t pageCount() const { return fileSize_ / kPageSize; }
@@ -71,8 +75,7 @@ class Pager {
   // that lie in file order (a rebuilt tag) costs one read per window.
   void readPage(std::uint32_t page, unsigned char* out);
 
-  int fd_;
-  std::string fileName_;
+  os::File* file_;
   bool readOnly_;
   std::uint64_t fileSize_;
   std::uint32_t freeHead_ = kNone;

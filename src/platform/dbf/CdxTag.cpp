@@ -107,15 +107,28 @@ CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyTy
   info_.unique = (options & kOptUnique) != 0;
   info_.descending = getLe16(h + kHdrDescending) != 0;
   if (directory) pager.setFreeHead(getLe32(h + kHdrFree));
-  // Key expression, NUL, for expression, NUL.
-  const char* pool = reinterpret_cast<const char*>(h + kHdrExprPool);
-  const std::size_t keyLen = strnlen(pool, kExprPoolSize);
-  if (keyLen == kExprPoolSize) pager.damaged(headerOffset, "key expression not terminated");
-  info_.keyExpr.assign(pool, keyLen);
-  const std::size_t forLen = strnlen(pool + keyLen + 1, kExprPoolSize - keyLen - 1);
-  if (keyLen + 1 + forLen == kExprPoolSize) pager.damaged(headerOffset, "for expression not terminated");
-  if (options & kOptFor) info_.forExpr.assign(pool + keyLen + 1, forLen);
+  readExpressions(h, options);
   pager.checkPage(root_, "root pointer");
+}
+
+void CdxTag::readExpressions(const unsigned char* h, int options) {
+  const char* pool = reinterpret_cast<const char*>(h + kHdrExprPool);
+  auto textAt = [&](std::size_t at, const char* what) {
+    if (at >= kExprPoolSize) pager_.damaged(header_, std::string(what) + " expression outside the pool");
+    const std::size_t n = strnlen(pool + at, kExprPoolSize - at);
+    if (at + n == kExprPoolSize) pager_.damaged(header_, std::string(what) + " expression not terminated");
+    return std::string(pool + at, n);
+  };
+  const std::size_t keyPos = getLe16(h + kHdrKeyPos);
+  info_.keyExpr = textAt(keyPos, "key");
+  if (!(options & kOptFor)) return;
+  // The for expression stands where 504 points; our older files held there
+  // the total of both lengths instead (504 = 510 + 506), and some writers
+  // leave 504 zero: then it follows the key expression's NUL.
+  const std::size_t forPos = getLe16(h + kHdrForPos);
+  const std::size_t afterKey = keyPos + info_.keyExpr.size() + 1;
+  const bool oldTotal = forPos == static_cast<std::size_t>(getLe16(h + kHdrKeyExprLen)) + getLe16(h + kHdrForLen);
+  info_.forExpr = textAt(forPos == keyPos || oldTotal ? afterKey : forPos, "for");
 }
 
 CdxTag::CdxTag(Pager& pager, TagInfo info, bool directory)
@@ -159,9 +172,11 @@ void CdxTag::writeHeader() {
   h[kHdrOptions] = opt;
   h[kHdrSignature] = 1;
   putLe16(h + kHdrDescending, info_.descending ? 1 : 0);
+  // Both lengths count the NUL; the for expression starts right after the key's.
   const std::size_t kl = info_.keyExpr.size() + 1, fl = info_.forExpr.size() + 1;
-  putLe16(h + kHdrTotalExprLen, static_cast<std::uint32_t>(kl + fl));
+  putLe16(h + kHdrForPos, static_cast<std::uint32_t>(kl));
   putLe16(h + kHdrForLen, static_cast<std::uint32_t>(fl));
+  putLe16(h + kHdrKeyPos, 0);
   putLe16(h + kHdrKeyExprLen, static_cast<std::uint32_t>(kl));
   std::memcpy(h + kHdrExprPool, info_.keyExpr.data(), info_.keyExpr.size());
   std::memcpy(h + kHdrExprPool + kl, info_.forExpr.data(), info_.forExpr.size());

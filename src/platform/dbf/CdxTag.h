@@ -114,6 +114,8 @@ class CdxTag {
     int index;
   };
   Node& node(std::uint32_t page) { return pager_.node(page, info_.keyLength, filler_); }
+  // Key and for expression from the header's pool (h: both header pages).
+  void readExpressions(const unsigned char* h, int options);
   Node& descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path);
   // Descends to where (key, recno) stands or would stand (path_); true when it is there.
   bool locate(std::string_view key, std::uint32_t recno);

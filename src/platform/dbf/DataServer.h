@@ -32,7 +32,8 @@ class DataServer {
   virtual bool ESTAENUNREGISTRO() const { return !EOF_() && !BOF() && !DELETED(); }
 
   virtual int FCOUNT() const = 0;
-  // 0 when there is no such field; names compare without regard to case.
+  // 0 when there is no such field. A name is found without regard to case
+  // and to trailing blanks ("nombre  " finds NOMBRE), in every server.
   virtual int FIELDPOS(std::string_view name) const = 0;
   virtual std::string FIELDNAME(int pos) const = 0;
   // Rows {name, type letter, length, decimals}.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 
 #include "platform/dbf/DbServerParts.h"
 #include "platform/os/Path.h"
@@ -92,27 +93,8 @@ bool Order::uses(int field) const {
 
 }  // namespace dbserver
 
-namespace {
-
-// Opens the table with the share mode asked for, whatever the setting.
-std::unique_ptr<dbserver::Table> openTable(const std::string& file, DBSERVER::Share share, bool readOnly) {
-  if (share == DBSERVER::Share::Default) return std::make_unique<dbserver::Table>(file, readOnly);
-  const bool previous = setExclusive(share == DBSERVER::Share::Exclusive);
-  try {
-    auto t = std::make_unique<dbserver::Table>(file, readOnly);
-    setExclusive(previous);
-    return t;
-  } catch (...) {
-    setExclusive(previous);
-    throw;
-  }
-}
-
-}  // namespace
-
-DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const std::string& /*driver*/)
-    : table_(openTable(file, share, readOnly)),
-      exclusive_(share == Share::Exclusive || (share == Share::Default && settings().exclusive)) {
+DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
+    : table_(std::make_unique<dbserver::Table>(file, options)), exclusive_(table_->exclusive()) {
   keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
@@ -122,9 +104,8 @@ DBSERVER::DBSERVER(const std::string& file, Share share, bool readOnly, const st
   GOTOP();
 }
 
-DBSERVER::DBSERVER(const std::string& file, NoIndex, Share share)
-    : table_(openTable(file, share, false)),
-      exclusive_(share == Share::Exclusive || (share == Share::Default && settings().exclusive)) {
+DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options)
+    : table_(std::make_unique<dbserver::Table>(file, options)), exclusive_(table_->exclusive()) {
   keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
@@ -163,8 +144,9 @@ void DBSERVER::openIndex() {
                   path);
     }
   };
-  cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve);
-  lockIndex();
+  // Locked as the table is: the writer alone, or readers together.
+  cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve,
+                            table_->readOnly() ? os::LockMode::Read : os::LockMode::Write);
   loadOrders();
   // Touch both ends of every tag, so a broken tree is reported now.
   for (auto& o : orders_) {
@@ -196,12 +178,6 @@ void DBSERVER::loadOrders() {
   if (order_ > static_cast<int>(orders_.size())) order_ = 0;
 }
 
-// Another process must not open the index of a table held exclusively
-// (its own descriptor stays unlocked: the lock is on this description).
-void DBSERVER::lockIndex() {
-  if (exclusive_ && cdx_) cdxLock_ = os::ExclusiveFile(cdx_->fileName(), table_->readOnly(), true, "OPEN");
-}
-
 const RecordSource& DBSERVER::recordSource() const { return *table_; }
 DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
@@ -209,16 +185,31 @@ bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 bool DBSERVER::CLOSE() {
   if (!isOpen()) return true;
   table_->attach(nullptr);
-  // The table's last record write reaches the index before the index closes.
-  table_->flush();
+  // Everything closes, and every lock goes, even when a last write fails;
+  // the first failure is then reported.
+  std::exception_ptr failure;
+  try {
+    // The table's last record write reaches the index before the index closes.
+    table_->flush();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   table_->removeObserver(keeper_.get());
   orders_.clear();
   if (cdx_) {
     std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
-    f->flush();
+    try {
+      f->flush();
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
-  cdxLock_.close();
-  table_->CLOSE();
+  try {
+    table_->CLOSE();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
   return true;
 }
 

@@ -19,7 +19,6 @@
 #include "platform/dbf/DataServer.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/expr/Expression.h"
-#include "platform/os/Lock.h"
 
 namespace dbserver {
 class Table;
@@ -43,7 +42,7 @@ enum class OrderQuery { Name, Number, Key, For, Descending, KeyCount, ScopeTop, 
 
 class DBSERVER : public DataServer {
  public:
-  enum class Share { Default, Shared, Exclusive };  // Default: settings().exclusive
+  using Share = ShareMode;  // Default: settings().exclusive
   static constexpr int TOPSCOPE = 0;
   static constexpr int BOTTOMSCOPE = 1;
 
@@ -51,11 +50,18 @@ class DBSERVER : public DataServer {
   // name is accepted and ignored (there is one driver). Error on failure:
   // OSCODE 2 missing, 32 in use, 5 denied; EG_CORRUPTION for a damaged table
   // or index (the index's name and the reason in the description).
+  // Exclusive: read and written by this process alone (write locks on the
+  // .dbf, .fpt and .cdx); shared or read-only: only read, beside other
+  // readers (read locks). Either kind refuses the other with OSCODE 32.
+  DBSERVER(const std::string& file, const TableOptions& options);
   explicit DBSERVER(const std::string& file, Share share = Share::Default, bool readOnly = false,
-                    const std::string& driver = {});
+                    const std::string& /*driver*/ = {})
+      : DBSERVER(file, TableOptions{share, readOnly}) {}
   // Without opening the index: for repairing a damaged one.
   struct NoIndex {};
-  DBSERVER(const std::string& file, NoIndex, Share share = Share::Default);
+  DBSERVER(const std::string& file, NoIndex, const TableOptions& options);
+  DBSERVER(const std::string& file, NoIndex, Share share = Share::Default)
+      : DBSERVER(file, NoIndex{}, TableOptions{share, false}) {}
   ~DBSERVER() override;
   DBSERVER(const DBSERVER&) = delete;
   DBSERVER& operator=(const DBSERVER&) = delete;
@@ -161,7 +167,6 @@ class DBSERVER : public DataServer {
   friend class dbserver::IndexKeeper;
 
   void openIndex();
-  void lockIndex();
   void loadOrders();
   dbserver::Order* current() const;
   dbserver::Order* orderOf(const Value& order) const;
@@ -184,7 +189,6 @@ class DBSERVER : public DataServer {
 
   std::unique_ptr<dbserver::Table> table_;
   std::unique_ptr<cdx::CdxFile> cdx_;
-  os::ExclusiveFile cdxLock_;  // the index's lock while the table is exclusive
   bool exclusive_ = false;
   std::vector<std::unique_ptr<dbserver::Order>> orders_;  // parallel to the index's tags
   std::unique_ptr<dbserver::IndexKeeper> keeper_;

@@ -161,10 +161,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
   orders_.clear();
-  if (!cdx_) {
-    cdx_ = cdx::CdxFile::create(indexPath());
-    lockIndex();
-  }
+  if (!cdx_) cdx_ = cdx::CdxFile::create(indexPath());
   cdx_->createTag(info, std::move(keys));
   if (!(table_->headerFlags() & kStructuralIndexFlag))
     table_->setHeaderFlags(static_cast<std::uint8_t>(table_->headerFlags() | kStructuralIndexFlag));
@@ -205,18 +202,22 @@ bool DBSERVER::REINDEX() {
 // Built beside the index and renamed over it only when every tag is in:
 // a bad order or a failing key leaves the old index as it was.
 void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
-  DBSERVER s(file, NoIndex{});
+  DBSERVER s(file, NoIndex{}, TableOptions{ShareMode::Exclusive, false});
   s.table_->flush();
   std::vector<dbserver::OrderPlan> plans;
   plans.reserve(orders.size());
   for (const OrderDef& o : orders)
     plans.push_back(dbserver::planOrder(*s.table_, o.tag, o.key, o.forCondition, o.descending, "CREATEORDER"));
   const std::string target = s.indexPath();
-  // While the table is held exclusively its index is too: the old one until
-  // it is replaced, the new one from its creation (the lock goes with the
-  // file through the rename).
-  os::ExclusiveFile oldLock;
-  if (s.exclusive_ && os::exists(target)) oldLock = os::ExclusiveFile(target, false, true, "REINDEX");
+  // The old index stays locked until it is replaced, the new one is from
+  // its creation (the lock goes with the file through the rename).
+  os::File oldLock;
+  if (os::exists(target)) {
+    os::OpenOptions o;
+    o.write = true;
+    o.lock = os::LockMode::Write;
+    oldLock = os::File(target, o, "REINDEX");
+  }
   if (plans.empty()) {
     oldLock.close();
     if (os::exists(target) && !os::removeFile(target))
@@ -228,21 +229,20 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
   std::vector<cdx::KeyBuffer> keys = s.buildKeys(recipes);
 
   const std::string scratch = target + ".tmp";
-  os::ExclusiveFile newLock;
+  std::unique_ptr<cdx::CdxFile> f;
   try {
-    std::unique_ptr<cdx::CdxFile> f = cdx::CdxFile::create(scratch);
-    if (s.exclusive_) newLock = os::ExclusiveFile(scratch, false, true, "REINDEX");
+    f = cdx::CdxFile::create(scratch);
     for (std::size_t i = 0; i < plans.size(); ++i) f->createTag(plans[i].info, std::move(keys[i]));
     f->flush();
-    f.reset();
+    f->file().sync();
     if (!os::renamePath(scratch, target))
       throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
   } catch (...) {
-    newLock.close();
+    f.reset();
     os::removeFile(scratch);
     throw;
   }
-  s.cdxLock_ = std::move(newLock);
+  f.reset();
   oldLock.close();
   if (!(s.table_->headerFlags() & kStructuralIndexFlag))
     s.table_->setHeaderFlags(static_cast<std::uint8_t>(s.table_->headerFlags() | kStructuralIndexFlag));

@@ -21,7 +21,7 @@ namespace dbserver {
 
 class Table final : public DbfTable {
  public:
-  Table(const std::string& path, bool readOnly) : DbfTable(path, readOnly) {}
+  Table(const std::string& path, const TableOptions& options) : DbfTable(path, options) {}
   void attach(DBSERVER* owner) { owner_ = owner; }
   bool GOTOP() override { return owner_ ? owner_->GOTOP() : DbfTable::GOTOP(); }
   bool GOBOTTOM() override { return owner_ ? owner_->GOBOTTOM() : DbfTable::GOBOTTOM(); }

@@ -1,28 +1,33 @@
 #pragma once
-// Whole-buffer positioned reads and writes on a table's files, raising the
-// runtime's Error (with the file name and the OS code) on failure, and the
-// safe creation of a table file that may already exist and be in use.
-// Shared by the DBF and FPT code; no state.
+// The table files' I/O helpers over os::File: exact reads (a short one is
+// damage), the safe creation of a table file that may already exist and be
+// in use, and the damage error. Shared by the DBF, FPT and CDX code; no state.
 
 #include <cstdint>
 #include <string>
 
-#include "platform/os/Lock.h"
+#include "platform/os/File.h"
 
 namespace dbf {
 
 // Reads exactly n bytes at offset; a short read is corruption (the caller
 // checked the size first, so it means the file changed or lied).
-void readAt(const os::ExclusiveFile& f, void* buf, std::size_t n, std::uint64_t offset);
-void writeAt(const os::ExclusiveFile& f, const void* buf, std::size_t n, std::uint64_t offset);
-std::uint64_t fileSize(const os::ExclusiveFile& f);
-void truncateFile(const os::ExclusiveFile& f, std::uint64_t size);
-void syncFile(const os::ExclusiveFile& f);
+void readAt(os::File& f, void* buf, std::size_t n, std::uint64_t offset);
+inline void writeAt(os::File& f, const void* buf, std::size_t n, std::uint64_t offset) { f.writeAt(buf, n, offset); }
 
-// Opens `path` for writing, emptied, under an exclusive lock held for the
-// returned object's life; an existing file is found without regard to case
+// The lock a table file is opened with: an exclusive writer excludes every
+// other opener, readers exclude only writers.
+inline os::OpenOptions openOptions(bool writable) {
+  os::OpenOptions o;
+  o.write = writable;
+  o.lock = writable ? os::LockMode::Write : os::LockMode::Read;
+  return o;
+}
+
+// Opens `path` for writing, emptied, under a write lock held for the
+// returned file's life; an existing file is found without regard to case
 // and is not touched when another process holds it (sharing error 32).
-os::ExclusiveFile createEmptyLocked(const std::string& path, const std::string& funcSym);
+os::File createEmptyLocked(const std::string& path, const std::string& funcSym);
 
 // Error of a damaged or foreign file: GENCODE EG_CORRUPTION.
 [[noreturn]] void corrupt(const std::string& file, const std::string& what, std::uint64_t offset,

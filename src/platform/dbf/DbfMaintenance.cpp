@@ -35,7 +35,7 @@ bool DbfTable::PACK() {
   flush();
   flushTail();
   const std::string scratch = path_ + ".pack" + std::to_string(::getpid()) + ".tmp";
-  os::ExclusiveFile out = createEmptyLocked(scratch, "PACK");
+  os::File out = createEmptyLocked(scratch, "PACK");
   long kept = 0;
   try {
     std::string header(static_cast<std::size_t>(headerLen_), '\0');
@@ -61,7 +61,7 @@ bool DbfTable::PACK() {
     std::uint8_t countBytes[4];
     putLe32(countBytes, static_cast<std::uint32_t>(kept));
     writeAt(out, countBytes, 4, 4);
-    syncFile(out);
+    out.sync();
     if (!os::renamePath(scratch, path_)) {
       Error e(EG_WRITE, "PACK", "No se puede sustituir la tabla", path_, os::lastOsError());
       throw e;
@@ -71,11 +71,11 @@ bool DbfTable::PACK() {
     os::removeFile(scratch);
     throw;
   }
-  // `out` holds the lock on what is now the table; I/O goes through a
-  // description opened by the table's own name, for clear messages.
-  file_ = os::ExclusiveFile(path_, false, false, "PACK");
-  if (exclusive_) packLock_ = std::move(out);
+  // `out` is the table now, with the lock it was created under.
+  out.renamed(path_);
+  file_ = std::move(out);
   count_ = diskCount_ = kept;
+  countStale_ = false;
   cache_.clear();
   dateTouched_ = false;
   touchHeaderDate();
@@ -89,11 +89,13 @@ bool DbfTable::ZAP() {
   dirty_ = false;
   tail_.clear();
   count_ = diskCount_ = 0;
+  countStale_ = true;
   cache_.clear();
   writeHeaderCount();  // count 0 first: a crash now leaves an empty, readable table
+  countStale_ = false;
   const char eofMark = kEndOfFile;
   writeAt(file_, &eofMark, 1, static_cast<std::uint64_t>(headerLen_));
-  truncateFile(file_, static_cast<std::uint64_t>(headerLen_) + 1);
+  file_.truncate(static_cast<std::uint64_t>(headerLen_) + 1);
   if (memo_.isOpen()) memo_.zap();
   notifyRewrite(RecordObserver::Rewrite::Zap);
   positionOnPhantom();
@@ -123,7 +125,7 @@ bool DbfTable::COPYDB(const std::string& path) {
   flush();
   std::vector<FieldDef> defs = fields_;
   DbfTable::create(path, defs, codePage_);
-  DbfTable target(path);
+  DbfTable target(path, TableOptions{ShareMode::Exclusive, false});
   const long saved = recno_;
   const bool savedEof = eof_;
   for (GOTOP(); !EOF_(); SKIP(1)) {
@@ -140,7 +142,7 @@ bool DbfTable::APPENDDB(const std::string& path) {
   requireWritable("APPENDDB");
   refuseSelf(path, "APPENDDB");
   flush();
-  DbfTable source(path, true);
+  DbfTable source(path, TableOptions{ShareMode::Shared, true});
   std::vector<int> from(fields_.size(), 0);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const int j = source.FIELDPOS(fields_[i].name);

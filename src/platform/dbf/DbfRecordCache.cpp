@@ -56,7 +56,7 @@ RecordCache::Slot& RecordCache::placeOf(long block, long diskCount) {
   return slots_[at];
 }
 
-void RecordCache::fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno,
+void RecordCache::fillWindow(os::File& f, std::uint64_t dataStart, long diskCount, long recno,
                              bool backward) {
   const long span = static_cast<long>(std::max<std::size_t>(1, kWindowBytes / recLen_));
   const long first = backward ? std::max(1L, recno - span + 1) : recno;
@@ -68,7 +68,7 @@ void RecordCache::fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart
   winCount_ = last - first + 1;
 }
 
-void RecordCache::readOutsideWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno,
+void RecordCache::readOutsideWindow(os::File& f, std::uint64_t dataStart, long diskCount, long recno,
                                     char* out) {
   const bool forward = lastRead_ > 0 && recno == lastRead_ + 1;
   const bool backward = lastRead_ > 0 && recno == lastRead_ - 1;

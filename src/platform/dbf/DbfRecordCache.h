@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/Lock.h"
+#include "platform/os/File.h"
 
 namespace dbf {
 
@@ -26,7 +26,7 @@ class RecordCache {
   // Copies record recno (1..diskCount) into out. A miss next to the last
   // record read reads a window ahead in that direction from f, whose records
   // start at dataStart; any other miss reads the record's block.
-  void read(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out) {
+  void read(os::File& f, std::uint64_t dataStart, long diskCount, long recno, char* out) {
     if (recno >= winFirst_ && recno < winFirst_ + winCount_) {  // a scan's common case, kept inline
       std::memcpy(out, window_.data() + static_cast<std::size_t>(recno - winFirst_) * recLen_, recLen_);
       lastRead_ = recno;
@@ -45,8 +45,8 @@ class RecordCache {
   };
   Slot* find(long block);  // its place when cached, else nullptr
   Slot& placeOf(long block, long diskCount);
-  void readOutsideWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, char* out);
-  void fillWindow(const os::ExclusiveFile& f, std::uint64_t dataStart, long diskCount, long recno, bool backward);
+  void readOutsideWindow(os::File& f, std::uint64_t dataStart, long diskCount, long recno, char* out);
+  void fillWindow(os::File& f, std::uint64_t dataStart, long diskCount, long recno, bool backward);
 
   std::size_t recLen_ = 0;
   long perBlock_ = 1;          // records in a block

@@ -98,11 +98,11 @@ void putDate(std::uint8_t* ymd) {
 
 }  // namespace
 
-DbfTable::DbfTable(const std::string& path, bool readOnly, std::string alias)
+DbfTable::DbfTable(const std::string& path, const TableOptions& options, std::string alias)
     : path_(os::resolve(withDbfExtension(path))), alias_(std::move(alias)) {
   name_ = upperAscii(os::changeExtension(os::fileName(path_), ""));
   if (alias_.empty()) alias_ = name_;
-  open(readOnly);
+  open(options);
 }
 
 DbfTable::~DbfTable() {
@@ -113,10 +113,12 @@ DbfTable::~DbfTable() {
   }
 }
 
-void DbfTable::open(bool readOnly) {
-  exclusive_ = settings().exclusive;
-  file_ = os::ExclusiveFile(path_, readOnly, exclusive_, "OPEN");
-  const std::uint64_t size = fileSize(file_);
+void DbfTable::open(const TableOptions& options) {
+  exclusive_ = options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && settings().exclusive);
+  // Only an exclusive opener writes: whoever else has the table open only reads.
+  const bool readOnly = options.readOnly || !exclusive_;
+  file_ = os::File(path_, openOptions(!readOnly), "OPEN");
+  const std::uint64_t size = file_.size();
   if (size < sizeof(DbfHeader)) corrupt(path_, "cabecera incompleta", size);
   DbfHeader h{};
   readAt(file_, &h, sizeof h, 0);
@@ -180,7 +182,7 @@ void DbfTable::open(bool readOnly) {
   }
   if (!terminated) corrupt(path_, "falta el fin de los descriptores de campo", headerLen_);
   if (fields_.empty()) corrupt(path_, "la tabla no tiene campos", 32);
-  if (hasMemo) memo_ = MemoFile(memoPathFor(path_), readOnly_, exclusive_);
+  if (hasMemo) memo_ = MemoFile(memoPathFor(path_), !readOnly_);
 
   const std::uint64_t available = (size - headerLen_) / recLen_;
   count_ = diskCount_ = static_cast<long>(std::min<std::uint64_t>(getLe32(h.recordCount), available));
@@ -220,7 +222,7 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fiel
   bytes[headerLen - 1] = kHeaderTerminator;
   bytes[headerLen] = kEndOfFile;
 
-  os::ExclusiveFile f = createEmptyLocked(real, "CREATE");
+  os::File f = createEmptyLocked(real, "CREATE");
   if (hasMemo) MemoFile::create(memoPathFor(real));
   writeAt(f, bytes.data(), bytes.size(), 0);
 }
@@ -236,7 +238,10 @@ void DbfTable::requireOpen(const char* op) const {
 void DbfTable::requireWritable(const char* op) const {
   requireOpen(op);
   if (readOnly_) {
-    Error e(EG_READONLY, op, "La tabla está abierta en modo de solo lectura", path_);
+    Error e(EG_READONLY, op,
+            exclusive_ || vfp_ ? "La tabla está abierta en modo de solo lectura"
+                               : "La tabla está abierta en modo compartido y solo se puede leer: ábrala en exclusiva para modificarla",
+            path_);
     throw e;
   }
 }
@@ -262,14 +267,26 @@ void DbfTable::writeRecord(long recno, const char* data) {
   touchHeaderDate();
 }
 
+// Records first: a crash before the count below leaves the old, readable
+// table. A failed write leaves the tail (or the stale count) for a retry.
 void DbfTable::flushTail() {
-  if (tail_.empty()) return;
-  tail_.push_back(kEndOfFile);
-  // Records first: a crash before the count below leaves the old, readable table.
-  writeAt(file_, tail_.data(), tail_.size(), static_cast<std::uint64_t>(headerLen_) + std::uint64_t(diskCount_) * recLen_);
-  tail_.clear();
-  diskCount_ = count_;
-  writeHeaderCount();
+  if (!tail_.empty()) {
+    tail_.push_back(kEndOfFile);
+    try {
+      writeAt(file_, tail_.data(), tail_.size(),
+              static_cast<std::uint64_t>(headerLen_) + std::uint64_t(diskCount_) * recLen_);
+    } catch (...) {
+      tail_.pop_back();
+      throw;
+    }
+    tail_.clear();
+    diskCount_ = count_;
+    countStale_ = true;
+  }
+  if (countStale_) {
+    writeHeaderCount();
+    countStale_ = false;
+  }
 }
 
 void DbfTable::writeHeaderCount() {
@@ -299,20 +316,27 @@ bool DbfTable::COMMIT() {
   if (readOnly_) return true;
   flush();
   flushTail();
-  syncFile(file_);
+  file_.sync();
   memo_.commit();
   return true;
 }
 
+// The files close (and their locks go) even when the last writes fail; the
+// failure is then reported.
 void DbfTable::CLOSE() {
   if (!file_.isOpen()) return;
-  if (!readOnly_) {
-    flush();
-    flushTail();
+  try {
+    if (!readOnly_) {
+      flush();
+      flushTail();
+    }
+  } catch (...) {
+    memo_.close();
+    file_.close();
+    throw;
   }
   memo_.close();
   file_.close();
-  packLock_.close();
 }
 
 bool DbfTable::isAnsi() const {

@@ -18,17 +18,29 @@
 #include "platform/dbf/MemoFile.h"
 #include "platform/dbf/RecordObserver.h"
 #include "platform/expr/RecordSource.h"
-#include "platform/os/Lock.h"
+#include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Value.h"
+
+// How a table is opened. Exclusive: this process alone reads and writes it,
+// under a write lock on the .dbf and .fpt. Shared or read-only: read under
+// a read lock, which other readers share and which keeps writers out; such
+// a table is never written (EG_READONLY).
+enum class ShareMode { Default, Shared, Exclusive };  // Default: settings().exclusive
+struct TableOptions {
+  ShareMode share = ShareMode::Default;
+  bool readOnly = false;
+};
 
 class DbfTable : public RecordSource {
  public:
   // Opens path (".dbf" added when there is no extension; found without regard
-  // to case), exclusively when settings().exclusive is on. Throws Error:
-  // OSCODE 2 missing, 32 in use, 5 denied; EG_CORRUPTION for a damaged or
+  // to case) as the options say. Throws Error: OSCODE 2 missing, 32 locked
+  // by another opener (EG_SHARED), 5 denied; EG_CORRUPTION for a damaged or
   // foreign file. Visual FoxPro tables open read-only.
-  explicit DbfTable(const std::string& path, bool readOnly = false, std::string alias = {});
+  DbfTable(const std::string& path, const TableOptions& options, std::string alias = {});
+  explicit DbfTable(const std::string& path, bool readOnly = false, std::string alias = {})
+      : DbfTable(path, TableOptions{ShareMode::Default, readOnly}, std::move(alias)) {}
   ~DbfTable() override;
   DbfTable(const DbfTable&) = delete;
   DbfTable& operator=(const DbfTable&) = delete;
@@ -87,6 +99,11 @@ class DbfTable : public RecordSource {
   void CLOSE();
   bool isOpen() const { return file_.isOpen(); }
   bool readOnly() const { return readOnly_; }
+  bool exclusive() const { return exclusive_; }
+  // Every byte of the table goes through these (a journal layers itself
+  // here); PACK replaces the table's file by a new one.
+  os::File& file() { return file_; }
+  dbf::MemoFile& memo() { return memo_; }
   CodePage codePage() const { return codePage_; }
   bool isAnsi() const;
 
@@ -133,7 +150,7 @@ class DbfTable : public RecordSource {
   void requireWritable(const char* op) const;
   void requireOpen(const char* op) const;
   void refuseSelf(const std::string& path, const char* op) const;
-  void open(bool readOnly);
+  void open(const TableOptions& options);
   long nextVisible(long from, int step);  // 0 when none
   void readRecord(long recno, char* out);
   void writeRecord(long recno, const char* data);
@@ -146,8 +163,7 @@ class DbfTable : public RecordSource {
   void notifyRewrite(RecordObserver::Rewrite r);
 
   std::string path_, name_, alias_;
-  os::ExclusiveFile file_;
-  os::ExclusiveFile packLock_;  // the lock a PACK carried over to the new file
+  os::File file_;
   mutable dbf::MemoFile memo_;
   bool readOnly_ = false;
   bool exclusive_ = false;
@@ -163,7 +179,8 @@ class DbfTable : public RecordSource {
   std::vector<std::uint8_t> descriptors_;  // header bytes 32..headerLen, kept for copies
 
   long count_ = 0;      // records, including the unwritten tail
-  long diskCount_ = 0;  // records written to the file and counted in its header
+  long diskCount_ = 0;  // records written to the file
+  bool countStale_ = false;  // the header does not count them all yet (its write failed)
   std::string tail_;    // appended records diskCount_+1..count_, not yet written
   dbf::RecordCache cache_;  // records 1..diskCount_ as in the file
   bool dateTouched_ = false;

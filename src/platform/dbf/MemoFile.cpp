@@ -9,9 +9,9 @@
 
 namespace dbf {
 
-MemoFile::MemoFile(const std::string& path, bool readOnly, bool exclusive)
-    : file_(path, readOnly, exclusive, "OPEN"), readOnly_(readOnly) {
-  size_ = fileSize(file_);
+MemoFile::MemoFile(const std::string& path, bool writable)
+    : file_(path, openOptions(writable), "OPEN"), readOnly_(!writable) {
+  size_ = file_.size();
   if (size_ < kFptHeaderSize) corrupt(path, "cabecera del fichero de memos incompleta", size_);
   FptHeader h{};
   readAt(file_, &h, sizeof h, 0);
@@ -27,7 +27,7 @@ MemoFile::MemoFile(const std::string& path, bool readOnly, bool exclusive)
 }
 
 void MemoFile::create(const std::string& path, std::uint32_t blockSize) {
-  os::ExclusiveFile f = createEmptyLocked(path, "CREATE");
+  os::File f = createEmptyLocked(path, "CREATE");
   FptHeader h{};
   putBe32(h.nextFreeBlock, (512 + blockSize - 1) / blockSize);
   putBe16(h.blockSize, static_cast<std::uint16_t>(blockSize));
@@ -63,9 +63,11 @@ void MemoFile::writeBlock(std::uint32_t block, std::string_view bytes) {
   size_ = std::max(size_, offset + total);
 }
 
-void MemoFile::writeHeader() {
+void MemoFile::writeHeader() { writeHeader(nextFree_); }
+
+void MemoFile::writeHeader(std::uint32_t nextFree) {
   std::uint8_t b[4];
-  putBe32(b, nextFree_);
+  putBe32(b, nextFree);
   writeAt(file_, b, 4, 0);
 }
 
@@ -89,7 +91,8 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view bytes) {
   if (std::uint64_t(nextFree_) + need > UINT32_MAX)
     throw Error(EG_WRITE, "FIELDPUT", "El fichero de memos está lleno", path());
   const std::uint32_t block = nextFree_;
-  // Data first, then the header that hands the blocks out.
+  // Data first, then the header that hands the blocks out. A failure of
+  // the header leaves the blocks handed out: a retry takes new ones.
   writeBlock(block, bytes);
   nextFree_ += need;
   writeHeader();
@@ -97,14 +100,14 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view bytes) {
 }
 
 void MemoFile::zap() {
+  writeHeader(firstDataBlock());
+  file_.truncate(kFptHeaderSize);
   nextFree_ = firstDataBlock();
-  writeHeader();
-  truncateFile(file_, kFptHeaderSize);
   size_ = kFptHeaderSize;
 }
 
 void MemoFile::commit() {
-  if (file_.isOpen() && !readOnly_) syncFile(file_);
+  if (file_.isOpen() && !readOnly_) file_.sync();
 }
 
 }  // namespace dbf

@@ -1,7 +1,9 @@
 #pragma once
 // An open FPT memo file (layout in FptFormat.h): reads a memo's bytes by its
 // first block, writes a memo reusing the old blocks when the new value fits
-// and appending otherwise. Owns the file and its lock; moved with its table.
+// and appending otherwise. Owns the file and its lock; moved with its table. The
+// sizes and the next free block change only once a write succeeded, so a
+// failed write can be retried.
 // Every block number and length read is checked against the file size, so a
 // damaged file gives Error and never a read out of bounds.
 
@@ -9,20 +11,23 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/Lock.h"
+#include "platform/os/File.h"
 
 namespace dbf {
 
 class MemoFile {
  public:
   MemoFile() = default;
-  // Opens and checks the header. Throws Error (missing file 2, sharing 32, corruption).
-  MemoFile(const std::string& path, bool readOnly, bool exclusive);
+  // Opens and checks the header, writable under a write lock or read-only
+  // under a read lock. Throws Error (missing file 2, sharing 32, corruption).
+  MemoFile(const std::string& path, bool writable);
   // Writes an empty memo file (header only) at path, replacing any old one.
   static void create(const std::string& path, std::uint32_t blockSize = 64);
 
   bool isOpen() const { return file_.isOpen(); }
   const std::string& path() const { return file_.path(); }
+  // Every byte of the memos goes through it (a journal layers itself here).
+  os::File& file() { return file_; }
   std::uint32_t blockSize() const { return blockSize_; }
 
   // The memo's stored bytes; block 0 is no memo ("").
@@ -42,8 +47,9 @@ class MemoFile {
   }
   void writeBlock(std::uint32_t block, std::string_view bytes);
   void writeHeader();
+  void writeHeader(std::uint32_t nextFree);
 
-  os::ExclusiveFile file_;
+  mutable os::File file_;  // reading a memo changes nothing the caller sees
   std::uint32_t blockSize_ = 64;
   std::uint32_t nextFree_ = 8;
   std::uint64_t size_ = 0;

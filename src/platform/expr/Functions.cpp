@@ -109,7 +109,7 @@ Value fReplicate(const Value* a, int, const RecordSource&) {
   if (total > kMaxTextChars) argError("REPLICATE", "text too long");
   return Replicate(a[0].asText(), k);
 }
-// PADL/PADR/PADC take numbers and dates in their text form, as the original.
+// PADL/PADR/PADC take numbers and dates too, in their text form.
 std::string padSource(const Value& v) {
   if (v.isNumber()) return LTrim(Str(v.asNumber()));
   if (v.isDate()) return DToC(v.asDate());
@@ -358,7 +358,7 @@ NodePtr makeCall(const std::string& upperName, std::vector<NodePtr> args, std::s
   } else if (name == "STR") {
     auto s = std::make_unique<StrCall>();
     // A constant width (and decimals) allows the fast path; STR of a bare
-    // field takes the field's width and decimals, as the original.
+    // field takes the field's width and decimals, so keys built on it keep their width.
     const auto* field = dynamic_cast<const FieldNode*>(args[0].get());
     if (n == 1 && field && field->type == 'N' && field->length > 0 && field->length <= 255) {
       s->fixedWidth = field->length;

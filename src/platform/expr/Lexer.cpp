@@ -1,5 +1,6 @@
 #include "platform/expr/Lexer.h"
 
+#include "platform/expr/Node.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 
@@ -78,6 +79,12 @@ Token Lexer::next() {
     const char close = c == '[' ? ']' : c;
     const std::size_t end = s_.find(close, i_ + 1);
     if (end == std::string_view::npos) syntaxError(s_, i_, "unterminated text");
+    // Refused here rather than carried through the compiler: no text the
+    // language makes may be that long anyway.
+    const std::string_view contents = s_.substr(i_ + 1, end - i_ - 1);
+    if (contents.size() > static_cast<std::size_t>(kMaxTextChars) &&
+        utf8Length(contents) > static_cast<std::size_t>(kMaxTextChars))
+      syntaxError(s_, i_, "text literal longer than " + std::to_string(kMaxTextChars) + " characters");
     t.kind = Tok::String;
     t.text = std::string(s_.substr(i_ + 1, end - i_ - 1));
     i_ = end + 1;

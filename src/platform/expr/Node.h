@@ -40,7 +40,7 @@ struct Node {
 
 using NodePtr = std::unique_ptr<Node>;
 
-// A run-time type clash: the original's argument error.
+// A run-time type clash: an argument error (EG_ARG).
 [[noreturn]] void argError(const std::string& op, const std::string& detail);
 
 // Number to a bounded integer (NaN gives 0), for widths, counts and days.

@@ -136,7 +136,7 @@ struct AndOr : Node {
     return v.asLogic();
   }
   bool logic(const RecordSource& r) const override {
-    // Short-circuit, as the original evaluates.
+    // Short-circuit: conditions guard the right side with the left ("!EMPTY(X) .AND. ...").
     const bool left = side(a, r);
     if (isAnd ? !left : left) return left;
     return side(b, r);
@@ -251,8 +251,8 @@ struct Concat : Node {
 
 enum class Cmp { Eq, Exact, Ne, Lt, Gt, Le, Ge };
 
-// Texts compare by their Windows-1252 bytes. All but "==" are the original's
-// non-exact comparisons: only as many characters as the right-hand text has
+// Texts compare by their Windows-1252 bytes. All but "==" are non-exact
+// comparisons: only as many characters as the right-hand text has
 // count, so an empty right-hand text equals everything.
 int compareTexts(const std::string& left, const std::string& right, bool exact) {
   std::string sa, sb;

@@ -1,8 +1,8 @@
 #pragma once
 // Dialog units, the measure of the dialog resources: a horizontal unit is a
 // quarter of the dialog font's average character width, a vertical unit an
-// eighth of its height. Converted as the resource loader does, rounding the
-// way its MulDiv does.
+// eighth of its height. Converted with rounding to the nearest
+// pixel (MulDiv's rounding), so that forms keep their laid-out sizes.
 
 #include <QFont>
 #include <QRect>

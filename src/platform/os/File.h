@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace os {
 
@@ -88,6 +89,9 @@ class File {
   FileStamp stamp();
   // Closing releases the lock.
   void close();
+  // The file now goes by `path` (renamed while open; the description, its
+  // lock and any layer over it stay).
+  void renamed(std::string path) { path_ = std::move(path); }
 
   // Puts a layer over the backend: wrap receives the current backend and
   // returns the one to use from now on.

@@ -183,7 +183,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     }
   }
   while (pi < p.size() && p[pi] == '*') ++pi;
-  // "*.*" matches names without a dot, as on Windows.
+  // "*.*" means every file, so it matches names without a dot too.
   if (pi < p.size() && p.substr(pi) == U".*") pi = p.size();
   return pi == p.size();
 }
@@ -338,10 +338,8 @@ std::string scratchFileName(std::string_view folder, std::string_view extension)
     ++gScratchCounter;
     std::string name = "T_";
     name += std::to_string(gScratchCounter);
-    if (!extension.empty()) {
-      name += '.';
-      name += extension;
-    }
+    name += '.';
+    name += extension;
     std::string path = join(folder, name);
     if (!exists(path)) return path;
   }

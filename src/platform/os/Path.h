@@ -46,13 +46,14 @@ std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern = "
 // The listing of a path whose last component may be a pattern ("C:\\x\\*.dbf"
 // style, or one exact name).
 std::vector<DirEntry> listMatching(std::string_view pathPattern);
-// "*" any run, "?" one character; case-insensitive; "*.*" also matches names
-// without a dot, as on Windows.
+// "*" any run, "?" one character; case-insensitive; "*.*" means every file and
+// also matches names without a dot.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // These return false on failure and leave errno's meaning in lastOsError().
 // Overwrites the target (read-only too) and keeps the source's modification
-// time, as Windows does; a failed copy leaves the target as it was.
+// time, so a copy looks as new as its source; a failed copy leaves the target
+// as it was.
 bool copyFile(std::string_view from, std::string_view to);
 bool removeFile(std::string_view path);
 bool renamePath(std::string_view from, std::string_view to);
@@ -68,8 +69,8 @@ std::string currentDir();
 // n + "." + extension, n counting on from a counter kept for the whole run
 // (the first name of a run uses 1; names still present are skipped, a name is
 // never handed out twice in a run). The file is not created, so a file made
-// by someone else before it is used is not detected. An empty extension gives
-// no dot.
+// by someone else before it is used is not detected. The dot is there with an
+// empty extension too ("T_7.").
 std::string scratchFileName(std::string_view folder, std::string_view extension);
 void resetScratchCounter();  // back to the start of a run (tests)
 

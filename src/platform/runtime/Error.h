@@ -1,6 +1,6 @@
 #pragma once
-// The one runtime error type. It carries the fields of the original runtime's
-// error object so that handlers can tell a sharing violation (OSCODE 32) from a
+// The one runtime error type. It carries the fields that error handlers read
+// (GENCODE, OSCODE, SEVERITY, ...) so that handlers can tell a sharing violation (OSCODE 32) from a
 // missing file (2), re-raise an error with its fields intact, and show a clear
 // description. Guarded sections (see guarded()) turn it into a false/empty result.
 
@@ -65,8 +65,8 @@ class Error : public std::exception {
 const Error& lastGuardedError();
 void setLastGuardedError(const Error& e);
 
-// A guarded section: runs f; on Error, records it and returns false. The original
-// leaves the block through its error handler and the operation returns false.
+// A guarded section: runs f; on Error, records it and returns false, so the
+// operation that guards a block reports failure instead of passing the error on.
 template <class F>
 bool guarded(F&& f) {
   try {

@@ -29,5 +29,5 @@ std::string numberText(double n, int width, int decimals);
 // between digits are skipped, the decimal sign ends the integer part
 // ("-1.234,50" -> -1234.5); otherwise as Val.
 double textNumber(std::string_view text);
-// The number of decimals Val's text carries (as the original keeps it).
+// The number of decimals Val's text carries, kept with the number it gives.
 int valDecimals(std::string_view text);

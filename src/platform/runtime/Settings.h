@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide runtime settings, as the original runtime keeps them. Single
+// Process-wide runtime settings, one set for the whole program. Single
 // GUI thread: no locking. Every setter returns the previous value so callers
 // can restore it. resetSettings() brings back the defaults (for tests).
 
@@ -9,7 +9,7 @@ enum class DateFormat { DMY, MDY, YMD };
 
 struct RuntimeSettings {
   bool deletedHidden = false;   // SET DELETED
-  bool exclusive = false;       // open tables exclusively
+  bool exclusive = true;        // open tables exclusively (for writing)
   int epoch = 1950;             // two-digit years pivot here
   bool century = false;         // four-digit years in date text
   DateFormat dateFormat = DateFormat::DMY;

@@ -1,7 +1,7 @@
 #pragma once
 // Text functions of the runtime, counting characters of UTF-8 text (a field
-// of width 12 holds 12 characters). Positions are 1-based as in the original;
-// 0 means "not found". Case mapping covers ASCII and the letters of
+// of width 12 holds 12 characters). Positions are 1-based, as the callers count
+// them; 0 means "not found". Case mapping covers ASCII and the letters of
 // Windows-1252 (á é í ó ú ñ ü ç à ... š œ ž ÿ).
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 
 std::size_t Len(std::string_view s);
 // Characters from start (1-based; 0 counts as 1; negative counts from the
-// end), count of them or all the rest; a count of 0 or less gives "", as in
-// the original (SubStr(s, 1, At(",", s) - 1) without a comma is empty).
+// end), count of them or all the rest; a count of 0 or less gives "", so
+// that SubStr(s, 1, At(",", s) - 1) without a comma is empty.
 inline constexpr long kToEnd = std::numeric_limits<long>::max();
 std::string SubStr(std::string_view s, long start, long count = kToEnd);
 std::string Left(std::string_view s, long n);

@@ -176,7 +176,7 @@ std::string formatText(const std::string& s, const PictureParts& pic) {
   std::u32string out;
   std::size_t k = 0;
   for (char32_t t : tmpl) {
-    // Edit letters count in either case, as the original reads them.
+    // Edit letters count in either case: pictures are written both ways.
     if (t == 'a' || t == 'l' || t == 'n' || t == 'x' || t == 'y') t -= 32;
     if (k < src.size()) {
       const char32_t c = src[k];

@@ -1,9 +1,9 @@
 #pragma once
 // The dynamic value of the runtime: NIL, logic, number, text, date, array,
-// code block or object, with the original's type letters U L N C D A B O.
+// code block or object, with the type letters U L N C D A B O that callers test.
 // Arrays are shared by reference (copying a Value or an Array shares the
-// elements); Array::clone() makes the explicit copy the original makes with
-// ACLONE. Text is UTF-8.
+// elements); Array::clone() makes the explicit copy, as ACLONE does.
+// Text is UTF-8.
 
 #include <cstddef>
 #include <functional>
@@ -26,7 +26,7 @@ class Array {
 
   std::size_t size() const;  // ALEN
   bool empty() const { return size() == 0; }
-  // 1-based access as the original indexes arrays; throws Error (EG_BOUND) when out of range.
+  // 1-based access, as callers index arrays; throws Error (EG_BOUND) when out of range.
   Value& at(std::size_t oneBased) const;
   Value& operator[](std::size_t zeroBased) const;
   void add(Value v) const;                        // AADD
@@ -98,7 +98,7 @@ class Value {
   // EMPTY(): NIL, .F., 0, blank text, empty date, empty array.
   bool isEmpty() const;
 
-  // Same type and same contents (texts exactly, arrays by identity, as the original).
+  // Same type and same contents (texts exactly, arrays by identity: two arrays are one only if shared).
   bool operator==(const Value& other) const;
 
  private:

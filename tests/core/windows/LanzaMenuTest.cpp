@@ -87,12 +87,53 @@ TEST(LanzaMenu, ASecondCallDestroysTheMenusOfTheFirst) {
   EXPECT_EQ(menuLanzado(), segundo.data());
 }
 
+TEST(LanzaMenu, TheMenuSetHoldsTheRootThenEveryMenuDepthFirst) {
+  QMenu* top = construyeMenu(nullptr, Array{"a", Array{"S", "b", Array{"T", "c"}}, Array{"U", "d"}}, 10);
+  QMenu* raiz = menuDelConjunto(1);
+  ASSERT_TRUE(raiz);
+  ASSERT_EQ(raiz->actions().size(), 1);
+  EXPECT_EQ(raiz->actions().front()->text(), "base");
+  EXPECT_EQ(raiz->actions().front()->menu(), top);
+  EXPECT_EQ(menuDelConjunto(2), top);
+  const QStringList titulos{"S", "T", "U"};
+  for (int i = 0; i < titulos.size(); ++i) {
+    ASSERT_TRUE(menuDelConjunto(3 + i)) << i;
+    EXPECT_EQ(menuDelConjunto(3 + i)->title(), titulos[i]);
+  }
+  EXPECT_EQ(menuDelConjunto(6), nullptr);
+  EXPECT_EQ(menuDelConjunto(0), nullptr);
+}
+
+// LANZAMENUUNO alone: numbers go on from where the last call left the
+// counter; with lSubmenu the first element is a title and gives no entry.
+TEST(LanzaMenu, LanzaMenuUnoAddsToTheSetAndNumbersOn) {
+  construyeMenu(nullptr, Array{"a", "b"}, 100);  // 100, 101
+  const std::size_t uno = LANZAMENUUNO(Array{"%c", Array{"Sub", "=d"}}, false);
+  EXPECT_EQ(uno, 3u);
+  QStringList d;
+  describe(menuDelConjunto(uno), d);
+  EXPECT_EQ(d.join("\n").toStdString(), "---\n102 c\n> Sub\n  103 d [marca]");
+  EXPECT_EQ(menuDelConjunto(4), menuDelConjunto(uno)->actions().back()->menu());
+
+  const std::size_t dos = LANZAMENUUNO(Array{"Título", "e", "#f"}, true);
+  EXPECT_EQ(dos, 5u);
+  d.clear();
+  describe(menuDelConjunto(dos), d);
+  EXPECT_EQ(d.join("\n").toStdString(), "104 e\n105 f [gris]");
+
+  // The next LANZAMENU destroys them with the rest of the set.
+  QPointer<QMenu> suelto = menuDelConjunto(dos);
+  construyeMenu(nullptr, Array{"g"}, 1);
+  EXPECT_FALSE(suelto);
+}
+
 TEST(LanzaMenu, TheOwnersWidgetTakesTheMenuWithIt) {
   Ventana v;
   QPointer<QMenu> m = construyeMenu(&v, Array{"a"}, 1);
   v.w.reset();
   EXPECT_FALSE(m);
   EXPECT_EQ(menuLanzado(), nullptr);
+  EXPECT_EQ(menuDelConjunto(1), nullptr);
 }
 
 TEST(LanzaMenu, TheChoiceReachesTheOwnerBeforeItReturns) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "platform/dbf/CdxCursor.h"
 #include "platform/dbf/CdxFile.h"
@@ -72,6 +74,92 @@ TEST(CdxFile, TagsKeepCreationOrderAndTheirHeaders) {
   EXPECT_EQ(f->tagIndex("tpasiento"), 2);
   EXPECT_EQ(f->tagIndex("NOPE"), -1);
   EXPECT_THROW(f->createTag(tagInfo("X", 3), {}), Error);  // read-only
+}
+
+// Bytes 499..511 of a tag header and its expression pool, as other readers
+// take them: 504 is where the for expression starts, lengths count the NUL.
+struct HeaderBytesCase {
+  const char* name;
+  const char* keyExpr;
+  const char* forExpr;
+  bool descending;
+  std::vector<unsigned char> at499;  // 499..511
+  std::string pool;                  // the pool up to its first 64 bytes' end
+};
+
+class CdxHeaderBytesTest : public ::testing::TestWithParam<HeaderBytesCase> {};
+
+TEST_P(CdxHeaderBytesTest, WritesOffsetsAndLengthsOfBothExpressions) {
+  const HeaderBytesCase& c = GetParam();
+  testsupport::TempDir dir;
+  std::uint32_t header = 0;
+  {
+    auto f = CdxFile::create(dir.file("h.cdx"));
+    TagInfo t = tagInfo("T", 6);
+    t.keyExpr = c.keyExpr;
+    t.forExpr = c.forExpr;
+    t.descending = c.descending;
+    header = f->createTag(t, numbered(5, 6)).headerOffset();
+  }
+  const std::string bytes = dir.read("h.cdx");
+  const std::vector<unsigned char> at499(bytes.begin() + header + 499, bytes.begin() + header + 512);
+  EXPECT_EQ(at499, c.at499);
+  std::string want = c.pool;
+  want.resize(64, '\0');
+  EXPECT_EQ(bytes.substr(header + 512, 64), want);
+  EXPECT_EQ(bytes.substr(header + 576, 448), std::string(448, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CdxHeaderBytesTest,
+    ::testing::Values(
+        HeaderBytesCase{"withFor", "NOMBRE", "TIPO='A'", false,
+                        {0, 0, 0, 0, 0, 7, 0, 9, 0, 0, 0, 7, 0},
+                        std::string("NOMBRE\0TIPO='A'\0", 16)},
+        HeaderBytesCase{"withoutFor", "UPPER(NOMBRE)", "", true,
+                        {0, 0, 0, 1, 0, 14, 0, 1, 0, 0, 0, 14, 0},
+                        std::string("UPPER(NOMBRE)\0", 14)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Headers laid out by other writers, and by ours before 504 held an offset.
+TEST(CdxFile, ReadsTheForExpressionWhereverTheHeaderPutsIt) {
+  testsupport::TempDir dir;
+  std::uint32_t header = 0;
+  {
+    auto f = CdxFile::create(dir.file("h.cdx"));
+    TagInfo t = tagInfo("T", 6);
+    t.keyExpr = "NOMBRE";
+    t.forExpr = "TIPO='A'";
+    header = f->createTag(t, numbered(5, 6)).headerOffset();
+  }
+  const std::string ours = dir.read("h.cdx");
+  auto put16 = [&](std::string& s, int off, unsigned v) {
+    s[header + static_cast<std::uint32_t>(off)] = static_cast<char>(v & 0xFF);
+    s[header + static_cast<std::uint32_t>(off) + 1] = static_cast<char>(v >> 8);
+  };
+  struct Layout {
+    const char* name;
+    void (*change)(std::string&, const std::function<void(std::string&, int, unsigned)>&, std::uint32_t);
+  };
+  const Layout layouts[] = {
+      {"old total at 504", [](std::string& s, const auto& p, std::uint32_t) { p(s, 504, 16); }},
+      {"504 left zero", [](std::string& s, const auto& p, std::uint32_t) { p(s, 504, 0); }},
+      {"for expression placed apart",
+       [](std::string& s, const auto& p, std::uint32_t h) {
+         s.replace(h + 512 + 7, 9, std::string(9, '\0'));
+         s.replace(h + 512 + 100, 9, std::string("TIPO='A'\0", 9));
+         p(s, 504, 100);
+       }},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    std::string bytes = ours;
+    l.change(bytes, put16, header);
+    dir.write("h.cdx", bytes);
+    auto f = CdxFile::open(dir.file("h.cdx"), true);
+    EXPECT_EQ(f->tag(0).info().keyExpr, "NOMBRE");
+    EXPECT_EQ(f->tag(0).info().forExpr, "TIPO='A'");
+  }
 }
 
 TEST(CdxFile, ReplacedTagGoesLastAndDeletedTagGoesAway) {

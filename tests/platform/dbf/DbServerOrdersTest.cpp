@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DbServerTestSupport.h"
-#include "platform/os/Lock.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -295,7 +295,7 @@ TEST_F(DbServerTest, OpenFailuresCarryTheOsCode) {
   makeNumbered(dir, "num", 1, numberOrders())->CLOSE();
   DBSERVER first(dir.file("num"), DBSERVER::Share::Exclusive);
   try {
-    os::ExclusiveFile index(dir.file("num.cdx"), false, true);
+    os::File index(dir.file("num.cdx"), os::OpenOptions{true, os::LockMode::Write});
     FAIL() << "the index of a table held exclusively was free";
   } catch (const Error& e) {
     EXPECT_EQ(e.OSCODE, 32);
@@ -306,7 +306,6 @@ TEST_F(DbServerTest, OpenFailuresCarryTheOsCode) {
   } catch (const Error& e) {
     EXPECT_EQ(e.OSCODE, 32);
   }
-  EXPECT_FALSE(settings().exclusive) << "the setting is left as it was";
 }
 
 TEST_F(DbServerTest, TablesAreCreatedFromAStructureArray) {

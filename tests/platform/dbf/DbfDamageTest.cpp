@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DbfTestSupport.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -211,7 +212,7 @@ TEST_F(DbfTest, SecondProcessGetsTheSharingErrorUntilTheTableCloses) {
   }
   {
     // The memo file alone held by us is enough to refuse the table.
-    os::ExclusiveFile memo(dir.file("ok.fpt"), false, true);
+    os::File memo(dir.file("ok.fpt"), os::OpenOptions{true, os::LockMode::Write});
     EXPECT_EQ(openInChild(false), 32);
   }
   EXPECT_EQ(openInChild(false), 0);

@@ -227,12 +227,13 @@ TEST_F(DbfTest, UnwrittenAppendsLeaveTheFileAReadableTable) {
     writer.FIELDPUT("N", Value(10 + i));
   }
   {
-    // As after a crash now: the file holds the old table.
-    DbfTable reader(path, true);
+    // As after a crash now: the file holds the old table. (A reader cannot
+    // open it beside the writer: it reads a copy of the bytes.)
+    DbfTable reader(dir.write("copia.dbf", dir.read("t.dbf")), true);
     EXPECT_EQ(numbersOf(reader), (std::vector<double>{1, 2}));
   }
   writer.COMMIT();
-  DbfTable reader(path, true);
+  DbfTable reader(dir.write("copia.dbf", dir.read("t.dbf")), true);
   EXPECT_EQ(reader.RECCOUNT(), 7);
   reader.GOBOTTOM();
   EXPECT_EQ(reader.FIELDGET("N"), Value(14.0));

@@ -120,6 +120,33 @@ TEST_F(CompileErrors, hostileNestingIsRefusedNotRecursed) {
             Value(1.0));
 }
 
+// A text literal holds at most 65535 characters, the most any text may
+// hold; a longer one is refused at its opening quote, whatever the quotes.
+TEST_F(CompileErrors, textLiteralsLongerThanAnyTextAreRefusedAtTheirQuote) {
+  const std::string largo(65535, 'a');
+  EXPECT_EQ(Expression::compile("'" + largo + "'", rec).evaluate(rec), Value(largo));
+  std::string enes;
+  for (int i = 0; i < 65535; ++i) enes += "ñ";  // twice as many bytes: characters count
+  EXPECT_EQ(Expression::compile("[" + enes + "]", rec).evaluate(rec), Value(enes));
+
+  const std::string megabyte(1 << 20, 'x');
+  const struct {
+    std::string text;
+    std::size_t offset;
+  } cases[] = {
+      {"'" + largo + "a'", 0},
+      {"NOMBRE = \"" + enes + "ñ\"", 9},
+      {"'ñ' $ [" + megabyte + "]", 6},
+      {"TIPO = 'B' .OR. NOMBRE = '" + megabyte + "'", 25},
+  };
+  for (const auto& c : cases) {
+    const Error e = compileError(c.text);
+    EXPECT_EQ(e.GENCODE, EG_SYNTAX) << c.offset;
+    EXPECT_EQ(errorOffset(e), c.offset);
+    EXPECT_NE(e.DESCRIPTION.find("longer than 65535 characters"), std::string::npos) << e.DESCRIPTION.substr(0, 80);
+  }
+}
+
 TEST_F(CompileErrors, strayBytesAreSyntaxErrors) {
   const std::string texts[] = {std::string("TIPO\0= 'B'", 10), "\xff\xfe", "NUMERO\x01", "\xc3"};
   for (const auto& t : texts) EXPECT_EQ(compileError(t).GENCODE, EG_SYNTAX);

@@ -112,7 +112,7 @@ TEST(Path, ListingGivesSizeDateTimeAndFolderFlag) {
     std::vector<std::string> names;
   } cases[] = {
       {"*", {"DIARIO.DBF", "Diario.CDX", "Sub.dir", "leeme"}},
-      {"*.*", {"DIARIO.DBF", "Diario.CDX", "Sub.dir", "leeme"}},  // as on Windows
+      {"*.*", {"DIARIO.DBF", "Diario.CDX", "Sub.dir", "leeme"}},  // "*.*" is every file
       {"*.dbf", {"DIARIO.DBF"}},
       {"diario.*", {"DIARIO.DBF", "Diario.CDX"}},
       {"?????.dir", {}},

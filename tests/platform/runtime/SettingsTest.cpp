@@ -6,8 +6,8 @@ TEST(Settings, EverySetterReturnsThePreviousValue) {
   resetSettings();
   EXPECT_FALSE(setDeletedHidden(true));
   EXPECT_TRUE(setDeletedHidden(false));
-  EXPECT_FALSE(setExclusive(true));
-  EXPECT_TRUE(setExclusive(true));
+  EXPECT_TRUE(setExclusive(false));  // tables open for writing unless told otherwise
+  EXPECT_FALSE(setExclusive(false));
   EXPECT_EQ(setEpoch(1980), 1950);
   EXPECT_EQ(setEpoch(1950), 1980);
   EXPECT_FALSE(setCentury(true));
@@ -22,9 +22,9 @@ TEST(Settings, EverySetterReturnsThePreviousValue) {
   EXPECT_FALSE(setAnsi(true));
   EXPECT_TRUE(setSyncCommits(false));
   EXPECT_FALSE(setSyncCommits(true));
-  EXPECT_TRUE(settings().exclusive);
-  resetSettings();
   EXPECT_FALSE(settings().exclusive);
+  resetSettings();
+  EXPECT_TRUE(settings().exclusive);
 }
 
 TEST(Settings, DateFormatTextFollowsFormatAndCentury) {

@@ -78,7 +78,7 @@ TEST(Text, TrimsRemoveBlanksOnTheirSide) {
       {AllTrim("   "), ""},
       {AllTrim(""), ""},
       {LTrim("\t\r\n x"), "x"},
-      {RTrim("x\t"), "x\t"},  // only blanks at the right, as the original
+      {RTrim("x\t"), "x\t"},  // only blanks at the right
       {AllTrim(" a b "), "a b"},
   });
 }

@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < file->tagCount(); ++i) {
       CdxCursor c(file->tag(i));
       const std::string field = file->tag(i).info().keyExpr;
+      if (!file->tag(i).info().forExpr.empty())
+        expected += file->tag(i).info().name + "\tFOR\t" + file->tag(i).info().forExpr + "\n";
       for (bool ok = c.goTop(); ok; ok = c.next())
         expected += file->tag(i).info().name + "\t" + show(field, c.key()) + "\t" + std::to_string(c.recno()) + "\n";
     }

@@ -40,6 +40,7 @@ void fill(DBSERVER& s, int r) {
 // One line per key, as cdx_keys.pl prints it.
 std::string listOrder(DBSERVER& s, const OrderDef& o) {
   std::string out;
+  if (!o.forCondition.empty()) out += o.tag + "\tFOR\t" + o.forCondition + "\n";
   s.SETORDER(o.tag);
   for (s.GOTOP(); !s.EOF_(); s.SKIP(1)) {
     char buf[64];

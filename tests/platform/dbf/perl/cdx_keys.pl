@@ -3,7 +3,8 @@
 # reads them, one line "TAG<TAB>key<TAB>record" per key, in the tag's own
 # order (descending tags reversed). Key types come from the table beside
 # the index: character keys print without trailing blanks, numeric keys
-# with four decimals, date keys as Julian day numbers.
+# with four decimals, date keys as Julian day numbers. A tag with a
+# for-condition first gets a line "TAG<TAB>FOR<TAB>condition".
 # Usage: cdx_keys.pl file.cdx file.dbf
 use strict;
 use warnings;
@@ -41,5 +42,7 @@ for my $tag ($top->tags) {
         push @rows, "$tag\t$key\t$rec\n";
     }
     @rows = reverse @rows if $idx->{'sort_order'};
+    my $for = $idx->{'for_string'};
+    print "$tag\tFOR\t$for\n" if defined $for && length $for;
     print @rows;
 }
