@@ -66,6 +66,12 @@ void CommitGroup::leave(Journal& journal) {
   members_.erase(std::find(members_.begin(), members_.end(), &journal));
 }
 
+void CommitGroup::drop(Journal& journal) {
+  if (!contains(journal)) return;
+  journal.setGroup(nullptr, {}, {});
+  members_.erase(std::find(members_.begin(), members_.end(), &journal));
+}
+
 void CommitGroup::masterDurable() {
   std::string add;
   if (!master_.isOpen()) {

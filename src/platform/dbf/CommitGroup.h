@@ -37,6 +37,9 @@ class CommitGroup {
   // Its open unit, if any, is rolled back first.
   void leave(Journal& journal);
   bool contains(const Journal& journal) const;
+  // Takes a journal out with its open unit, which then commits on its own
+  // (a table closing).
+  void drop(Journal& journal);
 
   void commit();
   // Every member's unit undone, as after a crash.

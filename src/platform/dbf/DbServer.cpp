@@ -6,6 +6,7 @@
 #include <charconv>
 #include <exception>
 
+#include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServerParts.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -101,6 +102,13 @@ DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
   openIndex();
   table_->attach(this);
   table_->addObserver(keeper_.get());
+  joinJournal();
+  // The table was changed by another program after a crash: its orders may
+  // be out of step with it.
+  if (table_->journalWarning() && cdx_ && !table_->readOnly()) {
+    REINDEX();
+    COMMIT();
+  }
   GOTOP();
 }
 
@@ -111,7 +119,48 @@ DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options
   positions_ = std::make_unique<dbserver::PositionCache>();
   table_->attach(this);
   table_->addObserver(keeper_.get());
+  joinJournal();
   GOTOP();
+}
+
+// The index is part of the table's unit: written before each commit,
+// read again after a rollback.
+void DBSERVER::joinJournal() {
+  dbf::Journal* j = table_->journal();
+  if (!j) return;
+  j->setOwner(
+      [this] {
+        table_->writePending();
+        if (cdx_) cdx_->flush();
+      },
+      [this] { reloadAfterRollback(); });
+}
+
+void DBSERVER::closeIndex(bool discard) {
+  orders_.clear();
+  if (!cdx_) return;
+  std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
+  if (dbf::Journal* j = table_->journal()) j->detach(f->file());
+  if (discard) f->discard();
+  else f->flush();
+}
+
+void DBSERVER::reloadAfterRollback() {
+  closeIndex(true);
+  table_->reload();
+  deleted_->clear();
+  found_ = false;
+  openIndex();
+}
+
+bool DBSERVER::rollbackUnit() {
+  noteMove();
+  table_->rollbackUnit();  // reloads this server, then goes to the top
+  return true;
+}
+
+void DBSERVER::joinGroup(dbf::CommitGroup& group) {
+  if (dbf::Journal* j = table_->journal()) group.join(*j);
 }
 
 DBSERVER::~DBSERVER() {
@@ -147,6 +196,7 @@ void DBSERVER::openIndex() {
   // Locked as the table is: the writer alone, or readers together.
   cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve,
                             table_->readOnly() ? os::LockMode::Read : os::LockMode::Write);
+  if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file());
   loadOrders();
   // Touch both ends of every tag, so a broken tree is reported now.
   for (auto& o : orders_) {
@@ -189,20 +239,21 @@ bool DBSERVER::CLOSE() {
   // the first failure is then reported.
   std::exception_ptr failure;
   try {
-    // The table's last record write reaches the index before the index closes.
+    // The table's last record write reaches the index, and the unit commits
+    // (this table's part of a group too), before the index closes.
     table_->flush();
+    if (dbf::Journal* j = table_->journal()) {
+      if (dbf::CommitGroup* g = j->group()) g->drop(*j);
+    }
+    table_->COMMIT();
   } catch (...) {
     failure = std::current_exception();
   }
   table_->removeObserver(keeper_.get());
-  orders_.clear();
-  if (cdx_) {
-    std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
-    try {
-      f->flush();
-    } catch (...) {
-      failure = std::current_exception();
-    }
+  try {
+    closeIndex(false);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
   }
   try {
     table_->CLOSE();
@@ -214,8 +265,7 @@ bool DBSERVER::CLOSE() {
 }
 
 bool DBSERVER::COMMIT() {
-  table_->COMMIT();
-  if (cdx_) cdx_->flush();
+  table_->COMMIT();  // the table's journal writes the index's pages first
   return true;
 }
 
@@ -244,14 +294,18 @@ bool DBSERVER::APPEND() {
 bool DBSERVER::DELETE() { return table_->DELETE(); }
 bool DBSERVER::RECALL() { return table_->RECALL(); }
 
+// Both replace the table whole and rebuild the orders: one unit, committed
+// here (with its group, when the table is in one).
 bool DBSERVER::PACK() {
   noteMove();
-  return table_->PACK();
+  table_->PACK();
+  return COMMIT();
 }
 
 bool DBSERVER::ZAP() {
   noteMove();
-  return table_->ZAP();
+  table_->ZAP();
+  return COMMIT();
 }
 
 bool DBSERVER::COPYDB(const std::string& file) { return table_->COPYDB(file); }

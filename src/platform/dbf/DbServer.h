@@ -20,6 +20,10 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/expr/Expression.h"
 
+namespace dbf {
+class CommitGroup;
+}
+
 namespace dbserver {
 class Table;
 class IndexKeeper;
@@ -78,8 +82,17 @@ class DBSERVER : public DataServer {
   const RecordSource& recordSource() const;
   DbfTable& table() const;
   bool isOpen() const;
+  // Commits what is pending, then closes (in a group, the table leaves it
+  // and its part commits alone).
   virtual bool CLOSE();
+  // The table, its memos and its index as one unit; a table in a group
+  // commits only with the group (this then just writes what is pending).
   bool COMMIT();
+  // Undoes everything since the last commit (the whole group's unit when
+  // the table is in one); the server is then at the top of its order.
+  bool rollbackUnit();
+  // From now on the table commits with the group's other tables.
+  void joinGroup(dbf::CommitGroup& group);
 
   // ---- navigation (DataServer)
   bool GOTOP() override;
@@ -167,6 +180,9 @@ class DBSERVER : public DataServer {
   friend class dbserver::IndexKeeper;
 
   void openIndex();
+  void closeIndex(bool discard);
+  void joinJournal();
+  void reloadAfterRollback();
   void loadOrders();
   dbserver::Order* current() const;
   dbserver::Order* orderOf(const Value& order) const;

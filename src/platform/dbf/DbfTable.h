@@ -10,16 +10,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dbf/DbfRecordCache.h"
+#include "platform/dbf/Journal.h"
 #include "platform/dbf/MemoFile.h"
 #include "platform/dbf/RecordObserver.h"
 #include "platform/expr/RecordSource.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Value.h"
 
 // How a table is opened. Exclusive: this process alone reads and writes it,
@@ -95,7 +98,12 @@ class DbfTable : public RecordSource {
   bool ZAP();
   bool COPYDB(const std::string& path);    // visible records, in this table's navigation order
   bool APPENDDB(const std::string& path);  // visible records of path, fields matched by name
+  // Makes every change since the last commit durable, as one unit with the
+  // table's memos and index (or, in a group, leaves that to the group).
   bool COMMIT();
+  // Undoes every change since the last commit, on disk and in memory.
+  bool rollbackUnit();
+  // Writes and commits what is pending, then closes.
   void CLOSE();
   bool isOpen() const { return file_.isOpen(); }
   bool readOnly() const { return readOnly_; }
@@ -103,6 +111,13 @@ class DbfTable : public RecordSource {
   // Every byte of the table goes through these (a journal layers itself
   // here); PACK replaces the table's file by a new one.
   os::File& file() { return file_; }
+  // The rollback journal of a writable table (null when read-only).
+  dbf::Journal* journal() { return journal_.get(); }
+  // Set when the journal left by a crash was set aside on opening (the
+  // table was changed by another program since): the orders need a rebuild.
+  const std::optional<Error>& journalWarning() const { return journalWarning_; }
+  // Forgets what was read from the files: after a rollback.
+  void reload();
   dbf::MemoFile& memo() { return memo_; }
   CodePage codePage() const { return codePage_; }
   bool isAnsi() const;
@@ -123,6 +138,8 @@ class DbfTable : public RecordSource {
   void removeObserver(RecordObserver* o);
   // Writes the current record's pending changes (and tells the observers).
   void flush();
+  // flush() and the appended records not yet written, with the header's count.
+  void writePending();
   // Hidden: deleted while settings().deletedHidden is on.
   bool hidden(long recno);
 
@@ -151,6 +168,8 @@ class DbfTable : public RecordSource {
   void requireOpen(const char* op) const;
   void refuseSelf(const std::string& path, const char* op) const;
   void open(const TableOptions& options);
+  void recover();
+  void readHeaderCount();
   long nextVisible(long from, int step);  // 0 when none
   void readRecord(long recno, char* out);
   void writeRecord(long recno, const char* data);
@@ -194,4 +213,6 @@ class DbfTable : public RecordSource {
   bool dirty_ = false, appended_ = false;
 
   std::vector<RecordObserver*> observers_;
+  std::unique_ptr<dbf::Journal> journal_;  // after the files: destroyed before them
+  std::optional<Error> journalWarning_;
 };

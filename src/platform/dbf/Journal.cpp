@@ -61,7 +61,10 @@ class JournalBackend final : public os::FileBackend {
     m_->backend = this;
   }
   ~JournalBackend() override {
-    if (m_) m_->backend = nullptr;
+    if (!m_) return;
+    // Its File is closing or getting a new backend: the member is gone until attached again.
+    m_->backend = nullptr;
+    m_->file = nullptr;
   }
   os::FileBackend& inner() { return *inner_; }
   void forget() { m_ = nullptr; }
@@ -389,6 +392,7 @@ void Journal::spillIfFull() {
 
 // Records out and synced; from then on the saved blocks may be overwritten.
 void Journal::prepare() {
+  flushOwner();
   if (!unitOpen_) return;
   for (auto& m : members_)
     if (!m->held.empty() && !m->open) {
@@ -467,7 +471,9 @@ void Journal::endUnit() {
 }
 
 void Journal::commit() {
-  if (!unitOpen_ || group_) return;
+  if (group_) return;
+  flushOwner();
+  if (!unitOpen_) return;
   prepare();
   writeHeld();
   finish();
@@ -490,11 +496,12 @@ void Journal::rollback() {
   // Every member open: a crash in the middle of this is rolled back again.
   flushPending();
   ParsedJournal parsed = parseJournal(file_);
-  std::vector<os::File*> files;
+  std::vector<os::File*> files, owners;
   for (auto& m : members_) {
     files.push_back(m->file);
     m->bypass = true;
   }
+  owners = files;
   try {
     undoUnit(parsed, folder_, files, syncOn());
   } catch (...) {
@@ -504,8 +511,9 @@ void Journal::rollback() {
   for (std::size_t i = 0; i < members_.size(); ++i) {
     JournalMember& m = *members_[i];
     m.bypass = false;
+    m.file = owners[i];
     // A reopened (restored) file needs the journal over it again.
-    if (m.file && files[i] == m.file && m.file->isOpen() && !m.backend) {
+    if (m.file && m.file->isOpen() && !m.backend) {
       JournalMember* raw = &m;
       m.file->interpose([raw](std::unique_ptr<os::FileBackend> inner) {
         return std::make_unique<JournalBackend>(std::move(inner), raw);
@@ -516,17 +524,18 @@ void Journal::rollback() {
   file_.close();
   if (syncOn()) syncFolder(folder_);
   endUnit();
+  reloadOwner();
 }
 
-void Journal::replace(os::File& file, const std::string& scratchPath) {
+void Journal::replace(os::File& file, os::File fresh) {
   JournalMember* m = memberOf(file);
   if (!m) throw Error(EG_ARG, "PACK", "El fichero no está en el diario de cambios", file.path());
   beginUnit();
   const std::string target = file.path();
-  const os::FileStamp old = file.stamp();
-  const std::string keep = target + ".vrk" + std::to_string(keeps_.size() + 1);
-  os::removeFile(keep);
   if (!m->replaced) {
+    const os::FileStamp old = file.stamp();
+    const std::string keep = target + ".vrk";
+    os::removeFile(keep);
     std::string p;
     put64(p, old.device);
     put64(p, old.inode);
@@ -535,27 +544,27 @@ void Journal::replace(os::File& file, const std::string& scratchPath) {
     openMember(*m);
     syncJournal();
     if (::link(target.c_str(), keep.c_str()) != 0)
-      throw Error(EG_WRITE, "PACK", "No se puede guardar la tabla anterior", keep, os::osCodeFromErrno(errno));
+      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::osCodeFromErrno(errno));
     keeps_.push_back(keep);
-    if (syncOn()) syncFolder(folder_);
   }
-  if (!os::renamePath(scratchPath, target))
+  if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
-  if (syncOn()) syncFolder(folder_);
-  // The old file's held blocks and saved state mean nothing for the new one.
-  held_ -= std::min<std::uint64_t>(held_, [&] {
-    std::uint64_t n = 0;
-    for (auto& [b, bytes] : m->held) n += bytes.size();
-    return n;
-  }());
+  // The link and the new name are durable before anything depends on them.
+  if (syncOn()) {
+    syncFolder(folder_);
+    ++syncs_;
+  }
+  fresh.renamed(target);
+  // The old file's held blocks mean nothing for the new one.
+  for (auto& [b, bytes] : m->held) held_ -= std::min<std::uint64_t>(held_, bytes.size());
   m->held.clear();
   m->replaced = true;
   m->changed = true;
-  const os::OpenOptions o = file.options();
-  JournalMember* raw = m;
   if (m->backend) m->backend->forget();
   m->backend = nullptr;
-  file = os::File(target, o, "PACK");
+  file = std::move(fresh);
+  JournalMember* raw = m;
+  m->file = &file;
   file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
     return std::make_unique<JournalBackend>(std::move(inner), raw);
   });

@@ -46,6 +46,7 @@
 // has been changed by someone else since: the journal is set aside.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,11 +86,23 @@ class Journal {
   void rollback();
   // A Stamp for every member written since its last one (see above).
   void settle();
-  // Puts the complete file at `scratchPath` (written and synced by the
-  // caller, in the same folder) in place of `file`'s member; the old file
-  // is kept until commit so rollback can put it back. `file` is reopened on
-  // the new file with its options and stays attached.
-  void replace(os::File& file, const std::string& scratchPath);
+  // Puts `fresh` (a complete file, written and synced by the caller, in the
+  // same folder, open under its lock) in place of `file`'s member: it is
+  // renamed over the member and becomes `file`, still attached; the old file
+  // is kept by a hard link until commit, so rollback can put it back.
+  void replace(os::File& file, os::File fresh);
+  // The owner's hooks: `flush` writes its buffers and headers through the
+  // files before a commit; `reload` forgets what it cached after a rollback.
+  void setOwner(std::function<void()> flush, std::function<void()> reload) {
+    flush_ = std::move(flush);
+    reload_ = std::move(reload);
+  }
+  void flushOwner() {
+    if (flush_) flush_();
+  }
+  void reloadOwner() {
+    if (reload_) reload_();
+  }
 
   // Bytes of new data held in memory before a spill (4 MB by default).
   void setHoldLimit(std::uint64_t bytes) { holdLimit_ = bytes; }
@@ -137,6 +150,7 @@ class Journal {
   CommitGroup* group_ = nullptr;
   std::string masterPath_, groupId_;
   std::vector<std::string> keeps_;  // links to old files, removed at commit
+  std::function<void()> flush_, reload_;
 };
 
 }  // namespace dbf

@@ -1,6 +1,7 @@
 #include "platform/dbf/JournalRecovery.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/dbf/Journal.h"
@@ -77,6 +78,21 @@ void sweepGroup(const std::string& masterPath, const std::string& except) {
 }
 
 }  // namespace
+
+namespace {
+JournalWarningHandler& handlerSlot() {
+  static JournalWarningHandler h;
+  return h;
+}
+}  // namespace
+
+JournalWarningHandler setJournalWarningHandler(JournalWarningHandler handler) {
+  return std::exchange(handlerSlot(), std::move(handler));
+}
+
+void reportJournalWarning(const Error& warning) {
+  if (handlerSlot()) handlerSlot()(warning);
+}
 
 Recovery recoverJournal(const std::string& tablePath) { return recoverJournalFile(Journal::pathFor(tablePath)); }
 

@@ -15,6 +15,7 @@
 //   can be locked now (else when they are opened), and the master removed
 //   once none of its journals is left.
 
+#include <functional>
 #include <string>
 
 #include "platform/runtime/Error.h"
@@ -29,6 +30,12 @@ struct Recovery {
   std::string setAsidePath;
   Error warning;  // for SetAside: the message for the user
 };
+
+// Where a table that set its journal aside on opening tells so (the
+// application shows the message); none by default. Returns the previous one.
+using JournalWarningHandler = std::function<void(const Error&)>;
+JournalWarningHandler setJournalWarningHandler(JournalWarningHandler handler);
+void reportJournalWarning(const Error& warning);
 
 // Recovers the journal of the table at tablePath (its .dbf path), if any.
 // Throws Error OSCODE 32 when a member file is held by another process.

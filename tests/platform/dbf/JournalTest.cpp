@@ -408,7 +408,7 @@ TEST_F(JournalTest, ReplacedFileIsPutBackOrKept) {
     auto run = [&](Table& t) {
       t.apply({0, 5, "before"});
       dir.write("scratch.tmp", fresh);
-      t.journal->replace(*t.files[0], dir.file("scratch.tmp"));
+      t.journal->replace(*t.files[0], os::File(dir.file("scratch.tmp"), rw()));
       EXPECT_EQ(t.read(0), fresh);
       t.apply({0, 0, "after"});
     };
