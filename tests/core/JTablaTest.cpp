@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/JTabla.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/TableCopy.h"
+#include "platform/runtime/Settings.h"
+#include "support/TempDir.h"
 #include "support/DataServerCases.h"
 
 namespace {
@@ -230,4 +234,35 @@ TEST(JTABLANUM, NuevoOnAFullTableDoesNotOverwriteTheCurrentRow) {
   t.GOTO(10);
   EXPECT_FALSE(t.NUEVO(99));
   EXPECT_EQ(t.NUMERO(10), 9.0);
+}
+
+// COPYDB and APPENDDB are routines over any data server: the in-memory
+// table copies its rows by value into a DBF table and takes rows from one.
+TEST(JTABLA, CopiesToAndAppendsFromADbfTable) {
+  resetSettings();
+  testsupport::TempDir dir;
+  JTABLA t = withRows(3);
+  t.GOTO(2);
+  t.FIELDPUT("FECHA", Value(Date::fromYmd(2024, 2, 29)));
+  t.FIELDPUT("MARCA", Value(true));
+  t.FIELDPUT("NOMBRE", Value("Peña"));
+  dbf::copyTo(t, dir.file("copia"));
+  EXPECT_EQ(t.RECNO(), 2) << "position kept";
+  {
+    DbfTable c(dir.file("copia"));
+    EXPECT_EQ(c.codePage(), CodePage::Windows1252) << "the setting's code page";
+    ASSERT_EQ(c.RECCOUNT(), 3);
+    c.GOTO(2);
+    EXPECT_EQ(c.FIELDGET("NOMBRE"), Value("Peña      "));
+    EXPECT_EQ(c.FIELDGET("IMPORTE"), Value(2.0));
+    EXPECT_EQ(c.FIELDGET("FECHA"), Value(Date::fromYmd(2024, 2, 29)));
+    EXPECT_EQ(c.FIELDGET("MARCA"), Value(true));
+  }
+  JTABLA back;
+  back.PONSTRU(Array{Value(Array{"IMPORTE", "N", 12, 2}), Value(Array{"OTRO", "C", 3, 0})});
+  dbf::appendFrom(back, dir.file("copia"));
+  ASSERT_EQ(back.RECCOUNT(), 3);
+  EXPECT_EQ(back.RECNO(), 3);
+  EXPECT_EQ(back.FIELDGET("IMPORTE"), Value(3.0));
+  EXPECT_EQ(back.FIELDGET("OTRO"), Value(std::string()));
 }

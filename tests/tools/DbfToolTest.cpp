@@ -130,6 +130,25 @@ TEST_F(DbfTool, KeysInIndexOrderShownReadably) {
   EXPECT_NE(none.err.find("no tag NOSUCH"), std::string::npos);
 }
 
+// An OEM table's keys are in its code page, as its records: the tool finds
+// them in step and shows them as the records read.
+TEST_F(DbfTool, OemTableChecksCleanAndShowsItsKeys) {
+  setAnsi(false);
+  const std::string path = dir.file("OEM.dbf");
+  const char* structure = R"js({"fields": [["NOMBRE","C",6]],
+    "orders": [{"tag":"NOMBRE","key":"NOMBRE"}, {"tag":"MAYUS","key":"UPPER(NOMBRE)"}]})js";
+  ASSERT_EQ(run({"create", path, dir.write("oem.json", structure)}).rc, 0);
+  const Result l = run({"load", path, dir.write("oem-data.json", R"([{"NOMBRE":"ñandú"},{"NOMBRE":"été"}])")});
+  ASSERT_EQ(l.rc, 0) << l.err;
+  EXPECT_EQ(dir.read("OEM.dbf")[29], '\x02');
+  const std::string cdx = dir.read("OEM.cdx");
+  EXPECT_NE(cdx.find("\xA5" "AND\xE9"), std::string::npos) << "ÑANDÚ in code page 850";
+  const Result c = run({"check", path});
+  EXPECT_EQ(c.rc, 0) << c.out << c.err;
+  EXPECT_NE(c.out.find("clean: 2 tags"), std::string::npos) << c.out;
+  EXPECT_EQ(run({"keys", path, "MAYUS"}).out, "2\tÉTÉ\n1\tÑANDÚ\n");
+}
+
 TEST_F(DbfTool, TagsListTheOrdersAsReindexReadsThem) {
   const std::string path = makeTable();
   const Result tags = run({"tags", path});
@@ -205,42 +224,161 @@ TEST_F(DbfTool, CheckFindsEachFaultAndReindexRepairsIt) {
   }
 }
 
-TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexWithOrdersRepairsIt) {
+// A damaged index is a clear error for every command; reindex takes the
+// orders from what of the index still reads, and asks for them otherwise.
+TEST_F(DbfTool, DamagedIndexIsAClearErrorAndReindexRepairsIt) {
+  // Where to damage: the offset of the CABECERA tag's header, for its cases.
   const struct {
     const char* name;
-    long offset;  // -1: cut the file
+    long offset;  // -1: cut the file; -2: CABECERA's header plus `at`
+    long at;
     std::string bytes;
+    bool salvaged;  // reindex alone finds the orders
+    const char* unreadable;  // else what it says
   } cases[] = {
-      {"garbage tag directory header", 0, std::string(16, '\xff')},
-      {"garbage in a tree page", 1024, std::string(512, '\x01')},
-      {"file cut short", -1, std::string()},
+      {"garbage tag directory header", 0, 0, std::string(16, '\xff'), true, ""},
+      {"garbage in the directory leaf", 1024, 0, std::string(512, '\x01'), false,
+       "no se pueden leer las definiciones de sus órdenes"},
+      {"file cut short", -1, 0, std::string(), false, "no se pueden leer las definiciones de sus órdenes"},
+      {"a tag's root pointer outside the file", -2, 0, std::string(4, '\x7f'), true, ""},
+      {"a tag's key length zero", -2, 12, std::string(2, '\0'), false,
+       "no se puede leer la definición de CABECERA; se pueden leer las demás, pero hay que dar todas"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = makeTable();
-    const std::string orders = dir.write("orders.json", run({"tags", path}).out);
+    const std::string tags = run({"tags", path}).out;
+    const std::string orders = dir.write("orders.json", tags);
     const std::string cdx = dir.file("DIARIO.cdx");
     const std::string before = readAll(dir.file("DIARIO.dbf"));
-    if (c.offset < 0) {
+    const long header = static_cast<long>(openIndex(cdx)->tag(3).headerOffset());
+    if (c.offset == -1) {
       const std::string whole = readAll(cdx);
       dir.write("DIARIO.cdx", whole.substr(0, 700));
     } else {
-      overwrite(cdx, c.offset, c.bytes);
+      overwrite(cdx, c.offset == -2 ? header + c.at : c.offset, c.bytes);
     }
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"check", path}, {"keys", path, "CUENTA"}, {"tags", path}, {"reindex", path},
+         {std::vector<std::string>{"check", path}, {"keys", path, "CUENTA"}, {"tags", path},
           {"load", path, dir.write("more.json", R"([{"CUENTA":"1"}])")}}) {
       const Result r = run(args);
       EXPECT_EQ(r.rc, 2) << args[0] << r.out;
-      EXPECT_NE(r.err.find("Damaged index"), std::string::npos) << args[0] << r.err;
+      EXPECT_NE(r.err.find("Índice dañado"), std::string::npos) << args[0] << r.err;
       EXPECT_NE(r.err.find("reindex " + path + " --orders"), std::string::npos) << args[0] << r.err;
     }
     EXPECT_EQ(readAll(dir.file("DIARIO.dbf")), before);  // nothing written
-    const Result re = run({"reindex", path, "--orders", orders});
-    ASSERT_EQ(re.rc, 0) << re.err;
+    const Result alone = run({"reindex", path});
+    if (c.salvaged) {
+      ASSERT_EQ(alone.rc, 0) << alone.err;
+    } else {
+      EXPECT_EQ(alone.rc, 2);
+      EXPECT_NE(alone.err.find(c.unreadable), std::string::npos) << alone.err;
+      EXPECT_NE(alone.err.find("indíquelas con: dbftool reindex " + path + " --orders ORDENES.json"),
+                std::string::npos)
+          << alone.err;
+      EXPECT_EQ(readAll(dir.file("DIARIO.dbf")), before);
+      const Result re = run({"reindex", path, "--orders", orders});
+      ASSERT_EQ(re.rc, 0) << re.err;
+    }
     expectClean(path);
+    EXPECT_EQ(run({"tags", path}).out, tags) << "key, for-condition and direction as before";
     EXPECT_EQ(run({"keys", path, "CABECERA"}).out, "3\t    1\n1\t    2\n");
   }
+}
+
+// Sibling links damaged by code in a tag of several levels, in the ways the
+// walk along the leaves does not notice: check follows each level's chain
+// both ways.
+TEST_F(DbfTool, CheckFollowsEachLevelsSiblingLinksBothWays) {
+  const std::string path = dir.file("LARGA.dbf");
+  const char* structure = R"({"fields":[["T","C",20]],"orders":[{"tag":"T","key":"T"}]})";
+  ASSERT_EQ(run({"create", path, dir.write("s.json", structure)}).rc, 0);
+  std::string data = "T\n";
+  for (int r = 0; r < 900; ++r) data += std::to_string(r * 7919 % 100003) + "x" + std::to_string(r) + "\n";
+  ASSERT_EQ(run({"load", path, dir.write("d.tsv", data)}).rc, 0);
+  const std::string cdx = dir.file("LARGA.cdx");
+  // The leaves in chain order, and the interior level above them.
+  std::vector<std::uint32_t> leaves;
+  std::uint32_t header = 0;
+  {
+    auto f = cdx::CdxFile::open(cdx, true);
+    cdx::CdxTag& t = f->tag(0);
+    header = t.headerOffset();
+    for (cdx::Pos p = t.first(); p.valid(); t.next(p))
+      if (leaves.empty() || leaves.back() != p.page) leaves.push_back(p.page);
+  }
+  ASSERT_GE(leaves.size(), 20u);
+  const std::string clean = readAll(cdx);
+  auto le32 = [](std::uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    return b;
+  };
+  auto get32 = [&](std::uint32_t off) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(clean[off + static_cast<std::uint32_t>(i)]);
+    return v;
+  };
+  // The root's first two children: the interior level above the leaves.
+  const std::uint32_t root = get32(header);
+  ASSERT_EQ(clean[root], '\x01') << "the root is interior";
+  ASSERT_GE(clean[root + 2], 2);
+  const auto be32 = [&](std::uint32_t off) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(clean[off + static_cast<std::uint32_t>(i)]);
+    return v;
+  };
+  const std::uint32_t inner0 = be32(root + 12 + 24), inner1 = be32(root + 12 + 28 + 24);
+  ASSERT_EQ(clean[inner0], '\0') << "an interior node below the root";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;  // (offset, value)
+    const char* expect;
+  } cases[] = {
+      {"first leaf's left link to itself", {{leaves[0] + 4, leaves[0]}}, "bucle"},
+      {"a leaf passed over by mutual links",
+       {{leaves[4] + 8, leaves[6]}, {leaves[6] + 4, leaves[4]}},
+       "la cadena por el enlace derecho recorre"},
+      {"an interior node's chain cut short",
+       {{inner0 + 8, 0xFFFFFFFFu}},
+       "nivel 1: la cadena por el enlace derecho recorre 1"},
+      {"an interior node linked to a leaf", {{inner1 + 4, leaves[0]}}, "nivel 1: la página"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("LARGA.cdx", clean);
+    for (const auto& [off, v] : c.writes) overwrite(cdx, static_cast<long>(off), le32(v));
+    const Result r = run({"check", path});
+    EXPECT_EQ(r.rc, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("T: nivel "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
+  }
+  dir.write("LARGA.cdx", clean);
+  const Result ok = run({"check", path});
+  EXPECT_EQ(ok.rc, 0) << ok.out;
+}
+
+TEST_F(DbfTool, CheckWarnsWhenTheRecordCountDisagreesWithTheFileSize) {
+  const struct {
+    const char* name;
+    std::uint32_t count;
+    const char* expect;
+  } cases[] = {
+      {"more in the header than in the file", 8, "dice 8 registros y el tamaño del fichero da 5"},
+      {"fewer in the header", 4, "dice 4 registros y el tamaño del fichero da 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = makeTable();
+    std::string count(4, '\0');
+    count[0] = static_cast<char>(c.count);
+    overwrite(path, 4, count);
+    const Result r = run({"check", path});
+    EXPECT_NE(r.out.find(std::string("aviso: la cabecera de ") + path + " " + c.expect), std::string::npos)
+        << r.out << r.err;
+  }
+  const std::string path = makeTable("SANA");
+  EXPECT_EQ(run({"check", path}).out.find("aviso"), std::string::npos);
 }
 
 TEST_F(DbfTool, MisorderedLeafIsReportedAsDamage) {
@@ -254,7 +392,7 @@ TEST_F(DbfTool, MisorderedLeafIsReportedAsDamage) {
   overwrite(dir.file("LETRAS.cdx"), static_cast<long>(p), "ABC");
   const Result r = run({"check", path});
   EXPECT_EQ(r.rc, 2);
-  EXPECT_NE(r.err.find("out of order"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("desordenadas"), std::string::npos) << r.err;
   EXPECT_EQ(run({"reindex", path, "--orders", dir.write("o.json", R"([{"tag":"L","key":"L"}])")}).rc, 0);
   EXPECT_EQ(run({"keys", path, "L"}).out, "1\tA\n2\tB\n3\tC\n");
 }

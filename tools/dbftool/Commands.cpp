@@ -27,8 +27,8 @@ const char* const kUsage =
     "  tags FILE                        tags in file order (JSON, as reindex --orders reads it)\n"
     "  create FILE STRUCT.json          a new table from a structure (and orders)\n"
     "  load FILE DATA.json|DATA.tsv     append records, keeping the orders\n"
-    "  reindex FILE [--orders ORDERS.json]  rebuild the orders\n"
-    "  check FILE                       every tag against its records (exit 1 on faults)\n";
+    "  reindex FILE [--orders ORDERS.json]  rebuild the orders (without a list: those the index still holds)\n"
+    "  check FILE                       every tag against its records and its sibling links (exit 1 on faults)\n";
 
 bool isCdxName(const std::string& path) {
   std::string ext = os::extension(path);
@@ -85,7 +85,7 @@ int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& o
   for (bool on = c.goTop(); on; on = c.next()) {
     line = std::to_string(c.recno());
     line += '\t';
-    line += tsvEscape(readableKey(c.key(), tag->info().keyType));
+    line += tsvEscape(readableKey(c.key(), tag->info().keyType, server.table().codePage()));
     line += '\n';
     out << line;
   }
@@ -152,8 +152,13 @@ int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostr
   if (!ordersFile.empty()) {
     orders = readOrders(Json::parse(readFile(ordersFile)));
   } else {
-    const DBSERVER server(file, DBSERVER::Share::Shared, true);
-    orders = readOrders(ordersJson(requireIndex(server)));
+    std::string cdx;
+    {
+      const DbfTable t(file, TableOptions{ShareMode::Shared, true});  // the table must read
+      cdx = os::resolve(os::changeExtension(t.FILESPEC(), ".cdx"));
+    }
+    if (!os::exists(cdx)) throw Error(EG_OPEN, "dbftool", "the table has no index file", cdx, 2);
+    orders = salvageOrders(cdx, file);
   }
   rebuildOrders(file, orders);
   const DbfTable t(file, TableOptions{ShareMode::Shared, true});
@@ -162,6 +167,7 @@ int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostr
 }
 
 int cmdCheck(const std::string& file, std::ostream& out) {
+  if (const std::string w = recordCountWarning(file); !w.empty()) out << w << '\n';
   DBSERVER server(file, DBSERVER::Share::Shared, true);
   if (!server.indexFile()) {
     if (server.table().headerFlags() & 0x01)

@@ -1,12 +1,18 @@
 #include "OrderTools.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <unordered_set>
 
 #include "platform/dbf/CdxKey.h"
+#include "platform/dbf/CdxNode.h"
 #include "platform/expr/Expression.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 
@@ -104,7 +110,7 @@ void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders)
   }
 }
 
-std::string readableKey(std::string_view key, cdx::KeyType type) {
+std::string readableKey(std::string_view key, cdx::KeyType type, CodePage cp) {
   if ((type == cdx::KeyType::Numeric || type == cdx::KeyType::Date) && key.size() == 8) {
     const double v = cdx::decodeNumericKey(key);
     if (type == cdx::KeyType::Numeric) return Json::number(v).text();
@@ -117,7 +123,7 @@ std::string readableKey(std::string_view key, cdx::KeyType type) {
   if (type == cdx::KeyType::Character || type == cdx::KeyType::Logical) {
     std::size_t n = key.size();
     while (n > 0 && key[n - 1] == ' ') --n;
-    return ansiToUtf8(key.substr(0, n));
+    return decodeText(key.substr(0, n), cp);
   }
   std::string hex;
   char buf[4];
@@ -138,6 +144,7 @@ std::string Fault::text() const {
       return tag + ": " + r + " has key " + quoted(key) + " but its record gives " + quoted(expected) +
              " (the index is older than the table)";
     case Kind::Misordered: return tag + ": key " + quoted(key) + " of " + r + " is out of order";
+    case Kind::Links: return tag + ": " + detail;
   }
   return tag;
 }
@@ -147,6 +154,7 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
   if (!index) return {};
   cdx::CdxFile& cdx = *index;
   const long count = server.RECCOUNT();
+  const CodePage cp = server.table().codePage();
   const std::size_t nTags = static_cast<std::size_t>(cdx.tagCount());
   // expected[t][r]: the key record r gives tag t; nullopt outside its for-condition.
   std::vector<std::vector<std::optional<std::string>>> expected(nTags);
@@ -175,8 +183,8 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
       f.kind = kind;
       f.tag = name;
       f.recno = recno;
-      f.key = key.empty() && kind == Fault::Kind::Missing ? std::string() : readableKey(key, type);
-      f.expected = want ? readableKey(*want, type) : std::string();
+      f.key = key.empty() && kind == Fault::Kind::Missing ? std::string() : readableKey(key, type, cp);
+      f.expected = want ? readableKey(*want, type, cp) : std::string();
       f.detail = std::move(detail);
       faults.push_back(std::move(f));
     };
@@ -215,8 +223,169 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
       if (unique && keysPresent.count(*want)) continue;  // another record holds the key
       add(Fault::Kind::Missing, r, {}, want);
     }
+    for (std::string& why : tag.levelFaults()) add(Fault::Kind::Links, 0, {}, {}, std::move(why));
   }
   return faults;
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const unsigned char* at(const std::string& bytes, std::uint64_t offset) {
+  return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
+}
+
+// A tag header's definition from raw bytes; nullopt when the pages are not
+// in the file or do not read as a header.
+std::optional<cdx::TagInfo> headerAt(const std::string& bytes, std::uint64_t offset) {
+  if (offset % cdx::kPageSize != 0 || offset + 2 * cdx::kPageSize > bytes.size()) return std::nullopt;
+  cdx::TagInfo info;
+  if (cdx::readTagHeader(at(bytes, offset), info) || info.keyExpr.empty()) return std::nullopt;
+  return info;
+}
+
+using DirEntries = std::vector<std::pair<std::string, std::uint32_t>>;  // tag name, header offset
+
+// The entries of a directory leaf: blank-padded names whose "record numbers"
+// are offsets of tag headers. nullopt when the page is no such leaf; with
+// `strict` also when a header does not read (a page found by scanning must
+// prove itself; one reached from the directory's header need not).
+std::optional<DirEntries> directoryLeaf(const std::string& bytes, std::uint64_t page, int keyLen, bool strict) {
+  cdx::Node n;
+  n.page = static_cast<std::uint32_t>(page);
+  n.keyLen = keyLen;
+  try {
+    cdx::decodeNode(at(bytes, page), n, "");
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  if (!n.leaf || n.count() == 0) return std::nullopt;
+  DirEntries out;
+  for (int i = 0; i < n.count(); ++i) {
+    std::string name(reinterpret_cast<const char*>(n.key(i)), static_cast<std::size_t>(keyLen));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    const std::uint32_t header = n.recnos[static_cast<std::size_t>(i)];
+    if (name.empty() || (strict && !headerAt(bytes, header))) return std::nullopt;
+    out.emplace_back(std::move(name), header);
+  }
+  return out;
+}
+
+// The directory through its header at offset 0: its tree, page by page.
+std::optional<DirEntries> directoryByHeader(const std::string& bytes) {
+  if (bytes.size() < 2 * cdx::kPageSize) return std::nullopt;
+  const int keyLen = cdx::getLe16(at(bytes, cdx::kHdrKeyLen));
+  if (keyLen < 1 || keyLen > cdx::kMaxKeyLength) return std::nullopt;
+  DirEntries out;
+  std::vector<std::uint32_t> level{cdx::getLe32(at(bytes, cdx::kHdrRoot))};
+  for (int depth = 0; !level.empty() && depth < cdx::kMaxDepth; ++depth) {
+    std::vector<std::uint32_t> below;
+    for (std::uint32_t page : level) {
+      if (page % cdx::kPageSize != 0 || page + std::uint64_t{cdx::kPageSize} > bytes.size()) return std::nullopt;
+      cdx::Node n;
+      n.page = page;
+      n.keyLen = keyLen;
+      try {
+        cdx::decodeNode(at(bytes, page), n, "");
+      } catch (const Error&) {
+        return std::nullopt;
+      }
+      if (!n.leaf) {
+        below.insert(below.end(), n.children.begin(), n.children.end());
+        continue;
+      }
+      if (n.count() == 0) continue;
+      auto entries = directoryLeaf(bytes, page, keyLen, false);
+      if (!entries) return std::nullopt;
+      out.insert(out.end(), entries->begin(), entries->end());
+    }
+    level.swap(below);
+  }
+  if (!level.empty() || out.empty()) return std::nullopt;
+  return out;
+}
+
+// The directory found by its leaves when its header is lost: every page that
+// reads as a leaf of tag names pointing at tag headers. A name that two such
+// pages give different headers (an old leaf left on a freed page) makes the
+// answer unsure: nullopt.
+std::optional<DirEntries> directoryByLeaves(const std::string& bytes) {
+  std::map<std::string, std::uint32_t> byName;
+  for (std::uint64_t page = 2 * cdx::kPageSize; page + cdx::kPageSize <= bytes.size(); page += cdx::kPageSize) {
+    const auto entries = directoryLeaf(bytes, page, cdx::kTagNameLength, true);
+    if (!entries) continue;
+    for (const auto& [name, header] : *entries) {
+      const auto [it, added] = byName.emplace(name, header);
+      if (!added && it->second != header) return std::nullopt;
+    }
+  }
+  if (byName.empty()) return std::nullopt;
+  return DirEntries(byName.begin(), byName.end());
+}
+
+}  // namespace
+
+std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::string& dbfFile) {
+  const std::string how =
+      "indíquelas con: dbftool reindex " + dbfFile +
+      " --orders ORDENES.json (una lista [{\"tag\":..., \"key\":..., \"for\":..., \"descending\":...}], "
+      "como la que da \"dbftool tags\" con una copia sana del índice)";
+  try {
+    const auto index = cdx::CdxFile::open(cdxPath, true, {}, os::LockMode::Read);
+    return readOrders(ordersJson(*index));
+  } catch (const Error& e) {
+    if (e.GENCODE != EG_CORRUPTION) throw;
+  }
+  const std::string bytes = fileBytes(cdxPath);
+  std::optional<DirEntries> dir = directoryByHeader(bytes);
+  if (!dir) dir = directoryByLeaves(bytes);
+  if (!dir)
+    throw Error(EG_CORRUPTION, "dbftool",
+                "El índice " + cdxPath + " está dañado y no se pueden leer las definiciones de sus órdenes; " + how,
+                dbfFile);
+  // Tags go in the order of their headers in the file, as the index keeps them.
+  std::sort(dir->begin(), dir->end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::vector<OrderDef> orders;
+  std::string unreadable;
+  for (const auto& [name, header] : *dir) {
+    const auto info = headerAt(bytes, header);
+    if (!info) {
+      unreadable += (unreadable.empty() ? "" : ", ") + name;
+      continue;
+    }
+    OrderDef d;
+    d.tag = name;
+    d.key = ansiToUtf8(info->keyExpr);
+    d.forCondition = ansiToUtf8(info->forExpr);
+    d.descending = info->descending;
+    orders.push_back(std::move(d));
+  }
+  if (!unreadable.empty())
+    throw Error(EG_CORRUPTION, "dbftool",
+                "El índice " + cdxPath + " está dañado y no se puede leer la definición de " + unreadable +
+                    "; se pueden leer las demás, pero hay que dar todas: " + how,
+                dbfFile);
+  return orders;
+}
+
+std::string recordCountWarning(const std::string& dbfFile) {
+  const std::string bytes = fileBytes(os::resolve(dbfFile));
+  if (bytes.size() < 12) return {};
+  const std::uint64_t count = cdx::getLe32(at(bytes, 4));
+  const std::uint64_t headerLen = cdx::getLe16(at(bytes, 8)), recLen = cdx::getLe16(at(bytes, 10));
+  if (recLen == 0 || headerLen > bytes.size()) return {};
+  const std::uint64_t want = headerLen + count * recLen;
+  // The end-of-file mark after the last record is optional.
+  if (bytes.size() == want || bytes.size() == want + 1) return {};
+  const std::uint64_t fits = (bytes.size() - headerLen) / recLen;
+  return "aviso: la cabecera de " + dbfFile + " dice " + std::to_string(count) +
+         " registros y el tamaño del fichero da " + std::to_string(fits) + (bytes.size() - headerLen - fits * recLen > 1 ? " y un trozo de registro" : "");
 }
 
 }  // namespace dbftool

@@ -31,23 +31,37 @@ void validateOrders(const DbfTable& table, const std::vector<OrderDef>& orders);
 // index is touched, so a bad order list changes nothing.
 void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders);
 
-// A key as a person reads it: text (trailing blanks dropped), number, date.
-std::string readableKey(std::string_view key, cdx::KeyType type);
+// A key as a person reads it: text (trailing blanks dropped, decoded from
+// the table's code page), number, date.
+std::string readableKey(std::string_view key, cdx::KeyType type, CodePage cp = CodePage::Windows1252);
 
 struct Fault {
-  enum class Kind { Missing, Extra, Stale, Misordered };
+  enum class Kind { Missing, Extra, Stale, Misordered, Links };
   Kind kind;
   std::string tag;
   long recno = 0;
   std::string key;       // readable key found in the tag ("" when missing)
   std::string expected;  // readable key the record gives ("" when none)
-  std::string detail;    // why an extra key is extra
+  std::string detail;    // why an extra key is extra; the fault of a sibling chain
   std::string text() const;
 };
 
 // Every tag of the server's index against every record: the keys the
 // records give (through the server's orders) against the keys the tags
-// hold. Error when the index cannot be read. Moves the server's record.
+// hold, and each tree level's sibling chain. Error when the index cannot
+// be read. Moves the server's record.
 std::vector<Fault> checkOrders(DBSERVER& server);
+
+// The orders of the table's index (key, for-condition, direction) as far as
+// they can still be read: from the index as it opens, else from its raw
+// pages (the tag directory, found by its header or by its leaves, and each
+// tag's header). Error (in Spanish) naming what cannot be read and how to
+// give the orders instead.
+// `dbfFile` as the user named it, for the message.
+std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::string& dbfFile);
+
+// A warning (Spanish) when the DBF header's record count disagrees with the
+// file's size; empty when they agree or the header cannot be read.
+std::string recordCountWarning(const std::string& dbfFile);
 
 }  // namespace dbftool

@@ -8,6 +8,7 @@
 // that entry was deleted it stands on the entry that followed it in file
 // order.
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,8 +45,15 @@ class CdxCursor {
   bool seekExact(std::string_view key, std::uint32_t recno);
 
   bool valid() const { return valid_; }
-  const std::string& key() const { return key_; }      // REQUIRES: valid()
-  std::uint32_t recno() const { return recno_; }       // REQUIRES: valid()
+  // REQUIRES: valid()
+  const std::string& key() const {
+    assert(valid_);
+    return key_;
+  }
+  std::uint32_t recno() const {  // REQUIRES: valid()
+    assert(valid_);
+    return recno_;
+  }
 
   // Within the scopes; keyNo() is 0 when off every entry; keyGoto() takes
   // 1..keyCount() and leaves the cursor unchanged otherwise.

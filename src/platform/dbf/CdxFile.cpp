@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/runtime/Error.h"
+#include "platform/runtime/AsciiCase.h"
 
 namespace cdx {
 
@@ -42,14 +43,14 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, c
                                        os::LockMode lock) {
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    throw Error(EG_OPEN, "CDX", "Cannot open the index", path, OS_ACCESSDENIED);
+    throw Error(EG_OPEN, "CDX", "No se puede abrir el índice", path, OS_ACCESSDENIED);
   os::OpenOptions o;
   o.write = !readOnly;
   o.lock = lock;
   std::unique_ptr<CdxFile> f(new CdxFile(std::make_unique<os::File>(path, o, "CDX"), readOnly));
   const std::uint64_t size = f->pager_->fileSize();
   if (size < 3 * kPageSize || size > 0xFFFFFFFFull)
-    throw Error(EG_CORRUPTION, "CDX", "Damaged index: file size " + std::to_string(size) + " is not an index",
+    throw Error(EG_CORRUPTION, "CDX", "Índice dañado: un tamaño de " + std::to_string(size) + " bytes no es de un índice",
                 path);
   f->dir_ = std::make_unique<CdxTag>(*f->pager_, 0, std::string(), KeyType::Character, true);
   // Directory entries: tag name -> header offset.
@@ -58,8 +59,8 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, c
   for (Pos p = f->dir_->first(); p.valid(); f->dir_->next(p)) {
     const std::uint32_t off = f->dir_->recnoAt(p);
     if (off < 2 * kPageSize || off % kPageSize != 0 || static_cast<std::uint64_t>(off) + 2 * kPageSize > f->pager_->fileSize())
-      f->pager_->damaged(off, "tag header pointer outside the file");
-    if (!seen.insert(off).second) f->pager_->damaged(off, "two tags share one header");
+      f->pager_->damaged(off, "puntero a cabecera de orden fuera del fichero");
+    if (!seen.insert(off).second) f->pager_->damaged(off, "dos órdenes comparten una cabecera");
     entries.emplace_back(off, trimTagName(f->dir_->keyAt(p)));
   }
   std::sort(entries.begin(), entries.end());
@@ -119,16 +120,16 @@ void CdxFile::checkNewTag(TagInfo& info) const {
       !info.name.empty() && info.name.size() <= std::min<std::size_t>(kTagNameLength, static_cast<std::size_t>(dir_->keyLength())) &&
       std::all_of(info.name.begin(), info.name.end(),
                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-  if (!goodName) throw Error(EG_ARG, "CDX", "Invalid tag name \"" + info.name + "\"", fileName());
+  if (!goodName) throw Error(EG_ARG, "CDX", "Nombre de orden no válido \"" + info.name + "\"", fileName());
   if (info.keyLength < 1 || info.keyLength > kMaxKeyLength)
-    throw Error(EG_ARG, "CDX", "Key length " + std::to_string(info.keyLength) + " out of range 1..240", fileName());
+    throw Error(EG_ARG, "CDX", "Longitud de clave " + std::to_string(info.keyLength) + " fuera de 1..240", fileName());
 }
 
 CdxTag& CdxFile::createTag(TagInfo info, std::vector<KeyEntry> keys) {
   checkNewTag(info);
   for (const KeyEntry& k : keys)
     if (k.first.size() != static_cast<std::size_t>(info.keyLength))
-      throw Error(EG_ARG, "CDX", "Key of " + std::to_string(k.first.size()) + " bytes for tag " + info.name,
+      throw Error(EG_ARG, "CDX", "Clave de " + std::to_string(k.first.size()) + " bytes para el orden " + info.name,
                   fileName());
   KeyBuffer flat(info.keyLength);
   flat.reserve(keys.size());
@@ -140,7 +141,7 @@ CdxTag& CdxFile::createTag(TagInfo info, std::vector<KeyEntry> keys) {
 CdxTag& CdxFile::createTag(TagInfo info, KeyBuffer keys) {
   checkNewTag(info);
   if (keys.keyLength() != info.keyLength)
-    throw Error(EG_ARG, "CDX", "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info.name,
+    throw Error(EG_ARG, "CDX", "Claves de " + std::to_string(keys.keyLength()) + " bytes para el orden " + info.name,
                 fileName());
   return addTag(std::move(info), std::move(keys));
 }
@@ -168,7 +169,7 @@ bool CdxFile::deleteTag(std::string_view name) {
       break;
     }
   if (!entry.valid() || !dir_->deleteKey(dir_->keyAt(entry), t.headerOffset()))
-    pager_->damaged(0, "tag " + t.info().name + " missing from the directory");
+    pager_->damaged(0, "el orden " + t.info().name + " falta en el directorio");
   t.release();
   tags_.erase(tags_.begin() + i);
   flush();

@@ -1,8 +1,8 @@
 #pragma once
 // The on-disk layout of a compact compound index (.cdx), written down once.
 // Everything here is stored in files: do not change the constants.
-// Pure functions and constants only; the readers and writers are CdxNode
-// (one page), CdxTree (one B-tree) and CdxFile (the whole file).
+// Pure functions and constants only; the readers and writers are CdxNode.h
+// (one page), CdxTag (one B-tree) and CdxFile (the whole file).
 //
 // A .cdx file is a sequence of 512-byte pages addressed by byte offset.
 // Offset 0 holds the header of the tag directory: a B-tree like any tag,
@@ -76,6 +76,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dbf/ByteOrder.h"
+
 namespace cdx {
 
 constexpr std::uint32_t kPageSize = 512;
@@ -105,25 +107,12 @@ enum Options : std::uint8_t {
 
 enum NodeAttr : std::uint16_t { kAttrRoot = 1, kAttrLeaf = 2 };
 
-inline std::uint16_t getLe16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-inline std::uint32_t getLe32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline std::uint32_t getBe32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[3]) | static_cast<std::uint32_t>(p[2]) << 8 |
-         static_cast<std::uint32_t>(p[1]) << 16 | static_cast<std::uint32_t>(p[0]) << 24;
-}
-inline void putLe16(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void putLe32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-inline void putBe32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[3 - i] = static_cast<unsigned char>(v >> (8 * i));
-}
+using dbf::getBe32;
+using dbf::getLe16;
+using dbf::getLe32;
+using dbf::putBe32;
+using dbf::putLe16;
+using dbf::putLe32;
 
 // Bits needed to hold values 0..n.
 inline int bitsFor(std::uint64_t n) {

@@ -1,6 +1,7 @@
 #include "platform/dbf/CdxKey.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 #include "platform/runtime/Codec.h"
@@ -8,14 +9,14 @@
 
 namespace cdx {
 
-std::string characterPrefix(std::string_view utf8, int length) {
-  std::string bytes = utf8ToAnsi(utf8);
+std::string characterPrefix(std::string_view utf8, int length, CodePage cp) {
+  std::string bytes = encodeText(utf8, cp);
   if (bytes.size() > static_cast<std::size_t>(length)) bytes.resize(static_cast<std::size_t>(length));
   return bytes;
 }
 
-std::string characterKey(std::string_view utf8, int length) {
-  std::string bytes = characterPrefix(utf8, length);
+std::string characterKey(std::string_view utf8, int length, CodePage cp) {
+  std::string bytes = characterPrefix(utf8, length, cp);
   bytes.resize(static_cast<std::size_t>(length), ' ');
   return bytes;
 }
@@ -35,6 +36,7 @@ std::string numericKey(double value) {
 std::string dateKey(Date value) { return numericKey(static_cast<double>(value.julian())); }
 
 double decodeNumericKey(std::string_view key) {
+  assert(key.size() == 8);
   std::uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | static_cast<unsigned char>(key[static_cast<std::size_t>(i)]);
   if (bits >> 63)
@@ -44,7 +46,7 @@ double decodeNumericKey(std::string_view key) {
   return std::bit_cast<double>(bits);
 }
 
-std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix) {
+std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix, CodePage cp) {
   switch (type) {
     case KeyType::Numeric:
       if (v.isNumber()) return numericKey(v.asNumber());
@@ -56,11 +58,11 @@ std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix) 
       if (v.isLogic()) return v.asLogic() ? "T" : "F";
       break;
     case KeyType::Character:
-      if (v.isText()) return prefix ? characterPrefix(v.toText(), length) : characterKey(v.toText(), length);
+      if (v.isText()) return prefix ? characterPrefix(v.toText(), length, cp) : characterKey(v.toText(), length, cp);
       break;
   }
   throw Error(EG_DATATYPE, "SEEK",
-              std::string("Value of type ") + v.type() + " for an index key of type " + static_cast<char>(type));
+              std::string("Valor de tipo ") + v.type() + " para una clave de índice de tipo " + static_cast<char>(type));
 }
 
 }  // namespace cdx

@@ -12,7 +12,7 @@ namespace {
 [[noreturn]] void damaged(const std::string& fileName, std::uint32_t page, const std::string& why) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "0x%X", page);
-  throw Error(EG_CORRUPTION, "CDX", "Damaged index: page " + std::string(buf) + ": " + why, fileName);
+  throw Error(EG_CORRUPTION, "CDX", "Índice dañado: página " + std::string(buf) + ": " + why, fileName);
 }
 
 int trailingFill(const unsigned char* k, int keyLen, unsigned char filler) {
@@ -143,7 +143,7 @@ bool leafFits(const Node& n) { return leafUsedBytes(n) <= kLeafArea; }
 void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) {
   const std::uint32_t pg = out.page;
   const std::uint16_t attr = getLe16(p);
-  if (attr > 3) damaged(fileName, pg, "unknown node type " + std::to_string(attr));
+  if (attr > 3) damaged(fileName, pg, "tipo de nodo desconocido " + std::to_string(attr));
   out.leaf = (attr & kAttrLeaf) != 0;
   out.root = (attr & kAttrRoot) != 0;
   const int count = getLe16(p + 2);
@@ -155,8 +155,8 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
   out.children.clear();
   out.stored = -1;
   if (!out.leaf) {
-    if (count == 0) damaged(fileName, pg, "interior node without keys");
-    if (count > interiorCapacity(kl)) damaged(fileName, pg, "key count " + std::to_string(count) + " does not fit");
+    if (count == 0) damaged(fileName, pg, "nodo interior sin claves");
+    if (count > interiorCapacity(kl)) damaged(fileName, pg, "el número de claves " + std::to_string(count) + " no cabe");
     out.children.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const unsigned char* e = p + kNodeHeader + static_cast<std::ptrdiff_t>(i) * (kl + 8);
@@ -165,7 +165,7 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
       out.children[static_cast<std::size_t>(i)] = getBe32(e + kl + 4);
       if (i > 0 && comparePair(out.key(i - 1), out.recnos[static_cast<std::size_t>(i - 1)], out.key(i),
                                out.recnos[static_cast<std::size_t>(i)], kl) > 0)
-        damaged(fileName, pg, "interior keys out of order");
+        damaged(fileName, pg, "claves interiores desordenadas");
     }
     out.dirty = false;
     return;
@@ -175,12 +175,12 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
   const int recBits = p[20], dupBits = p[21], trailBits = p[22], bytes = p[23];
   if (bytes < 1 || bytes > 8 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
       recBits + dupBits + trailBits > bytes * 8)
-    damaged(fileName, pg, "leaf bit widths out of range");
+    damaged(fileName, pg, "anchuras de bits de la hoja fuera de rango");
   const auto maskOf = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
   if (recMask != maskOf(recBits) || static_cast<std::uint32_t>(dupMask) != maskOf(dupBits) ||
       static_cast<std::uint32_t>(trailMask) != maskOf(trailBits))
-    damaged(fileName, pg, "leaf masks do not match their bit widths");
-  if (count * bytes > kLeafArea) damaged(fileName, pg, "key count " + std::to_string(count) + " does not fit");
+    damaged(fileName, pg, "las máscaras de la hoja no concuerdan con sus anchuras");
+  if (count * bytes > kLeafArea) damaged(fileName, pg, "el número de claves " + std::to_string(count) + " no cabe");
   int keyEnd = static_cast<int>(kPageSize);
   const int entriesEnd = kLeafHeader + count * bytes;
   for (int i = 0; i < count; ++i) {
@@ -190,18 +190,18 @@ void decodeNode(const unsigned char* p, Node& out, const std::string& fileName) 
     const std::uint32_t recno = static_cast<std::uint32_t>(v & recMask);
     const int dup = static_cast<int>((v >> recBits) & static_cast<std::uint64_t>(dupMask));
     const int trail = static_cast<int>((v >> (recBits + dupBits)) & static_cast<std::uint64_t>(trailMask));
-    if (dup + trail > kl) damaged(fileName, pg, "key " + std::to_string(i) + ": counts exceed the key length");
-    if (i == 0 && dup != 0) damaged(fileName, pg, "first key refers to a previous key");
+    if (dup + trail > kl) damaged(fileName, pg, "clave " + std::to_string(i) + ": los recuentos exceden la longitud de clave");
+    if (i == 0 && dup != 0) damaged(fileName, pg, "la primera clave remite a una anterior");
     const int len = kl - dup - trail;
     keyEnd -= len;
-    if (keyEnd < entriesEnd) damaged(fileName, pg, "key bytes overlap the entries");
+    if (keyEnd < entriesEnd) damaged(fileName, pg, "los bytes de las claves pisan las entradas");
     unsigned char* k = out.key(i);
     if (dup) std::memcpy(k, out.key(i - 1), static_cast<std::size_t>(dup));
     std::memcpy(k + dup, p + keyEnd, static_cast<std::size_t>(len));
     std::memset(k + dup + len, out.filler, static_cast<std::size_t>(trail));
     out.recnos[static_cast<std::size_t>(i)] = recno;
     if (i > 0 && comparePair(out.key(i - 1), out.recnos[static_cast<std::size_t>(i - 1)], k, recno, kl) >= 0)
-      damaged(fileName, pg, "leaf keys out of order");
+      damaged(fileName, pg, "claves de la hoja desordenadas");
   }
   out.dirty = false;
 }
@@ -237,7 +237,7 @@ void encodeNode(const Node& n, unsigned char* p) {
   }
   // The tree splits before this can happen; refuse rather than write past the page.
   if (n.leaf ? leafUsedBytes(n) > kLeafArea && !tight : n.count() > interiorCapacity(n.keyLen))
-    throw Error(EG_WRITE, "CDX", "Page at offset " + std::to_string(n.page) + " cannot be written back in one page");
+    throw Error(EG_WRITE, "CDX", "La página en la posición " + std::to_string(n.page) + " no cabe en una página al escribirla");
   std::memset(p, 0, kPageSize);
   putLe16(p, (n.leaf ? kAttrLeaf : 0) | (n.root ? kAttrRoot : 0));
   putLe16(p + 2, static_cast<std::uint32_t>(n.count()));

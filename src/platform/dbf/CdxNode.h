@@ -1,9 +1,9 @@
 #pragma once
 // One B-tree page of a .cdx file, decoded: its keys (full length), record
-// numbers and, for interior pages, child offsets. decode() checks every
+// numbers and, for interior pages, child offsets. decodeNode() checks every
 // field against the page and the format (CdxFormat.h) and throws Error
-// (EG_CORRUPTION) naming the page; encode() writes it back. A node is
-// owned by the page cache of its CdxFile; keys live in one flat buffer.
+// (EG_CORRUPTION) naming the page; encodeNode() writes it back. A node is
+// owned by the page cache (Pager) of its file; keys live in one flat buffer.
 
 #include <cstdint>
 #include <string>

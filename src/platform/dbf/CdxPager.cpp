@@ -16,22 +16,22 @@ Pager::~Pager() = default;
 void Pager::damaged(std::uint32_t page, const std::string& why) const {
   char buf[32];
   std::snprintf(buf, sizeof buf, "0x%X", page);
-  throw Error(EG_CORRUPTION, "CDX", "Damaged index: page " + std::string(buf) + ": " + why, fileName());
+  throw Error(EG_CORRUPTION, "CDX", "Índice dañado: página " + std::string(buf) + ": " + why, fileName());
 }
 
 void Pager::requireWritable() const {
-  if (readOnly_) throw Error(EG_READONLY, "CDX", "The index is open read-only", fileName());
+  if (readOnly_) throw Error(EG_READONLY, "CDX", "El índice está abierto en modo de solo lectura", fileName());
 }
 
 void Pager::checkPage(std::uint32_t page, const char* what) const {
   if (page == kNone || page % kPageSize != 0 || page < kHeaderPages * kPageSize ||
       static_cast<std::uint64_t>(page) + kPageSize > fileSize_)
-    damaged(page, std::string(what) + " points outside the file");
+    damaged(page, std::string(what) + " fuera del fichero");
 }
 
 void Pager::readRaw(std::uint64_t offset, unsigned char* buf, std::size_t n) const {
   if (file_->readAt(buf, n, offset) < n)
-    throw Error(EG_CORRUPTION, "CDX", "Damaged index: the file ends inside a page", fileName());
+    throw Error(EG_CORRUPTION, "CDX", "Índice dañado: el fichero acaba dentro de una página", fileName());
 }
 
 void Pager::readPage(std::uint32_t page, unsigned char* out) {
@@ -65,11 +65,11 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   auto it = cache_.find(page);
   if (it != cache_.end()) {
     Node& n = *it->second;
-    if (n.keyLen != keyLen || n.filler != filler) damaged(page, "page shared by two tags");
+    if (n.keyLen != keyLen || n.filler != filler) damaged(page, "página compartida por dos órdenes");
     n.lastUse = ++clock_;
     return n;
   }
-  checkPage(page, "node pointer");
+  checkPage(page, "puntero de nodo");
   unsigned char buf[kPageSize];
   readPage(page, buf);
   auto n = std::make_unique<Node>();
@@ -89,15 +89,15 @@ Pager::Header Pager::header(std::uint32_t page, int keyLen) {
     const Node& n = *it->second;
     return {n.leaf, n.count(), n.left, n.right};
   }
-  checkPage(page, "node pointer");
+  checkPage(page, "puntero de nodo");
   unsigned char buf[kPageSize];
   readPage(page, buf);
   const int attr = getLe16(buf);
   const int count = getLe16(buf + 2);
-  if (attr > 3) damaged(page, "unknown node type " + std::to_string(attr));
+  if (attr > 3) damaged(page, "tipo de nodo desconocido " + std::to_string(attr));
   const bool leaf = (attr & kAttrLeaf) != 0;
   if (leaf ? count > kLeafArea : count > interiorCapacity(keyLen))
-    damaged(page, "key count " + std::to_string(count) + " does not fit");
+    damaged(page, "el número de claves " + std::to_string(count) + " no cabe");
   return {leaf, count, getLe32(buf + 4), getLe32(buf + 8)};
 }
 
@@ -105,8 +105,8 @@ std::uint32_t Pager::allocPage() {
   requireWritable();
   if (freeHead_ != kNone && freeHead_ != 0) {
     const std::uint32_t page = freeHead_;
-    checkPage(page, "free list");
-    if (cache_.count(page)) damaged(page, "free list points to a page in use");
+    checkPage(page, "lista libre");
+    if (cache_.count(page)) damaged(page, "la lista libre apunta a una página en uso");
     unsigned char buf[4];
     readRaw(page, buf, 4);
     freeHead_ = getLe32(buf);
@@ -115,7 +115,7 @@ std::uint32_t Pager::allocPage() {
   // The new page is written when its node is (it stays dirty in the cache
   // until then), so the file only grows in the size accounting here.
   const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
-  if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName());
+  if (page + kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "El fichero de índice está lleno", fileName());
   fileSize_ = page + kPageSize;
   return static_cast<std::uint32_t>(page);
 }
@@ -123,7 +123,7 @@ std::uint32_t Pager::allocPage() {
 std::uint32_t Pager::newHeaderPages() {
   requireWritable();
   const std::uint64_t page = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
-  if (page + 2 * kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "The index file is full", fileName());
+  if (page + 2 * kPageSize > 0xFFFFFE00u) throw Error(EG_WRITE, "CDX", "El fichero de índice está lleno", fileName());
   unsigned char zero[2 * kPageSize] = {};
   writeRaw(page, zero, sizeof zero);
   return static_cast<std::uint32_t>(page);

@@ -1,3 +1,6 @@
+// The tree of a tag: descents, walks along the leaves, counts and ranks,
+// and the edits of single keys (insert, delete, splits, merges). The bulk
+// build is in CdxTagBuild.cpp, the header pages in CdxTagHeader.cpp.
 #include "platform/dbf/CdxTag.h"
 
 #include <algorithm>
@@ -6,7 +9,6 @@
 #include "platform/runtime/Error.h"
 
 namespace cdx {
-
 namespace {
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
@@ -37,157 +39,12 @@ int comparePairs(const Node& a, int i, const Node& b, int j) {
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
-// One key of a build in sort order: its place in the KeyBuffer.
-struct SortItem {
-  std::uint64_t head;  // 8 key bytes, big-endian: compares like memcmp
-  std::uint32_t index;
-  std::uint32_t recno;
-};
-
-// Sorts items [first, last), whose keys agree on their first `offset` bytes,
-// by the 8 key bytes from `offset` on (then the record number), and each
-// run that agrees on those again from offset + 8: every comparison is of
-// two integers held in the items.
-void sortFrom(const KeyBuffer& keys, SortItem* first, SortItem* last, std::size_t offset) {
-  const std::size_t klen = static_cast<std::size_t>(keys.keyLength());
-  const std::size_t n = std::min<std::size_t>(8, klen - offset);
-  for (SortItem* it = first; it != last; ++it) {
-    const unsigned char* k = keys.key(it->index) + offset;
-    std::uint64_t head = 0;
-    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < n ? k[b] : 0);
-    it->head = head;
-  }
-  std::sort(first, last, [](const SortItem& a, const SortItem& b) {
-    return a.head != b.head ? a.head < b.head : a.recno < b.recno;
-  });
-  if (offset + n >= klen) return;
-  for (SortItem* run = first; run != last;) {
-    SortItem* end = run + 1;
-    while (end != last && end->head == run->head) ++end;
-    if (end - run > 1) sortFrom(keys, run, end, offset + n);
-    run = end;
-  }
-}
-
-// The buffer's entries in (key, record number) order, the buffer untouched:
-// 16 bytes a key besides the keys themselves.
-std::vector<SortItem> sortedOrder(const KeyBuffer& keys) {
-  const std::size_t klen = static_cast<std::size_t>(keys.keyLength());
-  std::vector<SortItem> order(keys.size());
-  bool sorted = true;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    order[i] = {0, static_cast<std::uint32_t>(i), keys.recno(i)};
-    if (sorted && i > 0) {
-      const int c = std::memcmp(keys.key(i - 1), keys.key(i), klen);
-      sorted = c < 0 || (c == 0 && keys.recno(i - 1) <= keys.recno(i));
-    }
-  }
-  // Keys that come in order (a table indexed in record order) need no sort.
-  if (!sorted) sortFrom(keys, order.data(), order.data() + order.size(), 0);
-  return order;
-}
-
 }  // namespace
-
-CdxTag::CdxTag(Pager& pager, std::uint32_t headerOffset, std::string name, KeyType keyType, bool directory)
-    : pager_(pager), directory_(directory), header_(headerOffset) {
-  if (headerOffset % kPageSize != 0 || static_cast<std::uint64_t>(headerOffset) + 2 * kPageSize > pager.fileSize())
-    pager.damaged(headerOffset, "tag header outside the file");
-  unsigned char h[2 * kPageSize];
-  pager.readRaw(headerOffset, h, sizeof h);
-  info_.name = std::move(name);
-  info_.keyType = keyType;
-  filler_ = fillerFor(keyType);
-  root_ = getLe32(h + kHdrRoot);
-  counter_ = getBe32(h + kHdrCounter);
-  info_.keyLength = getLe16(h + kHdrKeyLen);
-  if (info_.keyLength < 1 || info_.keyLength > kMaxKeyLength)
-    pager.damaged(headerOffset, "key length " + std::to_string(info_.keyLength) + " out of range");
-  const int options = h[kHdrOptions];
-  info_.unique = (options & kOptUnique) != 0;
-  info_.descending = getLe16(h + kHdrDescending) != 0;
-  if (directory) pager.setFreeHead(getLe32(h + kHdrFree));
-  readExpressions(h, options);
-  pager.checkPage(root_, "root pointer");
-}
-
-void CdxTag::readExpressions(const unsigned char* h, int options) {
-  const char* pool = reinterpret_cast<const char*>(h + kHdrExprPool);
-  auto textAt = [&](std::size_t at, const char* what) {
-    if (at >= kExprPoolSize) pager_.damaged(header_, std::string(what) + " expression outside the pool");
-    const std::size_t n = strnlen(pool + at, kExprPoolSize - at);
-    if (at + n == kExprPoolSize) pager_.damaged(header_, std::string(what) + " expression not terminated");
-    return std::string(pool + at, n);
-  };
-  const std::size_t keyPos = getLe16(h + kHdrKeyPos);
-  info_.keyExpr = textAt(keyPos, "key");
-  if (!(options & kOptFor)) return;
-  // The for expression stands where 504 points; our older files held there
-  // the total of both lengths instead (504 = 510 + 506), and some writers
-  // leave 504 zero: then it follows the key expression's NUL.
-  const std::size_t forPos = getLe16(h + kHdrForPos);
-  const std::size_t afterKey = keyPos + info_.keyExpr.size() + 1;
-  const bool oldTotal = forPos == static_cast<std::size_t>(getLe16(h + kHdrKeyExprLen)) + getLe16(h + kHdrForLen);
-  info_.forExpr = textAt(forPos == keyPos || oldTotal ? afterKey : forPos, "for");
-}
-
-CdxTag::CdxTag(Pager& pager, TagInfo info, bool directory)
-    : pager_(pager), info_(std::move(info)), directory_(directory) {
-  pager.requireWritable();
-  if (info_.keyLength < 1 || info_.keyLength > kMaxKeyLength)
-    throw Error(EG_ARG, "CDX", "Key length " + std::to_string(info_.keyLength) + " out of range 1..240",
-                pager.fileName());
-  if (info_.keyExpr.size() + info_.forExpr.size() + 2 > kExprPoolSize)
-    throw Error(EG_ARG, "CDX", "Index expressions too long", pager.fileName());
-  filler_ = directory ? ' ' : fillerFor(info_.keyType);
-  header_ = directory ? 0 : pager.newHeaderPages();
-  Node& r = pager.newNode(info_.keyLength, filler_, true);
-  r.root = true;
-  root_ = r.page;
-  headerDirty_ = true;
-  writeHeader();
-}
-
-void CdxTag::setKeyType(KeyType t) {
-  if (directory_ || t == info_.keyType) return;
-  pager_.flush();
-  pager_.dropCache();
-  info_.keyType = t;
-  filler_ = fillerFor(t);
-  ++version_;
-}
-
-void CdxTag::writeHeader() {
-  if (!headerDirty_ && !directory_) return;
-  if (pager_.readOnly()) return;
-  unsigned char h[2 * kPageSize] = {};
-  putLe32(h + kHdrRoot, root_);
-  putLe32(h + kHdrFree, directory_ ? pager_.freeHead() : kNone);
-  putBe32(h + kHdrCounter, ++counter_);
-  putLe16(h + kHdrKeyLen, static_cast<std::uint32_t>(info_.keyLength));
-  std::uint8_t opt = kOptCompact | kOptCompound;
-  if (directory_) opt |= kOptStructure;
-  if (info_.unique) opt |= kOptUnique;
-  if (!info_.forExpr.empty()) opt |= kOptFor;
-  h[kHdrOptions] = opt;
-  h[kHdrSignature] = 1;
-  putLe16(h + kHdrDescending, info_.descending ? 1 : 0);
-  // Both lengths count the NUL; the for expression starts right after the key's.
-  const std::size_t kl = info_.keyExpr.size() + 1, fl = info_.forExpr.size() + 1;
-  putLe16(h + kHdrForPos, static_cast<std::uint32_t>(kl));
-  putLe16(h + kHdrForLen, static_cast<std::uint32_t>(fl));
-  putLe16(h + kHdrKeyPos, 0);
-  putLe16(h + kHdrKeyExprLen, static_cast<std::uint32_t>(kl));
-  std::memcpy(h + kHdrExprPool, info_.keyExpr.data(), info_.keyExpr.size());
-  std::memcpy(h + kHdrExprPool + kl, info_.forExpr.data(), info_.forExpr.size());
-  pager_.writeRaw(header_, h, sizeof h);
-  headerDirty_ = false;
-}
 
 void CdxTag::checkKey(std::string_view key) const {
   if (key.size() != static_cast<std::size_t>(info_.keyLength))
     throw Error(EG_ARG, "CDX",
-                "Key of " + std::to_string(key.size()) + " bytes for tag " + info_.name + " of key length " +
+                "Clave de " + std::to_string(key.size()) + " bytes para el orden " + info_.name + " de longitud " +
                     std::to_string(info_.keyLength),
                 pager_.fileName());
 }
@@ -202,7 +59,7 @@ Node& CdxTag::descend(const unsigned char* key, int n, std::uint32_t recno, std:
   std::uint32_t page = root_;
   for (std::size_t depth = 0;; ++depth) {
     if (depth >= static_cast<std::size_t>(kMaxDepth))
-      pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+      pager_.damaged(page, "árbol de más de " + std::to_string(kMaxDepth) + " niveles");
     Node& nd = node(page);
     const int c = nd.count();
     // In a leaf the place is in [0, c]; an interior step names a child in [0, c).
@@ -235,17 +92,17 @@ bool CdxTag::normalize(Pos& p) {
   std::uint64_t guard = pager_.pageCount() + 1;
   while (p.valid()) {
     Node& n = node(p.page);
-    if (!n.leaf) pager_.damaged(p.page, "leaf chain reaches an interior node");
+    if (!n.leaf) pager_.damaged(p.page, "la cadena de hojas llega a un nodo interior");
     if (p.index < n.count()) return true;
-    if (--guard == 0) pager_.damaged(p.page, "leaf chain loops");
+    if (--guard == 0) pager_.damaged(p.page, "la cadena de hojas forma un ciclo");
     const std::uint32_t from = p.page;
     p.page = n.right;
     p.index = 0;
     if (p.valid()) {
       Node& r = node(p.page);
-      if (!r.leaf || r.left != from) pager_.damaged(p.page, "sibling links broken");
+      if (!r.leaf || r.left != from) pager_.damaged(p.page, "enlaces entre hermanos rotos");
       if (n.count() > 0 && r.count() > 0 && comparePairs(n, n.count() - 1, r, 0) >= 0)
-        pager_.damaged(p.page, "keys out of order across leaves");
+        pager_.damaged(p.page, "claves desordenadas entre hojas");
     }
   }
   return false;
@@ -254,7 +111,7 @@ bool CdxTag::normalize(Pos& p) {
 std::uint32_t CdxTag::edgeLeaf(bool rightmost) {
   std::uint32_t page = root_;
   for (int depth = 0;; ++depth) {
-    if (depth >= kMaxDepth) pager_.damaged(page, "tree deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth >= kMaxDepth) pager_.damaged(page, "árbol de más de " + std::to_string(kMaxDepth) + " niveles");
     Node& n = node(page);
     if (n.leaf) return page;
     page = rightmost ? n.children.back() : n.children.front();
@@ -298,12 +155,12 @@ bool CdxTag::prev(Pos& p) {
     const std::uint32_t from = p.page;
     p.page = n.left;
     if (!p.valid()) return false;
-    if (--guard == 0) pager_.damaged(from, "leaf chain loops");
+    if (--guard == 0) pager_.damaged(from, "la cadena de hojas forma un ciclo");
     Node& l = node(p.page);
-    if (!l.leaf || l.right != from) pager_.damaged(p.page, "sibling links broken");
+    if (!l.leaf || l.right != from) pager_.damaged(p.page, "enlaces entre hermanos rotos");
     if (l.count() > 0) {
       if (n.count() > 0 && comparePairs(l, l.count() - 1, n, 0) >= 0)
-        pager_.damaged(p.page, "keys out of order across leaves");
+        pager_.damaged(p.page, "claves desordenadas entre hojas");
       p.index = l.count() - 1;
       return true;
     }
@@ -462,7 +319,7 @@ void CdxTag::collapseRoot() {
     if (r.count() > 1) return;
     const std::uint32_t child = r.children[0];
     const std::uint32_t old = root_;
-    if (child == old) pager_.damaged(old, "node is its own child");
+    if (child == old) pager_.damaged(old, "un nodo es hijo de sí mismo");
     Node& c = node(child);
     c.root = true;
     c.left = c.right = kNone;
@@ -545,126 +402,6 @@ bool CdxTag::deleteKey(std::string_view key, std::uint32_t recno) {
   return true;
 }
 
-void KeyBuffer::add(std::string_view key, std::uint32_t recno) {
-  if (key.size() != static_cast<std::size_t>(keyLength_))
-    throw Error(EG_ARG, "CDX",
-                "Key of " + std::to_string(key.size()) + " bytes for a key length of " + std::to_string(keyLength_));
-  bytes_.insert(bytes_.end(), key.begin(), key.end());
-  recnos_.push_back(recno);
-}
-
-void CdxTag::build(std::vector<KeyEntry> keys) {
-  pager_.requireWritable();
-  for (const KeyEntry& k : keys) checkKey(k.first);
-  KeyBuffer flat(info_.keyLength);
-  flat.reserve(keys.size());
-  for (const KeyEntry& k : keys) flat.add(k.first, k.second);
-  std::vector<KeyEntry>().swap(keys);
-  build(std::move(flat));
-}
-
-void CdxTag::build(KeyBuffer keys) {
-  pager_.requireWritable();
-  if (keys.keyLength() != info_.keyLength)
-    throw Error(EG_ARG, "CDX",
-                "Keys of " + std::to_string(keys.keyLength()) + " bytes for tag " + info_.name + " of key length " +
-                    std::to_string(info_.keyLength),
-                pager_.fileName());
-  const int kl = info_.keyLength;
-  const std::size_t klen = static_cast<std::size_t>(kl);
-  std::vector<SortItem> order = sortedOrder(keys);
-  // Drop the old tree, keep the header.
-  {
-    Node& r = node(root_);
-    if (!r.leaf || r.count() > 0) {
-      for (std::uint32_t pg : collectPages()) pager_.freePage(pg);
-      Node& nr = pager_.newNode(info_.keyLength, filler_, true);
-      nr.root = true;
-      root_ = nr.page;
-    }
-  }
-  ++version_;
-  headerDirty_ = true;
-  if (order.empty()) return;
-  struct High {
-    std::uint32_t page;
-    std::string key;
-    std::uint32_t recno;
-  };
-  std::vector<High> highs;
-  // Leaves, filled to the brim from the left. The first reuses the root page.
-  Node* cur = &node(root_);
-  cur->root = false;
-  int stored = 0;
-  std::uint32_t maxRec = 0;
-  int prevTrail = 0;
-  auto close = [&](Node& n) {
-    n.stored = stored;  // measured while filling: spares a second pass at write time
-    n.maxRec = maxRec;
-    const int last = n.count() - 1;
-    highs.push_back({n.page, std::string(reinterpret_cast<const char*>(n.key(last)), static_cast<std::size_t>(kl)),
-                     n.recnos[static_cast<std::size_t>(last)]});
-  };
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const unsigned char* k = keys.key(order[i].index);
-    const std::uint32_t recno = keys.recno(order[i].index);
-    if (i > 0 && recno == order[i - 1].recno && std::memcmp(k, keys.key(order[i - 1].index), klen) == 0)
-      continue;  // the same pair twice
-    int trail = 0;
-    while (trail < kl && k[kl - 1 - trail] == filler_) ++trail;
-    int dup = 0;
-    if (cur->count() > 0) {
-      const unsigned char* pk = cur->key(cur->count() - 1);
-      while (dup < kl && pk[dup] == k[dup]) ++dup;
-      dup = std::min({dup, kl - trail, kl - prevTrail});
-    }
-    const std::uint32_t m = std::max(maxRec, recno);
-    const int need = stored + kl - dup - trail + (cur->count() + 1) * leafEntryBytes(kl, m);
-    if (cur->count() > 0 && need > kLeafArea) {
-      Node& nn = pager_.newNode(kl, filler_, true);
-      cur->right = nn.page;
-      nn.left = cur->page;
-      close(*cur);
-      cur = &nn;
-      pager_.trim();  // the newest node stays; finished leaves may go to disk
-      stored = kl - trail;
-      maxRec = recno;
-      dup = 0;
-    } else {
-      stored += kl - dup - trail;
-      maxRec = m;
-    }
-    prevTrail = trail;
-    cur->append(k, recno);
-  }
-  close(*cur);
-  // Interior levels until one node remains.
-  const int cap = interiorCapacity(kl);
-  while (highs.size() > 1) {
-    std::vector<High> up;
-    Node* prevNode = nullptr;
-    for (std::size_t i = 0; i < highs.size(); i += static_cast<std::size_t>(cap)) {
-      Node& nn = pager_.newNode(kl, filler_, false);
-      if (prevNode) {
-        prevNode = &node(prevNode->page);
-        prevNode->right = nn.page;
-        nn.left = prevNode->page;
-        prevNode->dirty = true;
-      }
-      const std::size_t end = std::min(highs.size(), i + static_cast<std::size_t>(cap));
-      for (std::size_t j = i; j < end; ++j) nn.insert(nn.count(), bytes(highs[j].key), highs[j].recno, highs[j].page);
-      up.push_back({nn.page, highs[end - 1].key, highs[end - 1].recno});
-      prevNode = &nn;
-    }
-    highs.swap(up);
-  }
-  Node& r = node(highs[0].page);
-  r.root = true;
-  r.dirty = true;
-  root_ = r.page;
-  pager_.flush();
-}
-
 std::vector<std::uint32_t> CdxTag::collectPages() {
   std::vector<std::uint32_t> level{root_};
   std::vector<std::uint32_t> all;
@@ -672,7 +409,7 @@ std::vector<std::uint32_t> CdxTag::collectPages() {
   while (!level.empty()) {
     std::vector<std::uint32_t> nextLevel;
     for (std::uint32_t pg : level) {
-      if (guard-- == 0) pager_.damaged(pg, "tree has more pages than the file");
+      if (guard-- == 0) pager_.damaged(pg, "el árbol tiene más páginas que el fichero");
       Node& nd = node(pg);
       all.push_back(pg);
       if (!nd.leaf) nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
@@ -703,11 +440,11 @@ void CdxTag::buildLeafDirectory() {
   std::uint32_t prevPage = kNone;
   std::uint64_t guard = pager_.pageCount() + 1;
   while (page != kNone) {
-    if (guard-- == 0) pager_.damaged(page, "leaf chain loops");
+    if (guard-- == 0) pager_.damaged(page, "la cadena de hojas forma un ciclo");
     const Pager::Header h = pager_.header(page, info_.keyLength);
-    if (!h.leaf) pager_.damaged(page, "leaf chain reaches an interior node");
-    if (h.left != prevPage) pager_.damaged(page, "sibling links broken");
-    if (!leafIndex_.emplace(page, leafPages_.size()).second) pager_.damaged(page, "leaf chain loops");
+    if (!h.leaf) pager_.damaged(page, "la cadena de hojas llega a un nodo interior");
+    if (h.left != prevPage) pager_.damaged(page, "enlaces entre hermanos rotos");
+    if (!leafIndex_.emplace(page, leafPages_.size()).second) pager_.damaged(page, "la cadena de hojas forma un ciclo");
     leafPages_.push_back(page);
     leafBefore_.push_back(total_);
     total_ += static_cast<std::uint64_t>(h.count);
@@ -715,6 +452,72 @@ void CdxTag::buildLeafDirectory() {
     page = h.right;
   }
   dirVersion_ = version_;
+}
+
+std::vector<std::string> CdxTag::levelFaults() {
+  pager_.trim();
+  std::vector<std::string> out;
+  auto pageName = [](std::uint32_t p) { return p == kNone ? std::string("ninguna") : std::to_string(p); };
+  const std::uint64_t guard = pager_.pageCount() + 1;
+  std::vector<std::uint32_t> level{root_};
+  for (int depth = 0; !level.empty(); ++depth) {
+    const std::string where = "nivel " + std::to_string(depth) + ": ";
+    if (depth >= kMaxDepth) {
+      out.push_back(where + "el árbol pasa de " + std::to_string(kMaxDepth) + " niveles");
+      break;
+    }
+    std::vector<std::uint32_t> below;
+    bool leaves = false;
+    for (std::size_t i = 0; i < level.size(); ++i) {
+      const Pager::Header h = pager_.header(level[i], info_.keyLength);
+      if (i == 0) leaves = h.leaf;
+      if (h.leaf != leaves) {
+        out.push_back(where + "mezcla hojas y nodos interiores (página " + pageName(level[i]) + ")");
+        return out;
+      }
+      if (!h.leaf) {
+        const Node& n = node(level[i]);
+        below.insert(below.end(), n.children.begin(), n.children.end());
+      }
+    }
+    // One walk each way; a walk stops at the end, at a loop or at a bad link.
+    for (const bool rightward : {true, false}) {
+      std::vector<std::uint32_t> chain;
+      std::unordered_map<std::uint32_t, bool> seen;
+      std::uint32_t from = kNone;
+      std::uint32_t page = rightward ? level.front() : level.back();
+      const char* forth = rightward ? "derecho" : "izquierdo";
+      const char* back = rightward ? "izquierdo" : "derecho";
+      bool broken = false;
+      while (page != kNone) {
+        if (seen.count(page) || chain.size() >= guard) {
+          out.push_back(where + "el enlace " + forth + " de la página " + pageName(from) + " vuelve a la página " +
+                        pageName(page) + " (bucle)");
+          broken = true;
+          break;
+        }
+        seen[page] = true;
+        const Pager::Header h = pager_.header(page, info_.keyLength);
+        const std::uint32_t backLink = rightward ? h.left : h.right;
+        if (backLink != from) {
+          out.push_back(where + "la página " + pageName(page) + " tiene enlace " + back + " a " + pageName(backLink) +
+                        " y se llega a ella desde " + pageName(from));
+          broken = true;
+          break;
+        }
+        chain.push_back(page);
+        from = page;
+        page = rightward ? h.right : h.left;
+      }
+      if (broken) continue;
+      if (!rightward) std::reverse(chain.begin(), chain.end());
+      if (chain != level)
+        out.push_back(where + "la cadena por el enlace " + forth + " recorre " + std::to_string(chain.size()) +
+                      " páginas y el nivel tiene " + std::to_string(level.size()));
+    }
+    level.swap(below);
+  }
+  return out;
 }
 
 std::uint64_t CdxTag::keyCount() {
@@ -726,7 +529,7 @@ std::uint64_t CdxTag::rank(Pos p) {
   buildLeafDirectory();
   if (!p.valid()) return total_;
   auto it = leafIndex_.find(p.page);
-  if (it == leafIndex_.end()) pager_.damaged(p.page, "leaf not reachable from the first leaf");
+  if (it == leafIndex_.end()) pager_.damaged(p.page, "hoja inalcanzable desde la primera");
   return leafBefore_[it->second] + static_cast<std::uint64_t>(p.index);
 }
 

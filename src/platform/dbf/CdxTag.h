@@ -8,6 +8,7 @@
 // version(), which invalidates positions (Pos) held by cursors.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,11 @@ struct TagInfo {
   bool descending = false;
   bool unique = false;
 };
+
+// Key length, direction, uniqueness and expressions from a tag header's
+// bytes (both pages, CdxFormat.h); name and key type are left alone. The
+// reason when the header is damaged.
+std::optional<std::string> readTagHeader(const unsigned char* h, TagInfo& info);
 
 // A place in a tree's leaf level: page offset and entry index.
 struct Pos {
@@ -100,6 +106,12 @@ class CdxTag {
   void keyInto(Pos p, std::string& out);
   std::uint32_t recnoAt(Pos p);
 
+  // Each level's sibling chain both ways against the pages its parents
+  // list: links mutual, no loops, every page of the level on the chain.
+  // One line (Spanish) per fault; empty when sound. Error when a page
+  // cannot be read.
+  std::vector<std::string> levelFaults();
+
   std::uint64_t keyCount();
   std::uint64_t rank(Pos p);     // entries before p
   Pos atRank(std::uint64_t r);   // invalid when r >= keyCount()
@@ -114,8 +126,6 @@ class CdxTag {
     int index;
   };
   Node& node(std::uint32_t page) { return pager_.node(page, info_.keyLength, filler_); }
-  // Key and for expression from the header's pool (h: both header pages).
-  void readExpressions(const unsigned char* h, int options);
   Node& descend(const unsigned char* key, int n, std::uint32_t recno, std::vector<Step>& path);
   // Descends to where (key, recno) stands or would stand (path_); true when it is there.
   bool locate(std::string_view key, std::uint32_t recno);

@@ -1,7 +1,8 @@
 #pragma once
 // The operations by which the grid, the list window and the record routines
-// drive a table without knowing what it is: a DBF table (DBSERVER) and the
-// in-memory table (JTABLA) both implement them. Positions follow the DBF
+// drive a table without knowing what it is: a DBF table alone (DbfTable, in
+// natural order), with its index (DBSERVER) and the in-memory table (JTABLA)
+// all implement them. Positions follow the DBF
 // rule: RECNO runs 1..count; a step past the last row leaves RECNO at
 // count + 1 with EOF_() true; a step before the first leaves RECNO at 1 with
 // BOF() true; an empty table is at both ends.
@@ -13,6 +14,8 @@
 #include <string_view>
 
 #include "platform/runtime/Value.h"
+
+class DbfTable;
 
 class DataServer {
  public:
@@ -45,6 +48,13 @@ class DataServer {
   bool FIELDPUT(std::string_view name, const Value& value) { return FIELDPUT(FIELDPOS(name), value); }
 
   virtual bool APPEND() = 0;
+  // Deletes (on) or recalls the current record; false where rows carry no
+  // deleted mark (the in-memory table) or on the phantom.
+  virtual bool markDeleted(bool) { return false; }
+  // The DBF table under this server, when there is one: whole-table routines
+  // (dbf::copyTo, dbf::appendFrom) read its record bytes and its file name
+  // from it, and write pending changes; they never write fields through it.
+  virtual DbfTable* dbfTable() { return nullptr; }
 
   // Orders: 0 is natural order. Key count, number and goto work within the
   // current order's scopes and filter.

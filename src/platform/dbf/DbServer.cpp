@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <optional>
 
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/AsciiCase.h"
 
 using dbserver::Order;
 
@@ -94,13 +97,45 @@ bool Order::uses(int field) const {
 
 }  // namespace dbserver
 
+namespace {
+
+std::vector<DBSERVER*>& registry() {
+  static std::vector<DBSERVER*> servers;
+  return servers;
+}
+
+}  // namespace
+
+const std::vector<DBSERVER*>& DBSERVER::openServers() { return registry(); }
+
+void DBSERVER::registerOpen() { registry().push_back(this); }
+
+void DBSERVER::unregisterOpen() {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+bool DBSERVER::COMMITALL() {
+  std::optional<Error> first;
+  // A copy: nothing here opens or closes a server, but the list is not ours to hold.
+  const std::vector<DBSERVER*> servers = registry();
+  for (DBSERVER* s : servers) {
+    try {
+      s->COMMIT();
+    } catch (const Error& e) {
+      if (!first) first = e;
+    }
+  }
+  if (first) throw *first;
+  return true;
+}
+
 DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
-    : table_(std::make_unique<dbserver::Table>(file, options)), exclusive_(table_->exclusive()) {
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+    : table_(std::make_unique<DbfTable>(file, options)), exclusive_(table_->exclusive()) {
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   openIndex();
-  table_->attach(this);
   table_->addObserver(keeper_.get());
   joinJournal();
   // The table was changed by another program after a crash: its orders may
@@ -110,17 +145,18 @@ DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
     COMMIT();
   }
   GOTOP();
+  registerOpen();
 }
 
 DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options)
-    : table_(std::make_unique<dbserver::Table>(file, options)), exclusive_(table_->exclusive()) {
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(*this);
+    : table_(std::make_unique<DbfTable>(file, options)), exclusive_(table_->exclusive()) {
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
-  table_->attach(this);
+  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   table_->addObserver(keeper_.get());
   joinJournal();
   GOTOP();
+  registerOpen();
 }
 
 // The index is part of the table's unit: written before each commit,
@@ -155,7 +191,8 @@ void DBSERVER::reloadAfterRollback() {
 
 bool DBSERVER::rollbackUnit() {
   noteMove();
-  table_->rollbackUnit();  // reloads this server, then goes to the top
+  table_->rollbackUnit();  // reloads this server through the journal's hook
+  DBSERVER::GOTOP();
   return true;
 }
 
@@ -169,11 +206,10 @@ DBSERVER::~DBSERVER() {
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
   }
-  // Whatever CLOSE managed, the table must not call back into a dead server.
-  if (table_) {
-    table_->attach(nullptr);
-    table_->removeObserver(keeper_.get());
-  }
+  // Whatever CLOSE managed, the table must not tell a dead keeper, nor the
+  // list keep a dead server.
+  unregisterOpen();
+  if (table_) table_->removeObserver(keeper_.get());
 }
 
 std::string DBSERVER::indexPath() const { return os::resolve(os::changeExtension(table_->FILESPEC(), ".cdx")); }
@@ -233,8 +269,8 @@ DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 
 bool DBSERVER::CLOSE() {
+  unregisterOpen();
   if (!isOpen()) return true;
-  table_->attach(nullptr);
   // Everything closes, and every lock goes, even when a last write fails;
   // the first failure is then reported.
   std::exception_ptr failure;
@@ -248,6 +284,16 @@ bool DBSERVER::CLOSE() {
     table_->COMMIT();
   } catch (...) {
     failure = std::current_exception();
+    table_->abandonChanges();  // with the index gone, it must not be written after all
+    // Half a unit must not commit without the index's part: it goes back.
+    if (dbf::Journal* j = table_->journal()) {
+      j->setOwner({}, {});
+      try {
+        j->rollback();
+      } catch (const Error&) {
+        // Left on disk: the next open rolls it back.
+      }
+    }
   }
   table_->removeObserver(keeper_.get());
   try {
@@ -299,6 +345,8 @@ bool DBSERVER::RECALL() { return table_->RECALL(); }
 bool DBSERVER::PACK() {
   noteMove();
   table_->PACK();
+  // The table stood on its natural top; the server's top is in its order.
+  DBSERVER::GOTOP();
   return COMMIT();
 }
 
@@ -308,11 +356,15 @@ bool DBSERVER::ZAP() {
   return COMMIT();
 }
 
-bool DBSERVER::COPYDB(const std::string& file) { return table_->COPYDB(file); }
+bool DBSERVER::COPYDB(const std::string& file) {
+  dbf::copyTo(*this, file);
+  return true;
+}
 
 bool DBSERVER::APPENDDB(const std::string& file) {
   noteMove();
-  return table_->APPENDDB(file);
+  dbf::appendFrom(*this, file);
+  return true;
 }
 
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
@@ -329,7 +381,7 @@ void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {
     FieldDef f;
     f.name = r.at(1).toText();
     const std::string type = r.at(2).toText();
-    f.type = type.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+    f.type = type.empty() ? '?' : upperAscii(type[0]);
     f.length = r.size() >= 3 ? static_cast<int>(r.at(3).toNumber()) : 0;
     f.decimals = r.size() >= 4 ? static_cast<int>(r.at(4).toNumber()) : 0;
     fields.push_back(std::move(f));

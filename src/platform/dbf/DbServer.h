@@ -7,6 +7,13 @@
 // CLOSE(). Single-threaded. Invariant: every order's tag holds exactly the
 // keys of the records written to the table (pending record changes reach
 // the index when the record is written, which every navigation does first).
+//
+// JSERVER derives from it and overrides appending, field writes, deleting,
+// recalling, closing and navigation; those are virtual for that reason.
+// Inside its own operations (PACK, builds, key goto) DBSERVER calls its own
+// implementations by qualified name, so no override runs halfway through.
+// Every open server is listed in openServers() from its opening to its
+// CLOSE or destruction.
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +32,6 @@ class CommitGroup;
 }
 
 namespace dbserver {
-class Table;
 class IndexKeeper;
 struct Order;
 struct DeletedSet;
@@ -81,9 +87,10 @@ class DBSERVER : public DataServer {
   // The table, for expressions compiled against its fields.
   const RecordSource& recordSource() const;
   DbfTable& table() const;
+  DbfTable* dbfTable() override { return table_.get(); }
   bool isOpen() const;
   // Commits what is pending, then closes (in a group, the table leaves it
-  // and its part commits alone).
+  // and its part commits alone). Virtual for JSERVER. Leaves openServers().
   virtual bool CLOSE();
   // The table, its memos and its index as one unit; a table in a group
   // commits only with the group (this then just writes what is pending).
@@ -94,7 +101,13 @@ class DBSERVER : public DataServer {
   // From now on the table commits with the group's other tables.
   void joinGroup(dbf::CommitGroup& group);
 
-  // ---- navigation (DataServer)
+  // The servers open in this process, in the order they were opened.
+  static const std::vector<DBSERVER*>& openServers();
+  // COMMIT on every open server. Every server is tried; the first Error is
+  // thrown after the others were committed.
+  static bool COMMITALL();
+
+  // ---- navigation (DataServer); virtual for JSERVER, like SEEK
   bool GOTOP() override;
   bool GOBOTTOM() override;
   bool GOTO(long recno) override;
@@ -114,19 +127,23 @@ class DBSERVER : public DataServer {
   using DataServer::FIELDGET;
   using DataServer::FIELDPUT;
   Value FIELDGET(int pos) override;
-  bool FIELDPUT(int pos, const Value& value) override;
+  bool FIELDPUT(int pos, const Value& value) override;  // virtual for JSERVER
   Value INFO(int query) const;
   std::string NAME() const;
   std::string ALIAS() const;
   std::string FILESPEC() const;
   std::string indexPath() const;  // the structural index's path (it may not exist)
 
-  // ---- records
+  // ---- records; APPEND, DELETE and RECALL virtual for JSERVER
   bool APPEND() override;
-  bool DELETE();
-  bool RECALL();
+  virtual bool DELETE();
+  virtual bool RECALL();
+  bool markDeleted(bool on) override { return on ? DELETE() : RECALL(); }
   bool PACK();
   bool ZAP();
+  // dbf::copyTo and dbf::appendFrom over this server: COPYDB follows the
+  // current order, scopes and filter; APPENDDB appends through APPEND,
+  // FIELDPUT and DELETE, so the index (and an override) sees every record.
   bool COPYDB(const std::string& file);
   bool APPENDDB(const std::string& file);
 
@@ -155,7 +172,7 @@ class DBSERVER : public DataServer {
   // from the record; nullopt when its condition leaves the record out.
   std::optional<std::string> orderKey(int order);
 
-  bool SEEK(const Value& key, bool softSeek = false, bool last = false) override;
+  bool SEEK(const Value& key, bool softSeek = false, bool last = false) override;  // virtual for JSERVER
 
   // Scopes of the current order: which is TOPSCOPE or BOTTOMSCOPE. Setting
   // NIL or an empty text clears it. Returns the previous value.
@@ -172,12 +189,16 @@ class DBSERVER : public DataServer {
   long ORDERKEYNO() override;
   bool ORDERKEYGOTO(long position) override;
 
+  // The grid sets this while it pages, meaning: no change notifications to
+  // the views attached to this server. No view observes a server yet, so
+  // the state is only kept, for the first such observer to read; the index
+  // is kept in step either way.
   void SUSPENDNOTIFICATION(bool on) { notificationSuspended_ = on; }
   bool notificationSuspended() const { return notificationSuspended_; }
 
  private:
-  friend class dbserver::Table;
-  friend class dbserver::IndexKeeper;
+  void registerOpen();
+  void unregisterOpen();
 
   void openIndex();
   void closeIndex(bool discard);
@@ -203,7 +224,7 @@ class DBSERVER : public DataServer {
   std::vector<cdx::KeyBuffer> buildKeys(const std::vector<dbserver::KeyRecipe>& recipes);
   void rebuildAll(bool empty);
 
-  std::unique_ptr<dbserver::Table> table_;
+  std::unique_ptr<DbfTable> table_;
   std::unique_ptr<cdx::CdxFile> cdx_;
   bool exclusive_ = false;
   std::vector<std::unique_ptr<dbserver::Order>> orders_;  // parallel to the index's tags

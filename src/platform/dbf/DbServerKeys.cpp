@@ -15,7 +15,7 @@ namespace {
 
 // Puts the table back where it stood after a counting walk.
 struct PlaceKeeper {
-  explicit PlaceKeeper(dbserver::Table& t) : t_(t), recno_(t.RECNO()), eof_(t.EOF_()), bof_(t.BOF()) {}
+  explicit PlaceKeeper(DbfTable& t) : t_(t), recno_(t.RECNO()), eof_(t.EOF_()), bof_(t.BOF()) {}
   ~PlaceKeeper() {
     try {
       if (eof_) t_.positionOnPhantom();
@@ -28,7 +28,7 @@ struct PlaceKeeper {
   }
   PlaceKeeper(const PlaceKeeper&) = delete;
   PlaceKeeper& operator=(const PlaceKeeper&) = delete;
-  dbserver::Table& t_;
+  DbfTable& t_;
   long recno_;
   bool eof_, bof_;
 };
@@ -133,7 +133,7 @@ bool DBSERVER::ORDERKEYGOTO(long position) {
       if (h <= p) ++p;
     if (!o) {
       if (p > static_cast<std::uint64_t>(table_->RECCOUNT())) return false;
-      return GOTO(static_cast<long>(p));
+      return DBSERVER::GOTO(static_cast<long>(p));
     }
     if (!o->cursor.keyGoto(p)) return false;
     noteMove();
@@ -142,7 +142,7 @@ bool DBSERVER::ORDERKEYGOTO(long position) {
   }
   const long recno = table_->RECNO();
   const bool eof = table_->EOF_(), bof = table_->BOF();
-  if (GOTOP() && (position == 1 || SKIP(position - 1))) return true;
+  if (DBSERVER::GOTOP() && (position == 1 || DBSERVER::SKIP(position - 1))) return true;
   if (eof) phantom();
   else table_->positionOn(recno);
   table_->setBof(bof);

@@ -40,7 +40,7 @@ bool DBSERVER::landOnCursor() {
 void DBSERVER::phantom() { table_->positionOnPhantom(); }
 
 void DBSERVER::beginAtTop() {
-  GOTOP();
+  DBSERVER::GOTOP();
   table_->setBof(true);
 }
 
@@ -127,7 +127,7 @@ bool DBSERVER::GOBOTTOM() {
 
 bool DBSERVER::GOTO(long recno) {
   noteMove();
-  return table_->DbfTable::GOTO(recno);
+  return table_->GOTO(recno);
 }
 
 bool DBSERVER::SKIP(long n) {
@@ -215,7 +215,7 @@ bool DBSERVER::SEEK(const Value& value, bool softSeek, bool last) {
     return false;
   }
   const cdx::TagInfo& info = o->tag->info();
-  const std::string prefix = cdx::keyFromValue(value, info.keyType, info.keyLength, true);
+  const std::string prefix = cdx::keyFromValue(value, info.keyType, info.keyLength, true, table_->codePage());
   cdx::CdxCursor& c = o->cursor;
   auto matches = [&] { return c.valid() && c.key().compare(0, prefix.size(), prefix) == 0; };
   bool found = c.seek(prefix, softSeek, last);

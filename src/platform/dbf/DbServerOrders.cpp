@@ -6,26 +6,21 @@
 
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/DbfFormat.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/AsciiCase.h"
 
 using dbserver::Order;
 
 namespace {
 
-constexpr std::uint8_t kStructuralIndexFlag = 0x01;  // DBF header byte 28
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
+constexpr std::uint8_t kStructuralIndexFlag = dbf::kFlagStructuralCdx;  // DBF header byte 28
 
 // A scope value as a key prefix of the order's type.
-std::string scopeKey(const Order& o, const Value& v) {
+std::string scopeKey(const Order& o, const Value& v, CodePage cp) {
   const cdx::TagInfo& info = o.tag->info();
-  return cdx::keyFromValue(v, info.keyType, info.keyLength, true);
+  return cdx::keyFromValue(v, info.keyType, info.keyLength, true, cp);
 }
 
 bool noScope(const Value& v) { return v.isNil() || (v.isText() && v.asText().empty()); }
@@ -175,12 +170,14 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
     if (it == scopes.end() || it->first == info.name) continue;
     o->scopeTop = it->second.first;
     o->scopeBottom = it->second.second;
-    o->cursor.setScopeTop(o->scopeTop.isNil() ? std::nullopt : std::optional<std::string>(scopeKey(*o, o->scopeTop)));
+    const CodePage cp = table_->codePage();
+    o->cursor.setScopeTop(o->scopeTop.isNil() ? std::nullopt
+                                              : std::optional<std::string>(scopeKey(*o, o->scopeTop, cp)));
     o->cursor.setScopeBottom(o->scopeBottom.isNil() ? std::nullopt
-                                                    : std::optional<std::string>(scopeKey(*o, o->scopeBottom)));
+                                                    : std::optional<std::string>(scopeKey(*o, o->scopeBottom, cp)));
   }
   order_ = orderCount();
-  GOTOP();
+  DBSERVER::GOTOP();
   return true;
 }
 
@@ -199,7 +196,7 @@ bool DBSERVER::REINDEX() {
     throw Error(EG_READONLY, "REINDEX", "La tabla está abierta en modo de solo lectura", FILESPEC());
   table_->flush();
   rebuildAll(false);
-  GOTOP();
+  DBSERVER::GOTOP();
   return true;
 }
 
@@ -267,7 +264,7 @@ Value DBSERVER::ORDERSCOPE(int which, const Value& value) {
   Value& slot = which == TOPSCOPE ? o->scopeTop : o->scopeBottom;
   const Value previous = slot;
   std::optional<std::string> key;
-  if (!noScope(value)) key = scopeKey(*o, value);  // a wrong type throws before anything changes
+  if (!noScope(value)) key = scopeKey(*o, value, table_->codePage());  // a wrong type throws before anything changes
   slot = key ? value : Value();
   if (which == TOPSCOPE) o->cursor.setScopeTop(std::move(key));
   else o->cursor.setScopeBottom(std::move(key));
@@ -325,8 +322,8 @@ namespace dbserver {
 void IndexKeeper::beforeChange(DbfTable& t, const RecordChange& ch) {
   editCount_ = 0;
   const RecordBytes before(t, ch.oldBytes, ch.recno), after(t, ch.newBytes, ch.recno);
-  for (std::size_t i = 0; i < server_.orders_.size(); ++i) {
-    const Order& o = *server_.orders_[i];
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    const Order& o = *orders_[i];
     bool changed = ch.appended;
     for (int f = 1; !changed && f <= t.FCOUNT(); ++f) {
       if (!o.uses(f)) continue;
@@ -348,13 +345,13 @@ void IndexKeeper::beforeChange(DbfTable& t, const RecordChange& ch) {
 void IndexKeeper::afterChange(DbfTable&, const RecordChange& ch) {
   const bool wasDeleted = !ch.appended && !ch.oldBytes.empty() && ch.oldBytes[0] == '*';
   const bool isDeleted = !ch.newBytes.empty() && ch.newBytes[0] == '*';
-  server_.deleted_->change(ch.recno, wasDeleted, isDeleted);
+  deleted_.change(ch.recno, wasDeleted, isDeleted);
   const auto recno = static_cast<std::uint32_t>(ch.recno);
   const std::size_t n = editCount_;
   editCount_ = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Edit& e = edits_[i];
-    cdx::CdxTag& tag = *server_.orders_.at(e.order)->tag;
+    cdx::CdxTag& tag = *orders_.at(e.order)->tag;
     if (e.wasIn) tag.deleteKey(e.oldKey, recno);
     if (e.isIn) tag.insertKey(e.newKey, recno);
   }
@@ -363,9 +360,9 @@ void IndexKeeper::afterChange(DbfTable&, const RecordChange& ch) {
 void IndexKeeper::afterRewrite(DbfTable& t, Rewrite r) {
   // Off every record first: the table's current record still holds its
   // bytes from before the rewrite, under a number that now means another.
-  static_cast<Table&>(t).positionOnPhantom();
-  server_.deleted_->clear();  // PACK removed them; ZAP removed everything
-  server_.rebuildAll(r == Rewrite::Zap);
+  t.positionOnPhantom();
+  deleted_.clear();  // PACK removed them; ZAP removed everything
+  rebuild_(r == Rewrite::Zap);
 }
 
 }  // namespace dbserver

@@ -1,12 +1,11 @@
 #pragma once
-// The inner parts of DBSERVER: its table (whose navigation is routed back
-// through the server's current order, so COPYDB and PACK follow it), an open
-// order (tag, compiled key and condition, cursor, scope values), a record
-// read from raw bytes (for the old keys of a changed record and for builds),
+// The inner parts of DBSERVER: an open order (tag, compiled key and
+// condition, cursor, scope values), a record read from raw bytes (for the old keys of a changed record and for builds),
 // and the observer that keeps every tag in step with the table.
 // All owned by one DBSERVER; none outlives it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,23 +17,6 @@
 #include "platform/dbf/DbServer.h"
 
 namespace dbserver {
-
-class Table final : public DbfTable {
- public:
-  Table(const std::string& path, const TableOptions& options) : DbfTable(path, options) {}
-  void attach(DBSERVER* owner) { owner_ = owner; }
-  bool GOTOP() override { return owner_ ? owner_->GOTOP() : DbfTable::GOTOP(); }
-  bool GOBOTTOM() override { return owner_ ? owner_->GOBOTTOM() : DbfTable::GOBOTTOM(); }
-  bool GOTO(long recno) override { return owner_ ? owner_->GOTO(recno) : DbfTable::GOTO(recno); }
-  bool SKIP(long n) override { return owner_ ? owner_->SKIP(n) : DbfTable::SKIP(n); }
-  using DbfTable::positionOn;
-  using DbfTable::positionOnPhantom;
-  using DbfTable::setBof;
-  using DbfTable::setEof;
-
- private:
-  DBSERVER* owner_ = nullptr;
-};
 
 // A record of a table given as its bytes (flag byte first).
 class RecordBytes final : public RecordSource {
@@ -48,6 +30,7 @@ class RecordBytes final : public RecordSource {
   void appendFieldText(int pos, std::string& out) const override;
   bool deleted() const override { return !bytes_.empty() && bytes_[0] == '*'; }
   long recordNumber() const override { return recno_; }
+  CodePage codePage() const override { return table_.codePage(); }
 
  private:
   const DbfTable& table_;
@@ -106,9 +89,13 @@ struct PositionCache {
   std::vector<std::uint64_t> positions;
 };
 
+// Keeps the server's orders and its deleted set, which it is given and
+// does not own; after PACK or ZAP it has the server rebuild every tag.
 class IndexKeeper final : public RecordObserver {
  public:
-  explicit IndexKeeper(DBSERVER& s) : server_(s) {}
+  using Orders = std::vector<std::unique_ptr<Order>>;
+  IndexKeeper(const Orders& orders, DeletedSet& deleted, std::function<void(bool empty)> rebuild)
+      : orders_(orders), deleted_(deleted), rebuild_(std::move(rebuild)) {}
   // Keys are computed before the record is written, so a key that cannot
   // be computed stops the write rather than leave the tags behind.
   void beforeChange(DbfTable& t, const RecordChange& ch) override;
@@ -121,7 +108,9 @@ class IndexKeeper final : public RecordObserver {
     bool wasIn = false, isIn = false;
     std::string oldKey, newKey;
   };
-  DBSERVER& server_;
+  const Orders& orders_;
+  DeletedSet& deleted_;
+  std::function<void(bool empty)> rebuild_;
   std::vector<Edit> edits_;
   std::size_t editCount_ = 0;
 };

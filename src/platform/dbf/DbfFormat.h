@@ -31,6 +31,8 @@
 
 #include <cstdint>
 
+#include "platform/dbf/ByteOrder.h"
+
 namespace dbf {
 
 #pragma pack(push, 1)
@@ -70,7 +72,6 @@ inline constexpr char kHeaderTerminator = 0x0D;
 inline constexpr char kEndOfFile = 0x1A;
 inline constexpr char kLiveFlag = ' ';
 inline constexpr char kDeletedFlag = '*';
-inline constexpr int kVfpBacklinkSize = 263;
 
 inline constexpr std::uint8_t kMarkDos437 = 0x01;
 inline constexpr std::uint8_t kMarkDos850 = 0x02;
@@ -82,15 +83,5 @@ inline constexpr std::uint8_t kFlagStructuralCdx = 0x01;
 inline constexpr int kMaxFields = 255;
 inline constexpr int kMemoFieldLength = 10;
 inline constexpr int kVfpMemoFieldLength = 4;
-
-inline std::uint32_t getLe32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-         std::uint32_t(p[3]) << 24;
-}
-inline std::uint16_t getLe16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-inline void putLe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); p[2] = std::uint8_t(v >> 16); p[3] = std::uint8_t(v >> 24);
-}
-inline void putLe16(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); }
 
 }  // namespace dbf

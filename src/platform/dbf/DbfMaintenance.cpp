@@ -1,5 +1,5 @@
-// The whole-table operations of DbfTable: PACK (through a scratch file
-// renamed over the table), ZAP, COPYDB and APPENDDB.
+// The whole-table operations of DbfTable that rewrite it: PACK (through a
+// scratch file renamed over the table) and ZAP.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,15 +16,7 @@ using namespace dbf;
 
 namespace {
 constexpr std::size_t kCopyBytes = 256 * 1024;
-
-std::string dbfPath(const std::string& path) {
-  return os::resolve(os::extension(path).empty() ? path + ".dbf" : path);
-}
 }  // namespace
-
-void DbfTable::refuseSelf(const std::string& path, const char* op) const {
-  if (dbfPath(path) == path_) throw Error(EG_ARG, op, "La tabla de origen y la de destino son la misma", path_);
-}
 
 // The packed table is written whole to a scratch file in the same folder,
 // made durable, and renamed over the table: a failure at any point leaves
@@ -86,7 +78,7 @@ bool DbfTable::PACK() {
   dateTouched_ = false;
   touchHeaderDate();
   notifyRewrite(RecordObserver::Rewrite::Pack);
-  GOTOP();
+  DbfTable::GOTOP();
   return true;
 }
 
@@ -105,62 +97,5 @@ bool DbfTable::ZAP() {
   if (memo_.isOpen()) memo_.zap();
   notifyRewrite(RecordObserver::Rewrite::Zap);
   positionOnPhantom();
-  return true;
-}
-
-// Copies the current record into target's current (new) record: fixed
-// fields byte for byte (same structure, same code page), memos rewritten
-// into the target's memo file.
-void DbfTable::copyRecordInto(DbfTable& target) {
-  target.rec_[0] = rec_[0];
-  for (int i = 1; i <= FCOUNT(); ++i) {
-    const FieldDef& f = fields_[static_cast<std::size_t>(i - 1)];
-    if (f.type == 'M') {
-      target.FIELDPUT(i, FIELDGET(i));
-    } else {
-      const std::string_view b = fieldBytes(i);
-      std::memcpy(target.rec_.data() + target.offsets_[static_cast<std::size_t>(i - 1)], b.data(), b.size());
-    }
-  }
-  target.dirty_ = true;
-}
-
-bool DbfTable::COPYDB(const std::string& path) {
-  requireOpen("COPYDB");
-  refuseSelf(path, "COPYDB");
-  flush();
-  std::vector<FieldDef> defs = fields_;
-  DbfTable::create(path, defs, codePage_);
-  DbfTable target(path, TableOptions{ShareMode::Exclusive, false});
-  const long saved = recno_;
-  const bool savedEof = eof_;
-  for (GOTOP(); !EOF_(); SKIP(1)) {
-    target.APPEND();
-    copyRecordInto(target);
-  }
-  target.CLOSE();
-  if (savedEof) positionOnPhantom();
-  else GOTO(saved);
-  return true;
-}
-
-bool DbfTable::APPENDDB(const std::string& path) {
-  requireWritable("APPENDDB");
-  refuseSelf(path, "APPENDDB");
-  flush();
-  DbfTable source(path, TableOptions{ShareMode::Shared, true});
-  std::vector<int> from(fields_.size(), 0);
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const int j = source.FIELDPOS(fields_[i].name);
-    // Only fields of the same type travel; others stay blank.
-    if (j > 0 && source.fieldDef(j).type == fields_[i].type) from[i] = j;
-  }
-  for (source.GOTOP(); !source.EOF_(); source.SKIP(1)) {
-    APPEND();
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (from[i] > 0) FIELDPUT(static_cast<int>(i + 1), source.FIELDGET(from[i]));
-    if (source.DELETED()) DELETE();
-  }
-  flush();
   return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/AsciiCase.h"
 
 using namespace dbf;
 
@@ -33,13 +34,6 @@ std::string memoPathFor(const std::string& dbfPath) {
 
 bool validNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
 }
 
 CodePage codePageOfMark(std::uint8_t mark) {
@@ -414,15 +408,7 @@ Value DbfTable::INFO(int query) const {
 int DbfTable::FIELDPOS(std::string_view name) const {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const std::string& f = fields_[i].name;
-    if (f.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < f.size() && same; ++k) {
-      char c = name[k];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      same = c == f[k];
-    }
-    if (same) return static_cast<int>(i + 1);
+    if (equalsUpperAscii(fields_[i].name, name)) return static_cast<int>(i + 1);
   }
   return 0;
 }
@@ -474,6 +460,18 @@ void DbfTable::removeObserver(RecordObserver* o) {
 
 void DbfTable::notifyRewrite(RecordObserver::Rewrite r) {
   for (auto* o : std::vector<RecordObserver*>(observers_)) o->afterRewrite(*this, r);
+}
+
+void DbfTable::abandonChanges() {
+  if (!dirty_) return;
+  if (appended_ && recno_ == count_ && recno_ > diskCount_) {
+    // The new record never left the unwritten tail: it goes.
+    tail_.resize(tail_.size() - static_cast<std::size_t>(recLen_));
+    --count_;
+  }
+  rec_ = appended_ ? blank_ : orig_;
+  dirty_ = false;
+  appended_ = false;
 }
 
 void DbfTable::flush() {

@@ -1,7 +1,8 @@
 #pragma once
 // An open DBF table (DbfFormat.h) with its FPT memos: natural-order navigation
 // with the end-of-file phantom, fields decoded on demand from one record
-// buffer, and the table operations. Owns both files and their locks from
+// buffer, and the table operations. As a DataServer it has no orders: order
+// 0 only, and SEEK finds nothing. Owns both files and their locks from
 // construction (which throws Error) to CLOSE(); single-threaded.
 // Invariants: RECNO() is 1..RECCOUNT() on a record, RECCOUNT() + 1 on the
 // phantom. Record changes are written on moving, COMMIT or CLOSE; appends in
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/DataServer.h"
 #include "platform/dbf/DbfRecordCache.h"
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/MemoFile.h"
@@ -35,7 +37,7 @@ struct TableOptions {
   bool readOnly = false;
 };
 
-class DbfTable : public RecordSource {
+class DbfTable : public RecordSource, public DataServer {
  public:
   // Opens path (".dbf" added when there is no extension; found without regard
   // to case) as the options say. Throws Error: OSCODE 2 missing, 32 locked
@@ -55,26 +57,37 @@ class DbfTable : public RecordSource {
   // Same, ANSI or OEM (850) by settings().ansi.
   static void create(const std::string& path, const std::vector<FieldDef>& fields);
 
-  // Navigation in natural order; a data server with orders overrides these.
-  virtual bool GOTOP();
-  virtual bool GOBOTTOM();
+  // Navigation in natural order. A data server that navigates the table in
+  // an order of its own uses the positioning primitives below instead.
+  bool GOTOP() override;
+  bool GOBOTTOM() override;
   // Any record 1..RECCOUNT(), deleted or not; anything else is the phantom.
-  virtual bool GOTO(long recno);
+  bool GOTO(long recno) override;
   // SKIP(0) writes pending changes, re-reads the record and, when it is now
   // hidden (deleted with deleted records hidden), moves on to the next visible.
-  virtual bool SKIP(long n = 1);
-  long RECNO() const { return recno_; }
-  bool BOF() const { return bof_; }
-  bool EOF_() const { return eof_; }
-  bool DELETED() const { return rec_[0] == '*'; }
-  long RECCOUNT() const { return count_; }
-  long LASTREC() const { return count_; }
+  bool SKIP(long n = 1) override;
+  long RECNO() const override { return recno_; }
+  bool BOF() const override { return bof_; }
+  bool EOF_() const override { return eof_; }
+  bool DELETED() const override { return rec_[0] == '*'; }
+  long RECCOUNT() const override { return count_; }
 
-  int FCOUNT() const { return static_cast<int>(fields_.size()); }
-  int FIELDPOS(std::string_view name) const;  // 0 when missing; any case
-  std::string FIELDNAME(int pos) const;       // "" when out of range
+  // Natural order only: key count, number and goto count the visible records.
+  int INDEXORD() const override { return 0; }
+  bool SETORDER(int order) override { return order == 0; }
+  bool SETORDER(std::string_view tagName) override { return tagName.empty(); }
+  long ORDERKEYCOUNT() override;
+  long ORDERKEYNO() override;
+  bool ORDERKEYGOTO(long position) override;
+  // No order to seek in: the phantom, not found.
+  bool SEEK(const Value& key, bool softSeek = false, bool last = false) override;
+  bool FOUND() const override { return false; }
+
+  int FCOUNT() const override { return static_cast<int>(fields_.size()); }
+  int FIELDPOS(std::string_view name) const override;  // 0 when missing; any case
+  std::string FIELDNAME(int pos) const override;       // "" when out of range
   std::string FIELDSYM(int pos) const { return FIELDNAME(pos); }
-  Array DBSTRUCT() const;                     // rows {name, type, length, decimals}
+  Array DBSTRUCT() const override;                     // rows {name, type, length, decimals}
   Value INFO(int query) const;                // 25: true when marked ANSI
   std::string NAME() const { return name_; }  // base name, upper case
   std::string ALIAS() const { return alias_; }
@@ -84,20 +97,27 @@ class DbfTable : public RecordSource {
   // The phantom record reads blank. Throws Error on an unknown field or a
   // damaged memo.
   Value FIELDGET(int pos) const;
+  Value FIELDGET(int pos) override { return static_cast<const DbfTable&>(*this).FIELDGET(pos); }
   Value FIELDGET(std::string_view name) const { return FIELDGET(requireField(name)); }
   // False (nothing written) on the phantom record. A value of the wrong type
   // throws Error EG_DATATYPE; a read-only table EG_READONLY. C is cut or
   // padded; N that does not fit becomes asterisks.
-  bool FIELDPUT(int pos, const Value& value);
+  bool FIELDPUT(int pos, const Value& value) override;
   bool FIELDPUT(std::string_view name, const Value& value) { return FIELDPUT(requireField(name), value); }
+  // A fixed field's stored bytes, as fieldBytes() gives them from a table of
+  // the same code page: for copies that must not round-trip through values.
+  // False on the phantom. REQUIRES a field other than M, bytes of its width.
+  bool putFieldBytes(int pos, std::string_view bytes);
 
-  bool APPEND();   // a blank record, made current
-  bool DELETE();   // false on the phantom
+  bool APPEND() override;  // a blank record, made current
+  bool DELETE();           // false on the phantom
   bool RECALL();
+  bool markDeleted(bool on) override { return on ? DELETE() : RECALL(); }
+  DbfTable* dbfTable() override { return this; }
   bool PACK();     // removes deleted records; the table is replaced whole or not at all
   bool ZAP();
-  bool COPYDB(const std::string& path);    // visible records, in this table's navigation order
-  bool APPENDDB(const std::string& path);  // visible records of path, fields matched by name
+  bool COPYDB(const std::string& path);    // dbf::copyTo, in natural order
+  bool APPENDDB(const std::string& path);  // dbf::appendFrom
   // Makes every change since the last commit durable, as one unit with the
   // table's memos and index (or, in a group, leaves that to the group).
   bool COMMIT();
@@ -119,7 +139,7 @@ class DbfTable : public RecordSource {
   // Forgets what was read from the files: after a rollback.
   void reload();
   dbf::MemoFile& memo() { return memo_; }
-  CodePage codePage() const { return codePage_; }
+  CodePage codePage() const override { return codePage_; }
   bool isAnsi() const;
 
   // Raw bytes of the current record (flag byte first) and of one field,
@@ -140,8 +160,18 @@ class DbfTable : public RecordSource {
   void flush();
   // flush() and the appended records not yet written, with the header's count.
   void writePending();
+  // Forgets the current record's changes that could not be written, so
+  // that closing does not write them behind the observers' back.
+  void abandonChanges();
   // Hidden: deleted while settings().deletedHidden is on.
   bool hidden(long recno);
+
+  // Positioning primitives for navigation (natural here, by order in a data
+  // server): write pending changes, load a record, set the end flags.
+  void positionOn(long recno);   // REQUIRES 1 <= recno <= RECCOUNT() (Error EG_BOUND otherwise)
+  void positionOnPhantom();      // EOF; BOF too when the table is empty
+  void setBof(bool on) { bof_ = on; }
+  void setEof(bool on) { eof_ = on; }
 
   // RecordSource
   int fieldCount() const override { return FCOUNT(); }
@@ -153,20 +183,11 @@ class DbfTable : public RecordSource {
   bool deleted() const override { return DELETED(); }
   long recordNumber() const override { return recno_; }
 
- protected:
-  // Positioning primitives for navigation (natural here, by order in a data
-  // server): write pending changes, load a record, set the end flags.
-  void positionOn(long recno);   // REQUIRES 1 <= recno <= RECCOUNT()
-  void positionOnPhantom();      // EOF; BOF too when the table is empty
-  void setBof(bool on) { bof_ = on; }
-  void setEof(bool on) { eof_ = on; }
-
  private:
   int requireField(std::string_view name) const;
   const FieldDef& field(int pos) const;
   void requireWritable(const char* op) const;
   void requireOpen(const char* op) const;
-  void refuseSelf(const std::string& path, const char* op) const;
   void open(const TableOptions& options);
   void recover();
   void readHeaderCount();
@@ -178,7 +199,6 @@ class DbfTable : public RecordSource {
   void touchHeaderDate();
   std::uint32_t memoBlock(int pos) const;
   void putMemo(int pos, const Value& v);
-  void copyRecordInto(DbfTable& target);
   void notifyRewrite(RecordObserver::Rewrite r);
 
   std::string path_, name_, alias_;

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "platform/dbf/ByteOrder.h"
+
 namespace dbf {
 
 #pragma pack(push, 1)
@@ -38,16 +40,6 @@ static_assert(sizeof(FptHeader) == 512, "FPT header is 512 bytes on disk");
 static_assert(sizeof(FptBlockHeader) == 8, "FPT block header is 8 bytes on disk");
 
 inline constexpr std::uint32_t kFptHeaderSize = 512;
-inline constexpr std::uint32_t kFptDefaultBlockSize = 64;
 inline constexpr std::uint32_t kFptTypeText = 1;
-
-inline std::uint32_t getBe32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
-}
-inline std::uint16_t getBe16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
-inline void putBe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = std::uint8_t(v >> 24); p[1] = std::uint8_t(v >> 16); p[2] = std::uint8_t(v >> 8); p[3] = std::uint8_t(v);
-}
-inline void putBe16(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v >> 8); p[1] = std::uint8_t(v); }
 
 }  // namespace dbf

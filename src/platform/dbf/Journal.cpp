@@ -191,6 +191,9 @@ Journal::Journal(const std::string& tablePath)
     : tablePath_(tablePath), path_(pathFor(tablePath)), folder_(os::parentDir(path_)) {}
 
 Journal::~Journal() {
+  // The owner is going away: nothing of it may be called now.
+  flush_ = nullptr;
+  reload_ = nullptr;
   try {
     rollback();
   } catch (const Error&) {

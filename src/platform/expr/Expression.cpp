@@ -68,8 +68,8 @@ Expression Expression::compile(std::string_view text, const RecordSource& source
 void Expression::checkRecord(const RecordSource& record) const {
   if (record.fieldCount() < maxField_)
     throw Error(EG_ARG, "EXPRESSION",
-                "The record has " + std::to_string(record.fieldCount()) + " fields; \"" + text_ +
-                    "\" needs " + std::to_string(maxField_));
+                "El registro tiene " + std::to_string(record.fieldCount()) + " campos y \"" + text_ +
+                    "\" necesita " + std::to_string(maxField_));
 }
 
 Value Expression::evaluate(const RecordSource& record) const {
@@ -83,7 +83,7 @@ bool Expression::evaluateLogic(const RecordSource& record) const {
   const Value v = root_->eval(record);
   if (!v.isLogic())
     throw Error(EG_ARG, "EXPRESSION",
-                "Argument error: \"" + text_ + "\" gives " + expr::typeName(v.type()) + ", not logic");
+                "Error de argumento: \"" + text_ + "\" da " + expr::typeName(v.type()) + ", no un valor lógico");
   return v.asLogic();
 }
 
@@ -96,19 +96,14 @@ void Expression::evaluateKey(const RecordSource& record, std::string& out) const
     const Value v = root_->eval(record);
     if (!v.isText())
       throw Error(EG_ARG, "EXPRESSION",
-                  "Argument error: \"" + text_ + "\" gives " + expr::typeName(v.type()) + ", not text");
+                  "Error de argumento: \"" + text_ + "\" da " + expr::typeName(v.type()) + ", no un texto");
     out = v.asText();
   }
   for (unsigned char c : out)
     if (c >= 0x80) {
-      out = utf8ToAnsi(out);
+      out = encodeText(out, record.codePage());
       break;
     }
-}
-
-std::optional<std::size_t> errorOffset(const Error& e) {
-  if (e.OPERATION.rfind("offset ", 0) != 0) return std::nullopt;
-  return static_cast<std::size_t>(std::strtoul(e.OPERATION.c_str() + 7, nullptr, 10));
 }
 
 std::optional<double> evaluateFormula(std::string_view text) {

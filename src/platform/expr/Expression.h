@@ -25,8 +25,8 @@ class Expression {
  public:
   // Throws Error: EG_SYNTAX (bad text, too deep), EG_NOVAR (unknown field),
   // EG_NOFUNC (unknown function), EG_ARG (wrong argument count or a type that
-  // can never fit). The offset of the fault, in characters from 0, is in the
-  // error's OPERATION as "offset N" (see errorOffset()).
+  // can never fit). The offset of the fault, in characters from 0, is the
+  // error's position (and is named in its description).
   static Expression compile(std::string_view text, const RecordSource& fields);
 
   const std::string& text() const { return text_; }
@@ -47,7 +47,8 @@ class Expression {
   Value evaluate(const RecordSource& record) const;
   // For conditions and filters: the result must be logic, else Error (EG_ARG).
   bool evaluateLogic(const RecordSource& record) const;
-  // For text keys: the result as Windows-1252 bytes, written over out (its
+  // For text keys: the result as bytes of the record's code page (Windows-1252
+  // but for OEM tables), written over out (its
   // capacity is reused, so a caller looping over records allocates nothing).
   // Error (EG_ARG) when the result is not text.
   void evaluateKey(const RecordSource& record, std::string& out) const;
@@ -64,9 +65,6 @@ class Expression {
   int resultLength_ = 0;
   std::optional<Error> blankError_;
 };
-
-// The offset a compile error carries (see Expression::compile); nullopt when none.
-std::optional<std::size_t> errorOffset(const Error& e);
 
 // A typed formula of the calculator: numbers, + - * /, parentheses, unary
 // minus and ROUND, INT, ABS, MIN, MAX; no names, texts or comparisons.

@@ -33,7 +33,7 @@ constexpr int kMaxArgs = 3;
 long count(const Value& v) { return toLong(v.asNumber()); }
 
 std::string checkedSize(long n, const char* fn) {
-  if (n > kMaxTextChars) argError(fn, "text too long");
+  if (n > kMaxTextChars) argError(fn, "texto demasiado largo");
   return {};
 }
 
@@ -41,7 +41,7 @@ std::string checkedSize(long n, const char* fn) {
 // than padded to megabytes.
 int strWidth(const Value& v, const char* fn) {
   const long w = toLong(v.asNumber());
-  if (w > 255) argError(fn, "width too large");
+  if (w > 255) argError(fn, "anchura excesiva");
   return static_cast<int>(w);
 }
 int strDecimals(const Value& v) { return static_cast<int>(toLong(v.asNumber(), 255)); }
@@ -69,8 +69,8 @@ Value fMonth(const Value* a, int, const RecordSource&) { return a[0].asDate().mo
 Value fDay(const Value* a, int, const RecordSource&) { return a[0].asDate().day(); }
 Value fDow(const Value* a, int, const RecordSource&) { return a[0].asDate().dow(); }
 Value fEmpty(const Value* a, int, const RecordSource&) { return a[0].isEmpty(); }
-Value fUpper(const Value* a, int, const RecordSource&) { return Upper(a[0].asText()); }
-Value fLower(const Value* a, int, const RecordSource&) { return Lower(a[0].asText()); }
+Value fUpper(const Value* a, int, const RecordSource& r) { return Upper(a[0].asText(), r.codePage()); }
+Value fLower(const Value* a, int, const RecordSource& r) { return Lower(a[0].asText(), r.codePage()); }
 Value fVal(const Value* a, int, const RecordSource&) { return Val(a[0].asText()); }
 Value fRTrim(const Value* a, int, const RecordSource&) { return RTrim(a[0].asText()); }
 Value fLTrim(const Value* a, int, const RecordSource&) { return LTrim(a[0].asText()); }
@@ -106,7 +106,7 @@ Value fReplicate(const Value* a, int, const RecordSource&) {
   const long k = count(a[1]);
   if (k <= 0) return std::string();
   const double total = static_cast<double>(Len(a[0].asText())) * static_cast<double>(k);
-  if (total > kMaxTextChars) argError("REPLICATE", "text too long");
+  if (total > kMaxTextChars) argError("REPLICATE", "texto demasiado largo");
   return Replicate(a[0].asText(), k);
 }
 // PADL/PADR/PADC take numbers and dates too, in their text form.
@@ -135,16 +135,16 @@ Value fStrTran(const Value* a, int n, const RecordSource&) {
   // Measure before building: a short text with many hits can grow without bound.
   std::size_t hits = 0;
   for (std::size_t p = s.find(find); p != std::string::npos; p = s.find(find, p + find.size())) ++hits;
-  if (s.size() + hits * replace.size() > kMaxTextBytes + hits * find.size()) argError("STRTRAN", "text too long");
+  if (s.size() + hits * replace.size() > kMaxTextBytes + hits * find.size()) argError("STRTRAN", "texto demasiado largo");
   return StrTran(s, find, replace);
 }
-Value fChr(const Value* a, int, const RecordSource&) {
+Value fChr(const Value* a, int, const RecordSource& r) {
   const long c = toLong(a[0].asNumber());
   const char byte = static_cast<char>(static_cast<unsigned char>(((c % 256) + 256) % 256));
-  return ansiToUtf8(std::string_view(&byte, 1));
+  return decodeText(std::string_view(&byte, 1), r.codePage());
 }
-Value fAsc(const Value* a, int, const RecordSource&) {
-  const std::string b = utf8ToAnsi(a[0].asText());
+Value fAsc(const Value* a, int, const RecordSource& r) {
+  const std::string b = encodeText(a[0].asText(), r.codePage());
   return b.empty() ? 0.0 : static_cast<double>(static_cast<unsigned char>(b[0]));
 }
 Value fIsDigit(const Value* a, int, const RecordSource&) { return IsDigit(a[0].asText()); }
@@ -165,7 +165,7 @@ Value fMinMax(const Value* a, int, const RecordSource&) {
     const Date x = a[0].asDate(), y = a[1].asDate();
     return IsMax ? (x >= y ? x : y) : (x <= y ? x : y);
   }
-  argError(name, std::string("cannot compare ") + typeName(a[0].type()) + " with " +
+  argError(name, std::string("no se puede comparar ") + typeName(a[0].type()) + " con " +
                      typeName(a[1].type()));
 }
 Value fDeleted(const Value*, int, const RecordSource& r) { return r.deleted(); }
@@ -228,8 +228,8 @@ bool fits(char want, char got) {
 
 const char* wantName(char want) {
   switch (want) {
-    case 'X': return "text, number or date";
-    case 'M': return "number or date";
+    case 'X': return "texto, número o fecha";
+    case 'M': return "número o fecha";
     default: return typeName(want);
   }
 }
@@ -244,8 +244,8 @@ struct Call : Node {
       vals[i] = args[i]->eval(r);
       const char want = def->argTypes[i];
       if (!fits(want, vals[i].type()))
-        argError(def->name, "argument " + std::to_string(i + 1) + " must be " + wantName(want) +
-                                ", not " + typeName(vals[i].type()));
+        argError(def->name, "el argumento " + std::to_string(i + 1) + " debe ser " + wantName(want) +
+                                ", no " + typeName(vals[i].type()));
     }
     return def->fn(vals, n, r);
   }
@@ -283,7 +283,7 @@ struct IfCall : Node {
   const Node& pick(const RecordSource& r) const {
     if (cond->type == 'L') return cond->logic(r) ? *yes : *no;
     const Value c = cond->eval(r);
-    if (!c.isLogic()) argError("IF", std::string("condition must be logic, not ") + typeName(c.type()));
+    if (!c.isLogic()) argError("IF", std::string("la condición debe ser lógica, no ") + typeName(c.type()));
     return c.asLogic() ? *yes : *no;
   }
   Value eval(const RecordSource& r) const override { return pick(r).eval(r); }
@@ -293,9 +293,11 @@ struct IfCall : Node {
   Date date(const RecordSource& r) const override { return pick(r).date(r); }
 };
 
+// Thrown inside the parser's build step, which turns it into the compile
+// error at that byte offset.
 [[noreturn]] void callError(const std::string& fn, const std::string& detail, std::size_t pos) {
-  Error e(EG_ARG, fn, "Argument error in " + fn + ": " + detail);
-  e.OPERATION = "offset " + std::to_string(pos);
+  Error e(EG_ARG, fn, fn + ": " + detail);
+  e.position = static_cast<int>(pos);
   throw e;
 }
 
@@ -312,9 +314,9 @@ NodePtr makeCall(const std::string& upperName, std::vector<NodePtr> args, std::s
   const int n = static_cast<int>(args.size());
   if (upperName == "IF" || upperName == "IIF") {
     if (formulaOnly) return nullptr;
-    if (n != 3) callError(upperName, "takes 3 arguments, not " + std::to_string(n), pos);
+    if (n != 3) callError(upperName, "lleva 3 argumentos, no " + std::to_string(n), pos);
     if (args[0]->type != 'U' && args[0]->type != 'L')
-      callError(upperName, std::string("condition must be logic, not ") + typeName(args[0]->type),
+      callError(upperName, std::string("la condición debe ser lógica, no ") + typeName(args[0]->type),
                 args[0]->pos);
     auto node = std::make_unique<IfCall>();
     node->depth = maxDepth(args);
@@ -334,8 +336,8 @@ NodePtr makeCall(const std::string& upperName, std::vector<NodePtr> args, std::s
   if (n < def->minArgs || n > def->maxArgs) {
     const std::string want = def->minArgs == def->maxArgs
                                  ? std::to_string(def->minArgs)
-                                 : std::to_string(def->minArgs) + " to " + std::to_string(def->maxArgs);
-    callError(def->name, "takes " + want + " argument" + (def->maxArgs == 1 ? "" : "s") + ", not " +
+                                 : "de " + std::to_string(def->minArgs) + " a " + std::to_string(def->maxArgs);
+    callError(def->name, "lleva " + want + " argumento" + (def->maxArgs == 1 ? "" : "s") + ", no " +
                              std::to_string(n),
               pos);
   }
@@ -343,13 +345,13 @@ NodePtr makeCall(const std::string& upperName, std::vector<NodePtr> args, std::s
     const char got = args[i]->type;
     if (got != 'U' && !fits(def->argTypes[i], got))
       callError(def->name,
-                "argument " + std::to_string(i + 1) + " must be " + wantName(def->argTypes[i]) +
-                    ", not " + typeName(got),
+                "el argumento " + std::to_string(i + 1) + " debe ser " + wantName(def->argTypes[i]) +
+                    ", no " + typeName(got),
                 args[i]->pos);
   }
   if (def->result == '1' && n == 2 && args[0]->type != 'U' && args[1]->type != 'U' &&
       args[0]->type != args[1]->type)
-    callError(def->name, "arguments must be of one type", args[1]->pos);
+    callError(def->name, "los argumentos deben ser de un mismo tipo", args[1]->pos);
 
   std::unique_ptr<Call> node;
   const std::string name = def->name;
@@ -365,7 +367,7 @@ NodePtr makeCall(const std::string& upperName, std::vector<NodePtr> args, std::s
       s->fixedDecimals = field->decimals;
     } else if (n >= 2 && args[1]->constant() && (n == 2 || args[2]->constant())) {
       const double w = args[1]->constant()->toNumber();
-      if (w > 255) callError("STR", "width too large", args[1]->pos);
+      if (w > 255) callError("STR", "anchura excesiva", args[1]->pos);
       s->fixedWidth = static_cast<int>(toLong(w));
       s->fixedDecimals = n == 3 ? static_cast<int>(toLong(args[2]->constant()->toNumber(), 255)) : 0;
       if (s->fixedWidth <= 0) s->fixedWidth = -1;  // the runtime's default width

@@ -3,18 +3,29 @@
 #include "platform/expr/Node.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/AsciiCase.h"
 
 namespace expr {
 
 void syntaxError(std::string_view text, std::size_t bytePos, const std::string& what, int genCode) {
   if (bytePos > text.size()) bytePos = text.size();
   const std::size_t offset = utf8Length(text.substr(0, bytePos));
-  const char* kind = genCode == EG_SYNTAX ? "Syntax error" : genCode == EG_NOVAR ? "Unknown name"
-                     : genCode == EG_NOFUNC ? "Unknown function" : "Argument error";
+  const char* kind = genCode == EG_SYNTAX ? "Error de sintaxis" : genCode == EG_NOVAR ? "Nombre desconocido"
+                     : genCode == EG_NOFUNC ? "Función desconocida" : "Error de argumento";
+  // A hostile text may be megabytes long: the message quotes its start only.
+  constexpr std::size_t kShown = 200;
+  std::size_t cut = 0;
+  while (cut < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[cut]);
+    const std::size_t len = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (cut + len > kShown) break;
+    cut += len;
+  }
+  std::string shown(text.substr(0, cut));
+  if (cut < text.size()) shown += "...";
   Error e(genCode, "EXPRESSION",
-          std::string(kind) + " at offset " + std::to_string(offset) + ": " + what + " in \"" +
-              std::string(text) + "\"");
-  e.OPERATION = "offset " + std::to_string(offset);
+          std::string(kind) + " en la posición " + std::to_string(offset) + ": " + what + " en \"" + shown + "\"");
+  e.position = static_cast<int>(offset);
   throw e;
 }
 
@@ -22,7 +33,6 @@ namespace {
 
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -40,7 +50,7 @@ Token Lexer::next() {
       ++j;
       while (j < s_.size() && isDigit(s_[j])) ++j;
     }
-    if (j < s_.size() && isAlpha(s_[j])) syntaxError(s_, j, "bad number");
+    if (j < s_.size() && isAlpha(s_[j])) syntaxError(s_, j, "número mal escrito");
     t.kind = Tok::Number;
     t.text = std::string(s_.substr(i_, j - i_));
     i_ = j;
@@ -50,7 +60,7 @@ Token Lexer::next() {
   if (c == '.') {
     std::size_t j = i_ + 1;
     std::string word;
-    while (j < s_.size() && isAlpha(s_[j]) && word.size() < 4) word += up(s_[j++]);
+    while (j < s_.size() && isAlpha(s_[j]) && word.size() < 4) word += upperAscii(s_[j++]);
     if (j < s_.size() && s_[j] == '.') {
       ++j;
       if (word == "T" || word == "Y") t.kind = Tok::True;
@@ -64,12 +74,12 @@ Token Lexer::next() {
         return t;
       }
     }
-    syntaxError(s_, i_, "unexpected \".\"");
+    syntaxError(s_, i_, "\".\" inesperado");
   }
 
   if (isAlpha(c)) {
     std::size_t j = i_;
-    while (j < s_.size() && (isAlpha(s_[j]) || isDigit(s_[j]))) t.text += up(s_[j++]);
+    while (j < s_.size() && (isAlpha(s_[j]) || isDigit(s_[j]))) t.text += upperAscii(s_[j++]);
     t.kind = Tok::Ident;
     i_ = j;
     return t;
@@ -78,13 +88,13 @@ Token Lexer::next() {
   if (c == '"' || c == '\'' || c == '[') {
     const char close = c == '[' ? ']' : c;
     const std::size_t end = s_.find(close, i_ + 1);
-    if (end == std::string_view::npos) syntaxError(s_, i_, "unterminated text");
+    if (end == std::string_view::npos) syntaxError(s_, i_, "texto sin cerrar");
     // Refused here rather than carried through the compiler: no text the
     // language makes may be that long anyway.
     const std::string_view contents = s_.substr(i_ + 1, end - i_ - 1);
     if (contents.size() > static_cast<std::size_t>(kMaxTextChars) &&
         utf8Length(contents) > static_cast<std::size_t>(kMaxTextChars))
-      syntaxError(s_, i_, "text literal longer than " + std::to_string(kMaxTextChars) + " characters");
+      syntaxError(s_, i_, "texto de más de " + std::to_string(kMaxTextChars) + " caracteres");
     t.kind = Tok::String;
     t.text = std::string(s_.substr(i_ + 1, end - i_ - 1));
     i_ = end + 1;
@@ -113,13 +123,13 @@ Token Lexer::next() {
       t.kind = Tok::Op;
       t.text = std::string(1, c);
       break;
-    case '&': syntaxError(s_, i_, "the macro operator is not supported");
+    case '&': syntaxError(s_, i_, "el operador de macro no se admite");
     default: {
       std::size_t p = i_;
       const char32_t cp = nextCodePoint(s_, p);
       std::string shown;
       appendUtf8(shown, cp);
-      syntaxError(s_, i_, "unexpected character \"" + shown + "\"");
+      syntaxError(s_, i_, "carácter inesperado \"" + shown + "\"");
     }
   }
   ++i_;

@@ -39,7 +39,8 @@ class Lexer {
   std::size_t i_ = 0;
 };
 
-// Throws the compile error at a byte offset; the message names the character offset.
+// Throws the compile error at a byte offset; the message and Error::position
+// give the character offset.
 [[noreturn]] void syntaxError(std::string_view text, std::size_t bytePos, const std::string& what,
                               int genCode = 3 /* EG_SYNTAX */);
 

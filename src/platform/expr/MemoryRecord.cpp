@@ -32,7 +32,7 @@ int MemoryRecord::fieldIndex(std::string_view name) const {
 }
 
 const FieldDef& MemoryRecord::fieldDef(int pos) const {
-  if (pos < 1 || pos > fieldCount()) throw Error(EG_ARG, "FIELDDEF", "No field " + std::to_string(pos));
+  if (pos < 1 || pos > fieldCount()) throw Error(EG_ARG, "FIELDDEF", "No existe el campo " + std::to_string(pos));
   return defs_[static_cast<std::size_t>(pos - 1)];
 }
 
@@ -54,6 +54,6 @@ void MemoryRecord::set(int pos, Value v) {
 
 void MemoryRecord::set(std::string_view name, Value v) {
   const int pos = fieldIndex(name);
-  if (pos == 0) throw Error(EG_ARG, "FIELDPUT", "No field named " + std::string(name));
+  if (pos == 0) throw Error(EG_ARG, "FIELDPUT", "No existe el campo " + std::string(name));
   set(pos, std::move(v));
 }

@@ -10,7 +10,7 @@
 namespace expr {
 
 void argError(const std::string& op, const std::string& detail) {
-  Error e(EG_ARG, op, "Argument error in " + op + ": " + detail);
+  Error e(EG_ARG, op, "Error de argumento en " + op + ": " + detail);
   throw e;
 }
 
@@ -23,12 +23,12 @@ long toLong(double d, long limit) {
 
 const char* typeName(char t) {
   switch (t) {
-    case 'C': return "text";
-    case 'N': return "number";
-    case 'D': return "date";
-    case 'L': return "logic";
-    case 'U': return "undefined";
-    default: return "value";
+    case 'C': return "texto";
+    case 'N': return "número";
+    case 'D': return "fecha";
+    case 'L': return "lógico";
+    case 'U': return "indefinido";
+    default: return "valor";
   }
 }
 
@@ -44,7 +44,7 @@ std::string_view ansiView(const std::string& utf8, std::string& scratch) {
 namespace {
 
 [[noreturn]] void wrongType(const char* op, char want, const Value& got) {
-  argError(op, std::string("expected ") + typeName(want) + ", got " + typeName(got.type()));
+  argError(op, std::string("se esperaba ") + typeName(want) + " y hay " + typeName(got.type()));
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ struct Arith : Node {
       if (op == '+' && x.isNumber() && y.isDate()) return addDays(y.asDate(), x.asNumber());
       if (op == '-' && x.isDate() && y.isDate()) return static_cast<double>(x.asDate() - y.asDate());
     }
-    argError(name, std::string("cannot combine ") + typeName(x.type()) + " and " + typeName(y.type()));
+    argError(name, std::string("no se puede operar ") + typeName(x.type()) + " con " + typeName(y.type()));
   }
   double number(const RecordSource& r) const override {
     if (type == 'N' && a->type == 'N' && b->type == 'N') return apply(a->number(r), b->number(r));
@@ -190,7 +190,7 @@ struct Arith : Node {
   }
   // out[start..] is the left text; '-' moves its trailing blanks to the end.
   void join(std::string& out, std::size_t start, const std::string& right) const {
-    if (out.size() + right.size() > kMaxTextBytes) argError(name, "text too long");
+    if (out.size() + right.size() > kMaxTextBytes) argError(name, "texto demasiado largo");
     if (op == '+') {
       out += right;
       return;
@@ -208,10 +208,10 @@ struct Arith : Node {
       case '-': return x - y;
       case '*': return x * y;
       case '/':
-        if (y == 0.0) throw Error(EG_ZERODIV, "/", "Division by zero");
+        if (y == 0.0) throw Error(EG_ZERODIV, "/", "División por cero");
         return x / y;
       case '%':
-        if (y == 0.0) throw Error(EG_ZERODIV, "%", "Division by zero");
+        if (y == 0.0) throw Error(EG_ZERODIV, "%", "División por cero");
         return std::fmod(x, y);
       default: return std::pow(x, y);
     }
@@ -242,7 +242,7 @@ struct Concat : Node {
         parts[i]->appendText(r, out);
         out.append(blanks, ' ');
       }
-      if (out.size() - start > kMaxTextBytes) argError(ops[i] == '+' ? "+" : "-", "text too long");
+      if (out.size() - start > kMaxTextBytes) argError(ops[i] == '+' ? "+" : "-", "texto demasiado largo");
     }
   }
 };
@@ -282,7 +282,7 @@ struct Compare : Node {
     } else if (x.isLogic() && y.isLogic()) {
       c = static_cast<int>(x.asLogic()) - static_cast<int>(y.asLogic());
     } else {
-      argError(name, std::string("cannot compare ") + typeName(x.type()) + " with " + typeName(y.type()));
+      argError(name, std::string("no se puede comparar ") + typeName(x.type()) + " con " + typeName(y.type()));
     }
     return holds(c);
   }
@@ -316,15 +316,14 @@ struct Contains : Node {  // a $ b: a occurs in b
     const Value x = a->eval(r);
     const Value y = b->eval(r);
     if (!x.isText() || !y.isText())
-      argError("$", std::string("cannot search ") + typeName(x.type()) + " in " + typeName(y.type()));
+      argError("$", std::string("no se puede buscar ") + typeName(x.type()) + " en " + typeName(y.type()));
     return At(x.asText(), y.asText()) > 0;
   }
 };
 
 [[noreturn]] void staticClash(const std::string& op, char x, char y, std::size_t pos) {
-  Error e(EG_ARG, op,
-          "Argument error: \"" + op + "\" cannot take " + typeName(x) + " and " + typeName(y));
-  e.OPERATION = "offset " + std::to_string(pos);
+  Error e(EG_ARG, op, "\"" + op + "\" no admite " + typeName(x) + " con " + typeName(y));
+  e.position = static_cast<int>(pos);  // a byte offset until the parser's build step
   throw e;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/expr/Lexer.h"
+#include "platform/runtime/AsciiCase.h"
 
 namespace expr {
 namespace {
@@ -16,9 +17,9 @@ class Parser {
   }
 
   NodePtr parseAll() {
-    if (tok_.kind == Tok::End) fail(tok_.pos, "empty expression");
+    if (tok_.kind == Tok::End) fail(tok_.pos, "expresión vacía");
     NodePtr n = parseOr();
-    if (tok_.kind != Tok::End) fail(tok_.pos, "unexpected " + describe(tok_));
+    if (tok_.kind != Tok::End) fail(tok_.pos, describe(tok_) + " inesperado");
     return n;
   }
 
@@ -31,39 +32,36 @@ class Parser {
 
   static std::string describe(const Token& t) {
     switch (t.kind) {
-      case Tok::End: return "end of text";
-      case Tok::Number: return "number " + t.text;
-      case Tok::String: return "text";
+      case Tok::End: return "fin del texto";
+      case Tok::Number: return "número " + t.text;
+      case Tok::String: return "texto";
       case Tok::True: return ".T.";
       case Tok::False: return ".F.";
-      case Tok::Ident: return "name " + t.text;
+      case Tok::Ident: return "nombre " + t.text;
       case Tok::Op: return "\"" + t.text + "\"";
       case Tok::LParen: return "\"(\"";
       case Tok::RParen: return "\")\"";
       case Tok::Comma: return "\",\"";
       case Tok::Arrow: return "\"->\"";
     }
-    return "token";
+    return "símbolo";
   }
 
   void advance() { tok_ = lex_.next(); }
   bool isOp(const char* op) const { return tok_.kind == Tok::Op && tok_.text == op; }
 
-  // Every builder call passes through here so that an operand type error
-  // carries its offset in the message as well.
+  // Every builder call passes through here: a builder's error carries the
+  // byte offset of its operand, which becomes the compile error's position.
   template <class F>
   NodePtr build(std::size_t pos, F&& f) {
     NodePtr n;
     try {
       n = f();
     } catch (const Error& e) {
-      if (e.GENCODE == EG_ARG && e.OPERATION.rfind("offset ", 0) == 0) {
-        const std::size_t at = std::strtoul(e.OPERATION.c_str() + 7, nullptr, 10);
-        fail(at, e.DESCRIPTION.substr(e.DESCRIPTION.find(':') + 2), EG_ARG);
-      }
+      if (e.GENCODE == EG_ARG && e.position >= 0) fail(static_cast<std::size_t>(e.position), e.DESCRIPTION, EG_ARG);
       throw;
     }
-    if (n && n->depth > kMaxDepth) fail(pos, "expression nested too deeply");
+    if (n && n->depth > kMaxDepth) fail(pos, "expresión anidada en exceso");
     return n;
   }
 
@@ -71,13 +69,13 @@ class Parser {
   struct Nest {
     Parser& p;
     Nest(Parser& parser, std::size_t pos) : p(parser) {
-      if (++p.nesting_ > kMaxDepth) p.fail(pos, "expression nested too deeply");
+      if (++p.nesting_ > kMaxDepth) p.fail(pos, "expresión anidada en exceso");
     }
     ~Nest() { --p.nesting_; }
   };
 
   void formulaCheck(const char* what) {
-    if (opt_.formula) fail(tok_.pos, std::string(what) + " is not allowed in a formula");
+    if (opt_.formula) fail(tok_.pos, std::string(what) + " no se admite en una fórmula");
   }
 
   static bool oneOf(const std::string& text, std::initializer_list<const char*> ops) {
@@ -144,19 +142,19 @@ class Parser {
         return makeLiteral(std::strtod(t.text.c_str(), nullptr), t.pos);
       }
       case Tok::String:
-        formulaCheck("text");
+        formulaCheck("un texto");
         advance();
         return makeLiteral(Value(t.text), t.pos);
       case Tok::True:
       case Tok::False:
-        formulaCheck("a logical value");
+        formulaCheck("un valor lógico");
         advance();
         return makeLiteral(t.kind == Tok::True, t.pos);
       case Tok::LParen: {
         Nest guard(*this, t.pos);
         advance();
         NodePtr n = parseOr();
-        if (tok_.kind != Tok::RParen) fail(tok_.pos, "\")\" expected, found " + describe(tok_));
+        if (tok_.kind != Tok::RParen) fail(tok_.pos, "se esperaba \")\" y hay " + describe(tok_));
         advance();
         return n;
       }
@@ -172,27 +170,20 @@ class Parser {
     if (tok_.kind == Tok::LParen) return parseCall(name);
     if (tok_.kind == Tok::Arrow) {  // ALIAS->FIELD: the alias names this table
       advance();
-      if (tok_.kind != Tok::Ident) fail(tok_.pos, "field name expected after \"->\"");
+      if (tok_.kind != Tok::Ident) fail(tok_.pos, "falta el nombre del campo tras \"->\"");
       name.text = tok_.text;
       name.pos = tok_.pos;
       advance();
     }
-    if (opt_.formula || !opt_.fields) fail(name.pos, "names are not allowed here: " + name.text, EG_NOVAR);
+    if (opt_.formula || !opt_.fields) fail(name.pos, "aquí no se admiten nombres: " + name.text, EG_NOVAR);
     const auto& fields = *opt_.fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i].name.size() != name.text.size()) continue;
-      bool same = true;
-      for (std::size_t k = 0; k < name.text.size() && same; ++k) {
-        char c = fields[i].name[k];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        same = c == name.text[k];
-      }
-      if (!same) continue;
+      if (!equalsUpperAscii(fields[i].name, name.text)) continue;
       const int index = static_cast<int>(i) + 1;
       fieldsUsed.push_back(index);
       return makeField(index, fields[i], name.pos);
     }
-    fail(name.pos, "no field named " + name.text, EG_NOVAR);
+    fail(name.pos, "no hay ningún campo " + name.text, EG_NOVAR);
   }
 
   NodePtr parseCall(const Token& name) {
@@ -201,19 +192,19 @@ class Parser {
     std::vector<NodePtr> args;
     if (tok_.kind != Tok::RParen) {
       for (;;) {
-        if (args.size() >= 3) fail(name.pos, "too many arguments for " + name.text, EG_ARG);
+        if (args.size() >= 3) fail(name.pos, "demasiados argumentos para " + name.text, EG_ARG);
         args.push_back(parseOr());
         if (tok_.kind == Tok::Comma) {
           advance();
           continue;
         }
-        if (tok_.kind != Tok::RParen) fail(tok_.pos, "\")\" or \",\" expected, found " + describe(tok_));
+        if (tok_.kind != Tok::RParen) fail(tok_.pos, "se esperaba \")\" o \",\" y hay " + describe(tok_));
         break;
       }
     }
     advance();  // ")"
     NodePtr n = build(name.pos, [&] { return makeCall(name.text, std::move(args), name.pos, opt_.formula); });
-    if (!n) fail(name.pos, "no function named " + name.text, EG_NOFUNC);
+    if (!n) fail(name.pos, "no hay ninguna función " + name.text, EG_NOFUNC);
     return n;
   }
 

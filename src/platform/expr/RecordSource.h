@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Codec.h"
 #include "platform/runtime/Value.h"
 
 struct FieldDef {
@@ -28,12 +29,16 @@ class RecordSource {
   virtual Value fieldValue(int pos) const = 0;
   virtual bool deleted() const = 0;
   virtual long recordNumber() const = 0;
+  // The code page of the table's stored text: character keys are built in
+  // it, and the text functions that deal in bytes or case (ASC, CHR, UPPER,
+  // LOWER) work in its terms.
+  virtual CodePage codePage() const { return CodePage::Windows1252; }
 
   // A C or M field's value appended to out, byte for byte the UTF-8 text that
   // fieldValue(pos).asText() gives (C at full width with its trailing blanks).
   // UTF-8, not the table's bytes: keys are built in UTF-8 from fields,
-  // literals and functions alike and turned into Windows-1252 once, at the
-  // end (Expression::evaluateKey). Building keys calls this for every text
+  // literals and functions alike and turned into the table's code page once,
+  // at the end (Expression::evaluateKey). Building keys calls this for every text
   // field of the key, so an override should append without building a Value;
   // a table may copy its stored bytes as they are when they are all ASCII
   // (the same bytes in every code page) and must decode them otherwise.

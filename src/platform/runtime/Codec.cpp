@@ -35,6 +35,10 @@ const Reverse& reverseOf(CodePage cp) {
 
 }  // namespace
 
+bool canEncode(char32_t c, CodePage cp) {
+  return c < 0x80 || (c < 0x2600 && reverseOf(cp).map[c] != 0);
+}
+
 char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
   const auto b0 = static_cast<unsigned char>(s[pos]);
   if (b0 < 0x80) {

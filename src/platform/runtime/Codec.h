@@ -13,6 +13,8 @@ enum class CodePage { Windows1252, Dos850, Dos437 };
 
 std::string decodeText(std::string_view bytes, CodePage cp);
 std::string encodeText(std::string_view utf8, CodePage cp);
+// The code page has a byte for the character (every ASCII character included).
+bool canEncode(char32_t c, CodePage cp);
 
 inline std::string ansiToUtf8(std::string_view bytes) { return decodeText(bytes, CodePage::Windows1252); }
 inline std::string utf8ToAnsi(std::string_view utf8) { return encodeText(utf8, CodePage::Windows1252); }

@@ -42,7 +42,10 @@ class Error : public std::exception {
   int SEVERITY = ES_ERROR;
   std::string FUNCSYM;     // the operation that failed, e.g. "SEEK"
   std::string FILENAME;    // the file involved, if any
-  std::string OPERATION;   // extra context: field name, offset, expression position
+  std::string OPERATION;   // extra context, e.g. a field name
+  // Where in its text an expression failed to compile, in characters from 0;
+  // -1 for every other error.
+  int position = -1;
   bool CANDEFAULT = false;
   bool CANRETRY = false;
   std::string DESCRIPTION;

@@ -1,6 +1,7 @@
 #include "platform/runtime/Text.h"
 
 #include "platform/runtime/Codec.h"
+#include "platform/runtime/AsciiCase.h"
 
 std::size_t Len(std::string_view s) { return utf8Length(s); }
 
@@ -77,8 +78,7 @@ std::string LTrim(std::string_view s) {
 std::string AllTrim(std::string_view s) { return LTrim(RTrim(s)); }
 
 char32_t upperChar(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c < 0x80) return c;
+  if (c < 0x80) return static_cast<char32_t>(upperAscii(static_cast<char>(c)));
   if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
   switch (c) {
     case 0x0161: return 0x0160;  // š
@@ -127,6 +127,20 @@ std::string mapChars(std::string_view s, F f) {
 
 std::string Upper(std::string_view s) { return mapChars(s, upperChar); }
 std::string Lower(std::string_view s) { return mapChars(s, lowerChar); }
+
+std::string Upper(std::string_view s, CodePage cp) {
+  return mapChars(s, [cp](char32_t c) {
+    const char32_t u = upperChar(c);
+    return canEncode(u, cp) ? u : c;
+  });
+}
+
+std::string Lower(std::string_view s, CodePage cp) {
+  return mapChars(s, [cp](char32_t c) {
+    const char32_t l = lowerChar(c);
+    return canEncode(l, cp) ? l : c;
+  });
+}
 
 std::size_t At(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;

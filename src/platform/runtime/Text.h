@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Codec.h"
+
 std::size_t Len(std::string_view s);
 // Characters from start (1-based; 0 counts as 1; negative counts from the
 // end), count of them or all the rest; a count of 0 or less gives "", so
@@ -27,6 +29,10 @@ std::string LTrim(std::string_view s);   // leading blanks, tabs, CR and LF
 inline std::string Trim(std::string_view s) { return RTrim(s); }
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);
+// The same for text stored in `cp`: a letter whose other case that page
+// lacks stays as it is, so that the result still encodes in the page.
+std::string Upper(std::string_view s, CodePage cp);
+std::string Lower(std::string_view s, CodePage cp);
 char32_t upperChar(char32_t c);
 char32_t lowerChar(char32_t c);
 std::size_t At(std::string_view needle, std::string_view haystack);

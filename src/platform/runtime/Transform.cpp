@@ -7,6 +7,7 @@
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/AsciiCase.h"
 
 PictureParts splitPicture(std::string_view picture) {
   PictureParts parts;
@@ -17,7 +18,7 @@ PictureParts splitPicture(std::string_view picture) {
   std::size_t i = 1;
   for (; i < picture.size() && picture[i] != ' ' && picture[i] != '\t'; ++i) {
     const char c = picture[i];
-    parts.functions += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    parts.functions += upperAscii(c);
   }
   if (i < picture.size()) parts.templ = std::string(picture.substr(i + 1));
   return parts;

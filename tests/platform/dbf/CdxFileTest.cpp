@@ -410,20 +410,20 @@ TEST_P(CdxDamageTest, GivesCorruptionErrorNamingTheReason) {
     EXPECT_EQ(e.FILENAME, path);
     EXPECT_NE(e.DESCRIPTION.find(c.reason), std::string::npos) << e.DESCRIPTION;
     if (std::string(c.name) != "truncated") {
-      EXPECT_NE(e.DESCRIPTION.find("page 0x"), std::string::npos) << e.DESCRIPTION;
+      EXPECT_NE(e.DESCRIPTION.find("página 0x"), std::string::npos) << e.DESCRIPTION;
     }
   }
   EXPECT_EQ(dir.read("bad.cdx"), bytes);  // reading changed nothing
 }
 
 const DamageCase kDamageCases[] = {
-        DamageCase{"truncated", [](std::string& s, const Built&) { s.resize(1000); }, "file size"},
+        DamageCase{"truncated", [](std::string& s, const Built&) { s.resize(1000); }, "no es de un índice"},
         DamageCase{"rootOutsideFile", [](std::string& s, const Built& b) { put32(s, b.header, 0x7FFFFE00); },
-                   "outside the file"},
+                   "fuera del fichero"},
         DamageCase{"rootMisaligned", [](std::string& s, const Built& b) { put32(s, b.header, b.root + 3); },
-                   "outside the file"},
+                   "fuera del fichero"},
         DamageCase{"keyLengthZero", [](std::string& s, const Built& b) { s[b.header + 12] = 0; s[b.header + 13] = 0; },
-                   "key length"},
+                   "longitud de clave"},
         DamageCase{"tagHeaderOutsideFile",
                    [](std::string& s, const Built&) {
                      // The directory is a single leaf right after its header; its
@@ -431,20 +431,20 @@ const DamageCase kDamageCases[] = {
                      s[1024 + 24] = static_cast<char>(0xFF);
                      s[1024 + 25] = static_cast<char>(0xFF);
                    },
-                   "tag header"},
-        DamageCase{"nodeTypeUnknown", [](std::string& s, const Built& b) { s[b.root] = 9; }, "unknown node type"},
+                   "cabecera de orden"},
+        DamageCase{"nodeTypeUnknown", [](std::string& s, const Built& b) { s[b.root] = 9; }, "tipo de nodo desconocido"},
         DamageCase{"leafCountTooBig",
                    [](std::string& s, const Built& b) { s[b.leaf + 2] = static_cast<char>(0xF0); s[b.leaf + 3] = 1; },
-                   "does not fit"},
-        DamageCase{"leafMasksInsane", [](std::string& s, const Built& b) { s[b.leaf + 18] = 0x7F; }, "masks"},
-        DamageCase{"leafBitWidths", [](std::string& s, const Built& b) { s[b.leaf + 23] = 0; }, "bit widths"},
+                   "no cabe"},
+        DamageCase{"leafMasksInsane", [](std::string& s, const Built& b) { s[b.leaf + 18] = 0x7F; }, "máscaras"},
+        DamageCase{"leafBitWidths", [](std::string& s, const Built& b) { s[b.leaf + 23] = 0; }, "anchuras de bits"},
         DamageCase{"leafRightLoopsToItself",
-                   [](std::string& s, const Built& b) { put32(s, b.leaf + 8, b.leaf); }, "sibling links"},
+                   [](std::string& s, const Built& b) { put32(s, b.leaf + 8, b.leaf); }, "enlaces entre hermanos"},
         DamageCase{"interiorChildIsItself",
                    [](std::string& s, const Built& b) {
                      for (int i = 0; i < 4; ++i) s[b.root + 12 + 10 + 4 + i] = static_cast<char>(b.root >> (24 - 8 * i));
                    },
-                   "deeper than"},
+                   "árbol de más de"},
         DamageCase{"leafKeysOverlapEntries",
                    [](std::string& s, const Built& b) {
                      // More entries than the page holds keys for: the key area would
@@ -452,7 +452,7 @@ const DamageCase kDamageCases[] = {
                      s[b.leaf + 2] = static_cast<char>(150);
                      s[b.leaf + 3] = 0;
                    },
-                   "overlap"}};
+                   "pisan las entradas"}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, CdxDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });

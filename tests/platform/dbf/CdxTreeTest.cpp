@@ -44,6 +44,8 @@ void expectSame(CdxTag& t, const std::set<Pair>& model) {
   ASSERT_EQ(walk(t), want);
   ASSERT_EQ(walkBack(t), want);
   ASSERT_EQ(t.keyCount(), want.size());
+  // Splits, merges and collapses keep every level's sibling chain whole.
+  ASSERT_EQ(t.levelFaults(), std::vector<std::string>{});
   for (std::size_t i = 0; i < want.size(); i += std::max<std::size_t>(1, want.size() / 17)) {
     Pos p = t.atRank(i);
     ASSERT_TRUE(p.valid());

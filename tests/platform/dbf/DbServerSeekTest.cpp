@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DbServerTestSupport.h"
+#include "platform/dbf/CdxCursor.h"
+#include "platform/dbf/CdxFile.h"
 #include "platform/runtime/Error.h"
 
 using namespace dbstest;
@@ -111,6 +113,69 @@ TEST_F(DbServerTest, SeekSkipsHiddenRecordsAndRefusesAWrongType) {
   s->SETORDER(0);
   EXPECT_FALSE(s->SEEK(Value(5))) << "natural order has no keys";
   EXPECT_TRUE(s->EOF_());
+}
+
+// An OEM table (code page 850) holds its text in that page; its keys must
+// too, or another program neither finds nor maintains them.
+TEST_F(DbServerTest, KeysOfAnOemTableAreInItsCodePage) {
+  setAnsi(false);
+  auto s = makeServer(dir, "oem", {{"NOMBRE", 'C', 6, 0}},
+                      {{Value("ñandú")}, {Value("ÉTÉ")}, {Value("été")}, {Value("ÿ")}},
+                      {{"NOMBRE", "NOMBRE", "", false}, {"MAYUS", "UPPER(NOMBRE)", "", false}});
+  ASSERT_EQ(dir.read("oem.dbf")[29], '\x02');
+  struct KeyCase {
+    const char* tag;
+    std::vector<std::pair<std::string, long>> keys;  // in the tag's order
+  };
+  const KeyCase cases[] = {
+      {"NOMBRE",
+       {{"\x82t\x82   ", 3}, {"\x90T\x90   ", 2}, {"\x98     ", 4}, {"\xA4" "and\xA3 ", 1}}},
+      // Ÿ is missing from 850: ÿ stays as it is rather than turning into "?".
+      {"MAYUS",
+       {{"\x90T\x90   ", 2}, {"\x90T\x90   ", 3}, {"\x98     ", 4}, {"\xA5" "AND\xE9 ", 1}}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.tag);
+    cdx::CdxCursor cur(*s->indexFile()->findTag(c.tag));
+    std::vector<std::pair<std::string, long>> got;
+    for (bool on = cur.goTop(); on; on = cur.next()) got.emplace_back(cur.key(), cur.recno());
+    EXPECT_EQ(got, c.keys);
+  }
+  // The key is the record's own bytes.
+  s->COMMIT();
+  EXPECT_NE(dir.read("oem.dbf").find("\xA4" "and\xA3 "), std::string::npos);
+
+  const SeekCase seeks[] = {
+      {"accented text", "NOMBRE", Value("ñandú"), false, false, true, 1},
+      {"accented prefix", "NOMBRE", Value("ñan"), false, false, true, 1},
+      {"upper-case key", "MAYUS", Value("ÑANDÚ"), false, false, true, 1},
+      {"upper-case key, last", "MAYUS", Value("ÉTÉ"), false, true, true, 3},
+      {"a letter 850 lacks misses", "NOMBRE", Value("Ÿ"), false, false, false, 5},
+  };
+  for (const SeekCase& c : seeks) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(s->SETORDER(c.order));
+    EXPECT_EQ(s->SEEK(c.key, c.soft, c.last), c.found);
+    EXPECT_EQ(s->RECNO(), c.recno);
+  }
+  s->SETORDER("MAYUS");
+  s->ORDERSCOPE(DBSERVER::TOPSCOPE, Value("Ñ"));
+  s->GOTOP();
+  EXPECT_EQ(s->RECNO(), 1) << "a scope is a key of the table's page too";
+}
+
+TEST_F(DbServerTest, KeysOfAnAnsiTableStayWindows1252) {
+  setAnsi(true);
+  auto s = makeServer(dir, "ansi", {{"NOMBRE", 'C', 6, 0}}, {{Value("ñandú")}, {Value("ÿ")}},
+                      {{"MAYUS", "UPPER(NOMBRE)", "", false}});
+  cdx::CdxCursor cur(*s->indexFile()->findTag("MAYUS"));
+  ASSERT_TRUE(cur.goTop());
+  EXPECT_EQ(cur.key(), "\x9F     ");
+  ASSERT_TRUE(cur.next());
+  EXPECT_EQ(cur.key(), "\xD1" "AND\xDA ");
+  s->SETORDER("MAYUS");
+  EXPECT_TRUE(s->SEEK(Value("ÑAND")));
+  EXPECT_EQ(s->RECNO(), 1);
 }
 
 }  // namespace

@@ -81,16 +81,19 @@ TEST_F(CompileErrors, codeAndOffset) {
   for (const auto& c : cases) {
     const Error e = compileError(c.text);
     EXPECT_EQ(e.GENCODE, c.code) << c.text << ": " << e.DESCRIPTION;
-    EXPECT_EQ(errorOffset(e), c.offset) << c.text << ": " << e.DESCRIPTION;
-    EXPECT_NE(e.DESCRIPTION.find("offset " + std::to_string(c.offset)), std::string::npos) << e.DESCRIPTION;
+    EXPECT_EQ(e.position, static_cast<int>(c.offset)) << c.text << ": " << e.DESCRIPTION;
+    EXPECT_NE(e.DESCRIPTION.find("posición " + std::to_string(c.offset) + ":"), std::string::npos) << e.DESCRIPTION;
   }
 }
 
 TEST_F(CompileErrors, descriptionsNameTheFault) {
-  EXPECT_NE(compileError("NOSUCH").DESCRIPTION.find("no field named NOSUCH"), std::string::npos);
-  EXPECT_NE(compileError("FOO(1)").DESCRIPTION.find("no function named FOO"), std::string::npos);
-  EXPECT_NE(compileError("STR()").DESCRIPTION.find("takes 1 to 3 arguments, not 0"), std::string::npos);
-  EXPECT_NE(compileError("(1").DESCRIPTION.find("\")\" expected"), std::string::npos);
+  EXPECT_NE(compileError("NOSUCH").DESCRIPTION.find("no hay ningún campo NOSUCH"), std::string::npos);
+  EXPECT_NE(compileError("FOO(1)").DESCRIPTION.find("no hay ninguna función FOO"), std::string::npos);
+  EXPECT_NE(compileError("STR()").DESCRIPTION.find("STR: lleva de 1 a 3 argumentos, no 0"), std::string::npos);
+  EXPECT_NE(compileError("(1").DESCRIPTION.find("se esperaba \")\""), std::string::npos);
+  EXPECT_NE(compileError("IF(1,2,3)").DESCRIPTION.find("la condición debe ser lógica, no número en \"IF(1,2,3)\""),
+            std::string::npos)
+      << "the function's own words once, then the text";
   EXPECT_NE(compileError("&x").DESCRIPTION.find("macro"), std::string::npos);
 }
 
@@ -106,7 +109,7 @@ TEST_F(CompileErrors, hostileNestingIsRefusedNotRecursed) {
   for (const auto& text : {deep, minuses, nots, chain, calls}) {
     const Error e = compileError(text);
     EXPECT_EQ(e.GENCODE, EG_SYNTAX) << e.DESCRIPTION.substr(0, 80);
-    EXPECT_NE(e.DESCRIPTION.find("nested too deeply"), std::string::npos);
+    EXPECT_NE(e.DESCRIPTION.find("anidada en exceso"), std::string::npos);
   }
   // A long text key stays one flat join: it compiles and evaluates.
   std::string join = "TIPO";
@@ -142,8 +145,9 @@ TEST_F(CompileErrors, textLiteralsLongerThanAnyTextAreRefusedAtTheirQuote) {
   for (const auto& c : cases) {
     const Error e = compileError(c.text);
     EXPECT_EQ(e.GENCODE, EG_SYNTAX) << c.offset;
-    EXPECT_EQ(errorOffset(e), c.offset);
-    EXPECT_NE(e.DESCRIPTION.find("longer than 65535 characters"), std::string::npos) << e.DESCRIPTION.substr(0, 80);
+    EXPECT_EQ(e.position, static_cast<int>(c.offset));
+    EXPECT_NE(e.DESCRIPTION.find("de más de 65535 caracteres"), std::string::npos) << e.DESCRIPTION.substr(0, 80);
+    EXPECT_LT(e.DESCRIPTION.size(), 400u);
   }
 }
 

@@ -93,7 +93,7 @@ TEST_F(Language, mixedTypesAreArgumentErrors) {
     ADD_FAILURE();
   } catch (const Error& err) {
     EXPECT_EQ(err.GENCODE, EG_ARG);
-    EXPECT_NE(err.DESCRIPTION.find("cannot compare number with text"), std::string::npos) << err.DESCRIPTION;
+    EXPECT_NE(err.DESCRIPTION.find("no se puede comparar número con texto"), std::string::npos) << err.DESCRIPTION;
   }
   rec.set("PAGADO", true);
   EXPECT_TRUE(e.evaluateLogic(rec));

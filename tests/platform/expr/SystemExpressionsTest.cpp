@@ -233,7 +233,7 @@ TEST(SystemExpressionsOrdering, typeFilterOnTheChartOfAccountsIsAnUnknownName) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.GENCODE, EG_NOVAR);
-    EXPECT_EQ(errorOffset(e), 0u);
+    EXPECT_EQ(e.position, 0);
   }
 }
 

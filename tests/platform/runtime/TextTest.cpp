@@ -108,6 +108,29 @@ TEST(Text, UpperAndLowerCoverEveryWindows1252Letter) {
   EXPECT_EQ(Lower("ÁÉÍÓÚ Ñ Ç"), "áéíóú ñ ç");
 }
 
+// In an OEM page a letter changes case as in Windows-1252 when the page has
+// the result, and stays as it is when it has not.
+TEST(Text, CaseInACodePageKeepsLettersThePageCannotChange) {
+  struct Case {
+    CodePage cp;
+    const char* in;
+    const char* upper;
+    const char* lower;
+  };
+  const Case cases[] = {
+      {CodePage::Dos850, "ñandú été ÿ", "ÑANDÚ ÉTÉ ÿ", "ñandú été ÿ"},
+      {CodePage::Dos850, "ÀÕÝ", "ÀÕÝ", "àõý"},
+      {CodePage::Dos437, "ñandú été àÄ", "ÑANDú ÉTÉ àÄ", "ñandú été àä"},
+      {CodePage::Windows1252, "ñandú ÿ Š", "ÑANDÚ Ÿ Š", "ñandú ÿ š"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(Upper(c.in, c.cp), c.upper);
+    EXPECT_EQ(Lower(c.in, c.cp), c.lower);
+  }
+  EXPECT_EQ(Upper("Cigüeña ÿ", CodePage::Windows1252), Upper("Cigüeña ÿ"));
+}
+
 TEST(Text, SearchAndReplaceGiveCharacterPositions) {
   EXPECT_EQ(At("ó", "canción"), 6u);
   EXPECT_EQ(At("n", "canción"), 3u);

@@ -105,6 +105,7 @@ class FaultyBackend final : public FileBackend {
 
   // The process died: what it held goes, locks included.
   void kill() { inner_.reset(); }
+  void calm() { fullNext_ = false; }
 
   int read(void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
     std::lock_guard lock(s_->mutex);
@@ -124,7 +125,7 @@ class FaultyBackend final : public FileBackend {
     if (s_->due(FaultyFileSystem::Op::Write, path_, fault)) {
       if (fault.err != 0) return fault.err;
       n /= 2;
-      fullNext_ = fault.thenFull;
+      fullNext_ = fault.thenFull && n > 0;  // with nothing written, the caller already sees no progress
     }
     if (const int err = remember(offset, n)) return err;
     return inner_->write(buf, n, offset, done);
@@ -280,6 +281,7 @@ void FaultyFileSystem::dropAllUnsynced(bool on) {
 
 void FaultyFileSystem::clearFaults() {
   std::lock_guard lock(state_->mutex);
+  for (FaultyBackend* b : state_->live) b->calm();
   state_->planned.clear();
   state_->crashIn = 0;
 }

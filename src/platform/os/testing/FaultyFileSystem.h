@@ -47,7 +47,8 @@ class FaultyFileSystem final : public FileSystem {
   // From now on a power cut lets none of the unsynced changes survive
   // (the harshest case, and a deterministic one).
   void dropAllUnsynced(bool on = true);
-  // Drops the planned faults that have not fired (a crash already done stays).
+  // Drops the planned faults that have not fired, and a full disk awaiting
+  // a short write's retry (a crash already done stays).
   void clearFaults();
 
   // Operations that reached the files (sums over the paths ending with

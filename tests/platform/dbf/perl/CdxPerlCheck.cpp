@@ -1,7 +1,8 @@
 // Writes a table and its compound index with character, numeric and date
 // tags, ascending and descending, one with a for-clause, partly built in
 // bulk and partly maintained key by key; then has Perl's XBase::Index
-// list every tag and compares that with the engine's own order.
+// list every tag and compares that with the engine's own order (and the
+// for-condition it reads with ours).
 // Usage: cdx_perl_check path/to/cdx_keys.pl   (exit 0 when they agree)
 
 #include <stdlib.h>

@@ -1,0 +1,95 @@
+#include "platform/dbf/TableCopy.h"
+
+#include <vector>
+
+#include "platform/dbf/DbfTable.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+
+namespace dbf {
+
+namespace {
+
+std::string dbfPath(const std::string& path) {
+  return os::resolve(os::extension(path).empty() ? path + ".dbf" : path);
+}
+
+// The checks a DBF table behind the server needs before anything is created
+// or opened: a closed table or a copy onto itself would otherwise leave a
+// file behind before failing.
+void check(DbfTable* table, const std::string& path, const char* op, bool writes) {
+  if (!table) return;
+  if (!table->isOpen()) throw Error(EG_CLOSE, op, "La tabla está cerrada", table->FILESPEC());
+  if (writes && table->readOnly())
+    throw Error(EG_READONLY, op, "La tabla está abierta en modo de solo lectura", table->FILESPEC());
+  if (dbfPath(path) == table->FILESPEC())
+    throw Error(EG_ARG, op, "La tabla de origen y la de destino son la misma", table->FILESPEC());
+  table->flush();
+}
+
+std::vector<FieldDef> structureOf(DataServer& s) {
+  std::vector<FieldDef> fields;
+  if (const DbfTable* t = s.dbfTable()) {
+    for (int i = 1; i <= t->FCOUNT(); ++i) fields.push_back(t->fieldDef(i));
+    return fields;
+  }
+  const Array rows = s.DBSTRUCT();
+  for (std::size_t i = 1; i <= rows.size(); ++i) {
+    const Array& r = rows.at(i).asArray();
+    FieldDef f;
+    f.name = r.at(1).toText();
+    const std::string type = r.at(2).toText();
+    f.type = type.empty() ? '?' : type[0];
+    f.length = r.size() >= 3 ? static_cast<int>(r.at(3).toNumber()) : 0;
+    f.decimals = r.size() >= 4 ? static_cast<int>(r.at(4).toNumber()) : 0;
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
+}  // namespace
+
+void copyTo(DataServer& source, const std::string& path) {
+  DbfTable* const bytes = source.dbfTable();
+  check(bytes, path, "COPYDB", false);
+  const std::vector<FieldDef> fields = structureOf(source);
+  if (bytes) DbfTable::create(path, fields, bytes->codePage());
+  else DbfTable::create(path, fields);
+  DbfTable target(path, TableOptions{ShareMode::Exclusive, false});
+  const int n = static_cast<int>(fields.size());
+  const long saved = source.RECNO();
+  const bool savedEof = source.EOF_();
+  for (source.GOTOP(); !source.EOF_(); source.SKIP(1)) {
+    target.APPEND();
+    for (int i = 1; i <= n; ++i) {
+      // Stored bytes, where there are some: no round trip through a value.
+      if (bytes && fields[static_cast<std::size_t>(i - 1)].type != 'M') target.putFieldBytes(i, bytes->fieldBytes(i));
+      else target.FIELDPUT(i, source.FIELDGET(i));
+    }
+    if (source.DELETED()) target.DELETE();
+  }
+  target.CLOSE();
+  if (savedEof) source.GOTO(source.RECCOUNT() + 1);
+  else source.GOTO(saved);
+}
+
+void appendFrom(DataServer& target, const std::string& path) {
+  DbfTable* const table = target.dbfTable();
+  check(table, path, "APPENDDB", true);
+  DbfTable source(path, TableOptions{ShareMode::Shared, true});
+  const std::vector<FieldDef> fields = structureOf(target);
+  std::vector<int> from(fields.size(), 0);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const int j = source.FIELDPOS(fields[i].name);
+    if (j > 0 && source.fieldDef(j).type == fields[i].type) from[i] = j;
+  }
+  for (source.GOTOP(); !source.EOF_(); source.SKIP(1)) {
+    target.APPEND();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (from[i] > 0) target.FIELDPUT(static_cast<int>(i + 1), source.FIELDGET(from[i]));
+    if (source.DELETED()) target.markDeleted(true);
+  }
+  if (table) table->flush();
+}
+
+}  // namespace dbf
