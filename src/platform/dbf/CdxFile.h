@@ -55,6 +55,9 @@ class CdxFile {
   // Writes every changed page and header. Destroying the object closes the
   // file after a last flush whose errors are lost: flush first to see them.
   void flush();
+  // Nothing more is written, not even at destruction: the file was rolled
+  // back under this object, whose cache is now stale.
+  void discard() { discarded_ = true; }
   // Memory bound of the page cache, in pages.
   void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }
 
@@ -65,6 +68,7 @@ class CdxFile {
   CdxTag& addTag(TagInfo info, KeyBuffer keys);
 
   std::unique_ptr<os::File> file_;  // before the pager, which uses it
+  bool discarded_ = false;
   std::unique_ptr<Pager> pager_;
   std::unique_ptr<CdxTag> dir_;
   std::vector<std::unique_ptr<CdxTag>> tags_;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServerParts.h"
 #include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
@@ -136,6 +137,13 @@ DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
   keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   openIndex();
   table_->addObserver(keeper_.get());
+  joinJournal();
+  // The table was changed by another program after a crash: its orders may
+  // be out of step with it.
+  if (table_->journalWarning() && cdx_ && !table_->readOnly()) {
+    REINDEX();
+    COMMIT();
+  }
   GOTOP();
   registerOpen();
 }
@@ -146,8 +154,50 @@ DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options
   positions_ = std::make_unique<dbserver::PositionCache>();
   keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   table_->addObserver(keeper_.get());
+  joinJournal();
   GOTOP();
   registerOpen();
+}
+
+// The index is part of the table's unit: written before each commit,
+// read again after a rollback.
+void DBSERVER::joinJournal() {
+  dbf::Journal* j = table_->journal();
+  if (!j) return;
+  j->setOwner(
+      [this] {
+        table_->writePending();
+        if (cdx_) cdx_->flush();
+      },
+      [this] { reloadAfterRollback(); });
+}
+
+void DBSERVER::closeIndex(bool discard) {
+  orders_.clear();
+  if (!cdx_) return;
+  std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
+  if (dbf::Journal* j = table_->journal()) j->detach(f->file());
+  if (discard) f->discard();
+  else f->flush();
+}
+
+void DBSERVER::reloadAfterRollback() {
+  closeIndex(true);
+  table_->reload();
+  deleted_->clear();
+  found_ = false;
+  openIndex();
+}
+
+bool DBSERVER::rollbackUnit() {
+  noteMove();
+  table_->rollbackUnit();  // reloads this server through the journal's hook
+  DBSERVER::GOTOP();
+  return true;
+}
+
+void DBSERVER::joinGroup(dbf::CommitGroup& group) {
+  if (dbf::Journal* j = table_->journal()) group.join(*j);
 }
 
 DBSERVER::~DBSERVER() {
@@ -182,6 +232,7 @@ void DBSERVER::openIndex() {
   // Locked as the table is: the writer alone, or readers together.
   cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve,
                             table_->readOnly() ? os::LockMode::Read : os::LockMode::Write);
+  if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file());
   loadOrders();
   // Touch both ends of every tag, so a broken tree is reported now.
   for (auto& o : orders_) {
@@ -224,21 +275,31 @@ bool DBSERVER::CLOSE() {
   // the first failure is then reported.
   std::exception_ptr failure;
   try {
-    // The table's last record write reaches the index before the index closes.
+    // The table's last record write reaches the index, and the unit commits
+    // (this table's part of a group too), before the index closes.
     table_->flush();
+    if (dbf::Journal* j = table_->journal()) {
+      if (dbf::CommitGroup* g = j->group()) g->drop(*j);
+    }
+    table_->COMMIT();
   } catch (...) {
     failure = std::current_exception();
     table_->abandonChanges();  // with the index gone, it must not be written after all
+    // Half a unit must not commit without the index's part: it goes back.
+    if (dbf::Journal* j = table_->journal()) {
+      j->setOwner({}, {});
+      try {
+        j->rollback();
+      } catch (const Error&) {
+        // Left on disk: the next open rolls it back.
+      }
+    }
   }
   table_->removeObserver(keeper_.get());
-  orders_.clear();
-  if (cdx_) {
-    std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
-    try {
-      f->flush();
-    } catch (...) {
-      failure = std::current_exception();
-    }
+  try {
+    closeIndex(false);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
   }
   try {
     table_->CLOSE();
@@ -250,8 +311,7 @@ bool DBSERVER::CLOSE() {
 }
 
 bool DBSERVER::COMMIT() {
-  table_->COMMIT();
-  if (cdx_) cdx_->flush();
+  table_->COMMIT();  // the table's journal writes the index's pages first
   return true;
 }
 
@@ -280,17 +340,20 @@ bool DBSERVER::APPEND() {
 bool DBSERVER::DELETE() { return table_->DELETE(); }
 bool DBSERVER::RECALL() { return table_->RECALL(); }
 
+// Both replace the table whole and rebuild the orders: one unit, committed
+// here (with its group, when the table is in one).
 bool DBSERVER::PACK() {
   noteMove();
   table_->PACK();
   // The table stood on its natural top; the server's top is in its order.
   DBSERVER::GOTOP();
-  return true;
+  return COMMIT();
 }
 
 bool DBSERVER::ZAP() {
   noteMove();
-  return table_->ZAP();
+  table_->ZAP();
+  return COMMIT();
 }
 
 bool DBSERVER::COPYDB(const std::string& file) {

@@ -16,6 +16,7 @@ struct RuntimeSettings {
   std::string decimalSign = ",";
   std::string thousandsSign = ".";
   bool ansi = true;             // tables created ANSI (Windows-1252)
+  bool syncCommits = true;      // COMMIT waits until the disk holds the unit (off: a power cut may lose it)
 };
 
 const RuntimeSettings& settings();
@@ -29,6 +30,7 @@ DateFormat setDateFormat(DateFormat f);
 std::string setDecimalSign(const std::string& s);
 std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
+bool setSyncCommits(bool on);
 
 // The date format as the runtime writes it: "dd/mm/yy", "dd/mm/yyyy" with
 // century on, "mm/dd/yy", "yy/mm/dd"...
