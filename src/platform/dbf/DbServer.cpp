@@ -202,6 +202,9 @@ void DBSERVER::joinGroup(dbf::CommitGroup& group) {
 
 DBSERVER::~DBSERVER() {
   try {
+    // A server dropped by an error on its way out holds a unit that did not
+    // finish: it is taken back, never committed half done.
+    if (std::uncaught_exceptions() > 0 && isOpen()) DBSERVER::rollbackUnit();
     DBSERVER::CLOSE();
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
