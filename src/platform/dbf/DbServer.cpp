@@ -204,7 +204,7 @@ DBSERVER::~DBSERVER() {
   try {
     // A server dropped by an error on its way out holds a unit that did not
     // finish: it is taken back, never committed half done.
-    if (std::uncaught_exceptions() > 0 && isOpen()) DBSERVER::rollbackUnit();
+    if (std::uncaught_exceptions() > 0 && isOpen()) closeAbandoning();
     DBSERVER::CLOSE();
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
@@ -271,6 +271,23 @@ const RecordSource& DBSERVER::recordSource() const { return *table_; }
 DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 
+void DBSERVER::closeAbandoning() {
+  try {
+    DBSERVER::rollbackUnit();  // the whole group's unit when in one
+  } catch (const Error&) {
+    // The files cannot be written now: the journal stays for the next open.
+  }
+  unregisterOpen();
+  if (!isOpen()) return;
+  if (dbf::Journal* j = table_->journal()) j->setOwner({}, {});
+  table_->removeObserver(keeper_.get());
+  try {
+    closeIndex(true);
+  } catch (const Error&) {
+  }
+  table_->closeAbandoning();
+}
+
 bool DBSERVER::CLOSE() {
   unregisterOpen();
   if (!isOpen()) return true;
@@ -300,16 +317,16 @@ bool DBSERVER::CLOSE() {
   }
   table_->removeObserver(keeper_.get());
   try {
-    closeIndex(false);
+    // After a failed commit the index's pages belong to the unit rolled back.
+    closeIndex(failure != nullptr);
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
-  try {
-    table_->CLOSE();
-  } catch (...) {
-    if (!failure) failure = std::current_exception();
+  if (failure) {
+    table_->closeAbandoning();  // the half unit must not commit on the way out
+    std::rethrow_exception(failure);
   }
-  if (failure) std::rethrow_exception(failure);
+  table_->CLOSE();
   return true;
 }
 

@@ -201,6 +201,8 @@ class DBSERVER : public DataServer {
   void unregisterOpen();
 
   void openIndex();
+  // Closes without committing (an error is dropping the server).
+  void closeAbandoning();
   void closeIndex(bool discard);
   void joinJournal();
   void reloadAfterRollback();

@@ -462,6 +462,13 @@ void DbfTable::notifyRewrite(RecordObserver::Rewrite r) {
   for (auto* o : std::vector<RecordObserver*>(observers_)) o->afterRewrite(*this, r);
 }
 
+void DbfTable::closeAbandoning() {
+  abandonChanges();
+  journal_.reset();
+  memo_.close();
+  file_.close();
+}
+
 void DbfTable::abandonChanges() {
   if (!dirty_) return;
   if (appended_ && recno_ == count_ && recno_ > diskCount_) {

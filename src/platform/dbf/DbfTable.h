@@ -163,6 +163,9 @@ class DbfTable : public RecordSource, public DataServer {
   // Forgets the current record's changes that could not be written, so
   // that closing does not write them behind the observers' back.
   void abandonChanges();
+  // Closes without committing: the unit in progress is rolled back, or left
+  // in the journal for the next open when the files cannot be written.
+  void closeAbandoning();
   // Hidden: deleted while settings().deletedHidden is on.
   bool hidden(long recno);
 
