@@ -1,6 +1,7 @@
 // The table tool's commands on small tables made by code, run in-process.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "platform/dbf/CdxKey.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Settings.h"
 #include "support/TempDir.h"
 
@@ -492,6 +494,36 @@ TEST_F(DbfTool, BadDataLoadsNothing) {
   DbfTable t(path, true);
   EXPECT_EQ(t.RECCOUNT(), 5);
   EXPECT_EQ(readAll(dir.file("DIARIO.cdx")), cdxBefore);
+}
+
+// A full disk in the middle of a load takes every row back, so that the
+// same load run again appends each row once.
+TEST_F(DbfTool, LoadFailingOnAFullDiskAppendsNothingAndCanBeRerun) {
+  const std::string path = makeTable();
+  std::string rows = "CUENTA\tNUMERO\tNOTAS\n";
+  for (int i = 1; i <= 100; ++i) rows += "43" + std::to_string(i) + "\t" + std::to_string(i) + "\tnota " + std::to_string(i) + "\n";
+  const std::string data = dir.write("rows.tsv", rows);
+  for (const int nth : {1, 2, 4, 7}) {
+    SCOPED_TRACE(nth);
+    {
+      os::FaultyFileSystem fs;
+      os::UseFileSystem use(fs);
+      fs.fail(os::FaultyFileSystem::Op::Write, nth, ENOSPC);
+      const Result r = run({"load", path, data});
+      EXPECT_EQ(r.rc, 2);
+      EXPECT_NE(r.err.find("OS 112"), std::string::npos) << r.err;
+    }
+    DbfTable t(path, true);
+    EXPECT_EQ(t.RECCOUNT(), 5);
+    t.CLOSE();
+    expectClean(path);
+  }
+  const Result r = run({"load", path, data});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  DbfTable t(path, true);
+  EXPECT_EQ(t.RECCOUNT(), 105);
+  t.CLOSE();
+  expectClean(path);
 }
 
 TEST_F(DbfTool, UsageAndMissingFiles) {

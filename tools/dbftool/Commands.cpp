@@ -140,8 +140,19 @@ int cmdLoad(const std::string& file, const std::string& dataFile, std::ostream& 
     prepareRow(server.table(), row, n);
     rows = n;
   });
-  eachRow([&](const DataRow& row, std::size_t n) { appendRow(server, prepareRow(server.table(), row, n)); });
-  if (!server.COMMIT()) throw Error(EG_WRITE, "dbftool", "the records could not be written", file);
+  // All rows or none: a failure on the way (a full disk) takes back what
+  // was appended, so a rerun does not duplicate rows.
+  try {
+    eachRow([&](const DataRow& row, std::size_t n) { appendRow(server, prepareRow(server.table(), row, n)); });
+    if (!server.COMMIT()) throw Error(EG_WRITE, "dbftool", "the records could not be written", file);
+  } catch (...) {
+    try {
+      server.rollbackUnit();
+    } catch (const Error&) {
+      // The journal left beside the table rolls it back at the next open.
+    }
+    throw;
+  }
   server.CLOSE();
   out << rows << " records appended to " << file << '\n';
   return kOk;

@@ -31,6 +31,7 @@ CdxFile::CdxFile(std::unique_ptr<os::File> file, bool readOnly) : file_(std::mov
 }
 
 CdxFile::~CdxFile() {
+  if (discarded_) return;
   try {
     flush();
   } catch (const Error&) {
@@ -185,6 +186,7 @@ bool CdxFile::deleteTag(std::string_view name) {
 }
 
 void CdxFile::flush() {
+  if (discarded_) return;
   if (pager_->readOnly()) return;
   for (auto& t : tags_) t->writeHeader();
   pager_->flush();

@@ -57,6 +57,13 @@ class CdxFile {
   // Writes every changed page and header. Destroying the object closes the
   // file after a last flush whose errors are lost: flush first to see them.
   void flush();
+  // Nothing more is written, not even at destruction: the file was rolled
+  // back under this object, whose cache is now stale. The cache goes now,
+  // so that no other table's call on the cache budget writes it either.
+  void discard() {
+    discarded_ = true;
+    pager_->dropCache();
+  }
   // Memory bound of the page cache, in pages.
   void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }
 
@@ -68,6 +75,7 @@ class CdxFile {
   CdxTag& addTag(TagInfo info, Keys&& keys);
 
   std::unique_ptr<os::File> file_;  // before the pager, which uses it
+  bool discarded_ = false;
   std::unique_ptr<Pager> pager_;
   std::unique_ptr<CdxTag> dir_;
   std::vector<std::unique_ptr<CdxTag>> tags_;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServerParts.h"
 #include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
@@ -55,6 +56,13 @@ DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
   keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   openIndex();
   table_->addObserver(keeper_.get());
+  joinJournal();
+  // The table was changed by another program after a crash: its orders may
+  // be out of step with it.
+  if (table_->journalWarning() && cdx_ && !table_->readOnly()) {
+    REINDEX();
+    COMMIT();
+  }
   GOTOP();
   registerOpen();
 }
@@ -65,12 +73,57 @@ DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options
   positions_ = std::make_unique<dbserver::PositionCache>();
   keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   table_->addObserver(keeper_.get());
+  joinJournal();
   GOTOP();
   registerOpen();
 }
 
+// The index is part of the table's unit: written before each commit,
+// read again after a rollback.
+void DBSERVER::joinJournal() {
+  dbf::Journal* j = table_->journal();
+  if (!j) return;
+  j->setOwner(
+      [this] {
+        table_->writePending();
+        if (cdx_) cdx_->flush();
+      },
+      [this] { reloadAfterRollback(); });
+}
+
+void DBSERVER::closeIndex(bool discard) {
+  orders_.clear();
+  if (!cdx_) return;
+  std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
+  if (dbf::Journal* j = table_->journal()) j->detach(f->file());
+  if (discard) f->discard();
+  else f->flush();
+}
+
+void DBSERVER::reloadAfterRollback() {
+  closeIndex(true);
+  table_->reload();
+  deleted_->clear();
+  found_ = false;
+  openIndex();
+}
+
+bool DBSERVER::rollbackUnit() {
+  noteMove();
+  table_->rollbackUnit();  // reloads this server through the journal's hook
+  DBSERVER::GOTOP();
+  return true;
+}
+
+void DBSERVER::joinGroup(dbf::CommitGroup& group) {
+  if (dbf::Journal* j = table_->journal()) group.join(*j);
+}
+
 DBSERVER::~DBSERVER() {
   try {
+    // A server dropped by an error on its way out holds a unit that did not
+    // finish: it is taken back, never committed half done.
+    if (std::uncaught_exceptions() > 0 && isOpen()) closeAbandoning();
     DBSERVER::CLOSE();
   } catch (const Error&) {
     // Nothing to report to from a destructor; CLOSE reports it when called.
@@ -101,6 +154,7 @@ void DBSERVER::openIndex() {
   // Locked as the table is: the writer alone, or readers together.
   cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve,
                             table_->readOnly() ? os::LockMode::Read : os::LockMode::Write);
+  if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file());
   loadOrders();
   // Touch both ends of every tag, so a broken tree is reported now.
   for (auto& o : orders_) {
@@ -131,6 +185,23 @@ const RecordSource& DBSERVER::recordSource() const { return *table_; }
 DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 
+void DBSERVER::closeAbandoning() {
+  try {
+    DBSERVER::rollbackUnit();  // the whole group's unit when in one
+  } catch (const Error&) {
+    // The files cannot be written now: the journal stays for the next open.
+  }
+  unregisterOpen();
+  if (!isOpen()) return;
+  if (dbf::Journal* j = table_->journal()) j->setOwner({}, {});
+  table_->removeObserver(keeper_.get());
+  try {
+    closeIndex(true);
+  } catch (const Error&) {
+  }
+  table_->closeAbandoning();
+}
+
 bool DBSERVER::CLOSE() {
   unregisterOpen();
   if (!isOpen()) return true;
@@ -138,34 +209,43 @@ bool DBSERVER::CLOSE() {
   // the first failure is then reported.
   std::exception_ptr failure;
   try {
-    // The table's last record write reaches the index before the index closes.
+    // The table's last record write reaches the index, and the unit commits
+    // (this table's part of a group too), before the index closes.
     table_->flush();
+    if (dbf::Journal* j = table_->journal()) {
+      if (dbf::CommitGroup* g = j->group()) g->drop(*j);
+    }
+    table_->COMMIT();
   } catch (...) {
     failure = std::current_exception();
     table_->abandonChanges();  // with the index gone, it must not be written after all
-  }
-  table_->removeObserver(keeper_.get());
-  orders_.clear();
-  if (cdx_) {
-    std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
-    try {
-      f->flush();
-    } catch (...) {
-      failure = std::current_exception();
+    // Half a unit must not commit without the index's part: it goes back.
+    if (dbf::Journal* j = table_->journal()) {
+      j->setOwner({}, {});
+      try {
+        j->rollback();
+      } catch (const Error&) {
+        // Left on disk: the next open rolls it back.
+      }
     }
   }
+  table_->removeObserver(keeper_.get());
   try {
-    table_->CLOSE();
+    // After a failed commit the index's pages belong to the unit rolled back.
+    closeIndex(failure != nullptr);
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    table_->closeAbandoning();  // the half unit must not commit on the way out
+    std::rethrow_exception(failure);
+  }
+  table_->CLOSE();
   return true;
 }
 
 bool DBSERVER::COMMIT() {
-  table_->COMMIT();
-  if (cdx_) cdx_->flush();
+  table_->COMMIT();  // the table's journal writes the index's pages first
   return true;
 }
 
@@ -194,17 +274,20 @@ bool DBSERVER::APPEND() {
 bool DBSERVER::DELETE() { return table_->DELETE(); }
 bool DBSERVER::RECALL() { return table_->RECALL(); }
 
+// Both replace the table whole and rebuild the orders: one unit, committed
+// here (with its group, when the table is in one).
 bool DBSERVER::PACK() {
   noteMove();
   table_->PACK();
   // The table stood on its natural top; the server's top is in its order.
   DBSERVER::GOTOP();
-  return true;
+  return COMMIT();
 }
 
 bool DBSERVER::ZAP() {
   noteMove();
-  return table_->ZAP();
+  table_->ZAP();
+  return COMMIT();
 }
 
 bool DBSERVER::COPYDB(const std::string& file) {

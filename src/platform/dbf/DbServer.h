@@ -29,8 +29,9 @@
 #include "platform/expr/Expression.h"
 
 namespace dbf {
+class CommitGroup;
 class KeySorter;
-}
+}  // namespace dbf
 namespace dbserver {
 class IndexKeeper;
 struct Order;
@@ -89,9 +90,17 @@ class DBSERVER : public DataServer {
   DbfTable& table() const;
   DbfTable* dbfTable() override { return table_.get(); }
   bool isOpen() const;
-  // Virtual for JSERVER. Leaves openServers().
+  // Commits what is pending, then closes (in a group, the table leaves it
+  // and its part commits alone). Virtual for JSERVER. Leaves openServers().
   virtual bool CLOSE();
+  // The table, its memos and its index as one unit; a table in a group
+  // commits only with the group (this then just writes what is pending).
   bool COMMIT();
+  // Undoes everything since the last commit (the whole group's unit when
+  // the table is in one); the server is then at the top of its order.
+  bool rollbackUnit();
+  // From now on the table commits with the group's other tables.
+  void joinGroup(dbf::CommitGroup& group);
 
   // The servers open in this process, in the order they were opened.
   static const std::vector<DBSERVER*>& openServers();
@@ -193,6 +202,11 @@ class DBSERVER : public DataServer {
   void unregisterOpen();
 
   void openIndex();
+  // Closes without committing (an error is dropping the server).
+  void closeAbandoning();
+  void closeIndex(bool discard);
+  void joinJournal();
+  void reloadAfterRollback();
   void loadOrders();
   dbserver::Order* current() const;
   dbserver::Order* orderOf(const Value& order) const;

@@ -139,7 +139,11 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
   orders_.clear();
-  if (!cdx_) cdx_ = cdx::CdxFile::create(indexPath());
+  if (!cdx_) {
+    cdx_ = cdx::CdxFile::create(indexPath());
+    // Made in the unit: a rollback removes it.
+    if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file(), true);
+  }
   cdx_->createTag(info, *keys);
   keys.reset();
   if (!(table_->headerFlags() & kStructuralIndexFlag))

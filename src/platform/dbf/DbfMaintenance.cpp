@@ -54,7 +54,11 @@ bool DbfTable::PACK() {
     putLe32(countBytes, static_cast<std::uint32_t>(kept));
     writeAt(out, countBytes, 4, 4);
     out.sync();
-    if (!os::renamePath(scratch, path_)) {
+    // The journal keeps the old table until commit; without one (never:
+    // PACK needs a writable table) the rename alone.
+    if (journal_) {
+      journal_->replace(file_, std::move(out));
+    } else if (!os::renamePath(scratch, path_)) {
       Error e(EG_WRITE, "PACK", "No se puede sustituir la tabla", path_, os::lastOsError());
       throw e;
     }
@@ -63,9 +67,11 @@ bool DbfTable::PACK() {
     os::removeFile(scratch);
     throw;
   }
-  // `out` is the table now, with the lock it was created under.
-  out.renamed(path_);
-  file_ = std::move(out);
+  if (!journal_) {
+    // `out` is the table now, with the lock it was created under.
+    out.renamed(path_);
+    file_ = std::move(out);
+  }
   count_ = diskCount_ = kept;
   countStale_ = false;
   cache_.clear();

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/dbf/DbfFile.h"
+#include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbfFormat.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/FptFormat.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Date.h"
@@ -111,6 +113,7 @@ void DbfTable::open(const TableOptions& options) {
   exclusive_ = options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && settings().exclusive);
   // Only an exclusive opener writes: whoever else has the table open only reads.
   const bool readOnly = options.readOnly || !exclusive_;
+  recover();
   file_ = os::File(path_, openOptions(!readOnly), "OPEN");
   const std::uint64_t size = file_.size();
   if (size < sizeof(DbfHeader)) corrupt(path_, "cabecera incompleta", size);
@@ -178,12 +181,64 @@ void DbfTable::open(const TableOptions& options) {
   if (fields_.empty()) corrupt(path_, "la tabla no tiene campos", 32);
   if (hasMemo) memo_ = MemoFile(memoPathFor(path_), !readOnly_);
 
-  const std::uint64_t available = (size - headerLen_) / recLen_;
-  count_ = diskCount_ = static_cast<long>(std::min<std::uint64_t>(getLe32(h.recordCount), available));
+  readHeaderCount();
   cache_.reset(recLen_);
   blank_.assign(static_cast<std::size_t>(recLen_), ' ');
   rec_ = orig_ = blank_;
+  if (!readOnly_) {
+    journal_ = std::make_unique<Journal>(path_);
+    journal_->attach(file_);
+    if (memo_.isOpen()) journal_->attach(memo_.file());
+    journal_->setOwner([this] { writePending(); }, [this] { reload(); });
+  }
   GOTOP();
+}
+
+// A journal left by a dead writer is rolled back before anything is read.
+void DbfTable::recover() {
+  if (!os::exists(Journal::pathFor(path_))) return;
+  try {
+    const Recovery r = recoverJournal(path_);
+    if (r.outcome == Recovery::Outcome::SetAside) {
+      journalWarning_ = r.warning;
+      reportJournalWarning(r.warning);
+    }
+  } catch (const Error& e) {
+    // Without the right to write here nobody can have left a journal of ours.
+    if (e.OSCODE != OS_ACCESSDENIED) throw;
+  }
+}
+
+void DbfTable::readHeaderCount() {
+  const std::uint64_t size = file_.size();
+  std::uint8_t count[4];
+  readAt(file_, count, 4, 4);
+  const std::uint64_t available = size > static_cast<std::uint64_t>(headerLen_) ? (size - headerLen_) / recLen_ : 0;
+  count_ = diskCount_ = static_cast<long>(std::min<std::uint64_t>(getLe32(count), available));
+}
+
+void DbfTable::reload() {
+  dirty_ = appended_ = false;
+  tail_.clear();
+  cache_.clear();
+  countStale_ = false;
+  dateTouched_ = false;
+  readHeaderCount();
+  if (memo_.isOpen()) memo_.reload();
+  rec_ = orig_ = blank_;
+}
+
+bool DbfTable::rollbackUnit() {
+  requireOpen("ROLLBACK");
+  if (!journal_) return true;
+  dirty_ = appended_ = false;
+  tail_.clear();
+  const bool onDisk = journal_->active();
+  if (CommitGroup* g = journal_->group()) g->rollback();
+  else journal_->rollback();
+  if (!onDisk) journal_->reloadOwner();  // nothing reached the files: memory alone goes back
+  GOTOP();
+  return true;
 }
 
 void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fieldsIn, CodePage cp) {
@@ -305,13 +360,15 @@ void DbfTable::setHeaderFlags(std::uint8_t flags) {
   tableFlags_ = flags;
 }
 
+void DbfTable::writePending() {
+  flush();
+  flushTail();
+}
+
 bool DbfTable::COMMIT() {
   requireOpen("COMMIT");
   if (readOnly_) return true;
-  flush();
-  flushTail();
-  file_.sync();
-  memo_.commit();
+  if (journal_) journal_->commit();  // it writes what is pending first
   return true;
 }
 
@@ -321,14 +378,20 @@ void DbfTable::CLOSE() {
   if (!file_.isOpen()) return;
   try {
     if (!readOnly_) {
-      flush();
-      flushTail();
+      writePending();
+      if (journal_) {
+        // Closing ends the table's part in a group: what it changed commits now.
+        if (CommitGroup* g = journal_->group()) g->drop(*journal_);
+        journal_->commit();
+      }
     }
   } catch (...) {
+    journal_.reset();  // rolls the unit back, or leaves it for the next open
     memo_.close();
     file_.close();
     throw;
   }
+  journal_.reset();
   memo_.close();
   file_.close();
 }
@@ -397,6 +460,13 @@ void DbfTable::removeObserver(RecordObserver* o) {
 
 void DbfTable::notifyRewrite(RecordObserver::Rewrite r) {
   for (auto* o : std::vector<RecordObserver*>(observers_)) o->afterRewrite(*this, r);
+}
+
+void DbfTable::closeAbandoning() {
+  abandonChanges();
+  journal_.reset();
+  memo_.close();
+  file_.close();
 }
 
 void DbfTable::abandonChanges() {

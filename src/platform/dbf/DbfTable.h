@@ -11,17 +11,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dbf/DataServer.h"
 #include "platform/dbf/DbfRecordCache.h"
+#include "platform/dbf/Journal.h"
 #include "platform/dbf/MemoFile.h"
 #include "platform/dbf/RecordObserver.h"
 #include "platform/expr/RecordSource.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Value.h"
 
 // How a table is opened. Exclusive: this process alone reads and writes it,
@@ -115,7 +118,12 @@ class DbfTable : public RecordSource, public DataServer {
   bool ZAP();
   bool COPYDB(const std::string& path);    // dbf::copyTo, in natural order
   bool APPENDDB(const std::string& path);  // dbf::appendFrom
+  // Makes every change since the last commit durable, as one unit with the
+  // table's memos and index (or, in a group, leaves that to the group).
   bool COMMIT();
+  // Undoes every change since the last commit, on disk and in memory.
+  bool rollbackUnit();
+  // Writes and commits what is pending, then closes.
   void CLOSE();
   bool isOpen() const { return file_.isOpen(); }
   bool readOnly() const { return readOnly_; }
@@ -123,6 +131,13 @@ class DbfTable : public RecordSource, public DataServer {
   // Every byte of the table goes through these (a journal layers itself
   // here); PACK replaces the table's file by a new one.
   os::File& file() { return file_; }
+  // The rollback journal of a writable table (null when read-only).
+  dbf::Journal* journal() { return journal_.get(); }
+  // Set when the journal left by a crash was set aside on opening (the
+  // table was changed by another program since): the orders need a rebuild.
+  const std::optional<Error>& journalWarning() const { return journalWarning_; }
+  // Forgets what was read from the files: after a rollback.
+  void reload();
   dbf::MemoFile& memo() { return memo_; }
   CodePage codePage() const override { return codePage_; }
   bool isAnsi() const;
@@ -143,9 +158,14 @@ class DbfTable : public RecordSource, public DataServer {
   void removeObserver(RecordObserver* o);
   // Writes the current record's pending changes (and tells the observers).
   void flush();
+  // flush() and the appended records not yet written, with the header's count.
+  void writePending();
   // Forgets the current record's changes that could not be written, so
   // that closing does not write them behind the observers' back.
   void abandonChanges();
+  // Closes without committing: the unit in progress is rolled back, or left
+  // in the journal for the next open when the files cannot be written.
+  void closeAbandoning();
   // Hidden: deleted while settings().deletedHidden is on.
   bool hidden(long recno);
 
@@ -172,6 +192,8 @@ class DbfTable : public RecordSource, public DataServer {
   void requireWritable(const char* op) const;
   void requireOpen(const char* op) const;
   void open(const TableOptions& options);
+  void recover();
+  void readHeaderCount();
   long nextVisible(long from, int step);  // 0 when none
   void readRecord(long recno, char* out);
   void writeRecord(long recno, const char* data);
@@ -214,4 +236,6 @@ class DbfTable : public RecordSource, public DataServer {
   bool dirty_ = false, appended_ = false;
 
   std::vector<RecordObserver*> observers_;
+  std::unique_ptr<dbf::Journal> journal_;  // after the files: destroyed before them
+  std::optional<Error> journalWarning_;
 };

@@ -11,6 +11,11 @@ namespace dbf {
 
 MemoFile::MemoFile(const std::string& path, bool writable)
     : file_(path, openOptions(writable), "OPEN"), readOnly_(!writable) {
+  reload();
+}
+
+void MemoFile::reload() {
+  const std::string& path = file_.path();
   size_ = file_.size();
   if (size_ < kFptHeaderSize) corrupt(path, "cabecera del fichero de memos incompleta", size_);
   FptHeader h{};

@@ -38,6 +38,8 @@ class MemoFile {
   // Leaves only the header.
   void zap();
   void commit();
+  // Reads the size and the next free block again (after a rollback).
+  void reload();
   void close() { file_.close(); }
 
  private:

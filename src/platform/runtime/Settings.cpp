@@ -23,6 +23,7 @@ std::string setDecimalSign(const std::string& s) { return swapSetting(gSettings.
 std::string setThousandsSign(const std::string& s) { return swapSetting(gSettings.thousandsSign, s); }
 bool setAnsi(bool on) { return swapSetting(gSettings.ansi, on); }
 std::size_t setCacheBudget(std::size_t bytes) { return swapSetting(gSettings.cacheBudget, bytes); }
+bool setSyncCommits(bool on) { return swapSetting(gSettings.syncCommits, on); }
 
 std::string dateFormatText() {
   const std::string y = gSettings.century ? "yyyy" : "yy";

@@ -21,6 +21,7 @@ struct RuntimeSettings {
   // pages, records, the keys of an order being built): least recently used
   // first out. Dozens of open tables share it.
   std::size_t cacheBudget = 6 * 1024 * 1024;
+  bool syncCommits = true;      // COMMIT waits until the disk holds the unit (off: a power cut may lose it)
 };
 
 const RuntimeSettings& settings();
@@ -35,6 +36,7 @@ std::string setDecimalSign(const std::string& s);
 std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
 std::size_t setCacheBudget(std::size_t bytes);
+bool setSyncCommits(bool on);
 
 // The date format as the runtime writes it: "dd/mm/yy", "dd/mm/yyyy" with
 // century on, "mm/dd/yy", "yy/mm/dd"...

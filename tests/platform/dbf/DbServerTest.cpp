@@ -51,3 +51,32 @@ TEST_F(DbServerTest, PassesTheSharedNavigationCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error that drops a server in the middle of its work leaves the table
+// as its last commit left it: nothing of the unfinished unit is committed.
+TEST_F(DbServerTest, AServerDroppedByAnErrorCommitsNothingOfItsUnit) {
+  makeServer(dir, "t", {{"N", 'N', 4, 0}}, {{Value(1)}, {Value(2)}}, {{"N", "N", "", false}})->CLOSE();
+  try {
+    DBSERVER t(dir.file("t.dbf"), DBSERVER::Share::Exclusive);
+    t.APPEND();
+    t.FIELDPUT(1, Value(9));
+    t.GOTO(1);
+    t.FIELDPUT(1, Value(7));
+    t.GOTO(2);
+    t.DELETE();
+    throw std::runtime_error("the unit fails");
+  } catch (const std::runtime_error&) {
+  }
+  DBSERVER r(dir.file("t.dbf"), DBSERVER::Share::Exclusive);
+  EXPECT_EQ(r.RECCOUNT(), 2);
+  r.SETORDER("N");
+  EXPECT_EQ(walk(r), (std::vector<long>{1, 2}));
+  EXPECT_TRUE(r.SEEK(Value(1)));
+  EXPECT_FALSE(r.SEEK(Value(7)));
+  r.GOTO(2);
+  EXPECT_FALSE(r.DELETED());
+}
+
+}  // namespace

@@ -165,6 +165,7 @@ TEST_F(DbfTest, MemoReusesItsBlocksWhenTheNewValueFits) {
   t.APPEND();
   auto block = [&] { return std::stol(std::string(t.fieldBytes(1))); };
   auto nextFree = [&] {
+    t.COMMIT();  // the file holds what the last commit left
     const std::string h = dir.read("m.fpt");
     return dbf::getBe32(reinterpret_cast<const std::uint8_t*>(h.data()));
   };

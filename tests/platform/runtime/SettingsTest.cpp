@@ -20,6 +20,8 @@ TEST(Settings, EverySetterReturnsThePreviousValue) {
   EXPECT_EQ(setThousandsSign("."), ",");
   EXPECT_TRUE(setAnsi(false));
   EXPECT_FALSE(setAnsi(true));
+  EXPECT_TRUE(setSyncCommits(false));
+  EXPECT_FALSE(setSyncCommits(true));
   EXPECT_FALSE(settings().exclusive);
   resetSettings();
   EXPECT_TRUE(settings().exclusive);

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "CrashWorkload.h"
+#include "platform/dbf/CommitGroup.h"
+#include "platform/dbf/JournalFormat.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Settings.h"
 #include "support/TempDir.h"
@@ -20,17 +22,21 @@ namespace {
 
 constexpr long kUnits = 80;
 
-void commitEach(const std::vector<DBSERVER*>& servers) {
-  for (DBSERVER* s : servers) s->COMMIT();
-}
-
+// The three tables of a unit commit as one group.
 struct Writer {
   explicit Writer(const std::string& dir)
       : diario(Workload::path(dir, "diario.dbf"), DBSERVER::Share::Exclusive),
         cuentas(Workload::path(dir, "cuentas.dbf"), DBSERVER::Share::Exclusive),
-        asientos(Workload::path(dir, "asientos.dbf"), DBSERVER::Share::Exclusive) {}
+        asientos(Workload::path(dir, "asientos.dbf"), DBSERVER::Share::Exclusive),
+        group(dir) {
+    for (DBSERVER* s : {&diario, &cuentas, &asientos}) s->joinGroup(group);
+  }
   Tables tables() { return {&diario, &cuentas, &asientos}; }
+  CommitUnit commit() {
+    return [this](const std::vector<DBSERVER*>&) { group.commit(); };
+  }
   DBSERVER diario, cuentas, asientos;
+  dbf::CommitGroup group;
 };
 
 // The differences of the three tables from the model after `units` units.
@@ -52,7 +58,10 @@ std::string joined(const std::vector<std::string>& lines) {
 class CrashTest : public ::testing::Test {
  protected:
   void SetUp() override { resetSettings(); }
-  void TearDown() override { resetSettings(); }
+  void TearDown() override {
+    resetSettings();
+    dbf::journal::setBootIdForTests("");
+  }
 };
 
 // The harness itself: a writer left to finish matches the model's replay.
@@ -64,7 +73,7 @@ TEST_F(CrashTest, WorkloadRunToTheEndMatchesItsModel) {
     Writer w(dir.path());
     Model m;
     Workload load(seed);
-    for (long u = 0; u < kUnits; ++u) load.step(m, w.tables(), commitEach);
+    for (long u = 0; u < kUnits; ++u) load.step(m, w.tables(), w.commit());
   }
   EXPECT_EQ(joined(differences(dir.path(), seed, kUnits)), "");
 }
@@ -79,7 +88,7 @@ bool readReport(int fd, long& last, int timeoutMs) {
   return true;
 }
 
-TEST_F(CrashTest, DISABLED_WriterKilledAtRandomLeavesTheLastCommit) {
+TEST_F(CrashTest, WriterKilledAtRandomLeavesTheLastCommit) {
   std::mt19937 rng(20261214);
   for (int round = 0; round < 30; ++round) {
     testsupport::TempDir dir;
@@ -91,13 +100,16 @@ TEST_F(CrashTest, DISABLED_WriterKilledAtRandomLeavesTheLastCommit) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
+      // A killed process loses nothing the kernel holds: syncs matter only
+      // for power cuts (the test below), and would slow this one down.
+      setSyncCommits(false);
       int status = 0;
       try {
         Writer w(dir.path());
         Model m;
         Workload load(seed);
         for (long u = 1; u <= kUnits; ++u) {
-          load.step(m, w.tables(), commitEach);
+          load.step(m, w.tables(), w.commit());
           if (::write(fds[1], &u, sizeof u) != static_cast<ssize_t>(sizeof u)) status = 4;
         }
       } catch (...) {
@@ -141,7 +153,7 @@ namespace {
 // The power goes at a random change of the writer's files; unsynced writes
 // are lost (all of them, or a random prefix of each file's). Reopened, the
 // tables hold the last commit that returned, or the one in flight.
-TEST_F(CrashTest, DISABLED_PowerCutAtRandomLeavesTheLastCommit) {
+TEST_F(CrashTest, PowerCutAtRandomLeavesTheLastCommit) {
   std::mt19937 rng(4242);
   for (int round = 0; round < 25; ++round) {
     testsupport::TempDir dir;
@@ -158,7 +170,7 @@ TEST_F(CrashTest, DISABLED_PowerCutAtRandomLeavesTheLastCommit) {
         Model m;
         Workload load(seed);
         for (long u = 1; u <= kUnits && !fs.crashed(); ++u) {
-          load.step(m, w.tables(), commitEach);
+          load.step(m, w.tables(), w.commit());
           committed = u;
         }
       } catch (const Error&) {
@@ -166,6 +178,8 @@ TEST_F(CrashTest, DISABLED_PowerCutAtRandomLeavesTheLastCommit) {
       }
     }
     SCOPED_TRACE("round " + std::to_string(round) + ", last commit " + std::to_string(committed));
+    // The machine comes back from the cut as from a restart.
+    dbf::journal::setBootIdForTests("after the power cut " + std::to_string(round));
     const auto atLast = differences(dir.path(), seed, committed);
     if (!atLast.empty() && committed < kUnits) {
       const auto atNext = differences(dir.path(), seed, committed + 1);

@@ -1,0 +1,585 @@
+// The journal's unit of work: the backend that sees every member write,
+// held blocks, spills and the phases of a commit.
+#include "platform/dbf/Journal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <unordered_set>
+
+#include "platform/dbf/CommitGroup.h"
+#include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalRollback.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
+
+namespace dbf {
+
+using namespace journal;
+
+class JournalBackend;
+
+// One member's state in the unit. Block b's held bytes cover
+// [b*kBlockSize, min((b+1)*kBlockSize, startSize)): only what the file had
+// at the start is ever held.
+class JournalMember {
+ public:
+  Journal* journal = nullptr;
+  int index = 0;
+  os::File* file = nullptr;
+  JournalBackend* backend = nullptr;
+  std::string name;
+  bool created = false;   // made in the unit (flag for its Member record)
+  bool inUnit = false;    // its Member record is queued
+  bool changed = false;   // written or cut in the unit: synced at commit
+  bool open = false;      // an Open record was written since the last Stamp
+  bool replaced = false;  // a new file since replace(): written straight through
+  bool bypass = false;    // rollback at work: straight to the file
+  std::uint64_t startSize = 0;
+  std::unordered_set<std::uint64_t> saved, durable;
+  std::map<std::uint64_t, std::string> held;
+
+  os::FileBackend& inner();
+  [[noreturn]] void fail(const char* op, int err) const {
+    const bool reading = op[0] == 'R';
+    throw Error(reading ? EG_READ : EG_WRITE, op,
+                reading ? "Error al leer el fichero"
+                        : err == ENOSPC ? "No queda espacio en el disco" : "Error al escribir el fichero",
+                file ? file->path() : name, os::osCodeFromErrno(err));
+  }
+  std::uint64_t heldEnd(std::uint64_t block) const {
+    return std::min((block + 1) * kBlockSize, startSize);
+  }
+};
+
+class JournalBackend final : public os::FileBackend {
+ public:
+  JournalBackend(std::unique_ptr<os::FileBackend> inner, JournalMember* m) : inner_(std::move(inner)), m_(m) {
+    m_->backend = this;
+  }
+  ~JournalBackend() override {
+    if (!m_) return;
+    // Its File is closing or getting a new backend: the member is gone until attached again.
+    m_->backend = nullptr;
+    m_->file = nullptr;
+  }
+  os::FileBackend& inner() { return *inner_; }
+  void forget() { m_ = nullptr; }
+  std::unique_ptr<os::FileBackend> release() {
+    if (m_) m_->backend = nullptr;
+    m_ = nullptr;
+    return std::move(inner_);
+  }
+
+  int read(void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
+    if (const int err = inner_->read(buf, n, offset, done)) return err;
+    if (!m_ || m_->held.empty() || m_->bypass) return 0;
+    const std::uint64_t end = offset + done;
+    for (auto it = m_->held.lower_bound(offset / kBlockSize); it != m_->held.end(); ++it) {
+      const std::uint64_t from = it->first * kBlockSize;
+      if (from >= end) break;
+      const std::uint64_t to = from + it->second.size();
+      const std::uint64_t a = std::max(from, offset), b = std::min(to, end);
+      if (a < b) std::memcpy(static_cast<char*>(buf) + (a - offset), it->second.data() + (a - from), b - a);
+    }
+    return 0;
+  }
+
+  int write(const void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
+    done = 0;
+    if (!m_ || m_->bypass) return inner_->write(buf, n, offset, done);
+    // Errors of the journal itself come as Error, with their own text.
+    put(static_cast<const char*>(buf), n, offset);
+    done = n;
+    return 0;
+  }
+
+  int size(std::uint64_t& out) override { return inner_->size(out); }
+
+  int truncate(std::uint64_t size) override {
+    if (!m_ || m_->bypass) return inner_->truncate(size);
+    cut(size);
+    return 0;
+  }
+
+  // The journal syncs members at commit; a sync asked for in between
+  // would cost a barrier and promise nothing.
+  int sync() override { return m_ && !m_->bypass ? 0 : inner_->sync(); }
+  int stamp(os::FileStamp& out) override { return inner_->stamp(out); }
+
+ private:
+  void writeThrough(const char* p, std::size_t n, std::uint64_t offset) {
+    Journal& j = *m_->journal;
+    j.openMember(*m_);
+    m_->changed = true;
+    while (n > 0) {
+      std::size_t done = 0;
+      if (const int err = inner_->write(p, n, offset, done)) m_->fail("WRITE", err);
+      if (done == 0) m_->fail("WRITE", ENOSPC);
+      p += done;
+      n -= done;
+      offset += done;
+    }
+  }
+
+  void put(const char* p, std::size_t n, std::uint64_t offset) {
+    Journal& j = *m_->journal;
+    j.beginUnit();
+    if (m_->replaced) return writeThrough(p, n, offset);
+    const std::uint64_t end = offset + n;
+    const std::uint64_t oldEnd = std::min(end, m_->startSize);
+    std::uint64_t at = offset;
+    while (at < oldEnd) {
+      const std::uint64_t b = at / kBlockSize;
+      const std::uint64_t stop = std::min(oldEnd, m_->heldEnd(b));
+      const char* src = p + (at - offset);
+      auto it = m_->held.find(b);
+      if (it == m_->held.end() && m_->durable.count(b)) {
+        writeThrough(src, stop - at, at);
+      } else {
+        if (it == m_->held.end()) {
+          if (!m_->saved.count(b)) j.saveOld(*m_, b);
+          std::string cur(m_->heldEnd(b) - b * kBlockSize, '\0');
+          std::size_t got = 0;
+          if (const int err = inner_->read(cur.data(), cur.size(), b * kBlockSize, got)) m_->fail("READ", err);
+          it = m_->held.emplace(b, std::move(cur)).first;
+          j.noteHeld(it->second.size());
+        }
+        std::memcpy(it->second.data() + (at - b * kBlockSize), src, stop - at);
+      }
+      at = stop;
+    }
+    if (end > m_->startSize) {
+      const std::uint64_t from = std::max(offset, m_->startSize);
+      writeThrough(p + (from - offset), end - from, from);
+    }
+    if (!m_->held.empty()) m_->changed = true;
+    j.spillIfFull();
+  }
+
+  void cut(std::uint64_t size) {
+    Journal& j = *m_->journal;
+    j.beginUnit();
+    if (!m_->replaced && size < m_->startSize) {
+      for (std::uint64_t b = size / kBlockSize; b * kBlockSize < m_->startSize; ++b)
+        if (!m_->saved.count(b)) j.saveOld(*m_, b);
+      // The old bytes must be safe before any of them goes.
+      j.spill();
+    }
+    j.openMember(*m_);
+    m_->changed = true;
+    if (const int err = inner_->truncate(size)) m_->fail("WRITE", err);
+  }
+
+  std::unique_ptr<os::FileBackend> inner_;
+  JournalMember* m_;
+};
+
+os::FileBackend& JournalMember::inner() { return backend->inner(); }
+
+namespace {
+[[noreturn]] void journalError(const std::string& path, const char* what, const Error& cause) {
+  Error e(EG_WRITE, "COMMIT", std::string(what) + ": " + cause.DESCRIPTION, path, cause.OSCODE);
+  throw e;
+}
+}  // namespace
+
+Journal::Journal(const std::string& tablePath)
+    : tablePath_(tablePath), path_(pathFor(tablePath)), folder_(os::parentDir(path_)) {}
+
+Journal::~Journal() {
+  // The owner is going away: nothing of it may be called now.
+  flush_ = nullptr;
+  reload_ = nullptr;
+  try {
+    rollback();
+  } catch (const Error&) {
+    // The journal stays on disk; the next open rolls it back.
+  }
+  for (auto& m : members_)
+    if (m->backend) m->backend->forget();
+}
+
+std::string Journal::pathFor(const std::string& tablePath) {
+  return os::resolve(os::changeExtension(tablePath, ".vrj"));
+}
+
+bool Journal::syncOn() const { return settings().syncCommits; }
+
+JournalMember* Journal::memberOf(os::File& file) {
+  for (auto& m : members_)
+    if (m->file == &file) return m.get();
+  return nullptr;
+}
+
+void Journal::attach(os::File& file, bool created) {
+  if (memberOf(file)) return;
+  if (members_.size() >= static_cast<std::size_t>(kMaxMembers))
+    throw Error(EG_ARG, "OPEN", "Demasiados ficheros en un diario de cambios", path_);
+  auto m = std::make_unique<JournalMember>();
+  m->journal = this;
+  m->index = static_cast<int>(members_.size());
+  m->file = &file;
+  m->name = os::fileName(file.path());
+  m->created = created;
+  JournalMember* raw = m.get();
+  file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
+    return std::make_unique<JournalBackend>(std::move(inner), raw);
+  });
+  members_.push_back(std::move(m));
+  if (unitOpen_ || created) {
+    beginUnit();
+    if (!raw->inUnit) {
+      const os::FileStamp s = file.stamp();
+      raw->startSize = created ? 0 : s.size;
+      std::string p;
+      put32(p, created ? kMemberCreated : 0);
+      put64(p, s.device);
+      put64(p, s.inode);
+      put64(p, raw->startSize);
+      put64(p, static_cast<std::uint64_t>(s.mtimeNs));
+      p += raw->name;
+      appendRecord(record(salt_, RecordType::Member, raw->index, p));
+      raw->inUnit = true;
+    }
+    // A file made in the unit must be named in the journal before it holds
+    // anything, or a crash would leave it behind.
+    if (created) {
+      flushPending();
+      syncJournal();
+    }
+  }
+}
+
+void Journal::detach(os::File& file) {
+  JournalMember* m = memberOf(file);
+  if (!m) return;
+  if (m->backend) {
+    JournalBackend* b = m->backend;
+    file.interpose([b](std::unique_ptr<os::FileBackend>) { return b->release(); });
+  }
+  // The slot stays, so member numbers in the journal keep their meaning.
+  m->file = nullptr;
+  m->held.clear();
+}
+
+void Journal::appendRecord(const std::string& rec) { pending_ += rec; }
+
+void Journal::writeHeader() {
+  std::string h(kHeaderSize, '\0');
+  std::memcpy(h.data(), kJournalMagic, 8);
+  std::string salt;
+  put32(salt, salt_);
+  std::memcpy(h.data() + 8, salt.data(), 4);
+  const std::string boot = bootId().substr(0, kBootIdSize);
+  std::memcpy(h.data() + kBootIdAt, boot.data(), boot.size());
+  if (!groupId_.empty()) std::memcpy(h.data() + kGroupIdAt, groupId_.data(), kGroupIdSize);
+  std::string len;
+  put16(len, static_cast<std::uint16_t>(masterPath_.size()));
+  std::memcpy(h.data() + kMasterLenAt, len.data(), 2);
+  std::memcpy(h.data() + kMasterAt, masterPath_.data(), masterPath_.size());
+  std::string crc;
+  put32(crc, crc32(salt_, h.data(), kHeaderCrcAt));
+  std::memcpy(h.data() + kHeaderCrcAt, crc.data(), 4);
+  try {
+    file_.writeAt(h.data(), h.size(), 0);
+  } catch (const Error& e) {
+    journalError(path_, "No se puede escribir el diario de cambios", e);
+  }
+  journalEnd_ = std::max<std::uint64_t>(journalEnd_, kHeaderSize);
+  synced_ = false;
+}
+
+void Journal::beginUnit() {
+  if (unitOpen_) return;
+  try {
+    os::OpenOptions o;
+    o.write = true;
+    o.create = true;
+    o.truncate = true;
+    o.lock = os::LockMode::Write;
+    file_ = os::File(path_, o, "COMMIT");
+  } catch (const Error& e) {
+    journalError(path_, "No se puede crear el diario de cambios", e);
+  }
+  salt_ = randomSalt();
+  journalEnd_ = 0;
+  pending_.clear();
+  unitOpen_ = true;
+  writeHeader();
+  for (auto& m : members_) {
+    if (!m->file || m->inUnit) continue;
+    const os::FileStamp s = m->file->stamp();
+    m->startSize = m->created ? 0 : s.size;
+    std::string p;
+    put32(p, m->created ? kMemberCreated : 0);
+    put64(p, s.device);
+    put64(p, s.inode);
+    put64(p, m->startSize);
+    put64(p, static_cast<std::uint64_t>(s.mtimeNs));
+    p += m->name;
+    appendRecord(record(salt_, RecordType::Member, m->index, p));
+    m->inUnit = true;
+  }
+}
+
+void Journal::saveOld(JournalMember& m, std::uint64_t block) {
+  const std::uint64_t from = block * kBlockSize;
+  std::string p;
+  put64(p, from);
+  const std::size_t n = static_cast<std::size_t>(m.heldEnd(block) - from);
+  p.resize(8 + n);
+  std::size_t got = 0;
+  if (const int err = m.inner().read(p.data() + 8, n, from, got))
+    throw Error(EG_READ, "READ", "Error al leer el fichero", m.file ? m.file->path() : m.name, os::osCodeFromErrno(err));
+  p.resize(8 + got);
+  appendRecord(record(salt_, RecordType::Block, m.index, p));
+  m.saved.insert(block);
+}
+
+void Journal::flushPending() {
+  if (pending_.empty()) return;
+  // A member journal never holds a record its group's master does not name.
+  if (group_) group_->masterDurable();
+  try {
+    file_.writeAt(pending_.data(), pending_.size(), journalEnd_);
+  } catch (const Error& e) {
+    journalError(path_, "No se puede escribir el diario de cambios", e);
+  }
+  journalEnd_ += pending_.size();
+  pending_.clear();
+  synced_ = false;
+}
+
+void Journal::syncJournal() {
+  if (synced_ || !syncOn()) return;
+  try {
+    file_.sync();
+  } catch (const Error& e) {
+    journalError(path_, "No se puede guardar el diario de cambios", e);
+  }
+  ++syncs_;
+  synced_ = true;
+}
+
+void Journal::openMember(JournalMember& m) {
+  if (m.open) return;
+  appendRecord(record(salt_, RecordType::Open, m.index, {}));
+  flushPending();
+  m.open = true;
+}
+
+void Journal::stampMember(JournalMember& m) {
+  if (!m.open || !m.backend) return;
+  os::FileStamp s;
+  if (m.inner().stamp(s) != 0) return;  // no stamp: recovery checks identity only
+  std::string p;
+  put64(p, s.size);
+  put64(p, static_cast<std::uint64_t>(s.mtimeNs));
+  appendRecord(record(salt_, RecordType::Stamp, m.index, p));
+  m.open = false;
+}
+
+void Journal::settle() {
+  if (!unitOpen_) return;
+  for (auto& m : members_) stampMember(*m);
+  flushPending();
+}
+
+void Journal::spillIfFull() {
+  if (held_ > holdLimit_) spill();
+}
+
+// Records out and synced; from then on the saved blocks may be overwritten.
+void Journal::prepare() {
+  flushOwner();
+  if (!unitOpen_) return;
+  for (auto& m : members_)
+    if (!m->held.empty() && !m->open) {
+      appendRecord(record(salt_, RecordType::Open, m->index, {}));
+      m->open = true;
+    }
+  flushPending();
+  syncJournal();
+  for (auto& m : members_) m->durable.insert(m->saved.begin(), m->saved.end());
+}
+
+void Journal::writeHeld() { writeHeldBlocks(syncOn()); }
+
+void Journal::writeHeldBlocks(bool syncMembers) {
+  if (!unitOpen_) return;
+  for (auto& m : members_) {
+    if (m->held.empty() || !m->backend) continue;
+    auto& f = m->inner();
+    // Adjacent blocks go out together.
+    std::string run;
+    std::uint64_t runAt = 0;
+    auto out = [&] {
+      std::size_t done = 0;
+      for (std::size_t at = 0; at < run.size(); at += done) {
+        if (const int err = f.write(run.data() + at, run.size() - at, runAt + at, done)) m->fail("COMMIT", err);
+        if (done == 0) m->fail("COMMIT", ENOSPC);
+      }
+      run.clear();
+    };
+    for (auto& [b, bytes] : m->held) {
+      if (!run.empty() && runAt + run.size() != b * kBlockSize) out();
+      if (run.empty()) runAt = b * kBlockSize;
+      run += bytes;
+      if (run.size() >= (1u << 20)) out();
+    }
+    if (!run.empty()) out();
+    m->held.clear();
+  }
+  held_ = 0;
+  if (!syncMembers) return;
+  for (auto& m : members_) {
+    if (!m->changed || !m->backend) continue;
+    if (const int err = m->inner().sync()) m->fail("COMMIT", err);
+    ++syncs_;
+  }
+}
+
+void Journal::spill() {
+  prepare();
+  writeHeldBlocks(false);  // the members are synced at commit, not now
+  for (auto& m : members_) stampMember(*m);
+}
+
+void Journal::finish() {
+  if (!unitOpen_) return;
+  if (!os::removeFile(path_))
+    throw Error(EG_WRITE, "COMMIT", "No se puede borrar el diario de cambios", path_, os::lastOsError());
+  file_.close();
+  for (const std::string& k : keeps_) os::removeFile(k);
+  endUnit();
+}
+
+void Journal::endUnit() {
+  unitOpen_ = false;
+  pending_.clear();
+  held_ = 0;
+  journalEnd_ = 0;
+  synced_ = true;
+  keeps_.clear();
+  for (auto& m : members_) {
+    m->inUnit = m->changed = m->open = m->replaced = m->created = m->bypass = false;
+    m->saved.clear();
+    m->durable.clear();
+    m->held.clear();
+  }
+}
+
+void Journal::commit() {
+  if (group_) return;
+  flushOwner();
+  if (!unitOpen_) return;
+  prepare();
+  writeHeld();
+  finish();
+  if (syncOn()) {
+    syncFolder(folder_);
+    ++syncs_;
+  }
+}
+
+void Journal::rollback() {
+  if (!unitOpen_) return;
+  for (auto& m : members_) {
+    m->held.clear();
+    if (m->inUnit && !m->open) {
+      appendRecord(record(salt_, RecordType::Open, m->index, {}));
+      m->open = true;
+    }
+  }
+  held_ = 0;
+  // Every member open: a crash in the middle of this is rolled back again.
+  flushPending();
+  ParsedJournal parsed = parseJournal(file_);
+  std::vector<os::File*> files, owners;
+  for (auto& m : members_) {
+    files.push_back(m->file);
+    m->bypass = true;
+  }
+  owners = files;
+  try {
+    undoUnit(parsed, folder_, files, syncOn());
+  } catch (...) {
+    for (auto& m : members_) m->bypass = false;
+    throw;
+  }
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    JournalMember& m = *members_[i];
+    m.bypass = false;
+    m.file = owners[i];
+    // A reopened (restored) file needs the journal over it again.
+    if (m.file && m.file->isOpen() && !m.backend) {
+      JournalMember* raw = &m;
+      m.file->interpose([raw](std::unique_ptr<os::FileBackend> inner) {
+        return std::make_unique<JournalBackend>(std::move(inner), raw);
+      });
+    }
+  }
+  os::removeFile(path_);
+  file_.close();
+  if (syncOn()) syncFolder(folder_);
+  endUnit();
+  reloadOwner();
+}
+
+void Journal::replace(os::File& file, os::File fresh) {
+  JournalMember* m = memberOf(file);
+  if (!m) throw Error(EG_ARG, "PACK", "El fichero no está en el diario de cambios", file.path());
+  beginUnit();
+  const std::string target = file.path();
+  if (!m->replaced) {
+    const os::FileStamp old = file.stamp();
+    const std::string keep = target + ".vrk";
+    os::removeFile(keep);
+    std::string p;
+    put64(p, old.device);
+    put64(p, old.inode);
+    p += os::fileName(keep);
+    appendRecord(record(salt_, RecordType::Keep, m->index, p));
+    openMember(*m);
+    syncJournal();
+    if (::link(target.c_str(), keep.c_str()) != 0)
+      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::osCodeFromErrno(errno));
+    keeps_.push_back(keep);
+  }
+  if (!os::renamePath(fresh.path(), target))
+    throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
+  // The link and the new name are durable before anything depends on them.
+  if (syncOn()) {
+    syncFolder(folder_);
+    ++syncs_;
+  }
+  fresh.renamed(target);
+  // The old file's held blocks mean nothing for the new one.
+  for (auto& [b, bytes] : m->held) held_ -= std::min<std::uint64_t>(held_, bytes.size());
+  m->held.clear();
+  m->replaced = true;
+  m->changed = true;
+  if (m->backend) m->backend->forget();
+  m->backend = nullptr;
+  file = std::move(fresh);
+  JournalMember* raw = m;
+  m->file = &file;
+  file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
+    return std::make_unique<JournalBackend>(std::move(inner), raw);
+  });
+}
+
+void Journal::setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId) {
+  group_ = group;
+  masterPath_ = group ? masterPath : std::string();
+  groupId_ = group ? groupId : std::string();
+  if (masterPath_.size() > kMaxMasterPath)
+    throw Error(EG_ARG, "COMMIT", "Ruta de grupo de cambios demasiado larga", masterPath_);
+  if (unitOpen_) writeHeader();
+}
+
+}  // namespace dbf

@@ -1,0 +1,156 @@
+#pragma once
+// The rollback journal of one table: its .dbf, .fpt and .cdx (the members)
+// change as one unit and a crash leaves them as the last commit did.
+// Owned by the table's owner, beside which it lives; single-threaded; the
+// member Files must stay open while the journal is attached to them.
+//
+// How a unit runs. The journal interposes a backend over each member File.
+// At the first change after a commit it makes "<table>.vrj" (write-locked
+// while the unit is open, so another process tells a live journal from a
+// hot one) with each member's identity and size. Before a byte that the
+// file had at the unit's start is changed, the old contents of its
+// kBlockSize block go to the journal, once per unit. The new bytes of such
+// blocks are held in memory (reads see them) and reach the file at commit;
+// only when more than `holdLimit` bytes are held do they go early, after
+// the journal is synced (a spill). Bytes beyond the start size go straight
+// to the file: rollback truncates them away.
+//
+// Ordering rule: a block's old bytes are in the journal (and synced, with
+// sync on) before its new bytes reach the file. Hence a journal that ends
+// in a torn record is still sound up to its last whole record: anything
+// written to a member after that record's bytes was not an overwrite of
+// old bytes.
+//
+// A power cut before the journal's first sync may leave bytes appended
+// beyond a member's old end with no journal to cut them: nothing points at
+// them (the DBF count, the memo header and the index pages that would are
+// old bytes, still held), so readers see the last commit.
+//
+// Commit: journal records out and synced (barrier 1), held blocks written,
+// the changed members synced (barrier 2), journal removed and its folder
+// synced. With settings().syncCommits off the order is the same and no
+// sync is made: a killed process loses nothing committed, a power cut may.
+//
+// When a hot journal is rolled back (JournalRecovery.h): a member's file
+// must still be the one the dead process left. Before its first write after
+// a stamp, an Open record for the member goes to the journal; after a burst
+// of writes, settle() appends the member's Stamp (size, mtime). Recovery
+// then demands, per member:
+//   - the same device and inode as at the unit's start (or, for a file
+//     replaced in the unit, the kept link's);
+//   - on the same boot and with no Open after its last Stamp: the exact
+//     size and modification time of that Stamp.
+// A member still open (the process died in the middle of its writes) or a
+// journal from an earlier boot (a power cut: unsynced writes, stamps and
+// times may all be lost) is checked by identity only. A member that fails
+// has been changed by someone else since: the journal is set aside.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/File.h"
+
+namespace dbf {
+
+class CommitGroup;
+class JournalMember;
+
+class Journal {
+ public:
+  // The journal of the table at `tablePath` (its .dbf); nothing is made on
+  // disk until the first change.
+  explicit Journal(const std::string& tablePath);
+  // An open unit is rolled back (errors are lost: commit or roll back first).
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  static std::string pathFor(const std::string& tablePath);  // the .vrj beside the table
+  const std::string& path() const { return path_; }
+
+  // Puts the journal over an open, writable member. `created`: the file was
+  // made in this unit (rollback removes it). REQUIRES: at most kMaxMembers.
+  void attach(os::File& file, bool created = false);
+  // Takes the journal off a member (REQUIRES: no open unit, or the file
+  // is about to be removed with the unit rolled back or committed).
+  void detach(os::File& file);
+
+  bool active() const { return unitOpen_; }
+  // Makes the unit's changes durable and ends it. Error EG_WRITE on
+  // failure: the unit stays open and can be retried or rolled back.
+  void commit();
+  // Undoes the unit's changes on disk (as after a crash) and ends it.
+  void rollback();
+  // A Stamp for every member written since its last one (see above).
+  void settle();
+  // Puts `fresh` (a complete file, written and synced by the caller, in the
+  // same folder, open under its lock) in place of `file`'s member: it is
+  // renamed over the member and becomes `file`, still attached; the old file
+  // is kept by a hard link until commit, so rollback can put it back.
+  void replace(os::File& file, os::File fresh);
+  // The owner's hooks: `flush` writes its buffers and headers through the
+  // files before a commit; `reload` forgets what it cached after a rollback.
+  void setOwner(std::function<void()> flush, std::function<void()> reload) {
+    flush_ = std::move(flush);
+    reload_ = std::move(reload);
+  }
+  void flushOwner() {
+    if (flush_) flush_();
+  }
+  void reloadOwner() {
+    if (reload_) reload_();
+  }
+
+  // Bytes of new data held in memory before a spill (4 MB by default).
+  void setHoldLimit(std::uint64_t bytes) { holdLimit_ = bytes; }
+  // Syncs made by this journal so far (journal, members and folders).
+  std::uint64_t syncCount() const { return syncs_; }
+
+  // ---- used by the members' backends and by CommitGroup
+  void beginUnit();                   // makes the journal file when needed
+  void saveOld(JournalMember& m, std::uint64_t block);  // queues a block's old bytes
+  void openMember(JournalMember& m);  // an Open record is in the journal file
+  void noteHeld(std::uint64_t bytes) { held_ += bytes; }
+  void spillIfFull();
+  void spill();
+  void prepare();                     // commit phase 1: records out, journal synced
+  void writeHeld();                   // commit phase 2: held blocks out, members synced
+  void finish();                      // commit phase 3: journal removed (the folder not synced)
+  void setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId);
+  CommitGroup* group() const { return group_; }
+  bool syncOn() const;
+  void countSync() { ++syncs_; }
+  std::uint64_t journalBytes() const { return journalEnd_; }
+
+ private:
+  friend class JournalMember;
+  void writeHeader();
+  void writeHeldBlocks(bool syncMembers);
+  void appendRecord(const std::string& rec);  // to the pending bytes
+  void flushPending();                        // pending bytes to the journal file
+  void syncJournal();
+  void stampMember(JournalMember& m);
+  void endUnit();
+  JournalMember* memberOf(os::File& file);
+
+  std::string tablePath_, path_, folder_;
+  std::vector<std::unique_ptr<JournalMember>> members_;
+  os::File file_;
+  bool unitOpen_ = false;
+  bool synced_ = true;        // every written record is synced
+  std::uint32_t salt_ = 0;
+  std::string pending_;       // records not yet in the journal file
+  std::uint64_t journalEnd_ = 0;
+  std::uint64_t held_ = 0;
+  std::uint64_t holdLimit_ = 4u << 20;
+  std::uint64_t syncs_ = 0;
+  CommitGroup* group_ = nullptr;
+  std::string masterPath_, groupId_;
+  std::vector<std::string> keeps_;  // links to old files, removed at commit
+  std::function<void()> flush_, reload_;
+};
+
+}  // namespace dbf

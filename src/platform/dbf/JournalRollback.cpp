@@ -1,0 +1,131 @@
+#include "platform/dbf/JournalRollback.h"
+
+#include <cstring>
+
+#include "platform/dbf/JournalFormat.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+
+namespace dbf::journal {
+
+ParsedJournal parseJournal(os::File& journal) {
+  ParsedJournal j;
+  j.members.resize(kMaxMembers);
+  const std::uint64_t size = journal.size();
+  if (size < kHeaderSize) return j;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  bytes.resize(journal.readAt(bytes.data(), bytes.size(), 0));
+  if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kJournalMagic, 8) != 0) return j;
+  j.salt = get32(bytes.data() + 8);
+  if (get32(bytes.data() + kHeaderCrcAt) != crc32(j.salt, bytes.data(), kHeaderCrcAt)) return j;
+  const std::size_t masterLen = static_cast<std::size_t>(getN(bytes.data() + kMasterLenAt, 2));
+  if (masterLen > kMaxMasterPath) return j;
+  j.headerOk = true;
+  std::string boot(bytes.data() + kBootIdAt, kBootIdSize);
+  boot.resize(std::strlen(boot.c_str()));
+  j.bootId = boot;
+  if (masterLen > 0) {
+    j.masterPath.assign(bytes.data() + kMasterAt, masterLen);
+    j.groupId.assign(bytes.data() + kGroupIdAt, kGroupIdSize);
+  }
+  std::size_t at = kHeaderSize;
+  j.validEnd = at;
+  while (at + kRecordHead + 4 <= bytes.size()) {
+    const char* r = bytes.data() + at;
+    const auto type = static_cast<RecordType>(r[0]);
+    const int member = static_cast<unsigned char>(r[1]);
+    const std::uint32_t len = get32(r + 4);
+    if (len > kMaxPayload || at + kRecordHead + len + 4 > bytes.size()) break;
+    if (get32(r + kRecordHead + len) != crc32(j.salt, r, kRecordHead + len)) break;
+    if (member >= kMaxMembers) break;
+    const char* p = r + kRecordHead;
+    ParsedMember& m = j.members[static_cast<std::size_t>(member)];
+    bool ok = true;
+    switch (type) {
+      case RecordType::Member:
+        if (len < 36) { ok = false; break; }
+        m.present = true;
+        m.flags = get32(p);
+        m.start.device = get64(p + 4);
+        m.start.inode = get64(p + 12);
+        m.start.size = get64(p + 20);
+        m.start.mtimeNs = static_cast<std::int64_t>(get64(p + 28));
+        m.name.assign(p + 36, len - 36);
+        break;
+      case RecordType::Block:
+        if (len < 8 || !m.present) { ok = false; break; }
+        j.blocks.push_back({member, get64(p), std::string(p + 8, len - 8)});
+        break;
+      case RecordType::Open:
+        m.open = true;
+        break;
+      case RecordType::Stamp:
+        if (len < 16) { ok = false; break; }
+        m.stamped = true;
+        m.open = false;
+        m.stampSize = get64(p);
+        m.stampMtime = static_cast<std::int64_t>(get64(p + 8));
+        break;
+      case RecordType::Keep:
+        if (len < 16 || !m.present) { ok = false; break; }
+        m.kept = true;
+        m.keepDevice = get64(p);
+        m.keepInode = get64(p + 8);
+        m.keepName.assign(p + 16, len - 16);
+        break;
+      default: ok = false;
+    }
+    if (!ok) break;
+    at += kRecordHead + len + 4;
+    j.validEnd = at;
+  }
+  // A name must stay in the journal's folder.
+  for (auto& m : j.members)
+    if (m.present && (m.name.empty() || m.name.find('/') != std::string::npos ||
+                      (m.kept && (m.keepName.empty() || m.keepName.find('/') != std::string::npos))))
+      m.present = false;
+  return j;
+}
+
+namespace {
+void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.writeAt(bytes.data(), bytes.size(), offset); }
+}  // namespace
+
+void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os::File*>& files, bool sync) {
+  files.resize(j.members.size(), nullptr);
+  for (std::size_t i = 0; i < j.members.size(); ++i) {
+    const ParsedMember& m = j.members[i];
+    if (!m.present) continue;
+    const std::string path = os::join(folder, m.name);
+    if (m.flags & kMemberCreated) {
+      if (files[i]) files[i]->close();
+      os::removeFile(path);
+      files[i] = nullptr;
+      continue;
+    }
+    if (m.kept) {
+      const std::string keep = os::join(folder, m.keepName);
+      // Without the link the old file never left its place.
+      if (os::exists(keep)) {
+        if (!os::renamePath(keep, path))
+          throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
+        if (files[i]) *files[i] = os::File(path, files[i]->options(), "OPEN");
+      }
+    }
+  }
+  // Latest first, so the oldest bytes of a block win should it be there twice.
+  for (auto it = j.blocks.rbegin(); it != j.blocks.rend(); ++it) {
+    os::File* f = files[static_cast<std::size_t>(it->member)];
+    if (!f || (j.members[static_cast<std::size_t>(it->member)].flags & kMemberCreated)) continue;
+    writeAll(*f, it->bytes, it->offset);
+  }
+  for (std::size_t i = 0; i < j.members.size(); ++i) {
+    const ParsedMember& m = j.members[i];
+    if (!m.present || !files[i]) continue;
+    if (files[i]->size() != m.start.size) files[i]->truncate(m.start.size);
+    if (sync) files[i]->sync();
+  }
+  if (sync) syncFolder(folder);
+}
+
+}  // namespace dbf::journal

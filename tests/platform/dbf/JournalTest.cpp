@@ -1,0 +1,551 @@
+// The rollback journal on plain files: what a unit's reads see, commit and
+// rollback byte for byte, hot journals left by a killed process (torn,
+// changed behind its back, replaced files), power cuts at every change,
+// and group commits.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "platform/dbf/CommitGroup.h"
+#include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalRecovery.h"
+#include "platform/os/Path.h"
+#include "platform/os/testing/FaultyFileSystem.h"
+#include "platform/runtime/Settings.h"
+#include "support/TempDir.h"
+
+using dbf::CommitGroup;
+using dbf::Journal;
+using dbf::Recovery;
+using testsupport::TempDir;
+
+namespace {
+
+const char* const kNames[] = {"t.dbf", "t.fpt", "t.cdx"};
+
+std::string pattern(std::size_t n, unsigned seed) {
+  std::mt19937 r(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>('a' + r() % 26);
+  return s;
+}
+
+// One change to member `file`: bytes at offset, or (bytes empty) a cut to `offset`.
+struct Op {
+  int file;
+  std::uint64_t offset;
+  std::string bytes;
+};
+
+void applyModel(std::vector<std::string>& files, const Op& op) {
+  std::string& f = files[static_cast<std::size_t>(op.file)];
+  if (op.bytes.empty()) {
+    f.resize(op.offset, '\0');
+    return;
+  }
+  if (f.size() < op.offset + op.bytes.size()) f.resize(op.offset + op.bytes.size(), '\0');
+  f.replace(op.offset, op.bytes.size(), op.bytes);
+}
+
+os::OpenOptions rw() {
+  os::OpenOptions o;
+  o.write = true;
+  o.lock = os::LockMode::Write;
+  return o;
+}
+
+// Three member files with known bytes, open and under one journal.
+struct Table {
+  explicit Table(const TempDir& dir, const std::vector<std::string>& start) : dir(dir) {
+    for (std::size_t i = 0; i < start.size(); ++i) dir.write(kNames[i], start[i]);
+    open();
+  }
+  void open() {
+    journal = std::make_unique<Journal>(dir.file("t.dbf"));
+    files.clear();
+    for (std::size_t i = 0; i < 3; ++i) files.push_back(std::make_unique<os::File>(dir.file(kNames[i]), rw()));
+    for (auto& f : files) journal->attach(*f);
+  }
+  void apply(const Op& op) {
+    os::File& f = *files[static_cast<std::size_t>(op.file)];
+    if (op.bytes.empty()) f.truncate(op.offset);
+    else f.writeAt(op.bytes.data(), op.bytes.size(), op.offset);
+  }
+  std::string read(int i) {
+    os::File& f = *files[static_cast<std::size_t>(i)];
+    std::string s(static_cast<std::size_t>(f.size()), '\0');
+    s.resize(f.readAt(s.data(), s.size(), 0));
+    return s;
+  }
+  const TempDir& dir;
+  std::vector<std::unique_ptr<os::File>> files;
+  std::unique_ptr<Journal> journal;  // goes before the files it is over
+};
+
+// `now` is `start`, but for bytes left beyond a file's old end: a power cut
+// before the journal's first sync may keep appended bytes that nothing in
+// the files points at.
+bool startWithTails(const std::vector<std::string>& now, const std::vector<std::string>& start) {
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (now[i].size() < start[i].size() || now[i].compare(0, start[i].size(), start[i]) != 0) return false;
+  return true;
+}
+
+std::vector<std::string> onDisk(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const char* n : kNames) out.push_back(dir.read(n));
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Op> ops;
+};
+
+std::vector<std::string> startFiles() { return {pattern(3000, 1), pattern(1500, 2), pattern(4096, 3)}; }
+
+std::vector<Case> cases() {
+  return {
+      {"overwrite across a block edge", {{0, 500, pattern(40, 10)}, {0, 1020, pattern(10, 11)}}},
+      {"overwrite of the same bytes twice", {{1, 100, "XXXX"}, {1, 102, "YYYY"}}},
+      {"append", {{0, 3000, pattern(700, 12)}, {2, 4096, pattern(512, 13)}}},
+      {"write over the old end", {{0, 2990, pattern(100, 14)}}},
+      {"cut, then write below the old end", {{1, 700, ""}, {1, 800, pattern(50, 15)}, {1, 100, "z"}}},
+      {"cut to nothing and grow again", {{2, 0, ""}, {2, 0, pattern(5000, 16)}}},
+      {"mixed over every file",
+       {{0, 0, "H"}, {0, 3000, pattern(300, 17)}, {1, 1400, pattern(300, 18)}, {2, 2048, pattern(1024, 19)},
+        {0, 10, "abc"}, {1, 600, ""}, {0, 3300, ""}}},
+      {"more than the hold limit", {{0, 0, pattern(2900, 20)}, {2, 0, pattern(4000, 21)}, {0, 5, "again"}}},
+  };
+}
+
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetSettings(); }
+  void TearDown() override {
+    resetSettings();
+    dbf::journal::setBootIdForTests("");
+  }
+};
+
+TEST_F(JournalTest, ReadsSeeTheUnitAndCommitWritesIt) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> model = startFiles();
+    Table t(dir, model);
+    t.journal->setHoldLimit(1024);
+    for (const Op& op : c.ops) {
+      t.apply(op);
+      applyModel(model, op);
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(t.read(i), model[static_cast<std::size_t>(i)]) << "file " << i;
+    }
+    EXPECT_TRUE(os::exists(t.journal->path()));
+    t.journal->commit();
+    EXPECT_FALSE(os::exists(t.journal->path()));
+    EXPECT_EQ(onDisk(dir), model);
+  }
+}
+
+TEST_F(JournalTest, RollbackGivesBackTheExactBytes) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    Table t(dir, start);
+    t.journal->setHoldLimit(1024);
+    for (const Op& op : c.ops) t.apply(op);
+    t.journal->rollback();
+    EXPECT_FALSE(os::exists(t.journal->path()));
+    EXPECT_EQ(onDisk(dir), start);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.read(i), start[static_cast<std::size_t>(i)]);
+    // The next unit starts from there.
+    t.apply({0, 0, "N"});
+    t.journal->commit();
+    std::vector<std::string> next = start;
+    next[0][0] = 'N';
+    EXPECT_EQ(onDisk(dir), next);
+  }
+}
+
+// Runs f in a child process that then dies without cleaning up, as a
+// killed writer does (the kernel keeps what it wrote).
+void inKilledChild(const std::function<void()>& f) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      f();
+    } catch (const Error& e) {
+      std::fprintf(stderr, "child: %s (%s)\n", e.DESCRIPTION.c_str(), e.FILENAME.c_str());
+      ::_exit(3);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(JournalTest, HotJournalOfAKilledWriterIsRolledBack) {
+  for (const Case& c : cases()) {
+    for (int stage = 0; stage < 3; ++stage) {
+      SCOPED_TRACE(std::string(c.name) + ", stage " + std::to_string(stage));
+      TempDir dir;
+      const std::vector<std::string> start = startFiles();
+      dir.write("t.dbf", start[0]);
+      dir.write("t.fpt", start[1]);
+      dir.write("t.cdx", start[2]);
+      inKilledChild([&] {
+        Table& t = *new Table(dir, start);  // a killed process runs no destructor
+        t.journal->setHoldLimit(1024);
+        for (const Op& op : c.ops) t.apply(op);
+        if (stage >= 1) t.journal->settle();
+        // Stage 2: killed in the middle of the commit, held blocks written.
+        if (stage == 2) {
+          t.journal->prepare();
+          t.journal->writeHeld();
+        }
+      });
+      const Recovery r = dbf::recoverJournal(dir.file("t.dbf"));
+      EXPECT_EQ(r.outcome, Recovery::Outcome::RolledBack);
+      EXPECT_EQ(onDisk(dir), start);
+      EXPECT_FALSE(os::exists(Journal::pathFor(dir.file("t.dbf"))));
+    }
+  }
+}
+
+TEST_F(JournalTest, NoJournalOrALiveOneIsLeftAlone) {
+  TempDir dir;
+  const std::vector<std::string> start = startFiles();
+  Table t(dir, start);
+  EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::None);
+  t.apply({0, 0, "x"});
+  EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::Busy);
+  t.journal->commit();
+}
+
+// The tail of the journal torn or followed by stray bytes: the whole
+// records before it still roll the unit back.
+TEST_F(JournalTest, TornJournalTailIsSoundUpToItsLastWholeRecord) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  } damages[] = {
+      {"last record cut short",
+       [](const std::string& p) {
+         struct stat st {};
+         ::stat(p.c_str(), &st);
+         ASSERT_EQ(::truncate(p.c_str(), st.st_size - 3), 0);
+       }},
+      {"stray bytes after the last record",
+       [](const std::string& p) {
+         FILE* f = std::fopen(p.c_str(), "ab");
+         std::fputs("\x02\x00\x00\x00\x10\x00\x00\x00garbage-garbage-garbage", f);
+         std::fclose(f);
+       }},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    inKilledChild([&] {
+      Table& t = *new Table(dir, start);
+      t.apply({0, 3000, pattern(100, 30)});  // an append: an Open record goes out
+      t.apply({0, 10, "held"});
+      t.apply({1, 1500, "more"});  // its Open carries the block above
+      t.journal->settle();
+    });
+    d.damage(Journal::pathFor(dir.file("t.dbf")));
+    EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
+    EXPECT_EQ(onDisk(dir), start);
+  }
+}
+
+TEST_F(JournalTest, JournalWithATornHeaderIsDropped) {
+  TempDir dir;
+  const std::vector<std::string> start = startFiles();
+  Table(dir, start);
+  dir.write("t.vrj", "VRKJRNL\x01 not a whole header");
+  EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::Discarded);
+  EXPECT_FALSE(os::exists(dir.file("t.vrj")));
+  EXPECT_EQ(onDisk(dir), start);
+}
+
+// After the crash another program changed a member: the journal is set
+// aside, nothing is rolled back, and the caller gets the warning.
+TEST_F(JournalTest, MemberChangedAfterTheCrashSetsTheJournalAside) {
+  const struct {
+    const char* name;
+    bool settled;
+    std::function<void(const TempDir&)> change;
+    bool setAside;
+  } rows[] = {
+      {"edited in place", true, [](const TempDir& d) { d.write("t.fpt", "edited by another program"); }, true},
+      {"replaced by a copy", false,
+       [](const TempDir& d) {
+         const std::string bytes = d.read("t.cdx");
+         ::unlink(d.file("t.cdx").c_str());
+         d.write("t.cdx", bytes);
+       },
+       true},
+      {"removed", false, [](const TempDir& d) { ::unlink(d.file("t.dbf").c_str()); }, true},
+      {"untouched", true, [](const TempDir&) {}, false},
+      // Killed between a write and its stamp: the size differs from the
+      // last stamp, which is no reason to distrust the journal.
+      {"untouched, killed in a burst", false, [](const TempDir&) {}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    inKilledChild([&] {
+      Table& t = *new Table(dir, start);
+      t.apply({0, 3000, pattern(100, 40)});
+      t.apply({1, 20, "held"});
+      t.journal->settle();
+      if (!row.settled) t.apply({0, 3100, pattern(100, 41)});
+    });
+    ::usleep(20000);  // a later change shows a later time
+    row.change(dir);
+    const Recovery r = dbf::recoverJournal(dir.file("t.dbf"));
+    if (row.setAside) {
+      EXPECT_EQ(r.outcome, Recovery::Outcome::SetAside);
+      EXPECT_EQ(r.warning.SUBCODE, dbf::kJournalSetAside);
+      EXPECT_NE(r.warning.DESCRIPTION.find("fuera del programa"), std::string::npos);
+      EXPECT_EQ(os::fileName(r.setAsidePath), "t.vrj.1.bad");
+      EXPECT_TRUE(os::exists(r.setAsidePath));
+      EXPECT_FALSE(os::exists(dir.file("t.vrj")));
+    } else {
+      EXPECT_EQ(r.outcome, Recovery::Outcome::RolledBack);
+      EXPECT_EQ(onDisk(dir), start);
+    }
+  }
+}
+
+// The sizes and times of unsynced writes mean nothing after a restart: a
+// legitimate hot journal from an earlier boot is rolled back.
+TEST_F(JournalTest, PowerCutAtEveryChangeLeavesTheStartOrTheCommit) {
+  for (const Case& c : cases()) {
+    for (bool dropAll : {true, false}) {
+      for (int point = 1;; ++point) {
+        SCOPED_TRACE(std::string(c.name) + ", change " + std::to_string(point) + (dropAll ? ", all lost" : ""));
+        TempDir dir;
+        const std::vector<std::string> start = startFiles();
+        std::vector<std::string> model = start;
+        for (const Op& op : c.ops) applyModel(model, op);
+        bool committed = false, crashed = false;
+        {
+          os::FaultyFileSystem fs(static_cast<std::uint64_t>(point));
+          os::UseFileSystem use(fs);
+          fs.dropAllUnsynced(dropAll);
+          Table t(dir, start);
+          t.journal->setHoldLimit(1024);
+          fs.crashAt(point);
+          try {
+            for (const Op& op : c.ops) t.apply(op);
+            t.journal->commit();
+            committed = !fs.crashed();
+          } catch (const Error&) {
+            ASSERT_TRUE(fs.crashed());
+          }
+          crashed = fs.crashed();
+        }
+        dbf::journal::setBootIdForTests("after the power cut");
+        dbf::recoverJournal(dir.file("t.dbf"));
+        dbf::journal::setBootIdForTests("");
+        const std::vector<std::string> now = onDisk(dir);
+        if (committed) {
+          EXPECT_EQ(now, model);
+        } else {
+          EXPECT_TRUE(startWithTails(now, start) || now == model);
+        }
+        if (!crashed) break;  // past the last change
+      }
+    }
+  }
+}
+
+TEST_F(JournalTest, SyncsPerCommit) {
+  const struct {
+    bool syncOn;
+    std::vector<Op> ops;
+    int syncs;  // journal + changed members (the folder is synced outside the file layer)
+  } rows[] = {
+      {true, {{0, 10, "a"}}, 2},
+      {true, {{0, 10, "a"}, {1, 1500, "b"}, {2, 0, "c"}}, 4},
+      {false, {{0, 10, "a"}, {1, 1500, "b"}, {2, 0, "c"}}, 0},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    os::FaultyFileSystem fs;
+    os::UseFileSystem use(fs);
+    setSyncCommits(row.syncOn);
+    Table t(dir, startFiles());
+    for (const Op& op : row.ops) t.apply(op);
+    const int before = fs.syncs();
+    t.journal->commit();
+    EXPECT_EQ(fs.syncs() - before, row.syncs);
+    EXPECT_EQ(fs.syncs(".vrj") > 0, row.syncOn);
+  }
+}
+
+// A whole file replaced in the unit (PACK, a rebuilt index) comes back on
+// rollback and after a crash; commit leaves only the new one.
+TEST_F(JournalTest, ReplacedFileIsPutBackOrKept) {
+  for (int ending = 0; ending < 3; ++ending) {
+    SCOPED_TRACE("ending " + std::to_string(ending));
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    const std::string fresh = pattern(777, 50);
+    auto run = [&](Table& t) {
+      t.apply({0, 5, "before"});
+      dir.write("scratch.tmp", fresh);
+      t.journal->replace(*t.files[0], os::File(dir.file("scratch.tmp"), rw()));
+      EXPECT_EQ(t.read(0), fresh);
+      t.apply({0, 0, "after"});
+    };
+    std::vector<std::string> model = start;
+    model[0] = fresh;
+    model[0].replace(0, 5, "after");
+    if (ending == 2) {
+      inKilledChild([&] { run(*new Table(dir, start)); });
+      EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
+      EXPECT_EQ(onDisk(dir), start);
+    } else {
+      Table t(dir, start);
+      run(t);
+      if (ending == 0) {
+        t.journal->commit();
+        EXPECT_EQ(onDisk(dir), model);
+      } else {
+        t.journal->rollback();
+        EXPECT_EQ(onDisk(dir), start);
+        EXPECT_EQ(t.read(0), start[0]);
+      }
+    }
+    EXPECT_EQ(os::listDir(dir.path(), "*.vrk*").size(), 0u);
+    EXPECT_FALSE(os::exists(dir.file("scratch.tmp")));
+  }
+}
+
+// ---- groups
+
+struct Group {
+  Group(const TempDir& a, const TempDir& b, const std::vector<std::string>& start)
+      : one(a, start), two(b, start), group(a.path()) {
+    group.join(*one.journal);
+    group.join(*two.journal);
+  }
+  Table one, two;
+  CommitGroup group;
+};
+
+TEST_F(JournalTest, GroupCommitsAndRollsBackAsOne) {
+  TempDir a, b;
+  const std::vector<std::string> start = startFiles();
+  Group g(a, b, start);
+  g.one.apply({0, 0, "one"});
+  g.two.apply({2, 4096, "two"});
+  g.one.journal->commit();  // a member commits only with its group
+  EXPECT_TRUE(os::exists(g.one.journal->path()));
+  g.group.rollback();
+  EXPECT_EQ(onDisk(a), start);
+  EXPECT_EQ(onDisk(b), start);
+  g.one.apply({0, 0, "one"});
+  g.two.apply({2, 4096, "two"});
+  g.group.commit();
+  EXPECT_EQ(a.read("t.dbf").substr(0, 3), "one");
+  EXPECT_EQ(b.read("t.cdx").substr(4096), "two");
+  EXPECT_FALSE(os::exists(g.one.journal->path()));
+  EXPECT_FALSE(os::exists(g.two.journal->path()));
+  EXPECT_EQ(os::listDir(a.path(), "*.vrg").size(), 0u);
+}
+
+// Killed before the master went: both roll back, from whichever table is
+// opened first. Killed after: both keep the commit.
+TEST_F(JournalTest, GroupMemberJournalFollowsItsMaster) {
+  for (bool masterGone : {false, true}) {
+    SCOPED_TRACE(masterGone ? "after the commit point" : "before the commit point");
+    TempDir a, b;
+    const std::vector<std::string> start = startFiles();
+    inKilledChild([&] {
+      Group& g = *new Group(a, b, start);
+      g.one.apply({0, 0, "one"});
+      g.two.apply({1, 0, "two"});
+      g.one.journal->prepare();
+      g.two.journal->prepare();
+      g.one.journal->writeHeld();
+      g.two.journal->writeHeld();
+      if (masterGone) ::unlink(g.group.masterPath().c_str());
+    });
+    EXPECT_EQ(os::listDir(a.path(), "*.vrg").size(), masterGone ? 0u : 1u);
+    const Recovery r = dbf::recoverJournal(b.file("t.dbf"));
+    EXPECT_EQ(r.outcome, masterGone ? Recovery::Outcome::Discarded : Recovery::Outcome::RolledBack);
+    // Rolled back, the other member went at once, and the master with it;
+    // committed, each journal goes when its table is opened.
+    if (masterGone) {
+      EXPECT_EQ(dbf::recoverJournal(a.file("t.dbf")).outcome, Recovery::Outcome::Discarded);
+    }
+    EXPECT_FALSE(os::exists(a.file("t.vrj")));
+    EXPECT_EQ(os::listDir(a.path(), "*.vrg").size(), 0u);
+    if (masterGone) {
+      EXPECT_EQ(a.read("t.dbf").substr(0, 3), "one");
+      EXPECT_EQ(b.read("t.fpt").substr(0, 3), "two");
+    } else {
+      EXPECT_EQ(onDisk(a), start);
+      EXPECT_EQ(onDisk(b), start);
+    }
+  }
+}
+
+TEST_F(JournalTest, GroupPowerCutAtEveryChangeIsAllOrNothing) {
+  for (int point = 1;; ++point) {
+    SCOPED_TRACE("change " + std::to_string(point));
+    TempDir a, b;
+    const std::vector<std::string> start = startFiles();
+    bool committed = false, crashed = false;
+    {
+      os::FaultyFileSystem fs(static_cast<std::uint64_t>(point));
+      os::UseFileSystem use(fs);
+      fs.dropAllUnsynced(point % 2 == 0);
+      Group g(a, b, start);
+      fs.crashAt(point);
+      try {
+        g.one.apply({0, 0, "one"});
+        g.one.apply({0, 3000, "grown"});
+        g.two.apply({1, 0, "two"});
+        g.two.apply({2, 100, ""});
+        g.group.commit();
+        committed = !fs.crashed();
+      } catch (const Error&) {
+        ASSERT_TRUE(fs.crashed());
+      }
+      crashed = fs.crashed();
+    }
+    dbf::journal::setBootIdForTests("after the power cut");
+    dbf::recoverJournal(a.file("t.dbf"));
+    dbf::recoverJournal(b.file("t.dbf"));
+    dbf::journal::setBootIdForTests("");
+    const bool aNew = a.read("t.dbf").substr(0, 3) == "one";
+    const bool bNew = b.read("t.fpt").substr(0, 3) == "two";
+    EXPECT_EQ(aNew, bNew);
+    if (committed) {
+      EXPECT_TRUE(aNew);
+    }
+    if (!aNew) {
+      EXPECT_TRUE(startWithTails(onDisk(a), start));
+      EXPECT_TRUE(startWithTails(onDisk(b), start));
+    }
+    if (!crashed) break;
+  }
+}
+
+}  // namespace
