@@ -8,6 +8,8 @@ std::string GDIRPROGRAMA;
 std::string GDIRCOMUN;
 std::string GDIRTEMPORAL;
 std::string GIMPEXPOR;
+std::string gRutaDefecto;
+std::string GPOSICION;
 std::int16_t GDIGITOSCUENTA = 7;
 std::int16_t GDECIMALES = 0;
 std::string GMONEDA0;
@@ -37,6 +39,8 @@ void resetCoreGlobals() {
   GDIRCOMUN.clear();
   GDIRTEMPORAL.clear();
   GIMPEXPOR.clear();
+  gRutaDefecto.clear();
+  GPOSICION.clear();
   GDIGITOSCUENTA = 7;
   GDECIMALES = 0;
   GMONEDA0.clear();
