@@ -16,6 +16,9 @@ struct RuntimeSettings {
   std::string decimalSign = ",";
   std::string thousandsSign = ".";
   bool ansi = true;             // tables created ANSI (Windows-1252)
+  // Folder where a table named without any folder is opened and created
+  // (SET DEFAULT); empty: the working folder. Opening a company sets it.
+  std::string searchPath;
 };
 
 const RuntimeSettings& settings();
@@ -29,6 +32,7 @@ DateFormat setDateFormat(DateFormat f);
 std::string setDecimalSign(const std::string& s);
 std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
+std::string setSearchPath(const std::string& folder);
 
 // The date format as the runtime writes it: "dd/mm/yy", "dd/mm/yyyy" with
 // century on, "mm/dd/yy", "yy/mm/dd"...
