@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 
 #include "core/Log.h"
+#include "core/Parametros.h"
 
 // --- folders and the open company ------------------------------------------
 
@@ -8,6 +9,7 @@ std::string GDIRPROGRAMA;
 std::string GDIRCOMUN;
 std::string GDIRTEMPORAL;
 std::string GIMPEXPOR;
+std::unique_ptr<RPARAMETROS> GPARAMETROS;
 std::int16_t GDIGITOSCUENTA = 7;
 std::int16_t GDECIMALES = 0;
 std::string GMONEDA0;
@@ -37,6 +39,7 @@ void resetCoreGlobals() {
   GDIRCOMUN.clear();
   GDIRTEMPORAL.clear();
   GIMPEXPOR.clear();
+  GPARAMETROS.reset();
   GDIGITOSCUENTA = 7;
   GDECIMALES = 0;
   GMONEDA0.clear();

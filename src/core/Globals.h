@@ -11,6 +11,7 @@
 #include "platform/runtime/Value.h"
 
 class LOGGING;
+class RPARAMETROS;
 
 // --- folders and the open company ------------------------------------------
 
@@ -30,6 +31,10 @@ extern std::int16_t GDIGITOSCUENTA;
 // Decimals of amounts of the open company (2 in euros, 0 in pesetas), copied
 // from the company parameters when they are read; 0 before.
 extern std::int16_t GDECIMALES;
+
+// The parameters of the open company: null until start-up creates them;
+// company opening sets their identity (NUMEMPRESA, PATH, EMPRESA).
+extern std::unique_ptr<RPARAMETROS> GPARAMETROS;
 
 // Set from the general parameters. Currency names and the rate: empty and
 // 0.0 until MONEDAS runs at start-up.
