@@ -9,6 +9,8 @@ std::string GDIRPROGRAMA;
 std::string GDIRCOMUN;
 std::string GDIRTEMPORAL;
 std::string GIMPEXPOR;
+std::string gRutaDefecto;
+std::string GPOSICION;
 std::unique_ptr<RPARAMETROS> GPARAMETROS;
 std::int16_t GDIGITOSCUENTA = 7;
 std::int16_t GDECIMALES = 0;
@@ -39,6 +41,8 @@ void resetCoreGlobals() {
   GDIRCOMUN.clear();
   GDIRTEMPORAL.clear();
   GIMPEXPOR.clear();
+  gRutaDefecto.clear();
+  GPOSICION.clear();
   GPARAMETROS.reset();
   GDIGITOSCUENTA = 7;
   GDECIMALES = 0;
