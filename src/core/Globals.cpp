@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Parametros.h"
+#include "core/Servidores.h"
 
 // --- folders and the open company ------------------------------------------
 
@@ -12,6 +13,7 @@ std::string GIMPEXPOR;
 std::string gRutaDefecto;
 std::string GPOSICION;
 std::unique_ptr<RPARAMETROS> GPARAMETROS;
+std::unique_ptr<BASESERVIDORES> GSERVIDORES;
 std::int16_t GDIGITOSCUENTA = 7;
 std::int16_t GDECIMALES = 0;
 std::string GMONEDA0;
@@ -43,6 +45,7 @@ void resetCoreGlobals() {
   GIMPEXPOR.clear();
   gRutaDefecto.clear();
   GPOSICION.clear();
+  GSERVIDORES.reset();  // first: its tables close while the company is still known
   GPARAMETROS.reset();
   GDIGITOSCUENTA = 7;
   GDECIMALES = 0;

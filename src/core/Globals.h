@@ -12,6 +12,7 @@
 
 class LOGGING;
 class RPARAMETROS;
+class BASESERVIDORES;
 
 // --- folders and the open company ------------------------------------------
 
@@ -41,6 +42,9 @@ extern std::int16_t GDECIMALES;
 // The parameters of the open company: null until start-up creates them;
 // company opening sets their identity (NUMEMPRESA, PATH, EMPRESA).
 extern std::unique_ptr<RPARAMETROS> GPARAMETROS;
+// The table registry of the open company: null until a company opens.
+// Resetting it closes every table it opened.
+extern std::unique_ptr<BASESERVIDORES> GSERVIDORES;
 
 // Set from the general parameters. Currency names and the rate: empty and
 // 0.0 until MONEDAS runs at start-up.

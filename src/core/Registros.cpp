@@ -4,6 +4,8 @@
 
 #include "core/Ficheros.h"
 #include "core/Globals.h"
+#include "core/JServer.h"
+#include "core/Servidores.h"
 
 POSICIONTABLA MARCAPOSICION(DBSERVER& tabla) {
   POSICIONTABLA p;
@@ -79,6 +81,11 @@ long NUEVONUMERO(DBSERVER& tabla) {
   return n;
 }
 
+long NUEVONUMERO(int slot) {
+  if (!GSERVIDORES) throw Error(EG_ARG, "NUEVONUMERO", "No hay ninguna empresa abierta");
+  return NUEVONUMERO(*GSERVIDORES->N(slot));
+}
+
 Array ADBF2ARRAY(DataServer& tabla) {
   Array a;
   a.add(Value(tabla.RECNO()));
@@ -88,6 +95,12 @@ Array ADBF2ARRAY(DataServer& tabla) {
 
 void ARRAY2DBF(DataServer& tabla, const Array& registro) {
   for (std::size_t i = 1; i < registro.size(); ++i) tabla.FIELDPUT(static_cast<int>(i), registro.at(i + 1));
+}
+
+std::unique_ptr<JSERVER> ABREDBFDUDOSO(const std::string& fichero) {
+  std::unique_ptr<JSERVER> t;
+  guarded([&] { t = std::make_unique<JSERVER>(fichero); });
+  return t;
 }
 
 std::string DBFTEMPORAL() { return FICHEROTEMPORAL(GDIRTEMPORAL, "DBF"); }

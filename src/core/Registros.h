@@ -33,6 +33,8 @@ bool RECUPERAPOSICION(DBSERVER& tabla, const POSICIONTABLA& posicion);
 // The table's position is left as it was; nothing is written, so two calls
 // without a record stored in between give the same number.
 long NUEVONUMERO(DBSERVER& tabla);
+// The same on the table of a slot of GSERVIDORES.
+long NUEVONUMERO(int slot);
 
 // The current record as {record number, field 1, ..., field n}, the values
 // as stored (texts padded, account codes whole).
@@ -42,6 +44,10 @@ Array ADBF2ARRAY(DataServer& tabla);
 // nothing); element 1 is ignored and the record pointer does not move.
 void ARRAY2DBF(DataServer& tabla, const Array& registro);
 
+
+// A plain JSERVER (no orders declared) on the file, or null when it cannot
+// be opened: the opening's own retries and diagnostic box run first.
+std::unique_ptr<JSERVER> ABREDBFDUDOSO(const std::string& fichero);
 
 // A scratch table name no file holds yet: GDIRTEMPORAL + "T_" + n + ".DBF".
 // Nothing deletes it but the clean-up of the scratch folder at start.
