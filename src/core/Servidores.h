@@ -129,7 +129,7 @@ const std::array<TABLASERVIDOR, 46>& tablasServidores();
 class SERVIDORES : public BASESERVIDORES {
  public:
   SERVIDORES() { REGISTRARDBFS(); }
-  // Only these slots of the table: part of a company, for tests and tools.
+  // Only these slots of the table: a few of a company's tables, for tests and tools.
   explicit SERVIDORES(const std::vector<int>& slots);
   SERVIDORES& REGISTRARDBFS();
   // Closes everything, deletes every order file of the company folder,
