@@ -23,6 +23,7 @@ std::string setDecimalSign(const std::string& s) { return swapSetting(gSettings.
 std::string setThousandsSign(const std::string& s) { return swapSetting(gSettings.thousandsSign, s); }
 bool setAnsi(bool on) { return swapSetting(gSettings.ansi, on); }
 bool setSyncCommits(bool on) { return swapSetting(gSettings.syncCommits, on); }
+std::string setSearchPath(const std::string& folder) { return swapSetting(gSettings.searchPath, folder); }
 
 std::string dateFormatText() {
   const std::string y = gSettings.century ? "yyyy" : "yy";

@@ -17,6 +17,9 @@ struct RuntimeSettings {
   std::string thousandsSign = ".";
   bool ansi = true;             // tables created ANSI (Windows-1252)
   bool syncCommits = true;      // COMMIT waits until the disk holds the unit (off: a power cut may lose it)
+  // Folder where a table named without any folder is opened and created
+  // (SET DEFAULT); empty: the working folder. Opening a company sets it.
+  std::string searchPath;
 };
 
 const RuntimeSettings& settings();
@@ -31,6 +34,7 @@ std::string setDecimalSign(const std::string& s);
 std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
 bool setSyncCommits(bool on);
+std::string setSearchPath(const std::string& folder);
 
 // The date format as the runtime writes it: "dd/mm/yy", "dd/mm/yyyy" with
 // century on, "mm/dd/yy", "yy/mm/dd"...
