@@ -1,6 +1,8 @@
 #include "core/Globals.h"
 
 #include "core/Log.h"
+#include "core/Parametros.h"
+#include "core/Servidores.h"
 
 // --- folders and the open company ------------------------------------------
 
@@ -8,6 +10,10 @@ std::string GDIRPROGRAMA;
 std::string GDIRCOMUN;
 std::string GDIRTEMPORAL;
 std::string GIMPEXPOR;
+std::string gRutaDefecto;
+std::string GPOSICION;
+std::unique_ptr<RPARAMETROS> GPARAMETROS;
+std::unique_ptr<BASESERVIDORES> GSERVIDORES;
 std::int16_t GDIGITOSCUENTA = 7;
 std::int16_t GDECIMALES = 0;
 std::string GMONEDA0;
@@ -37,6 +43,10 @@ void resetCoreGlobals() {
   GDIRCOMUN.clear();
   GDIRTEMPORAL.clear();
   GIMPEXPOR.clear();
+  gRutaDefecto.clear();
+  GPOSICION.clear();
+  GSERVIDORES.reset();  // first: its tables close while the company is still known
+  GPARAMETROS.reset();
   GDIGITOSCUENTA = 7;
   GDECIMALES = 0;
   GMONEDA0.clear();

@@ -11,6 +11,8 @@
 #include "platform/runtime/Value.h"
 
 class LOGGING;
+class RPARAMETROS;
+class BASESERVIDORES;
 
 // --- folders and the open company ------------------------------------------
 
@@ -21,6 +23,12 @@ extern std::string GDIRCOMUN;     // GDIRPROGRAMA + "Comun/": shared tables and 
 extern std::string GDIRTEMPORAL;  // GDIRPROGRAMA + "tmp/": scratch files, emptied at start
 // The folder last used for an import or export (a general parameter).
 extern std::string GIMPEXPOR;
+// Where a bare table name ("Cuentas") is found: the open company's folder,
+// set when the company opens; empty means the working folder.
+extern std::string gRutaDefecto;
+// Folder prefix of the report-format tables; empty (PONGPOSICION and
+// DAMEGPOSICION in core/tablas/Catalogo.h).
+extern std::string GPOSICION;
 
 // Account length in digits of the open company: 7 until the company
 // parameters are read. Reading takes the stored number unchanged and turns
@@ -30,6 +38,13 @@ extern std::int16_t GDIGITOSCUENTA;
 // Decimals of amounts of the open company (2 in euros, 0 in pesetas), copied
 // from the company parameters when they are read; 0 before.
 extern std::int16_t GDECIMALES;
+
+// The parameters of the open company: null until start-up creates them;
+// company opening sets their identity (NUMEMPRESA, PATH, EMPRESA).
+extern std::unique_ptr<RPARAMETROS> GPARAMETROS;
+// The table registry of the open company: null until a company opens.
+// Resetting it closes every table it opened.
+extern std::unique_ptr<BASESERVIDORES> GSERVIDORES;
 
 // Set from the general parameters. Currency names and the rate: empty and
 // 0.0 until MONEDAS runs at start-up.

@@ -49,33 +49,51 @@ bool DBSERVER::COMMITALL() {
   return true;
 }
 
-DBSERVER::DBSERVER(const std::string& file, const TableOptions& options)
-    : table_(std::make_unique<DbfTable>(file, options)), exclusive_(table_->exclusive()) {
+DBSERVER::DBSERVER(const std::string& file, const TableOptions& options) {
+  open(file, options, true);
+  registerOpen();
+}
+
+DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options) {
+  open(file, options, false);
+  registerOpen();
+}
+
+DBSERVER::DBSERVER(const std::string& file, const TableOptions& options, const OpenRetry& retry) {
+  for (;;) {
+    try {
+      open(file, options, true);
+      break;
+    } catch (const Error& e) {
+      // Whatever the attempt opened goes (and its locks with it) before
+      // anyone is asked anything.
+      if (table_ && keeper_) table_->removeObserver(keeper_.get());
+      if (table_ && table_->journal()) table_->journal()->setOwner({}, {});
+      orders_.clear();
+      cdx_.reset();
+      table_.reset();
+      if (!retry || !retry(e)) throw;
+    }
+  }
+  registerOpen();
+}
+
+void DBSERVER::open(const std::string& file, const TableOptions& options, bool withIndex) {
+  table_ = std::make_unique<DbfTable>(file, options);
+  exclusive_ = table_->exclusive();
   deleted_ = std::make_unique<dbserver::DeletedSet>();
   positions_ = std::make_unique<dbserver::PositionCache>();
   keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
-  openIndex();
+  if (withIndex) openIndex();
   table_->addObserver(keeper_.get());
   joinJournal();
   // The table was changed by another program after a crash: its orders may
   // be out of step with it.
-  if (table_->journalWarning() && cdx_ && !table_->readOnly()) {
+  if (withIndex && table_->journalWarning() && cdx_ && !table_->readOnly()) {
     REINDEX();
     COMMIT();
   }
-  GOTOP();
-  registerOpen();
-}
-
-DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options)
-    : table_(std::make_unique<DbfTable>(file, options)), exclusive_(table_->exclusive()) {
-  deleted_ = std::make_unique<dbserver::DeletedSet>();
-  positions_ = std::make_unique<dbserver::PositionCache>();
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
-  table_->addObserver(keeper_.get());
-  joinJournal();
-  GOTOP();
-  registerOpen();
+  DBSERVER::GOTOP();
 }
 
 // The index is part of the table's unit: written before each commit,

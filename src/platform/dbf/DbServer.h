@@ -32,6 +32,8 @@ namespace dbf {
 class CommitGroup;
 class KeySorter;
 }  // namespace dbf
+class Error;
+
 namespace dbserver {
 class IndexKeeper;
 struct Order;
@@ -73,6 +75,11 @@ class DBSERVER : public DataServer {
   DBSERVER(const std::string& file, NoIndex, const TableOptions& options);
   DBSERVER(const std::string& file, NoIndex, Share share = Share::Default)
       : DBSERVER(file, NoIndex{}, TableOptions{share, false}) {}
+  // Opens as the first constructor does; when an attempt fails, `retry` is
+  // told the Error and answers whether to try again (true) or to let the
+  // Error go on to the caller (false). Nothing of a failed attempt stays open.
+  using OpenRetry = std::function<bool(const Error&)>;
+  DBSERVER(const std::string& file, const TableOptions& options, const OpenRetry& retry);
   ~DBSERVER() override;
   DBSERVER(const DBSERVER&) = delete;
   DBSERVER& operator=(const DBSERVER&) = delete;
@@ -84,6 +91,10 @@ class DBSERVER : public DataServer {
   // a damaged one is repaired. Every order is checked and built into a
   // scratch file first: on any failure the old index stays as it was.
   static void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders);
+  // The same on this open table, which keeps its lock throughout: the new
+  // index replaces the old one and is opened in its place (no order is
+  // current afterwards; scopes are dropped). No orders: the index goes.
+  void rebuildOrders(const std::vector<OrderDef>& orders);
 
   // The table, for expressions compiled against its fields.
   const RecordSource& recordSource() const;
@@ -201,12 +212,17 @@ class DBSERVER : public DataServer {
   void registerOpen();
   void unregisterOpen();
 
+  void open(const std::string& file, const TableOptions& options, bool withIndex);
   void openIndex();
   // Closes without committing (an error is dropping the server).
   void closeAbandoning();
   void closeIndex(bool discard);
   void joinJournal();
   void reloadAfterRollback();
+  // Writes `orders` to a scratch index renamed over the structural one.
+  // REQUIRES the table open for writing; the old index, open or not, stays
+  // locked until it is replaced.
+  void replaceIndex(const std::vector<OrderDef>& orders);
   void loadOrders();
   dbserver::Order* current() const;
   dbserver::Order* orderOf(const Value& order) const;

@@ -188,22 +188,45 @@ bool DBSERVER::REINDEX() {
 // a bad order or a failing key leaves the old index as it was.
 void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders) {
   DBSERVER s(file, NoIndex{}, TableOptions{ShareMode::Exclusive, false});
-  s.table_->flush();
+  s.replaceIndex(orders);
+  s.CLOSE();
+}
+
+void DBSERVER::rebuildOrders(const std::vector<OrderDef>& orders) {
+  if (table_->readOnly())
+    throw Error(EG_READONLY, "REINDEX", "La tabla está abierta en modo de solo lectura", FILESPEC());
+  replaceIndex(orders);
+  openIndex();
+  order_ = 0;
+  DBSERVER::GOTOP();
+}
+
+void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
+  table_->flush();
+  // Nothing of an open index is left to write once it has been replaced.
+  if (cdx_) cdx_->flush();
   std::vector<dbserver::OrderPlan> plans;
   plans.reserve(orders.size());
   for (const OrderDef& o : orders)
-    plans.push_back(dbserver::planOrder(*s.table_, o.tag, o.key, o.forCondition, o.descending, "CREATEORDER"));
-  const std::string target = s.indexPath();
-  // The old index stays locked until it is replaced, the new one is from
-  // its creation (the lock goes with the file through the rename).
+    plans.push_back(dbserver::planOrder(*table_, o.tag, o.key, o.forCondition, o.descending, "CREATEORDER"));
+  const std::string target = indexPath();
+  // The old index stays locked until it is replaced (an open one holds its
+  // own lock), the new one is from its creation (the lock goes with the
+  // file through the rename).
   os::File oldLock;
-  if (os::exists(target)) {
+  if (!cdx_ && os::exists(target)) {
     os::OpenOptions o;
     o.write = true;
     o.lock = os::LockMode::Write;
     oldLock = os::File(target, o, "REINDEX");
   }
+  auto dropOpenIndex = [this] {
+    orders_.clear();
+    order_ = 0;
+    cdx_.reset();
+  };
   if (plans.empty()) {
+    dropOpenIndex();
     oldLock.close();
     if (os::exists(target) && !os::removeFile(target))
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
@@ -218,7 +241,7 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
     f = cdx::CdxFile::create(scratch);
     // The index is a scratch file until renamed: each order is built as
     // soon as its keys are sorted.
-    s.buildOrders(orderKeys, false, [&](std::size_t i, cdx::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
+    buildOrders(orderKeys, false, [&](std::size_t i, cdx::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
     f->flush();
     f->file().sync();
     if (!os::renamePath(scratch, target))
@@ -229,10 +252,10 @@ void DBSERVER::rebuildOrders(const std::string& file, const std::vector<OrderDef
     throw;
   }
   f.reset();
+  dropOpenIndex();
   oldLock.close();
-  if (!(s.table_->headerFlags() & kStructuralIndexFlag))
-    s.table_->setHeaderFlags(static_cast<std::uint8_t>(s.table_->headerFlags() | kStructuralIndexFlag));
-  s.CLOSE();
+  if (!(table_->headerFlags() & kStructuralIndexFlag))
+    table_->setHeaderFlags(static_cast<std::uint8_t>(table_->headerFlags() | kStructuralIndexFlag));
 }
 
 // ---- scopes -----------------------------------------------------------------

@@ -21,8 +21,12 @@ using namespace dbf;
 
 namespace {
 
+// A name without any folder lives on the search path; ".dbf" when it has no extension.
 std::string withDbfExtension(const std::string& path) {
-  return os::extension(path).empty() ? path + ".dbf" : path;
+  const std::string& folder = settings().searchPath;
+  const std::string placed =
+      folder.empty() || path.find_first_of("/\\") != std::string::npos ? path : os::join(folder, path);
+  return os::extension(placed).empty() ? placed + ".dbf" : placed;
 }
 
 // The memo file beside a table, its extension in the table's letter case.

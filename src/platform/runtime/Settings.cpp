@@ -24,6 +24,7 @@ std::string setThousandsSign(const std::string& s) { return swapSetting(gSetting
 bool setAnsi(bool on) { return swapSetting(gSettings.ansi, on); }
 std::size_t setCacheBudget(std::size_t bytes) { return swapSetting(gSettings.cacheBudget, bytes); }
 bool setSyncCommits(bool on) { return swapSetting(gSettings.syncCommits, on); }
+std::string setSearchPath(const std::string& folder) { return swapSetting(gSettings.searchPath, folder); }
 
 std::string dateFormatText() {
   const std::string y = gSettings.century ? "yyyy" : "yy";

@@ -22,6 +22,9 @@ struct RuntimeSettings {
   // first out. Dozens of open tables share it.
   std::size_t cacheBudget = 6 * 1024 * 1024;
   bool syncCommits = true;      // COMMIT waits until the disk holds the unit (off: a power cut may lose it)
+  // Folder where a table named without any folder is opened and created
+  // (SET DEFAULT); empty: the working folder. Opening a company sets it.
+  std::string searchPath;
 };
 
 const RuntimeSettings& settings();
@@ -37,6 +40,7 @@ std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
 std::size_t setCacheBudget(std::size_t bytes);
 bool setSyncCommits(bool on);
+std::string setSearchPath(const std::string& folder);
 
 // The date format as the runtime writes it: "dd/mm/yy", "dd/mm/yyyy" with
 // century on, "mm/dd/yy", "yy/mm/dd"...

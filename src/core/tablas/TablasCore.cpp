@@ -1,0 +1,7 @@
+#include "core/tablas/TablasCore.h"
+
+void registraTablasCore() {
+  registraClaseTabla<FPARAMETROS>();
+  registraClaseTabla<FPARGEN>();
+  registraClaseTabla<FCUENTAS>();
+}

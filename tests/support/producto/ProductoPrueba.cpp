@@ -1,0 +1,80 @@
+#include "support/producto/ProductoPrueba.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/Ficheros.h"
+#include "core/Globals.h"
+#include "core/Modelos.h"
+#include "core/Parametros.h"
+#include "core/Servidores.h"
+#include "core/tablas/Catalogo.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
+
+namespace testsupport {
+
+namespace {
+
+void carpeta(const std::string& path) {
+  if (!os::isDirectory(path) && !os::makeDir(path)) throw Error(EG_CREATE, "FIXTURE", "no se crea la carpeta", path);
+}
+
+bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& fichero) {
+  const std::string base = os::changeExtension(fichero, "");
+  return std::any_of(sinTablas.begin(), sinTablas.end(), [&](const std::string& s) {
+    return os::wildcardMatch(s, base);  // no wildcard: a name compared without regard to case
+  });
+}
+
+}  // namespace
+
+ProductoPrueba::ProductoPrueba(const OpcionesProducto& opciones) {
+  resetSettings();
+  resetCoreGlobals();
+  setDeletedHidden(true);
+  setExclusive(true);
+  setAnsi(true);
+  setEpoch(1950);
+  setDateFormat(DateFormat::DMY);
+
+  ponDirPrograma(dir_.path());
+  carpeta(GDIRCOMUN);
+  carpeta(GDIRTEMPORAL);
+  carpeta(producto() + "bin");
+  for (const char* clase : {"FPARGEN", "FEMPRESAS"})
+    if (const FilaCatalogo* fila = filaTabla(clase)) creaTablaModelo(*fila, GDIRCOMUN + std::string(fila->fichero) + ".dbf");
+  escribeModelos(modelos());
+
+  char numero[8];
+  std::snprintf(numero, sizeof numero, "%03u", opciones.empresa % 1000);
+  empresa_ = producto() + "VRK" + numero + "/";
+  carpeta(empresa_);
+  for (const os::DirEntry& e : os::listDir(modelos()))
+    if (!e.isDirectory && !dejadaFuera(opciones.sinTablas, e.name)) os::copyFile(modelos() + e.name, empresa_ + e.name);
+
+  GPARAMETROS = std::make_unique<RPARAMETROS>();
+  GPARAMETROS->NUMEMPRESA(opciones.empresa);
+  GPARAMETROS->PATH(empresa_);
+  setSearchPath(empresa_);
+  gRutaDefecto = empresa_;
+  GSERVIDORES = std::make_unique<SERVIDORES>();
+}
+
+ProductoPrueba::~ProductoPrueba() {
+  try {
+    if (GSERVIDORES) GSERVIDORES->CERRAR();
+  } catch (const Error&) {
+    // The folder goes anyway; a failed close was the test's to report.
+  }
+  resetCoreGlobals();
+  resetSettings();
+}
+
+std::string ProductoPrueba::producto() const { return GDIRPROGRAMA; }
+std::string ProductoPrueba::empresa() const { return empresa_; }
+std::string ProductoPrueba::modelos() const { return GDIRPROGRAMA + "Modelos/"; }
+std::string ProductoPrueba::comun() const { return GDIRCOMUN; }
+
+}  // namespace testsupport

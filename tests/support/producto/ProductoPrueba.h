@@ -1,0 +1,43 @@
+#pragma once
+// A product folder in a temporary folder, as the program finds it: "Comun"
+// (with "Pargen" and "Empresas" where the catalogue has their rows),
+// "Modelos" written by core's writer, "tmp", "bin" and the company folder
+// "VRK" + number, its tables copied from "Modelos" but for those left out.
+// While it lives it sets the product globals, the data defaults (deleted
+// records hidden, exclusive, ANSI, epoch 1950, day/month/year), the company
+// identity in GPARAMETROS, the search path and GSERVIDORES (a SERVIDORES);
+// at the end it closes every table and undoes them all.
+
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+struct OpcionesProducto {
+  unsigned empresa = 5;
+  std::vector<std::string> sinTablas;  // base names ("Cuentas") left out of the company folder
+};
+
+class ProductoPrueba {
+ public:
+  explicit ProductoPrueba(const OpcionesProducto& opciones = {});
+  ~ProductoPrueba();
+  ProductoPrueba(const ProductoPrueba&) = delete;
+  ProductoPrueba& operator=(const ProductoPrueba&) = delete;
+
+  // Folders, each ending in a separator.
+  std::string producto() const;
+  std::string empresa() const;  // the company folder (PATH)
+  std::string modelos() const;
+  std::string comun() const;
+  // A file of the company folder.
+  std::string enEmpresa(const std::string& nombre) const { return empresa() + nombre; }
+
+ private:
+  TempDir dir_;
+  std::string empresa_;
+};
+
+}  // namespace testsupport
