@@ -10,7 +10,6 @@ std::string GDIRPROGRAMA;
 std::string GDIRCOMUN;
 std::string GDIRTEMPORAL;
 std::string GIMPEXPOR;
-std::string gRutaDefecto;
 std::string GPOSICION;
 std::unique_ptr<RPARAMETROS> GPARAMETROS;
 std::unique_ptr<BASESERVIDORES> GSERVIDORES;
@@ -43,7 +42,6 @@ void resetCoreGlobals() {
   GDIRCOMUN.clear();
   GDIRTEMPORAL.clear();
   GIMPEXPOR.clear();
-  gRutaDefecto.clear();
   GPOSICION.clear();
   GSERVIDORES.reset();  // first: its tables close while the company is still known
   GPARAMETROS.reset();

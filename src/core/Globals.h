@@ -23,9 +23,6 @@ extern std::string GDIRCOMUN;     // GDIRPROGRAMA + "Comun/": shared tables and 
 extern std::string GDIRTEMPORAL;  // GDIRPROGRAMA + "tmp/": scratch files, emptied at start
 // The folder last used for an import or export (a general parameter).
 extern std::string GIMPEXPOR;
-// Where a bare table name ("Cuentas") is found: the open company's folder,
-// set when the company opens; empty means the working folder.
-extern std::string gRutaDefecto;
 // Folder prefix of the report-format tables; empty (PONGPOSICION and
 // DAMEGPOSICION in core/tablas/Catalogo.h).
 extern std::string GPOSICION;

@@ -30,8 +30,8 @@ void pausa(int ms) {
 
 std::string rutaTabla(const std::string& fichero) {
   const std::string f = os::native(fichero);
-  if (gRutaDefecto.empty() || f.find('/') != std::string::npos) return f;
-  return os::join(gRutaDefecto, f);
+  if (settings().searchPath.empty() || f.find('/') != std::string::npos) return f;
+  return os::join(settings().searchPath, f);
 }
 
 // A commit of another table must not stand in the way of opening this one.

@@ -43,8 +43,8 @@ struct FalloEstructura {
 
 class JSERVER : public DBSERVER {
  public:
-  // INIT. A bare name (no folder) is looked for in gRutaDefecto (the open
-  // company's folder). A sharing error (OSCODE 32) asks whether to try again,
+  // INIT. A bare name (no folder) is looked for in the runtime's search path
+  // (the open company's folder). A sharing error (OSCODE 32) asks whether to try again,
   // for as long as the answer is yes; any other error is tried three times in
   // all, with a commit of every open table, LIMPIAMEMORIA and a pause of one
   // second before each new attempt. The last failure shows its OSCODE in XM

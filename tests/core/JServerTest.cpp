@@ -70,7 +70,7 @@ class JServerTest : public ::testing::Test {
 
 TEST_F(JServerTest, OpensWithOrderOneInForceAndTheBareNameInTheDefaultFolder) {
   creaTabla();
-  gRutaDefecto = dir.path();
+  setSearchPath(dir.path());
   JSERVER t("t");
   EXPECT_EQ(t.INDEXORD(), 1);
   EXPECT_EQ(t.FIELDGET("NUMERO").asNumber(), 1);

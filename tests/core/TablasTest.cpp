@@ -45,7 +45,7 @@ class TablasTest : public ::testing::Test {
     resetCoreGlobals();
     setDeletedHidden(true);
     olvidaClasesTabla();
-    gRutaDefecto = dir.path();
+    setSearchPath(dir.path());
     GDIRCOMUN = os::withSlash(dir.file("Comun"));
     os::makeDir(GDIRCOMUN);
   }

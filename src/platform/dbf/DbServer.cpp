@@ -203,6 +203,10 @@ const RecordSource& DBSERVER::recordSource() const { return *table_; }
 DbfTable& DBSERVER::table() const { return *table_; }
 bool DBSERVER::isOpen() const { return table_ && table_->isOpen(); }
 
+void DBSERVER::requireOpen(const char* op) const {
+  if (!isOpen()) throw Error(EG_CLOSE, op, "La tabla está cerrada", table_ ? table_->FILESPEC() : std::string());
+}
+
 void DBSERVER::closeAbandoning() {
   try {
     DBSERVER::rollbackUnit();  // the whole group's unit when in one

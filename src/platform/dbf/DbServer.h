@@ -214,6 +214,7 @@ class DBSERVER : public DataServer {
 
   void open(const std::string& file, const TableOptions& options, bool withIndex);
   void openIndex();
+  void requireOpen(const char* op) const;  // Error EG_CLOSE once closed
   // Closes without committing (an error is dropping the server).
   void closeAbandoning();
   void closeIndex(bool discard);

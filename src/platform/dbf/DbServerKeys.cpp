@@ -81,6 +81,7 @@ const std::vector<std::uint64_t>* DBSERVER::hiddenPositions() {
 }
 
 long DBSERVER::ORDERKEYCOUNT() {
+  requireOpen("ORDERKEYCOUNT");
   table_->flush();
   Order* o = current();
   if (const auto* hidden = hiddenPositions()) {
@@ -100,6 +101,7 @@ long DBSERVER::ORDERKEYCOUNT() {
 }
 
 long DBSERVER::ORDERKEYNO() {
+  requireOpen("ORDERKEYNO");
   table_->flush();
   if (table_->EOF_()) return 0;
   Order* o = current();
@@ -123,6 +125,7 @@ long DBSERVER::ORDERKEYNO() {
 }
 
 bool DBSERVER::ORDERKEYGOTO(long position) {
+  requireOpen("ORDERKEYGOTO");
   table_->flush();
   if (position < 1) return false;
   Order* o = current();

@@ -59,6 +59,7 @@ long DbfTable::nextVisible(long from, int step) {
 }
 
 void DbfTable::positionOn(long recno) {
+  requireOpen("GOTO");
   if (recno < 1 || recno > count_)
     throw Error(EG_BOUND, "GOTO", "Registro " + std::to_string(recno) + " fuera de la tabla", path_);
   flush();
@@ -69,6 +70,7 @@ void DbfTable::positionOn(long recno) {
 }
 
 void DbfTable::positionOnPhantom() {
+  requireOpen("GOTO");
   flush();
   rec_ = blank_;
   orig_ = blank_;
@@ -178,6 +180,7 @@ std::uint32_t DbfTable::memoBlock(int pos) const {
 }
 
 Value DbfTable::FIELDGET(int pos) const {
+  requireOpen("FIELDGET");  // a closed table's last record is no answer
   const FieldDef& f = field(pos);
   const std::string_view b = fieldBytes(pos);
   switch (f.type) {

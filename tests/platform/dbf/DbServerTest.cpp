@@ -1,6 +1,8 @@
 // DBSERVER: opening, the shared navigation rules, order switching, fields.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DbServerTestSupport.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -77,6 +79,46 @@ TEST_F(DbServerTest, AServerDroppedByAnErrorCommitsNothingOfItsUnit) {
   EXPECT_FALSE(r.SEEK(Value(7)));
   r.GOTO(2);
   EXPECT_FALSE(r.DELETED());
+}
+
+}  // namespace
+
+namespace {
+
+// A caller still holding a server after it was closed gets a clear error
+// from every operation, never the last record's stale values.
+TEST_F(DbServerTest, AClosedServerFailsEveryOperationCleanly) {
+  auto s = makeServer(dir, "c", {{"N", 'N', 4, 0}}, {{Value(1)}, {Value(2)}}, {{"N", "N", "", false}});
+  s->SETORDER("N");
+  s->GOTO(2);
+  ASSERT_TRUE(s->CLOSE());
+  const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+      {"FIELDGET", [&] { s->FIELDGET(1); }},
+      {"FIELDPUT", [&] { s->FIELDPUT(1, Value(3)); }},
+      {"GOTOP", [&] { s->GOTOP(); }},
+      {"GOBOTTOM", [&] { s->GOBOTTOM(); }},
+      {"GOTO", [&] { s->GOTO(1); }},
+      {"SKIP", [&] { s->SKIP(1); }},
+      {"SEEK", [&] { s->SEEK(Value(1)); }},
+      {"APPEND", [&] { s->APPEND(); }},
+      {"DELETE", [&] { s->DELETE(); }},
+      {"RECALL", [&] { s->RECALL(); }},
+      {"PACK", [&] { s->PACK(); }},
+      {"ZAP", [&] { s->ZAP(); }},
+      {"ORDERKEYCOUNT", [&] { s->ORDERKEYCOUNT(); }},
+      {"COMMIT", [&] { s->COMMIT(); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    bool failed = false;
+    try {
+      op();
+    } catch (const Error&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed);
+  }
+  EXPECT_TRUE(s->CLOSE()) << "closing twice is harmless";
 }
 
 }  // namespace

@@ -58,7 +58,6 @@ ProductoPrueba::ProductoPrueba(const OpcionesProducto& opciones) {
   GPARAMETROS->NUMEMPRESA(opciones.empresa);
   GPARAMETROS->PATH(empresa_);
   setSearchPath(empresa_);
-  gRutaDefecto = empresa_;
   GSERVIDORES = std::make_unique<SERVIDORES>();
 }
 
