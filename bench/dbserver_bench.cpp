@@ -1,6 +1,7 @@
 // DBSERVER on a journal ("Diario") of 200,000 lines with its five orders,
-// the for-condition order included: appends with every order maintained,
-// rebuilding the five orders, 100,000 random seeks on NUMERO and a full
+// the for-condition order included: appends with every order maintained
+// (one commit at the end, or one every 1,000 records), rebuilding the five
+// orders, 100,000 random seeks on NUMERO and a full
 // scan in order CUENTA; and, for reference, the table alone loading records
 // in random order. Each reports its rate and the process's peak resident
 // memory; lines are made on the fly, so memory is the engine's.
@@ -98,8 +99,10 @@ void removeTable(const std::string& dbf) {
   std::filesystem::remove(dbf.substr(0, dbf.size() - 4) + ".cdx");
 }
 
-// Appends every line through the server, which keeps the five orders.
-void appendAll(DBSERVER& s) {
+// Appends every line through the server, which keeps the five orders;
+// with commitEvery, a COMMIT after each that many records, as an import
+// commits each unit of work.
+void appendAll(DBSERVER& s, long commitEvery = 0) {
   const int fFecha = s.FIELDPOS("FECHA"), fTp = s.FIELDPOS("TPASIENTO"), fOri = s.FIELDPOS("CLAVE_ORI"),
             fTipo = s.FIELDPOS("TIPO"), fNum = s.FIELDPOS("NUMERO"), fImp = s.FIELDPOS("IMPORTE"),
             fCta = s.FIELDPOS("CUENTA"), fMulti = s.FIELDPOS("MULTI"), fMarca = s.FIELDPOS("MARCA");
@@ -115,6 +118,7 @@ void appendAll(DBSERVER& s) {
     s.FIELDPUT(fCta, l.cuenta);
     s.FIELDPUT(fMulti, l.multi);
     s.FIELDPUT(fMarca, l.marca);
+    if (commitEvery > 0 && (i + 1) % commitEvery == 0) s.COMMIT();
   }
   s.COMMIT();
 }
@@ -149,14 +153,16 @@ void peakMemory(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// range(0): records between commits, 0 for a single commit at the end.
 void BM_AppendFiveOrders(benchmark::State& state) {
+  const long commitEvery = static_cast<long>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = makeEmptyJournal("append");
     state.ResumeTiming();
     {
       DBSERVER s(path);
-      appendAll(s);
+      appendAll(s, commitEvery);
       s.CLOSE();
     }
     state.PauseTiming();
@@ -167,7 +173,7 @@ void BM_AppendFiveOrders(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   peakMemory(state);
 }
-BENCHMARK(BM_AppendFiveOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFiveOrders)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RebuildFiveOrders(benchmark::State& state) {
   const std::string& path = journal();
@@ -179,17 +185,20 @@ BENCHMARK(BM_RebuildFiveOrders)->Unit(benchmark::kMillisecond);
 void BM_SeekNumero100k(benchmark::State& state) {
   DBSERVER s(journal());
   s.SETORDER("NUMERO");
-  std::vector<Value> keys;
+  // The keys side by side in one buffer (a Value each would weigh more
+  // than the caches being measured).
+  constexpr std::size_t kKeyLen = 11;
+  std::string keys;
   std::mt19937 rng(11);
   for (long i = 0; i < kSeeks; ++i) {
     const long numero = static_cast<long>(rng() % kEntries) + 1;
     char key[48];
     std::snprintf(key, sizeof key, "%s%10ld", tipoOf(numero).c_str(), numero);
-    keys.emplace_back(std::string(key));
+    keys.append(key, kKeyLen);
   }
   long found = 0;
   for (auto _ : state)
-    for (const Value& k : keys) found += s.SEEK(k) ? 1 : 0;
+    for (std::size_t at = 0; at < keys.size(); at += kKeyLen) found += s.SEEK(Value(keys.substr(at, kKeyLen))) ? 1 : 0;
   if (found != kSeeks * static_cast<long>(state.iterations())) state.SkipWithError("a seek missed");
   state.counters["seeks/s"] =
       benchmark::Counter(static_cast<double>(kSeeks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -146,10 +146,19 @@ CdxTag& CdxFile::createTag(TagInfo info, KeyBuffer keys) {
   return addTag(std::move(info), std::move(keys));
 }
 
-CdxTag& CdxFile::addTag(TagInfo info, KeyBuffer keys) {
+CdxTag& CdxFile::createTag(TagInfo info, SortedKeys& sorted) {
+  checkNewTag(info);
+  if (sorted.keyLength() != info.keyLength)
+    throw Error(EG_ARG, "CDX", "Claves de " + std::to_string(sorted.keyLength()) + " bytes para el orden " + info.name,
+                fileName());
+  return addTag(std::move(info), sorted);
+}
+
+template <class Keys>
+CdxTag& CdxFile::addTag(TagInfo info, Keys&& keys) {
   deleteTag(info.name);
   auto t = std::make_unique<CdxTag>(*pager_, std::move(info), false);
-  t->build(std::move(keys));
+  t->build(std::forward<Keys>(keys));
   dir_->insertKey(directoryKey(t->info().name), t->headerOffset());
   tags_.push_back(std::move(t));
   flush();

@@ -50,14 +50,20 @@ class CdxFile {
   CdxTag& createTag(TagInfo info, std::vector<KeyEntry> keys);
   // The same from keys laid end to end (their length must be info.keyLength).
   CdxTag& createTag(TagInfo info, KeyBuffer keys);
+  // The same from entries already in order.
+  CdxTag& createTag(TagInfo info, SortedKeys& sorted);
   bool deleteTag(std::string_view name);
 
   // Writes every changed page and header. Destroying the object closes the
   // file after a last flush whose errors are lost: flush first to see them.
   void flush();
   // Nothing more is written, not even at destruction: the file was rolled
-  // back under this object, whose cache is now stale.
-  void discard() { discarded_ = true; }
+  // back under this object, whose cache is now stale. The cache goes now,
+  // so that no other table's call on the cache budget writes it either.
+  void discard() {
+    discarded_ = true;
+    pager_->dropCache();
+  }
   // Memory bound of the page cache, in pages.
   void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }
 
@@ -65,7 +71,8 @@ class CdxFile {
   CdxFile(std::unique_ptr<os::File> file, bool readOnly);
   std::string directoryKey(std::string_view upperName) const;
   void checkNewTag(TagInfo& info) const;  // upper-cases the name; Error EG_ARG
-  CdxTag& addTag(TagInfo info, KeyBuffer keys);
+  template <class Keys>
+  CdxTag& addTag(TagInfo info, Keys&& keys);
 
   std::unique_ptr<os::File> file_;  // before the pager, which uses it
   bool discarded_ = false;

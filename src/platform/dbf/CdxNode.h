@@ -25,7 +25,8 @@ struct Node {
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;   // interior nodes only
   bool dirty = false;
-  std::uint64_t lastUse = 0;
+  std::uint64_t lastUse = 0;  // stamp of the process-wide cache clock
+  std::size_t charged = 0;    // bytes counted against the cache budget
   // Leaf size bookkeeping kept up by insert/erase so that a leaf's fit is
   // known without re-measuring every key: stored key bytes (-1: unknown)
   // and an upper bound of the record numbers.

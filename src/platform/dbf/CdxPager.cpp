@@ -1,6 +1,7 @@
 #include "platform/dbf/CdxPager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -8,10 +9,86 @@
 
 namespace cdx {
 
-Pager::Pager(os::File& file, bool readOnly, std::uint64_t fileSize)
-    : file_(&file), readOnly_(readOnly), fileSize_(fileSize), diskSize_(fileSize) {}
+namespace {
+// The pager whose operation runs: the last to start one. Operations do not
+// nest across files, so every other pager's nodes are free to go.
+const Pager* gActive = nullptr;
+}  // namespace
 
-Pager::~Pager() = default;
+Pager::Pager(os::File& file, bool readOnly, std::uint64_t fileSize)
+    : file_(&file), readOnly_(readOnly), fileSize_(fileSize), diskSize_(fileSize) {
+  dbf::cacheBudget::enroll(this);
+}
+
+Pager::~Pager() {
+  dbf::cacheBudget::withdraw(this);
+  if (gActive == this) gActive = nullptr;
+  for (auto& [page, n] : cache_) dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(n->charged));
+}
+
+void Pager::account(Node& n) {
+  // A pager touched while another's operation was the running one starts
+  // its own here (an operation need not begin with trim()).
+  if (gActive != this) {
+    opStart_ = dbf::cacheBudget::now() + 1;
+    gActive = this;
+  }
+  n.lastUse = dbf::cacheBudget::tick();
+  recent_[recentAt_++ % kRecent] = &n;
+  measure(n);
+}
+
+void Pager::remeasureRecent() {
+  // Slots are read afresh: a charge may release a node (and clear its slot).
+  for (std::size_t i = 0; i < kRecent; ++i)
+    if (Node* n = recent_[i]) measure(*n);
+}
+
+void Pager::measure(Node& n) {
+  // The node's buffers and its place in the map.
+  const std::size_t size = sizeof(Node) + 64 + n.keys.capacity() +
+                           (n.recnos.capacity() + n.children.capacity()) * sizeof(std::uint32_t);
+  if (size == n.charged) return;
+  const auto delta = static_cast<std::ptrdiff_t>(size) - static_cast<std::ptrdiff_t>(n.charged);
+  n.charged = size;
+  dbf::cacheBudget::charge(delta);
+}
+
+void Pager::forget(std::uint32_t page) {
+  auto it = cache_.find(page);
+  if (it == cache_.end()) return;
+  const std::size_t bytes = it->second->charged;
+  for (Node*& r : recent_)
+    if (r == it->second.get()) r = nullptr;
+  cache_.erase(it);
+  dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(bytes));
+}
+
+void Pager::dropCache() {
+  for (auto& [page, n] : cache_) dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(n->charged));
+  cache_.clear();
+  recent_.fill(nullptr);
+}
+
+void Pager::releasable(std::vector<Entry>& out) const {
+  const std::uint64_t mine = gActive == this ? opStart_ : UINT64_MAX;
+  for (const auto& [page, n] : cache_)
+    if (n->lastUse < mine) out.push_back({n->lastUse, n->charged});
+}
+
+void Pager::releaseBefore(std::uint64_t stamp) {
+  const std::uint64_t limit = gActive == this ? std::min(stamp, opStart_) : stamp;
+  std::vector<Node*> dirty;
+  std::vector<std::uint32_t> gone;
+  for (auto& [page, n] : cache_) {
+    if (n->lastUse >= limit) continue;
+    gone.push_back(page);
+    if (n->dirty) dirty.push_back(n.get());
+  }
+  // Changed pages are written before they leave.
+  if (!readOnly_) writeNodes(dirty);
+  for (const std::uint32_t page : gone) forget(page);
+}
 
 void Pager::damaged(std::uint32_t page, const std::string& why) const {
   char buf[32];
@@ -66,7 +143,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   if (it != cache_.end()) {
     Node& n = *it->second;
     if (n.keyLen != keyLen || n.filler != filler) damaged(page, "página compartida por dos órdenes");
-    n.lastUse = ++clock_;
+    account(n);  // the last operation may have grown it
     return n;
   }
   checkPage(page, "puntero de nodo");
@@ -77,9 +154,9 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   n->keyLen = keyLen;
   n->filler = filler;
   decodeNode(buf, *n, fileName());
-  n->lastUse = ++clock_;
   Node& ref = *n;
   cache_.emplace(page, std::move(n));
+  account(ref);
   return ref;
 }
 
@@ -137,9 +214,15 @@ Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
   n->filler = filler;
   n->leaf = leaf;
   n->dirty = true;
-  n->lastUse = ++clock_;
   Node& ref = *n;
-  cache_[page] = std::move(n);
+  auto [it, added] = cache_.try_emplace(page);
+  if (!added) {  // never expected: allocPage hands out pages not in the cache
+    dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(it->second->charged));
+    for (Node*& r : recent_)
+      if (r == it->second.get()) r = nullptr;
+  }
+  it->second = std::move(n);
+  account(ref);
   return ref;
 }
 
@@ -148,7 +231,7 @@ void Pager::freePage(std::uint32_t page) {
   unsigned char buf[kPageSize] = {};
   putLe32(buf, freeHead_);
   writeRaw(page, buf, kPageSize);
-  cache_.erase(page);
+  forget(page);  // only once written: a failed free leaves the page as it was
   freeHead_ = page;
 }
 
@@ -180,6 +263,11 @@ void Pager::writeNodes(std::vector<Node*>& nodes) {
 }
 
 void Pager::trim() {
+  // Nodes from here on are this operation's; the newest one (a build's
+  // current leaf) is still in use, so it is kept too.
+  remeasureRecent();
+  opStart_ = dbf::cacheBudget::now();
+  gActive = this;
   if (cache_.size() <= capacity_) return;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> ages;
   ages.reserve(cache_.size());
@@ -193,7 +281,7 @@ void Pager::trim() {
     if (n->dirty) dirty.push_back(n);
   }
   if (!readOnly_) writeNodes(dirty);
-  for (std::size_t i = 0; i < drop; ++i) cache_.erase(ages[i].second);
+  for (std::size_t i = 0; i < drop; ++i) forget(ages[i].second);
 }
 
 }  // namespace cdx

@@ -3,29 +3,32 @@
 // nodes, hands out pages (free list first, then the file's end) and writes
 // dirty nodes back at flush(). Owned by CdxFile; single-threaded.
 // Invariants: every cached node was decoded with its tree's key length;
-// freed pages are never in the cache; the cache holds at most `capacity`
-// nodes between operations (4096 by default, some 12 MB at worst; trim()
-// runs at the start of each operation,
-// so node references stay valid for the rest of that operation).
+// freed pages are never in the cache. The cache's memory counts against the
+// process-wide budget (CacheBudget.h): trim() marks the start of each
+// operation, and only nodes last used before it may be released, so node
+// references stay valid for the rest of that operation. setCapacity() adds
+// a cap in nodes for this file alone (none by default).
 // A node is clean only once its page was written: after a failed write
-// it stays dirty and the next flush writes it again.
+// it stays dirty (and cached) and the next flush writes it again.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dbf/CacheBudget.h"
 #include "platform/dbf/CdxNode.h"
 #include "platform/os/File.h"
 
 namespace cdx {
 
-class Pager {
+class Pager final : public dbf::CacheClient {
  public:
   // Every byte goes through `file` (owned by the CdxFile, which outlives this).
   Pager(os::File& file, bool readOnly, std::uint64_t fileSize);
-  ~Pager();
+  ~Pager() override;
   Pager(const Pager&) = delete;
   Pager& operator=(const Pager&) = delete;
 
@@ -62,9 +65,14 @@ class Pager {
   void flush();  // writes every dirty node
   bool modified() const { return modified_; }
   void clearModified() { modified_ = false; }
-  void trim();   // keeps the cache within its capacity
-  void dropCache() { cache_.clear(); }
+  void trim();   // starts an operation; keeps the cache within its capacity
+  void dropCache();
   void setCapacity(std::size_t n) { capacity_ = n; }
+  std::size_t cachedNodes() const { return cache_.size(); }
+
+  // dbf::CacheClient
+  void releasable(std::vector<Entry>& out) const override;
+  void releaseBefore(std::uint64_t stamp) override;
 
   [[noreturn]] void damaged(std::uint32_t page, const std::string& why) const;
 
@@ -74,14 +82,26 @@ class Pager {
   // One page's bytes through a read-ahead window, so that walking pages
   // that lie in file order (a rebuilt tag) costs one read per window.
   void readPage(std::uint32_t page, unsigned char* out);
+  // Stamps the node and counts its present size against the budget.
+  void account(Node& n);
+  void measure(Node& n);
+  // The nodes touched last may have grown since they were measured (a
+  // build fills its leaves after taking them, an insert grows its leaf):
+  // measured again. An older node is measured when next touched.
+  void remeasureRecent();
+  void forget(std::uint32_t page);  // out of the cache, uncharged
 
   os::File* file_;
   bool readOnly_;
   std::uint64_t fileSize_;
   std::uint32_t freeHead_ = kNone;
   bool modified_ = false;
-  std::size_t capacity_ = 4096;
-  std::uint64_t clock_ = 0;
+  std::size_t capacity_ = static_cast<std::size_t>(-1);
+  std::uint64_t opStart_ = 0;  // nodes used since (this stamp on) belong to the running operation
+  // The nodes touched last, which may grow after they were measured.
+  static constexpr std::size_t kRecent = 8;
+  std::array<Node*, kRecent> recent_{};
+  std::size_t recentAt_ = 0;
   std::unordered_map<std::uint32_t, std::unique_ptr<Node>> cache_;
   static constexpr std::size_t kWindowPages = 64;
   std::vector<unsigned char> window_;

@@ -66,6 +66,15 @@ class KeyBuffer {
   std::vector<std::uint32_t> recnos_;
 };
 
+// Entries of a build in (key, record number) order, pulled one at a time.
+class SortedKeys {
+ public:
+  virtual ~SortedKeys() = default;
+  virtual int keyLength() const = 0;
+  // The next entry; false after the last. `key` stays valid until the next call.
+  virtual bool next(const unsigned char*& key, std::uint32_t& recno) = 0;
+};
+
 class CdxTag {
  public:
   // Reads and checks the header at `headerOffset`; name and key type come
@@ -89,6 +98,8 @@ class CdxTag {
   // buffer (and the sort's index) is released when the build returns.
   void build(KeyBuffer keys);
   void build(std::vector<KeyEntry> keys);
+  // The same from entries already in order (a pair given twice is kept once).
+  void build(SortedKeys& sorted);
   // Descents first try the previous one's way (see descend()); off only to
   // check that shortcut against the full search.
   void setDescentHints(bool on) { hints_ = on; }

@@ -1,5 +1,6 @@
-// The bulk build of a tag: sorts every key once and writes the leaves,
-// filled to the brim, and then each interior level, bottom-up.
+// The bulk build of a tag: takes its keys in order (a KeyBuffer is sorted
+// here once) and writes the leaves, filled to the brim, and then each
+// interior level, bottom-up.
 #include "platform/dbf/CdxTag.h"
 
 #include <algorithm>
@@ -84,15 +85,37 @@ void CdxTag::build(std::vector<KeyEntry> keys) {
 }
 
 void CdxTag::build(KeyBuffer keys) {
+  // The buffer in its sorted order, as the build pulls it.
+  class Sorted final : public SortedKeys {
+   public:
+    explicit Sorted(const KeyBuffer& k) : keys_(k), order_(sortedOrder(k)) {}
+    int keyLength() const override { return keys_.keyLength(); }
+    bool next(const unsigned char*& key, std::uint32_t& recno) override {
+      if (at_ == order_.size()) return false;
+      key = keys_.key(order_[at_].index);
+      recno = keys_.recno(order_[at_++].index);
+      return true;
+    }
+
+   private:
+    const KeyBuffer& keys_;
+    std::vector<SortItem> order_;
+    std::size_t at_ = 0;
+  };
   pager_.requireWritable();
-  if (keys.keyLength() != info_.keyLength)
+  Sorted sorted(keys);
+  build(sorted);
+}
+
+void CdxTag::build(SortedKeys& sorted) {
+  pager_.requireWritable();
+  if (sorted.keyLength() != info_.keyLength)
     throw Error(EG_ARG, "CDX",
-                "Claves de " + std::to_string(keys.keyLength()) + " bytes para el orden " + info_.name + " de longitud " +
-                    std::to_string(info_.keyLength),
+                "Claves de " + std::to_string(sorted.keyLength()) + " bytes para el orden " + info_.name +
+                    " de longitud " + std::to_string(info_.keyLength),
                 pager_.fileName());
   const int kl = info_.keyLength;
   const std::size_t klen = static_cast<std::size_t>(kl);
-  std::vector<SortItem> order = sortedOrder(keys);
   // Drop the old tree, keep the header.
   {
     Node& r = node(root_);
@@ -105,7 +128,9 @@ void CdxTag::build(KeyBuffer keys) {
   }
   ++version_;
   headerDirty_ = true;
-  if (order.empty()) return;
+  const unsigned char* k = nullptr;
+  std::uint32_t recno = 0;
+  if (!sorted.next(k, recno)) return;
   struct High {
     std::uint32_t page;
     std::string key;
@@ -125,11 +150,12 @@ void CdxTag::build(KeyBuffer keys) {
     highs.push_back({n.page, std::string(reinterpret_cast<const char*>(n.key(last)), static_cast<std::size_t>(kl)),
                      n.recnos[static_cast<std::size_t>(last)]});
   };
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const unsigned char* k = keys.key(order[i].index);
-    const std::uint32_t recno = keys.recno(order[i].index);
-    if (i > 0 && recno == order[i - 1].recno && std::memcmp(k, keys.key(order[i - 1].index), klen) == 0)
-      continue;  // the same pair twice
+  std::string prevKey;  // the entry before, to drop a pair given twice
+  std::uint32_t prevRecno = 0;
+  for (bool first = true; first || sorted.next(k, recno); first = false) {
+    if (!first && recno == prevRecno && std::memcmp(k, prevKey.data(), klen) == 0) continue;
+    prevKey.assign(reinterpret_cast<const char*>(k), klen);
+    prevRecno = recno;
     int trail = 0;
     while (trail < kl && k[kl - 1 - trail] == filler_) ++trail;
     int dup = 0;

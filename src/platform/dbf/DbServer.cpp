@@ -3,7 +3,6 @@
 #include "platform/dbf/DbServer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <optional>
 
@@ -12,90 +11,10 @@
 #include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/AsciiCase.h"
 
 using dbserver::Order;
-
-namespace dbserver {
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return s;
-}
-
-bool ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
-Value RecordBytes::fieldValue(int pos) const {
-  const FieldDef& f = table_.fieldDef(pos);
-  const auto at = static_cast<std::size_t>(table_.fieldOffset(pos));
-  if (at + static_cast<std::size_t>(f.length) > bytes_.size()) return Value();
-  const std::string_view b = bytes_.substr(at, static_cast<std::size_t>(f.length));
-  switch (f.type) {
-    case 'C': return Value(ascii(b) ? std::string(b) : decodeText(b, table_.codePage()));
-    case 'N': {
-      const std::string_view s = trimmed(b);
-      if (s.empty()) return Value(0.0);
-      double v = 0.0;
-      const char* first = s.data() + (s.front() == '+' ? 1 : 0);
-      const auto r = std::from_chars(first, s.data() + s.size(), v);
-      if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return Value(v);
-      return Value(Val(s));
-    }
-    case 'D': return Value(SToD(b));
-    case 'L': return Value(b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y');
-    default: return Value(std::string());  // memos take no part in keys
-  }
-}
-
-// Keys read text fields for every record of a build: no Value on the way.
-void RecordBytes::appendFieldText(int pos, std::string& out) const {
-  const FieldDef& f = table_.fieldDef(pos);
-  const auto at = static_cast<std::size_t>(table_.fieldOffset(pos));
-  if (f.type != 'C' || at + static_cast<std::size_t>(f.length) > bytes_.size()) {
-    RecordSource::appendFieldText(pos, out);
-    return;
-  }
-  const std::string_view b = bytes_.substr(at, static_cast<std::size_t>(f.length));
-  if (ascii(b)) out.append(b);
-  else out += decodeText(b, table_.codePage());
-}
-
-cdx::KeyType keyTypeOf(const Expression& e) {
-  switch (e.resultType()) {
-    case 'N': return cdx::KeyType::Numeric;
-    case 'D': return cdx::KeyType::Date;
-    case 'L': return cdx::KeyType::Logical;
-    default: return cdx::KeyType::Character;
-  }
-}
-
-int keyLengthOf(const Expression& e) {
-  switch (e.resultType()) {
-    case 'N':
-    case 'D': return 8;
-    case 'L': return 1;
-    default: return e.resultLength();
-  }
-}
-
-bool Order::uses(int field) const {
-  const auto& k = key.fieldsUsed();
-  if (std::binary_search(k.begin(), k.end(), field)) return true;
-  if (!cond) return false;
-  const auto& c = cond->fieldsUsed();
-  return std::binary_search(c.begin(), c.end(), field);
-}
-
-}  // namespace dbserver
 
 namespace {
 
@@ -270,12 +189,7 @@ void DBSERVER::loadOrders() {
     cdx::CdxTag& tag = cdx_->tag(i);
     const cdx::TagInfo& info = tag.info();
     try {
-      Expression key = Expression::compile(info.keyExpr, *table_);
-      std::optional<Expression> cond;
-      if (!info.forExpr.empty()) cond = Expression::compile(info.forExpr, *table_);
-      if (dbserver::keyLengthOf(key) != info.keyLength && key.resultType() != 'C')
-        throw Error(EG_CORRUPTION, "OPEN", "longitud de clave " + std::to_string(info.keyLength));
-      orders_.push_back(std::make_unique<Order>(tag, std::move(key), std::move(cond)));
+      orders_.push_back(std::make_unique<Order>(tag, dbserver::OrderKey::forTag(info, *table_)));
     } catch (const Error& e) {
       throw Error(EG_CORRUPTION, "OPEN",
                   "Índice dañado o ajeno: el orden " + info.name + " no vale para la tabla (" + e.DESCRIPTION + ")",

@@ -30,7 +30,8 @@
 
 namespace dbf {
 class CommitGroup;
-}
+class KeySorter;
+}  // namespace dbf
 class Error;
 
 namespace dbserver {
@@ -38,7 +39,7 @@ class IndexKeeper;
 struct Order;
 struct DeletedSet;
 struct PositionCache;
-struct KeyRecipe;
+class OrderKey;
 }  // namespace dbserver
 
 // One order to build: what REINDEXA-like callers hand over.
@@ -239,8 +240,14 @@ class DBSERVER : public DataServer {
   void phantom();
   void beginAtTop();  // on the first visible record (or the phantom), at BOF
   dbserver::DeletedSet& deletedSet();
-  // Every order's keys from one pass over the table, one buffer per recipe.
-  std::vector<cdx::KeyBuffer> buildKeys(const std::vector<dbserver::KeyRecipe>& recipes);
+  // One order's keys from a pass over the table, sorted within a quarter of the cache budget.
+  std::unique_ptr<dbf::KeySorter> sortKeys(const dbserver::OrderKey& k);
+  // Sorts each order's keys (a pass over the table per order, within a quarter of
+  // the cache budget) and hands them to build(order index, keys). With
+  // allKeysFirst every key is computed before the first build, so that a
+  // key that fails leaves every tag as it was.
+  void buildOrders(const std::vector<const dbserver::OrderKey*>& orderKeys, bool allKeysFirst,
+                   const std::function<void(std::size_t, cdx::SortedKeys&)>& build);
   void rebuildAll(bool empty);
 
   std::unique_ptr<DbfTable> table_;

@@ -44,19 +44,6 @@ void DBSERVER::beginAtTop() {
   table_->setBof(true);
 }
 
-std::string dbserver::computeKey(const Expression& key, const Expression* cond, cdx::KeyType type, int length,
-                                 const RecordSource& r, bool* inOrder) {
-  std::string out;
-  const bool in = writeKey({&key, cond, type, length}, r, out);
-  if (inOrder) *inOrder = in;
-  return out;
-}
-
-std::string Order::keyOf(const RecordSource& r, bool* inOrder) const {
-  const cdx::TagInfo& info = tag->info();
-  return dbserver::computeKey(key, cond ? &*cond : nullptr, info.keyType, info.keyLength, r, inOrder);
-}
-
 // True: the cursor stands on the current record's entry. False: the record
 // is not in the order (or is the phantom); the cursor stands where it would
 // be (the entry after it), or off every entry when nothing follows.

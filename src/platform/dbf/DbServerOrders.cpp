@@ -2,14 +2,16 @@
 // filter, and the observer that keeps every tag in step with the table.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbServerParts.h"
 #include "platform/dbf/DbfFormat.h"
+#include "platform/dbf/KeySorter.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/AsciiCase.h"
+#include "platform/runtime/Settings.h"
 
 using dbserver::Order;
 
@@ -17,11 +19,8 @@ namespace {
 
 constexpr std::uint8_t kStructuralIndexFlag = dbf::kFlagStructuralCdx;  // DBF header byte 28
 
-// A scope value as a key prefix of the order's type.
-std::string scopeKey(const Order& o, const Value& v, CodePage cp) {
-  const cdx::TagInfo& info = o.tag->info();
-  return cdx::keyFromValue(v, info.keyType, info.keyLength, true, cp);
-}
+// A scope value as a key prefix of the order's type, in the table's code page.
+std::string scopeKey(const Order& o, const Value& v, CodePage cp) { return o.key.prefixOf(v, cp); }
 
 bool noScope(const Value& v) { return v.isNil() || (v.isText() && v.asText().empty()); }
 
@@ -88,54 +87,38 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::vector<cdx::KeyBuffer> DBSERVER::buildKeys(const std::vector<dbserver::KeyRecipe>& recipes) {
+std::unique_ptr<dbf::KeySorter> DBSERVER::sortKeys(const dbserver::OrderKey& k) {
   table_->flush();
   const long count = table_->RECCOUNT();
-  std::vector<cdx::KeyBuffer> keys;
-  keys.reserve(recipes.size());
-  for (const dbserver::KeyRecipe& s : recipes) {
-    keys.emplace_back(s.length);
-    // A condition usually leaves most records out: no room kept for them all.
-    if (!s.cond) keys.back().reserve(static_cast<std::size_t>(count));
-  }
-  std::string key;  // one scratch key for every record and order
+  // Each order in a pass of its own, with a quarter of the cache budget for its
+  // keys (the rest is left to the caches): fewer runs than sharing it among
+  // all orders at once.
+  const std::size_t memory = std::max<std::size_t>(settings().cacheBudget / 4, 256 * 1024);
+  auto sorter = std::make_unique<dbf::KeySorter>(k.length(), memory);
+  std::string key;  // one scratch key for every record
   for (long r = 1; r <= count; ++r) {
     const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
-    for (std::size_t i = 0; i < recipes.size(); ++i)
-      if (dbserver::writeKey(recipes[i], rec, key)) keys[i].add(key, static_cast<std::uint32_t>(r));
+    if (k.write(rec, key)) sorter->add(key, static_cast<std::uint32_t>(r));
   }
-  return keys;
+  return sorter;
 }
 
-bool dbserver::writeKey(const KeyRecipe& recipe, const RecordSource& r, std::string& out) {
-  const bool in = !recipe.cond || recipe.cond->evaluateLogic(r);
-  if (recipe.type != cdx::KeyType::Character) {
-    out = cdx::keyFromValue(recipe.key->evaluate(r), recipe.type, recipe.length);
-  } else {
-    recipe.key->evaluateKey(r, out);
-    out.resize(static_cast<std::size_t>(recipe.length), ' ');
+void DBSERVER::buildOrders(const std::vector<const dbserver::OrderKey*>& orderKeys, bool allKeysFirst,
+                           const std::function<void(std::size_t, cdx::SortedKeys&)>& build) {
+  std::vector<std::unique_ptr<dbf::KeySorter>> waiting;
+  for (std::size_t i = 0; i < orderKeys.size(); ++i) {
+    std::unique_ptr<dbf::KeySorter> sorter = sortKeys(*orderKeys[i]);
+    if (!allKeysFirst) {
+      build(i, *sorter);
+      continue;
+    }
+    if (i + 1 < orderKeys.size()) sorter->spillAll();  // waits on disk for the others
+    waiting.push_back(std::move(sorter));
   }
-  return in;
-}
-
-dbserver::OrderPlan dbserver::planOrder(const DbfTable& table, const std::string& tag, const std::string& keyExpr,
-                                        const std::string& forExpr, bool descending, const char* funcSym) {
-  Expression key = Expression::compile(keyExpr, table);
-  if (key.resultType() == 'U' || (key.resultType() == 'C' && key.resultLength() < 1) || keyLengthOf(key) > 240)
-    throw Error(EG_ARG, funcSym,
-                "La clave \"" + keyExpr + "\" no da un valor que se pueda indexar" +
-                    (key.blankError() ? " (" + key.blankError()->DESCRIPTION + ")" : std::string()),
-                table.FILESPEC());
-  std::optional<Expression> cond;
-  if (!forExpr.empty()) cond = Expression::compile(forExpr, table);
-  cdx::TagInfo info;
-  info.name = upperAscii(tag);
-  info.keyExpr = keyExpr;
-  info.forExpr = forExpr;
-  info.keyLength = keyLengthOf(key);
-  info.keyType = keyTypeOf(key);
-  info.descending = descending;
-  return OrderPlan{std::move(info), std::move(key), std::move(cond)};
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    build(i, *waiting[i]);
+    waiting[i].reset();
+  }
 }
 
 bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile, const std::string& keyExpr) {
@@ -151,7 +134,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
   const cdx::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
-  cdx::KeyBuffer keys = std::move(buildKeys({plan.recipe()}).front());
+  std::unique_ptr<dbf::KeySorter> keys = sortKeys(plan.key);
 
   std::map<std::string, std::pair<Value, Value>> scopes;
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
@@ -161,7 +144,8 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
     // Made in the unit: a rollback removes it.
     if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file(), true);
   }
-  cdx_->createTag(info, std::move(keys));
+  cdx_->createTag(info, *keys);
+  keys.reset();
   if (!(table_->headerFlags() & kStructuralIndexFlag))
     table_->setHeaderFlags(static_cast<std::uint8_t>(table_->headerFlags() | kStructuralIndexFlag));
   loadOrders();
@@ -248,15 +232,16 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
     return;
   }
-  std::vector<dbserver::KeyRecipe> recipes;
-  for (const auto& p : plans) recipes.push_back(p.recipe());
-  std::vector<cdx::KeyBuffer> keys = buildKeys(recipes);
+  std::vector<const dbserver::OrderKey*> orderKeys;
+  for (const auto& p : plans) orderKeys.push_back(&p.key);
 
   const std::string scratch = target + ".tmp";
   std::unique_ptr<cdx::CdxFile> f;
   try {
     f = cdx::CdxFile::create(scratch);
-    for (std::size_t i = 0; i < plans.size(); ++i) f->createTag(plans[i].info, std::move(keys[i]));
+    // The index is a scratch file until renamed: each order is built as
+    // soon as its keys are sorted.
+    buildOrders(orderKeys, false, [&](std::size_t i, cdx::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
     f->flush();
     f->file().sync();
     if (!os::renamePath(scratch, target))
@@ -325,18 +310,13 @@ std::string DBSERVER::FILTER() const { return filter_ ? filter_->text() : std::s
 
 void DBSERVER::rebuildAll(bool empty) {
   // Every key before any tag changes: a record whose key fails leaves them all as they were.
-  std::vector<dbserver::KeyRecipe> recipes;
-  for (const auto& o : orders_) {
-    const cdx::TagInfo& info = o->tag->info();
-    recipes.push_back({&o->key, o->cond ? &*o->cond : nullptr, info.keyType, info.keyLength});
-  }
-  std::vector<cdx::KeyBuffer> keys;
+  std::vector<const dbserver::OrderKey*> orderKeys;
+  for (const auto& o : orders_) orderKeys.push_back(&o->key);
   if (empty) {
-    for (const dbserver::KeyRecipe& s : recipes) keys.emplace_back(s.length);
-  } else if (!recipes.empty()) {
-    keys = buildKeys(recipes);
+    for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(cdx::KeyBuffer(orderKeys[i]->length()));
+  } else if (!orderKeys.empty()) {
+    buildOrders(orderKeys, true, [&](std::size_t i, cdx::SortedKeys& keys) { orders_[i]->tag->build(keys); });
   }
-  for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(std::move(keys[i]));
   if (cdx_) cdx_->flush();
 }
 
@@ -349,7 +329,7 @@ void IndexKeeper::beforeChange(DbfTable& t, const RecordChange& ch) {
     const Order& o = *orders_[i];
     bool changed = ch.appended;
     for (int f = 1; !changed && f <= t.FCOUNT(); ++f) {
-      if (!o.uses(f)) continue;
+      if (!o.key.uses(f)) continue;
       const auto at = static_cast<std::size_t>(t.fieldOffset(f));
       const auto len = static_cast<std::size_t>(t.fieldDef(f).length);
       changed = ch.oldBytes.substr(at, len) != ch.newBytes.substr(at, len);

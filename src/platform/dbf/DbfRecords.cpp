@@ -2,15 +2,14 @@
 // operations of DbfTable (append, delete, recall).
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/DbfFormat.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/FieldCodec.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 
 namespace {
@@ -21,81 +20,6 @@ std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   return s;
-}
-
-double decodeNumber(std::string_view bytes) {
-  const std::string_view s = trimBlanks(bytes);
-  if (s.empty()) return 0.0;
-  const char* b = s.data() + (s.front() == '+' ? 1 : 0);
-  double v = 0.0;
-  const auto r = std::from_chars(b, s.data() + s.size(), v);
-  if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return v;
-  return Val(s);  // asterisks or foreign text: the runtime's reading (0 for "***")
-}
-
-// Str(n, width, decimals), with a fast path for the common case: the value
-// scaled to its decimals is whole, or small and not within a hair of a half,
-// so rounding it is plain and the runtime's 15-digit cleaning cannot change
-// the result.
-void encodeNumber(double n, int width, int decimals, char* out) {
-  static const double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals >= 0 && decimals <= 15 && std::isfinite(n) && (decimals == 0 || decimals <= width - 2)) {
-    const double scaled = n * kPow10[decimals];
-    const double mag = std::fabs(scaled);
-    const double frac = mag - std::floor(mag);
-    // Below 1e8 the cleaning moves a value by less than 1e-7; whole numbers it never moves.
-    if ((mag < 1e15 && frac == 0.0) || (mag < 1e8 && std::fabs(frac - 0.5) > 1e-6)) {
-      long long r = std::llround(mag);
-      char digits[24];
-      int nd = 0;
-      do {
-        digits[nd++] = static_cast<char>('0' + r % 10);
-        r /= 10;
-      } while (r > 0);
-      while (nd <= decimals) digits[nd++] = '0';  // "0.05": a zero before the point
-      char buf[48];
-      std::size_t len = 0;
-      if (scaled < 0 && std::llround(mag) != 0) buf[len++] = '-';
-      for (int i = nd - 1; i >= 0; --i) {
-        buf[len++] = digits[i];
-        if (i == decimals && decimals > 0) buf[len++] = '.';
-      }
-      if (len <= static_cast<std::size_t>(width)) {
-        std::memset(out, ' ', static_cast<std::size_t>(width) - len);
-        std::memcpy(out + width - len, buf, len);
-      } else {
-        std::memset(out, '*', static_cast<std::size_t>(width));
-      }
-      return;
-    }
-  }
-  const std::string s = Str(n, width, decimals);
-  std::memcpy(out, s.data(), static_cast<std::size_t>(width));
-}
-
-// ASCII reads the same in every code page and in UTF-8.
-bool isAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Text into a field: encoded by the table's code page, cut or padded with blanks.
-void encodeTextField(std::string_view utf8, CodePage cp, char* out, std::size_t width) {
-  if (isAscii(utf8)) {
-    const std::size_t n = std::min(width, utf8.size());
-    std::memcpy(out, utf8.data(), n);
-    std::memset(out + n, ' ', width - n);
-    return;
-  }
-  const std::string bytes = encodeText(utf8, cp);
-  const std::size_t n = std::min(width, bytes.size());
-  std::memcpy(out, bytes.data(), n);
-  std::memset(out + n, ' ', width - n);
-}
-
-std::string decodeField(std::string_view bytes, CodePage cp) {
-  if (isAscii(bytes))
-    return std::string(bytes);
-  return decodeText(bytes, cp);
 }
 
 [[noreturn]] void wrongType(const FieldDef& f, const Value& v, const std::string& file) {
@@ -260,14 +184,14 @@ Value DbfTable::FIELDGET(int pos) const {
   const FieldDef& f = field(pos);
   const std::string_view b = fieldBytes(pos);
   switch (f.type) {
-    case 'C': return Value(decodeField(b, codePage_));
-    case 'N': return Value(decodeNumber(b));
-    case 'D': return Value(SToD(b));
-    case 'L': return Value(b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y');
+    case 'C':
+    case 'N':
+    case 'D':
+    case 'L': return dbf::decodeValue(f, b, codePage_);
     case 'M': {
       const std::uint32_t block = memoBlock(pos);
       if (block == 0) return Value(std::string());
-      return Value(decodeField(memo_.read(block), codePage_));
+      return Value(dbf::decodeText(memo_.read(block), codePage_));
     }
     default: break;
   }
@@ -279,9 +203,7 @@ void DbfTable::appendFieldText(int pos, std::string& out) const {
     RecordSource::appendFieldText(pos, out);
     return;
   }
-  const std::string_view b = fieldBytes(pos);
-  if (isAscii(b)) out += b;
-  else out += decodeText(b, codePage_);
+  dbf::appendText(fieldBytes(pos), codePage_, out);
 }
 
 bool DbfTable::FIELDPUT(int pos, const Value& v) {
@@ -293,11 +215,11 @@ bool DbfTable::FIELDPUT(int pos, const Value& v) {
   switch (f.type) {
     case 'C':
       if (!v.isText()) wrongType(f, v, path_);
-      encodeTextField(v.asText(), codePage_, out, width);
+      dbf::encodeText(v.asText(), codePage_, out, width);
       break;
     case 'N':
       if (!v.isNumber()) wrongType(f, v, path_);
-      encodeNumber(v.asNumber(), f.length, f.decimals, out);
+      dbf::encodeNumber(v.asNumber(), f.length, f.decimals, out);
       break;
     case 'D': {
       if (!v.isDate()) wrongType(f, v, path_);

@@ -77,8 +77,8 @@ void FieldNode::appendText(const RecordSource& r, std::string& out) const {
   }
   Node::appendText(r, out);
 }
-double FieldNode::number(const RecordSource& r) const { return Node::number(r); }
-Date FieldNode::date(const RecordSource& r) const { return Node::date(r); }
+double FieldNode::number(const RecordSource& r) const { return type == 'N' ? r.fieldNumber(index) : Node::number(r); }
+Date FieldNode::date(const RecordSource& r) const { return type == 'D' ? r.fieldDate(index) : Node::date(r); }
 bool FieldNode::logic(const RecordSource& r) const { return Node::logic(r); }
 
 namespace {

@@ -46,4 +46,9 @@ class RecordSource {
   virtual void appendFieldText(int pos, std::string& out) const {
     out += fieldValue(pos).asText();  // a non-text value throws Error (EG_ARG)
   }
+  // An N field's number and a D field's date, equal to what fieldValue(pos)
+  // holds; keys call them for every record, so a table may decode its bytes
+  // without building a Value. Only called for fields of those types.
+  virtual double fieldNumber(int pos) const { return fieldValue(pos).asNumber(); }
+  virtual Date fieldDate(int pos) const { return fieldValue(pos).asDate(); }
 };

@@ -13,6 +13,10 @@ double Round(double n, int decimals);
 std::string Str(double n);
 std::string Str(double n, int width);
 std::string Str(double n, int width, int decimals);
+// Appends Str(n, width, decimals), byte for byte, without snprintf when the
+// rounded value is an exact count of units of its last decimal (the common
+// case of amounts, field values and keys); the one fast path of number text.
+void appendStr(std::string& out, double n, int width, int decimals);
 // The text of n with exactly `decimals` decimals and no fixed width: no
 // blanks, no thousands signs, "." before the decimals ("-1234.50").
 std::string StrFree(double n, int decimals);

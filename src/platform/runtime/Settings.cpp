@@ -22,6 +22,7 @@ DateFormat setDateFormat(DateFormat f) { return swapSetting(gSettings.dateFormat
 std::string setDecimalSign(const std::string& s) { return swapSetting(gSettings.decimalSign, s); }
 std::string setThousandsSign(const std::string& s) { return swapSetting(gSettings.thousandsSign, s); }
 bool setAnsi(bool on) { return swapSetting(gSettings.ansi, on); }
+std::size_t setCacheBudget(std::size_t bytes) { return swapSetting(gSettings.cacheBudget, bytes); }
 bool setSyncCommits(bool on) { return swapSetting(gSettings.syncCommits, on); }
 std::string setSearchPath(const std::string& folder) { return swapSetting(gSettings.searchPath, folder); }
 

@@ -3,6 +3,7 @@
 // GUI thread: no locking. Every setter returns the previous value so callers
 // can restore it. resetSettings() brings back the defaults (for tests).
 
+#include <cstddef>
 #include <string>
 
 enum class DateFormat { DMY, MDY, YMD };
@@ -16,6 +17,10 @@ struct RuntimeSettings {
   std::string decimalSign = ",";
   std::string thousandsSign = ".";
   bool ansi = true;             // tables created ANSI (Windows-1252)
+  // Bytes that the caches of every open table together may hold (index
+  // pages, records, the keys of an order being built): least recently used
+  // first out. Dozens of open tables share it.
+  std::size_t cacheBudget = 6 * 1024 * 1024;
   bool syncCommits = true;      // COMMIT waits until the disk holds the unit (off: a power cut may lose it)
   // Folder where a table named without any folder is opened and created
   // (SET DEFAULT); empty: the working folder. Opening a company sets it.
@@ -33,6 +38,7 @@ DateFormat setDateFormat(DateFormat f);
 std::string setDecimalSign(const std::string& s);
 std::string setThousandsSign(const std::string& s);
 bool setAnsi(bool on);
+std::size_t setCacheBudget(std::size_t bytes);
 bool setSyncCommits(bool on);
 std::string setSearchPath(const std::string& folder);
 
