@@ -202,9 +202,10 @@ void DBSERVER::rebuildOrders(const std::vector<OrderDef>& orders) {
 }
 
 void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
-  table_->flush();
-  // Nothing of an open index is left to write once it has been replaced.
-  if (cdx_) cdx_->flush();
+  // The new index is built from the table as it stands and renamed in,
+  // outside the journal: what is pending commits first, so that a crash
+  // cannot roll the table back under an index built from its newer state.
+  DBSERVER::COMMIT();
   std::vector<dbserver::OrderPlan> plans;
   plans.reserve(orders.size());
   for (const OrderDef& o : orders)
@@ -221,9 +222,8 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     oldLock = os::File(target, o, "REINDEX");
   }
   auto dropOpenIndex = [this] {
-    orders_.clear();
+    closeIndex(false);  // off the journal too, before its file goes
     order_ = 0;
-    cdx_.reset();
   };
   if (plans.empty()) {
     dropOpenIndex();

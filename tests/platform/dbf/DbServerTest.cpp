@@ -7,6 +7,10 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "support/DataServerCases.h"
+#include "OrderTools.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dbstest;
 
@@ -119,6 +123,50 @@ TEST_F(DbServerTest, AClosedServerFailsEveryOperationCleanly) {
     EXPECT_TRUE(failed);
   }
   EXPECT_TRUE(s->CLOSE()) << "closing twice is harmless";
+}
+
+}  // namespace
+
+namespace {
+
+// Rebuilding the orders of an open table with changes pending, then dying
+// before any further commit, leaves an index in step with the table.
+TEST_F(DbServerTest, OrdersRebuiltOnAnOpenTableStayInStepAfterADeath) {
+  makeServer(dir, "r", {{"N", 'N', 4, 0}}, {{Value(5)}, {Value(3)}}, {{"N", "N", "", false}})->CLOSE();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int status = 1;
+    try {
+      DBSERVER s(dir.file("r.dbf"), DBSERVER::Share::Exclusive);
+      s.APPEND();
+      s.FIELDPUT(1, Value(4));
+      s.GOTO(1);
+      s.FIELDPUT(1, Value(9));
+      s.rebuildOrders({{"N", "N", "", false}, {"D", "N", "", true}});
+      s.GOTO(2);
+      s.FIELDPUT(1, Value(1));  // pending, never committed
+      s.SKIP(0);
+      ::_exit(0);  // as a killed process: nothing closes, nothing commits
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  DBSERVER r(dir.file("r.dbf"), DBSERVER::Share::Exclusive);
+  EXPECT_FALSE(r.table().journalWarning()) << "the journal was rolled back, not set aside";
+  EXPECT_EQ(r.RECCOUNT(), 3);
+  const double committed[] = {9, 3, 4};  // record 2's last change never committed
+  for (long i = 1; i <= 3; ++i) {
+    r.GOTO(i);
+    EXPECT_EQ(r.FIELDGET(1), Value(committed[i - 1])) << i;
+  }
+  EXPECT_EQ(r.orderCount(), 2);
+  EXPECT_TRUE(dbftool::checkOrders(r).empty());
+  r.SETORDER("N");
+  EXPECT_EQ(walk(r), (std::vector<long>{2, 3, 1}));
 }
 
 }  // namespace
