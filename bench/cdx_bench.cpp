@@ -17,7 +17,7 @@
 #include "platform/dbf/CdxCursor.h"
 #include "platform/dbf/CdxFile.h"
 
-using namespace cdx;
+using namespace dbf;
 
 namespace {
 

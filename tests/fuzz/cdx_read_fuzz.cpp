@@ -24,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   try {
-    auto file = cdx::CdxFile::open(path, true, [](const cdx::TagInfo& t) {
-      return t.keyLength == 8 ? cdx::KeyType::Numeric : cdx::KeyType::Character;
+    auto file = dbf::CdxFile::open(path, true, [](const dbf::TagInfo& t) {
+      return t.keyLength == 8 ? dbf::KeyType::Numeric : dbf::KeyType::Character;
     });
     for (int i = 0; i < file->tagCount(); ++i) {
-      cdx::CdxTag& t = file->tag(i);
-      for (cdx::Pos p = t.first(); p.valid(); t.next(p)) t.keyAt(p);
-      for (cdx::Pos p = t.last(); p.valid(); t.prev(p)) t.recnoAt(p);
-      cdx::CdxCursor c(t);
+      dbf::CdxTag& t = file->tag(i);
+      for (dbf::Pos p = t.first(); p.valid(); t.next(p)) t.keyAt(p);
+      for (dbf::Pos p = t.last(); p.valid(); t.prev(p)) t.recnoAt(p);
+      dbf::CdxCursor c(t);
       c.seek("A", true);
       c.seek("A", false, true);
       c.keyNo();
@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   try {
-    auto file = cdx::CdxFile::open(path, false);
+    auto file = dbf::CdxFile::open(path, false);
     for (int i = 0; i < file->tagCount(); ++i) {
-      cdx::CdxTag& t = file->tag(i);
+      dbf::CdxTag& t = file->tag(i);
       const std::string key(static_cast<std::size_t>(t.keyLength()), 'M');
       for (std::uint32_t r = 1; r <= 40; ++r) t.insertKey(key, r);
       for (std::uint32_t r = 1; r <= 40; r += 2) t.deleteKey(key, r);
-      for (cdx::Pos p = t.first(); p.valid(); t.next(p)) t.keyAt(p);
+      for (dbf::Pos p = t.first(); p.valid(); t.next(p)) t.keyAt(p);
     }
     file->flush();
   } catch (const Error&) {

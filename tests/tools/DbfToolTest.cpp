@@ -41,9 +41,9 @@ const char* const kData = R"([
 ])";
 
 // The test table's index with its key types, as the table's expressions give them.
-std::unique_ptr<cdx::CdxFile> openIndex(const std::string& path) {
-  return cdx::CdxFile::open(path, false, [](const cdx::TagInfo& i) {
-    return i.name == "NUMERO" ? cdx::KeyType::Numeric : i.name == "FECHA" ? cdx::KeyType::Date : cdx::KeyType::Character;
+std::unique_ptr<dbf::CdxFile> openIndex(const std::string& path) {
+  return dbf::CdxFile::open(path, false, [](const dbf::TagInfo& i) {
+    return i.name == "NUMERO" ? dbf::KeyType::Numeric : i.name == "FECHA" ? dbf::KeyType::Date : dbf::KeyType::Character;
   });
 }
 
@@ -176,7 +176,7 @@ TEST_F(DbfTool, CheckFindsEachFaultAndReindexRepairsIt) {
       {"missing key",
        [](const std::string&, const std::string& cdx) {
          auto f = openIndex(cdx);
-         ASSERT_TRUE(f->tag(1).deleteKey(cdx::numericKey(2), 2));
+         ASSERT_TRUE(f->tag(1).deleteKey(dbf::numericKey(2), 2));
          f->flush();
        },
        "NUMERO: record 2 has no key (its key is \"2\")"},
@@ -303,10 +303,10 @@ TEST_F(DbfTool, CheckFollowsEachLevelsSiblingLinksBothWays) {
   std::vector<std::uint32_t> leaves;
   std::uint32_t header = 0;
   {
-    auto f = cdx::CdxFile::open(cdx, true);
-    cdx::CdxTag& t = f->tag(0);
+    auto f = dbf::CdxFile::open(cdx, true);
+    dbf::CdxTag& t = f->tag(0);
     header = t.headerOffset();
-    for (cdx::Pos p = t.first(); p.valid(); t.next(p))
+    for (dbf::Pos p = t.first(); p.valid(); t.next(p))
       if (leaves.empty() || leaves.back() != p.page) leaves.push_back(p.page);
   }
   ASSERT_GE(leaves.size(), 20u);
@@ -436,7 +436,7 @@ TEST_F(DbfTool, CheckReadsUniqueTagsOfOtherWriters) {
   const std::string cdxPath = dir.file("DIARIO.cdx");
   {
     auto f = openIndex(cdxPath);
-    cdx::TagInfo info;
+    dbf::TagInfo info;
     info.name = "UNICA";
     info.keyExpr = "CUENTA";
     info.keyLength = 6;

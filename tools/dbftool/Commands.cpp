@@ -50,7 +50,7 @@ std::string readFile(const std::string& path) {
 }
 
 // The server's index; Error when the table has none.
-cdx::CdxFile& requireIndex(const DBSERVER& server) {
+dbf::CdxFile& requireIndex(const DBSERVER& server) {
   if (!server.indexFile()) throw Error(EG_OPEN, "dbftool", "the table has no index file", server.indexPath(), 2);
   return *server.indexFile();
 }
@@ -77,10 +77,10 @@ int cmdRecords(const std::string& file, bool tsv, std::ostream& out) {
 
 int cmdKeys(const std::string& file, const std::string& tagName, std::ostream& out) {
   const DBSERVER server(file, DBSERVER::Share::Shared, true);
-  cdx::CdxFile& cdx = requireIndex(server);
-  cdx::CdxTag* tag = cdx.findTag(tagName);
+  dbf::CdxFile& cdx = requireIndex(server);
+  dbf::CdxTag* tag = cdx.findTag(tagName);
   if (!tag) throw Error(EG_ARG, "dbftool", "no tag " + tagName + " in the index", cdx.fileName());
-  cdx::CdxCursor c(*tag);
+  dbf::CdxCursor c(*tag);
   std::string line;
   for (bool on = c.goTop(); on; on = c.next()) {
     line = std::to_string(c.recno());

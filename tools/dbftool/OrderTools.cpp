@@ -60,10 +60,10 @@ std::vector<OrderDef> readOrders(const Json& list) {
   return out;
 }
 
-Json ordersJson(cdx::CdxFile& cdx) {
+Json ordersJson(dbf::CdxFile& cdx) {
   Json a = Json::array();
   for (int i = 0; i < cdx.tagCount(); ++i) {
-    const cdx::TagInfo& info = cdx.tag(i).info();
+    const dbf::TagInfo& info = cdx.tag(i).info();
     Json o = Json::object();
     o.set("tag", Json::string(info.name));
     o.set("key", Json::string(ansiToUtf8(info.keyExpr)));
@@ -110,17 +110,17 @@ void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders)
   }
 }
 
-std::string readableKey(std::string_view key, cdx::KeyType type, CodePage cp) {
-  if ((type == cdx::KeyType::Numeric || type == cdx::KeyType::Date) && key.size() == 8) {
-    const double v = cdx::decodeNumericKey(key);
-    if (type == cdx::KeyType::Numeric) return Json::number(v).text();
+std::string readableKey(std::string_view key, dbf::KeyType type, CodePage cp) {
+  if ((type == dbf::KeyType::Numeric || type == dbf::KeyType::Date) && key.size() == 8) {
+    const double v = dbf::decodeNumericKey(key);
+    if (type == dbf::KeyType::Numeric) return Json::number(v).text();
     const Date d = Date::fromJulian(static_cast<std::int64_t>(v));
     if (d.isEmpty()) return "(empty date)";
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
     return buf;
   }
-  if (type == cdx::KeyType::Character || type == cdx::KeyType::Logical) {
+  if (type == dbf::KeyType::Character || type == dbf::KeyType::Logical) {
     std::size_t n = key.size();
     while (n > 0 && key[n - 1] == ' ') --n;
     return decodeText(key.substr(0, n), cp);
@@ -150,9 +150,9 @@ std::string Fault::text() const {
 }
 
 std::vector<Fault> checkOrders(DBSERVER& server) {
-  cdx::CdxFile* index = server.indexFile();
+  dbf::CdxFile* index = server.indexFile();
   if (!index) return {};
-  cdx::CdxFile& cdx = *index;
+  dbf::CdxFile& cdx = *index;
   const long count = server.RECCOUNT();
   const CodePage cp = server.table().codePage();
   const std::size_t nTags = static_cast<std::size_t>(cdx.tagCount());
@@ -173,8 +173,8 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
 
   std::vector<Fault> faults;
   for (std::size_t t = 0; t < nTags; ++t) {
-    cdx::CdxTag& tag = cdx.tag(static_cast<int>(t));
-    const cdx::KeyType type = tag.info().keyType;
+    dbf::CdxTag& tag = cdx.tag(static_cast<int>(t));
+    const dbf::KeyType type = tag.info().keyType;
     const bool unique = tag.info().unique;
     const std::string& name = tag.info().name;
     auto add = [&](Fault::Kind kind, long recno, std::string_view key, const std::optional<std::string>& want,
@@ -195,7 +195,7 @@ std::vector<Fault> checkOrders(DBSERVER& server) {
     std::uint32_t prevRec = 0;
     bool first = true;
     std::uint64_t entries = 0;
-    for (cdx::Pos p = tag.first(); p.valid(); tag.next(p)) {
+    for (dbf::Pos p = tag.first(); p.valid(); tag.next(p)) {
       if (++entries > limit)
         throw Error(EG_CORRUPTION, "check", "tag " + name + ": the leaf chain does not end", cdx.fileName());
       const std::string key = tag.keyAt(p);
@@ -243,10 +243,10 @@ const unsigned char* at(const std::string& bytes, std::uint64_t offset) {
 
 // A tag header's definition from raw bytes; nullopt when the pages are not
 // in the file or do not read as a header.
-std::optional<cdx::TagInfo> headerAt(const std::string& bytes, std::uint64_t offset) {
-  if (offset % cdx::kPageSize != 0 || offset + 2 * cdx::kPageSize > bytes.size()) return std::nullopt;
-  cdx::TagInfo info;
-  if (cdx::readTagHeader(at(bytes, offset), info) || info.keyExpr.empty()) return std::nullopt;
+std::optional<dbf::TagInfo> headerAt(const std::string& bytes, std::uint64_t offset) {
+  if (offset % dbf::kPageSize != 0 || offset + 2 * dbf::kPageSize > bytes.size()) return std::nullopt;
+  dbf::TagInfo info;
+  if (dbf::readTagHeader(at(bytes, offset), info) || info.keyExpr.empty()) return std::nullopt;
   return info;
 }
 
@@ -257,11 +257,11 @@ using DirEntries = std::vector<std::pair<std::string, std::uint32_t>>;  // tag n
 // `strict` also when a header does not read (a page found by scanning must
 // prove itself; one reached from the directory's header need not).
 std::optional<DirEntries> directoryLeaf(const std::string& bytes, std::uint64_t page, int keyLen, bool strict) {
-  cdx::Node n;
+  dbf::Node n;
   n.page = static_cast<std::uint32_t>(page);
   n.keyLen = keyLen;
   try {
-    cdx::decodeNode(at(bytes, page), n, "");
+    dbf::decodeNode(at(bytes, page), n, "");
   } catch (const Error&) {
     return std::nullopt;
   }
@@ -279,20 +279,20 @@ std::optional<DirEntries> directoryLeaf(const std::string& bytes, std::uint64_t 
 
 // The directory through its header at offset 0: its tree, page by page.
 std::optional<DirEntries> directoryByHeader(const std::string& bytes) {
-  if (bytes.size() < 2 * cdx::kPageSize) return std::nullopt;
-  const int keyLen = cdx::getLe16(at(bytes, cdx::kHdrKeyLen));
-  if (keyLen < 1 || keyLen > cdx::kMaxKeyLength) return std::nullopt;
+  if (bytes.size() < 2 * dbf::kPageSize) return std::nullopt;
+  const int keyLen = dbf::getLe16(at(bytes, dbf::kHdrKeyLen));
+  if (keyLen < 1 || keyLen > dbf::kMaxKeyLength) return std::nullopt;
   DirEntries out;
-  std::vector<std::uint32_t> level{cdx::getLe32(at(bytes, cdx::kHdrRoot))};
-  for (int depth = 0; !level.empty() && depth < cdx::kMaxDepth; ++depth) {
+  std::vector<std::uint32_t> level{dbf::getLe32(at(bytes, dbf::kHdrRoot))};
+  for (int depth = 0; !level.empty() && depth < dbf::kMaxDepth; ++depth) {
     std::vector<std::uint32_t> below;
     for (std::uint32_t page : level) {
-      if (page % cdx::kPageSize != 0 || page + std::uint64_t{cdx::kPageSize} > bytes.size()) return std::nullopt;
-      cdx::Node n;
+      if (page % dbf::kPageSize != 0 || page + std::uint64_t{dbf::kPageSize} > bytes.size()) return std::nullopt;
+      dbf::Node n;
       n.page = page;
       n.keyLen = keyLen;
       try {
-        cdx::decodeNode(at(bytes, page), n, "");
+        dbf::decodeNode(at(bytes, page), n, "");
       } catch (const Error&) {
         return std::nullopt;
       }
@@ -317,8 +317,8 @@ std::optional<DirEntries> directoryByHeader(const std::string& bytes) {
 // answer unsure: nullopt.
 std::optional<DirEntries> directoryByLeaves(const std::string& bytes) {
   std::map<std::string, std::uint32_t> byName;
-  for (std::uint64_t page = 2 * cdx::kPageSize; page + cdx::kPageSize <= bytes.size(); page += cdx::kPageSize) {
-    const auto entries = directoryLeaf(bytes, page, cdx::kTagNameLength, true);
+  for (std::uint64_t page = 2 * dbf::kPageSize; page + dbf::kPageSize <= bytes.size(); page += dbf::kPageSize) {
+    const auto entries = directoryLeaf(bytes, page, dbf::kTagNameLength, true);
     if (!entries) continue;
     for (const auto& [name, header] : *entries) {
       const auto [it, added] = byName.emplace(name, header);
@@ -337,7 +337,7 @@ std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::strin
       " --orders ORDENES.json (una lista [{\"tag\":..., \"key\":..., \"for\":..., \"descending\":...}], "
       "como la que da \"dbftool tags\" con una copia sana del índice)";
   try {
-    const auto index = cdx::CdxFile::open(cdxPath, true, {}, os::LockMode::Read);
+    const auto index = dbf::CdxFile::open(cdxPath, true, {}, os::LockMode::Read);
     return readOrders(ordersJson(*index));
   } catch (const Error& e) {
     if (e.GENCODE != EG_CORRUPTION) throw;
@@ -377,8 +377,8 @@ std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::strin
 std::string recordCountWarning(const std::string& dbfFile) {
   const std::string bytes = fileBytes(os::resolve(dbfFile));
   if (bytes.size() < 12) return {};
-  const std::uint64_t count = cdx::getLe32(at(bytes, 4));
-  const std::uint64_t headerLen = cdx::getLe16(at(bytes, 8)), recLen = cdx::getLe16(at(bytes, 10));
+  const std::uint64_t count = dbf::getLe32(at(bytes, 4));
+  const std::uint64_t headerLen = dbf::getLe16(at(bytes, 8)), recLen = dbf::getLe16(at(bytes, 10));
   if (recLen == 0 || headerLen > bytes.size()) return {};
   const std::uint64_t want = headerLen + count * recLen;
   // The end-of-file mark after the last record is optional.

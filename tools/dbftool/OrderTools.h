@@ -20,7 +20,7 @@ namespace dbftool {
 // [{"tag","key","for","descending"}] ("name" is taken for "tag"). Unique
 // orders are refused: the data server does not build them.
 std::vector<OrderDef> readOrders(const Json& list);
-Json ordersJson(cdx::CdxFile& cdx);
+Json ordersJson(dbf::CdxFile& cdx);
 
 // Compiles every order's key and condition against the table and checks
 // that the key can be indexed: Error naming the order otherwise.
@@ -33,7 +33,7 @@ void rebuildOrders(const std::string& file, const std::vector<OrderDef>& orders)
 
 // A key as a person reads it: text (trailing blanks dropped, decoded from
 // the table's code page), number, date.
-std::string readableKey(std::string_view key, cdx::KeyType type, CodePage cp = CodePage::Windows1252);
+std::string readableKey(std::string_view key, dbf::KeyType type, CodePage cp = CodePage::Windows1252);
 
 struct Fault {
   enum class Kind { Missing, Extra, Stale, Misordered, Links };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace cdx {
+namespace dbf {
 
 namespace {
 constexpr std::uint32_t kAfterAll = 0xFFFFFFFFu;
@@ -167,4 +167,4 @@ bool CdxCursor::keyGoto(std::uint64_t n) {
   return settle(tag_->atRank(desc() ? hi - n : lo + n - 1));
 }
 
-}  // namespace cdx
+}  // namespace dbf

@@ -16,7 +16,7 @@
 
 #include "platform/dbf/CdxTag.h"
 
-namespace cdx {
+namespace dbf {
 
 class CdxCursor {
  public:
@@ -81,4 +81,4 @@ class CdxCursor {
   std::uint64_t version_ = 0;
 };
 
-}  // namespace cdx
+}  // namespace dbf

@@ -9,7 +9,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/AsciiCase.h"
 
-namespace cdx {
+namespace dbf {
 
 namespace {
 
@@ -196,4 +196,4 @@ void CdxFile::flush() {
   }
 }
 
-}  // namespace cdx
+}  // namespace dbf

@@ -17,7 +17,7 @@
 
 #include "platform/dbf/CdxTag.h"
 
-namespace cdx {
+namespace dbf {
 
 class CdxFile {
  public:
@@ -81,4 +81,4 @@ class CdxFile {
   std::vector<std::unique_ptr<CdxTag>> tags_;
 };
 
-}  // namespace cdx
+}  // namespace dbf

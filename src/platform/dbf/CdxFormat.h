@@ -78,7 +78,7 @@
 
 #include "platform/dbf/ByteOrder.h"
 
-namespace cdx {
+namespace dbf {
 
 constexpr std::uint32_t kPageSize = 512;
 constexpr std::uint32_t kHeaderPages = 2;
@@ -124,4 +124,4 @@ inline int bitsFor(std::uint64_t n) {
   return b;
 }
 
-}  // namespace cdx
+}  // namespace dbf

@@ -7,7 +7,7 @@
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 
-namespace cdx {
+namespace dbf {
 
 std::string characterPrefix(std::string_view utf8, int length, CodePage cp) {
   std::string bytes = encodeText(utf8, cp);
@@ -65,4 +65,4 @@ std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix, 
               std::string("Valor de tipo ") + v.type() + " para una clave de índice de tipo " + static_cast<char>(type));
 }
 
-}  // namespace cdx
+}  // namespace dbf

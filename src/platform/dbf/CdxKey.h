@@ -12,7 +12,7 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Value.h"
 
-namespace cdx {
+namespace dbf {
 
 // Key type letters as the expression language reports them.
 enum class KeyType : char { Character = 'C', Numeric = 'N', Date = 'D', Logical = 'L' };
@@ -37,4 +37,4 @@ double decodeNumericKey(std::string_view key);  // REQUIRES: key.size() == 8
 std::string keyFromValue(const Value& v, KeyType type, int length, bool prefix = false,
                          CodePage cp = CodePage::Windows1252);
 
-}  // namespace cdx
+}  // namespace dbf

@@ -5,7 +5,7 @@
 
 #include "platform/runtime/Error.h"
 
-namespace cdx {
+namespace dbf {
 
 namespace {
 
@@ -286,4 +286,4 @@ void encodeNode(const Node& n, unsigned char* p) {
   putLe16(p + 12, static_cast<std::uint32_t>(keyEnd - (kLeafHeader + n.count() * bytes)));
 }
 
-}  // namespace cdx
+}  // namespace dbf

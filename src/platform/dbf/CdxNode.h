@@ -11,7 +11,7 @@
 
 #include "platform/dbf/CdxFormat.h"
 
-namespace cdx {
+namespace dbf {
 
 struct Node {
   std::uint32_t page = kNone;
@@ -61,4 +61,4 @@ void decodeNode(const unsigned char* page, Node& out, const std::string& fileNam
 // REQUIRES: the node fits (leafFits / interiorCapacity).
 void encodeNode(const Node& n, unsigned char* page);
 
-}  // namespace cdx
+}  // namespace dbf

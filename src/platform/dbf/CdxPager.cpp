@@ -7,7 +7,7 @@
 
 #include "platform/runtime/Error.h"
 
-namespace cdx {
+namespace dbf {
 
 namespace {
 // The pager whose operation runs: the last to start one. Operations do not
@@ -284,4 +284,4 @@ void Pager::trim() {
   for (std::size_t i = 0; i < drop; ++i) forget(ages[i].second);
 }
 
-}  // namespace cdx
+}  // namespace dbf

@@ -22,7 +22,7 @@
 #include "platform/dbf/CdxNode.h"
 #include "platform/os/File.h"
 
-namespace cdx {
+namespace dbf {
 
 class Pager final : public dbf::CacheClient {
  public:
@@ -110,4 +110,4 @@ class Pager final : public dbf::CacheClient {
   std::uint64_t diskSize_ = 0;     // bytes really written (fileSize_ counts pages not yet written)
 };
 
-}  // namespace cdx
+}  // namespace dbf

@@ -8,7 +8,7 @@
 
 #include "platform/runtime/Error.h"
 
-namespace cdx {
+namespace dbf {
 namespace {
 
 const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
@@ -544,4 +544,4 @@ Pos CdxTag::atRank(std::uint64_t r) {
   return p;
 }
 
-}  // namespace cdx
+}  // namespace dbf

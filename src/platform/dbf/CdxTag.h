@@ -18,7 +18,7 @@
 #include "platform/dbf/CdxKey.h"
 #include "platform/dbf/CdxPager.h"
 
-namespace cdx {
+namespace dbf {
 
 struct TagInfo {
   std::string name;      // upper case, at most 10 characters
@@ -174,4 +174,4 @@ class CdxTag {
   std::uint64_t total_ = 0;
 };
 
-}  // namespace cdx
+}  // namespace dbf

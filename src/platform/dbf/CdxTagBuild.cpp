@@ -8,7 +8,7 @@
 
 #include "platform/runtime/Error.h"
 
-namespace cdx {
+namespace dbf {
 
 namespace {
 
@@ -211,4 +211,4 @@ void CdxTag::build(SortedKeys& sorted) {
   pager_.flush();
 }
 
-}  // namespace cdx
+}  // namespace dbf

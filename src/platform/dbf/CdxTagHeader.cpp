@@ -7,7 +7,7 @@
 
 #include "platform/runtime/Error.h"
 
-namespace cdx {
+namespace dbf {
 
 std::optional<std::string> readTagHeader(const unsigned char* h, TagInfo& info) {
   info.keyLength = getLe16(h + kHdrKeyLen);
@@ -110,4 +110,4 @@ void CdxTag::writeHeader() {
   headerDirty_ = false;
 }
 
-}  // namespace cdx
+}  // namespace dbf

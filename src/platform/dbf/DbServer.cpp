@@ -14,7 +14,7 @@
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/AsciiCase.h"
 
-using dbserver::Order;
+using dbf::Order;
 
 namespace {
 
@@ -81,9 +81,9 @@ DBSERVER::DBSERVER(const std::string& file, const TableOptions& options, const O
 void DBSERVER::open(const std::string& file, const TableOptions& options, bool withIndex) {
   table_ = std::make_unique<DbfTable>(file, options);
   exclusive_ = table_->exclusive();
-  deleted_ = std::make_unique<dbserver::DeletedSet>();
-  positions_ = std::make_unique<dbserver::PositionCache>();
-  keeper_ = std::make_unique<dbserver::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
+  deleted_ = std::make_unique<dbf::DeletedSet>();
+  positions_ = std::make_unique<dbf::PositionCache>();
+  keeper_ = std::make_unique<dbf::IndexKeeper>(orders_, *deleted_, [this](bool empty) { rebuildAll(empty); });
   if (withIndex) openIndex();
   table_->addObserver(keeper_.get());
   joinJournal();
@@ -112,7 +112,7 @@ void DBSERVER::joinJournal() {
 void DBSERVER::closeIndex(bool discard) {
   orders_.clear();
   if (!cdx_) return;
-  std::unique_ptr<cdx::CdxFile> f = std::move(cdx_);
+  std::unique_ptr<dbf::CdxFile> f = std::move(cdx_);
   if (dbf::Journal* j = table_->journal()) j->detach(f->file());
   if (discard) f->discard();
   else f->flush();
@@ -159,9 +159,9 @@ void DBSERVER::openIndex() {
   if (!os::exists(path)) return;
   const DbfTable& t = *table_;
   // A tag whose key does not compile against this table cannot be kept.
-  auto resolve = [&t, &path](const cdx::TagInfo& info) {
+  auto resolve = [&t, &path](const dbf::TagInfo& info) {
     try {
-      return dbserver::keyTypeOf(Expression::compile(info.keyExpr, t));
+      return dbf::keyTypeOf(Expression::compile(info.keyExpr, t));
     } catch (const Error& e) {
       throw Error(EG_CORRUPTION, "OPEN",
                   "Índice dañado o ajeno: la clave \"" + info.keyExpr + "\" del orden " + info.name +
@@ -170,7 +170,7 @@ void DBSERVER::openIndex() {
     }
   };
   // Locked as the table is: the writer alone, or readers together.
-  cdx_ = cdx::CdxFile::open(path, table_->readOnly(), resolve,
+  cdx_ = dbf::CdxFile::open(path, table_->readOnly(), resolve,
                             table_->readOnly() ? os::LockMode::Read : os::LockMode::Write);
   if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file());
   loadOrders();
@@ -186,10 +186,10 @@ void DBSERVER::loadOrders() {
   if (positions_) positions_->order = -1;  // new tags may repeat an old version number
   if (!cdx_) return;
   for (int i = 0; i < cdx_->tagCount(); ++i) {
-    cdx::CdxTag& tag = cdx_->tag(i);
-    const cdx::TagInfo& info = tag.info();
+    dbf::CdxTag& tag = cdx_->tag(i);
+    const dbf::TagInfo& info = tag.info();
     try {
-      orders_.push_back(std::make_unique<Order>(tag, dbserver::OrderKey::forTag(info, *table_)));
+      orders_.push_back(std::make_unique<Order>(tag, dbf::OrderKey::forTag(info, *table_)));
     } catch (const Error& e) {
       throw Error(EG_CORRUPTION, "OPEN",
                   "Índice dañado o ajeno: el orden " + info.name + " no vale para la tabla (" + e.DESCRIPTION + ")",

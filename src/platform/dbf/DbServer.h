@@ -34,13 +34,13 @@ class KeySorter;
 }  // namespace dbf
 class Error;
 
-namespace dbserver {
+namespace dbf {
 class IndexKeeper;
 struct Order;
 struct DeletedSet;
 struct PositionCache;
 class OrderKey;
-}  // namespace dbserver
+}  // namespace dbf
 
 // One order to build: what REINDEXA-like callers hand over.
 struct OrderDef {
@@ -179,7 +179,7 @@ class DBSERVER : public DataServer {
   bool REINDEX();
   // The index, for tools that read its tags directly (null when the table
   // has none). Valid until the next CREATEORDER, DELETEORDER or CLOSE.
-  cdx::CdxFile* indexFile() const { return cdx_.get(); }
+  dbf::CdxFile* indexFile() const { return cdx_.get(); }
   // The key that order `order` (1..) holds for the current record, computed
   // from the record; nullopt when its condition leaves the record out.
   std::optional<std::string> orderKey(int order);
@@ -225,8 +225,8 @@ class DBSERVER : public DataServer {
   // locked until it is replaced.
   void replaceIndex(const std::vector<OrderDef>& orders);
   void loadOrders();
-  dbserver::Order* current() const;
-  dbserver::Order* orderOf(const Value& order) const;
+  dbf::Order* current() const;
+  dbf::Order* orderOf(const Value& order) const;
   bool visibleHere();                 // the table's current record passes deleted + filter
   bool positionVisible(long recno);   // moves onto recno, true when visible
   bool landOnCursor();                // moves onto the cursor's record
@@ -239,28 +239,28 @@ class DBSERVER : public DataServer {
   void noteMove() { found_ = false; }
   void phantom();
   void beginAtTop();  // on the first visible record (or the phantom), at BOF
-  dbserver::DeletedSet& deletedSet();
+  dbf::DeletedSet& deletedSet();
   // One order's keys from a pass over the table, sorted within a quarter of the cache budget.
-  std::unique_ptr<dbf::KeySorter> sortKeys(const dbserver::OrderKey& k);
+  std::unique_ptr<dbf::KeySorter> sortKeys(const dbf::OrderKey& k);
   // Sorts each order's keys (a pass over the table per order, within a quarter of
   // the cache budget) and hands them to build(order index, keys). With
   // allKeysFirst every key is computed before the first build, so that a
   // key that fails leaves every tag as it was.
-  void buildOrders(const std::vector<const dbserver::OrderKey*>& orderKeys, bool allKeysFirst,
-                   const std::function<void(std::size_t, cdx::SortedKeys&)>& build);
+  void buildOrders(const std::vector<const dbf::OrderKey*>& orderKeys, bool allKeysFirst,
+                   const std::function<void(std::size_t, dbf::SortedKeys&)>& build);
   void rebuildAll(bool empty);
 
   std::unique_ptr<DbfTable> table_;
-  std::unique_ptr<cdx::CdxFile> cdx_;
+  std::unique_ptr<dbf::CdxFile> cdx_;
   bool exclusive_ = false;
-  std::vector<std::unique_ptr<dbserver::Order>> orders_;  // parallel to the index's tags
-  std::unique_ptr<dbserver::IndexKeeper> keeper_;
+  std::vector<std::unique_ptr<dbf::Order>> orders_;  // parallel to the index's tags
+  std::unique_ptr<dbf::IndexKeeper> keeper_;
   int order_ = 0;
   bool found_ = false;
   bool notificationSuspended_ = false;
   std::optional<Expression> filter_;
   std::string pendingFor_;
   bool pendingDescending_ = false;
-  std::unique_ptr<dbserver::DeletedSet> deleted_;
-  std::unique_ptr<dbserver::PositionCache> positions_;
+  std::unique_ptr<dbf::DeletedSet> deleted_;
+  std::unique_ptr<dbf::PositionCache> positions_;
 };

@@ -9,7 +9,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
-using dbserver::Order;
+using dbf::Order;
 
 namespace {
 
@@ -35,12 +35,12 @@ struct PlaceKeeper {
 
 }  // namespace
 
-dbserver::DeletedSet& DBSERVER::deletedSet() {
-  dbserver::DeletedSet& d = *deleted_;
-  if (d.state == dbserver::DeletedSet::State::Unknown) {
+dbf::DeletedSet& DBSERVER::deletedSet() {
+  dbf::DeletedSet& d = *deleted_;
+  if (d.state == dbf::DeletedSet::State::Unknown) {
     table_->flush();
     d.clear();
-    for (long r = 1; r <= table_->RECCOUNT() && d.state == dbserver::DeletedSet::State::Known; ++r)
+    for (long r = 1; r <= table_->RECCOUNT() && d.state == dbf::DeletedSet::State::Known; ++r)
       if (table_->peekRecord(r)[0] == '*') d.change(r, false, true);
   }
   return d;
@@ -50,9 +50,9 @@ const std::vector<std::uint64_t>* DBSERVER::hiddenPositions() {
   static const std::vector<std::uint64_t> none;
   if (filter_) return nullptr;
   if (!settings().deletedHidden) return &none;
-  const dbserver::DeletedSet& d = deletedSet();
-  if (d.state != dbserver::DeletedSet::State::Known) return nullptr;
-  dbserver::PositionCache& c = *positions_;
+  const dbf::DeletedSet& d = deletedSet();
+  if (d.state != dbf::DeletedSet::State::Known) return nullptr;
+  dbf::PositionCache& c = *positions_;
   Order* o = current();
   const std::uint64_t tagVersion = o ? o->tag->version() : 0;
   if (c.order == order_ && c.tagVersion == tagVersion && c.deletedVersion == d.version &&
@@ -62,9 +62,9 @@ const std::vector<std::uint64_t>* DBSERVER::hiddenPositions() {
   if (!o) {
     c.positions.assign(d.recnos.begin(), d.recnos.end());
   } else {
-    cdx::CdxCursor probe = o->cursor;
+    dbf::CdxCursor probe = o->cursor;
     for (long r : d.recnos) {
-      const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
+      const dbf::RecordBytes rec(*table_, table_->peekRecord(r), r);
       bool in = false;
       const std::string key = o->keyOf(rec, &in);
       if (!in || !probe.seekExact(key, static_cast<std::uint32_t>(r))) continue;

@@ -8,9 +8,9 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
-using dbserver::Order;
+using dbf::Order;
 
-dbserver::Order* DBSERVER::current() const {
+dbf::Order* DBSERVER::current() const {
   return order_ > 0 && order_ <= static_cast<int>(orders_.size()) ? orders_[static_cast<std::size_t>(order_ - 1)].get()
                                                                  : nullptr;
 }
@@ -201,9 +201,9 @@ bool DBSERVER::SEEK(const Value& value, bool softSeek, bool last) {
     phantom();
     return false;
   }
-  const cdx::TagInfo& info = o->tag->info();
-  const std::string prefix = cdx::keyFromValue(value, info.keyType, info.keyLength, true, table_->codePage());
-  cdx::CdxCursor& c = o->cursor;
+  const dbf::TagInfo& info = o->tag->info();
+  const std::string prefix = dbf::keyFromValue(value, info.keyType, info.keyLength, true, table_->codePage());
+  dbf::CdxCursor& c = o->cursor;
   auto matches = [&] { return c.valid() && c.key().compare(0, prefix.size(), prefix) == 0; };
   bool found = c.seek(prefix, softSeek, last);
   bool landed = false;

@@ -13,7 +13,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
-using dbserver::Order;
+using dbf::Order;
 
 namespace {
 
@@ -61,7 +61,7 @@ Order* DBSERVER::orderOf(const Value& order) const {
 Value DBSERVER::ORDERINFO(OrderQuery query, const Value& order) const {
   Order* o = orderOf(order);
   if (!o) return query == OrderQuery::Number && order.isNil() ? Value(0) : Value();
-  const cdx::TagInfo& info = o->tag->info();
+  const dbf::TagInfo& info = o->tag->info();
   switch (query) {
     case OrderQuery::Name: return Value(info.name);
     case OrderQuery::Number: {
@@ -87,7 +87,7 @@ bool DBSERVER::SETORDERCONDITION(const std::string& forCondition, bool descendin
   return true;
 }
 
-std::unique_ptr<dbf::KeySorter> DBSERVER::sortKeys(const dbserver::OrderKey& k) {
+std::unique_ptr<dbf::KeySorter> DBSERVER::sortKeys(const dbf::OrderKey& k) {
   table_->flush();
   const long count = table_->RECCOUNT();
   // Each order in a pass of its own, with a quarter of the cache budget for its
@@ -97,14 +97,14 @@ std::unique_ptr<dbf::KeySorter> DBSERVER::sortKeys(const dbserver::OrderKey& k) 
   auto sorter = std::make_unique<dbf::KeySorter>(k.length(), memory);
   std::string key;  // one scratch key for every record
   for (long r = 1; r <= count; ++r) {
-    const dbserver::RecordBytes rec(*table_, table_->peekRecord(r), r);
+    const dbf::RecordBytes rec(*table_, table_->peekRecord(r), r);
     if (k.write(rec, key)) sorter->add(key, static_cast<std::uint32_t>(r));
   }
   return sorter;
 }
 
-void DBSERVER::buildOrders(const std::vector<const dbserver::OrderKey*>& orderKeys, bool allKeysFirst,
-                           const std::function<void(std::size_t, cdx::SortedKeys&)>& build) {
+void DBSERVER::buildOrders(const std::vector<const dbf::OrderKey*>& orderKeys, bool allKeysFirst,
+                           const std::function<void(std::size_t, dbf::SortedKeys&)>& build) {
   std::vector<std::unique_ptr<dbf::KeySorter>> waiting;
   for (std::size_t i = 0; i < orderKeys.size(); ++i) {
     std::unique_ptr<dbf::KeySorter> sorter = sortKeys(*orderKeys[i]);
@@ -131,8 +131,8 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   if (!indexFile.empty() && os::resolve(os::changeExtension(indexFile, ".cdx")) != indexPath())
     throw Error(EG_UNSUPPORTED, "CREATEORDER", "Sólo se admite el índice estructural de la tabla", indexFile);
   table_->flush();
-  dbserver::OrderPlan plan = dbserver::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
-  const cdx::TagInfo info = plan.info;
+  dbf::OrderPlan plan = dbf::planOrder(*table_, tag, keyExpr, forExpr, descending, "CREATEORDER");
+  const dbf::TagInfo info = plan.info;
   // Keys first: a record whose key fails leaves the index as it was.
   std::unique_ptr<dbf::KeySorter> keys = sortKeys(plan.key);
 
@@ -140,7 +140,7 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   for (const auto& o : orders_) scopes[o->tag->info().name] = {o->scopeTop, o->scopeBottom};
   orders_.clear();
   if (!cdx_) {
-    cdx_ = cdx::CdxFile::create(indexPath());
+    cdx_ = dbf::CdxFile::create(indexPath());
     // Made in the unit: a rollback removes it.
     if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file(), true);
   }
@@ -206,10 +206,10 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
   // outside the journal: what is pending commits first, so that a crash
   // cannot roll the table back under an index built from its newer state.
   DBSERVER::COMMIT();
-  std::vector<dbserver::OrderPlan> plans;
+  std::vector<dbf::OrderPlan> plans;
   plans.reserve(orders.size());
   for (const OrderDef& o : orders)
-    plans.push_back(dbserver::planOrder(*table_, o.tag, o.key, o.forCondition, o.descending, "CREATEORDER"));
+    plans.push_back(dbf::planOrder(*table_, o.tag, o.key, o.forCondition, o.descending, "CREATEORDER"));
   const std::string target = indexPath();
   // The old index stays locked until it is replaced (an open one holds its
   // own lock), the new one is from its creation (the lock goes with the
@@ -232,16 +232,16 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
     return;
   }
-  std::vector<const dbserver::OrderKey*> orderKeys;
+  std::vector<const dbf::OrderKey*> orderKeys;
   for (const auto& p : plans) orderKeys.push_back(&p.key);
 
   const std::string scratch = target + ".tmp";
-  std::unique_ptr<cdx::CdxFile> f;
+  std::unique_ptr<dbf::CdxFile> f;
   try {
-    f = cdx::CdxFile::create(scratch);
+    f = dbf::CdxFile::create(scratch);
     // The index is a scratch file until renamed: each order is built as
     // soon as its keys are sorted.
-    buildOrders(orderKeys, false, [&](std::size_t i, cdx::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
+    buildOrders(orderKeys, false, [&](std::size_t i, dbf::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
     f->flush();
     f->file().sync();
     if (!os::renamePath(scratch, target))
@@ -310,17 +310,17 @@ std::string DBSERVER::FILTER() const { return filter_ ? filter_->text() : std::s
 
 void DBSERVER::rebuildAll(bool empty) {
   // Every key before any tag changes: a record whose key fails leaves them all as they were.
-  std::vector<const dbserver::OrderKey*> orderKeys;
+  std::vector<const dbf::OrderKey*> orderKeys;
   for (const auto& o : orders_) orderKeys.push_back(&o->key);
   if (empty) {
-    for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(cdx::KeyBuffer(orderKeys[i]->length()));
+    for (std::size_t i = 0; i < orders_.size(); ++i) orders_[i]->tag->build(dbf::KeyBuffer(orderKeys[i]->length()));
   } else if (!orderKeys.empty()) {
-    buildOrders(orderKeys, true, [&](std::size_t i, cdx::SortedKeys& keys) { orders_[i]->tag->build(keys); });
+    buildOrders(orderKeys, true, [&](std::size_t i, dbf::SortedKeys& keys) { orders_[i]->tag->build(keys); });
   }
   if (cdx_) cdx_->flush();
 }
 
-namespace dbserver {
+namespace dbf {
 
 void IndexKeeper::beforeChange(DbfTable& t, const RecordChange& ch) {
   editCount_ = 0;
@@ -354,7 +354,7 @@ void IndexKeeper::afterChange(DbfTable&, const RecordChange& ch) {
   editCount_ = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Edit& e = edits_[i];
-    cdx::CdxTag& tag = *orders_.at(e.order)->tag;
+    dbf::CdxTag& tag = *orders_.at(e.order)->tag;
     if (e.wasIn) tag.deleteKey(e.oldKey, recno);
     if (e.isIn) tag.insertKey(e.newKey, recno);
   }
@@ -368,4 +368,4 @@ void IndexKeeper::afterRewrite(DbfTable& t, Rewrite r) {
   rebuild_(r == Rewrite::Zap);
 }
 
-}  // namespace dbserver
+}  // namespace dbf

@@ -17,13 +17,13 @@
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/OrderKeys.h"
 
-namespace dbserver {
+namespace dbf {
 
 struct Order {
-  Order(cdx::CdxTag& t, OrderKey k) : tag(&t), key(std::move(k)), cursor(t) {}
-  cdx::CdxTag* tag;
+  Order(dbf::CdxTag& t, OrderKey k) : tag(&t), key(std::move(k)), cursor(t) {}
+  dbf::CdxTag* tag;
   OrderKey key;
-  cdx::CdxCursor cursor;
+  dbf::CdxCursor cursor;
   Value scopeTop, scopeBottom;
   // The tag's version when navigation last landed on the cursor's entry:
   // while unchanged, the cursor is the position of that record (even in an
@@ -93,4 +93,4 @@ class IndexKeeper final : public RecordObserver {
   std::size_t editCount_ = 0;
 };
 
-}  // namespace dbserver
+}  // namespace dbf

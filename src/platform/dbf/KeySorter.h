@@ -18,7 +18,7 @@
 
 namespace dbf {
 
-class KeySorter final : public cdx::SortedKeys {
+class KeySorter final : public dbf::SortedKeys {
  public:
   // memoryBytes: what the chunk and its sort index may take together.
   KeySorter(int keyLength, std::size_t memoryBytes);
@@ -33,7 +33,7 @@ class KeySorter final : public cdx::SortedKeys {
   // sorter that waits while others work.
   void spillAll();
 
-  // cdx::SortedKeys
+  // dbf::SortedKeys
   int keyLength() const override { return keyLength_; }
   bool next(const unsigned char*& key, std::uint32_t& recno) override;
 

@@ -7,7 +7,7 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 
-namespace dbserver {
+namespace dbf {
 
 namespace {
 
@@ -18,12 +18,12 @@ bool reads(const Expression& e, int field) {
 
 }  // namespace
 
-cdx::KeyType keyTypeOf(const Expression& e) {
+dbf::KeyType keyTypeOf(const Expression& e) {
   switch (e.resultType()) {
-    case 'N': return cdx::KeyType::Numeric;
-    case 'D': return cdx::KeyType::Date;
-    case 'L': return cdx::KeyType::Logical;
-    default: return cdx::KeyType::Character;
+    case 'N': return dbf::KeyType::Numeric;
+    case 'D': return dbf::KeyType::Date;
+    case 'L': return dbf::KeyType::Logical;
+    default: return dbf::KeyType::Character;
   }
 }
 
@@ -36,7 +36,7 @@ int keyLengthOf(const Expression& e) {
   }
 }
 
-OrderKey OrderKey::forTag(const cdx::TagInfo& info, const RecordSource& fields) {
+OrderKey OrderKey::forTag(const dbf::TagInfo& info, const RecordSource& fields) {
   Expression key = Expression::compile(info.keyExpr, fields);
   std::optional<Expression> cond;
   if (!info.forExpr.empty()) cond = Expression::compile(info.forExpr, fields);
@@ -50,8 +50,8 @@ bool OrderKey::uses(int field) const { return reads(key_, field) || (cond_ && re
 
 bool OrderKey::write(const RecordSource& r, std::string& out) const {
   const bool in = !cond_ || cond_->evaluateLogic(r);
-  if (type_ != cdx::KeyType::Character) {
-    out = cdx::keyFromValue(key_.evaluate(r), type_, length_);
+  if (type_ != dbf::KeyType::Character) {
+    out = dbf::keyFromValue(key_.evaluate(r), type_, length_);
   } else {
     key_.evaluateKey(r, out);
     out.resize(static_cast<std::size_t>(length_), ' ');
@@ -76,7 +76,7 @@ OrderPlan planOrder(const DbfTable& table, const std::string& tag, const std::st
                 table.FILESPEC());
   std::optional<Expression> cond;
   if (!forExpr.empty()) cond = Expression::compile(forExpr, table);
-  cdx::TagInfo info;
+  dbf::TagInfo info;
   info.name = upperAscii(tag);
   info.keyExpr = keyExpr;
   info.forExpr = forExpr;
@@ -116,4 +116,4 @@ void RecordBytes::appendFieldText(int pos, std::string& out) const {
   dbf::appendText(bytes_.substr(at, static_cast<std::size_t>(f.length)), table_.codePage(), out);
 }
 
-}  // namespace dbserver
+}  // namespace dbf

@@ -15,24 +15,24 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/expr/Expression.h"
 
-namespace dbserver {
+namespace dbf {
 
 // The key type letter of an expression's result, as a tag stores it, and
 // its length in bytes (8 for numbers and dates, 1 for logic).
-cdx::KeyType keyTypeOf(const Expression& e);
+dbf::KeyType keyTypeOf(const Expression& e);
 int keyLengthOf(const Expression& e);
 
 // An order's key expression and for-condition with the tag's key type and
 // length.
 class OrderKey {
  public:
-  OrderKey(Expression key, std::optional<Expression> cond, cdx::KeyType type, int length)
+  OrderKey(Expression key, std::optional<Expression> cond, dbf::KeyType type, int length)
       : key_(std::move(key)), cond_(std::move(cond)), type_(type), length_(length) {}
   // The key of an existing tag, compiled against `fields`; Error when the
   // expressions do not compile or give keys of another length.
-  static OrderKey forTag(const cdx::TagInfo& info, const RecordSource& fields);
+  static OrderKey forTag(const dbf::TagInfo& info, const RecordSource& fields);
 
-  cdx::KeyType type() const { return type_; }
+  dbf::KeyType type() const { return type_; }
   int length() const { return length_; }
   const Expression& expression() const { return key_; }
   bool hasCondition() const { return cond_.has_value(); }
@@ -50,19 +50,19 @@ class OrderKey {
   // A seek or scope value as a key prefix of this order's type, text in the
   // table's code page cp (Error EG_DATATYPE when the value's type does not
   // suit).
-  std::string prefixOf(const Value& v, CodePage cp) const { return cdx::keyFromValue(v, type_, length_, true, cp); }
+  std::string prefixOf(const Value& v, CodePage cp) const { return dbf::keyFromValue(v, type_, length_, true, cp); }
 
  private:
   Expression key_;
   std::optional<Expression> cond_;
-  cdx::KeyType type_;
+  dbf::KeyType type_;
   int length_;
 };
 
 // An order compiled and checked before anything is built: its tag header
 // and its key.
 struct OrderPlan {
-  cdx::TagInfo info;
+  dbf::TagInfo info;
   OrderKey key;
 };
 
@@ -96,4 +96,4 @@ class RecordBytes final : public RecordSource {
   long recno_;
 };
 
-}  // namespace dbserver
+}  // namespace dbf

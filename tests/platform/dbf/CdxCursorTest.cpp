@@ -9,7 +9,7 @@
 #include "platform/dbf/CdxFile.h"
 #include "support/TempDir.h"
 
-using namespace cdx;
+using namespace dbf;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/runtime/Error.h"
 #include "support/TempDir.h"
 
-using namespace cdx;
+using namespace dbf;
 
 namespace {
 

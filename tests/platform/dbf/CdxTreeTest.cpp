@@ -12,7 +12,7 @@
 #include "platform/runtime/Error.h"
 #include "support/TempDir.h"
 
-using namespace cdx;
+using namespace dbf;
 
 namespace {
 

@@ -136,7 +136,7 @@ TEST_F(DbServerTest, KeysOfAnOemTableAreInItsCodePage) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.tag);
-    cdx::CdxCursor cur(*s->indexFile()->findTag(c.tag));
+    dbf::CdxCursor cur(*s->indexFile()->findTag(c.tag));
     std::vector<std::pair<std::string, long>> got;
     for (bool on = cur.goTop(); on; on = cur.next()) got.emplace_back(cur.key(), cur.recno());
     EXPECT_EQ(got, c.keys);
@@ -168,7 +168,7 @@ TEST_F(DbServerTest, KeysOfAnAnsiTableStayWindows1252) {
   setAnsi(true);
   auto s = makeServer(dir, "ansi", {{"NOMBRE", 'C', 6, 0}}, {{Value("ñandú")}, {Value("ÿ")}},
                       {{"MAYUS", "UPPER(NOMBRE)", "", false}});
-  cdx::CdxCursor cur(*s->indexFile()->findTag("MAYUS"));
+  dbf::CdxCursor cur(*s->indexFile()->findTag("MAYUS"));
   ASSERT_TRUE(cur.goTop());
   EXPECT_EQ(cur.key(), "\x9F     ");
   ASSERT_TRUE(cur.next());

@@ -20,7 +20,7 @@
 #include "platform/dbf/CdxFile.h"
 #include "platform/runtime/Error.h"
 
-using namespace cdx;
+using namespace dbf;
 
 namespace {
 
