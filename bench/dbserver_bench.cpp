@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/dbf/DbServer.h"
+#include "platform/runtime/Settings.h"
 #include "platform/runtime/Date.h"
 
 namespace {
@@ -153,9 +154,11 @@ void peakMemory(benchmark::State& state) {
   state.counters["peak_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-// range(0): records between commits, 0 for a single commit at the end.
+// range(0): records between commits, 0 for a single commit at the end;
+// range(1): commits synced to disk (1) or not (0).
 void BM_AppendFiveOrders(benchmark::State& state) {
   const long commitEvery = static_cast<long>(state.range(0));
+  const bool previousSync = setSyncCommits(state.range(1) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = makeEmptyJournal("append");
@@ -169,11 +172,18 @@ void BM_AppendFiveOrders(benchmark::State& state) {
     removeTable(path);
     state.ResumeTiming();
   }
+  setSyncCommits(previousSync);
   state.counters["records/s"] =
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   peakMemory(state);
 }
-BENCHMARK(BM_AppendFiveOrders)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendFiveOrders)
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({0, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_RebuildFiveOrders(benchmark::State& state) {
   const std::string& path = journal();
