@@ -19,7 +19,12 @@ namespace {
 std::string uniqueMasterPath(const std::string& folder) {
   static unsigned counter = 0;
   for (;;) {
-    const std::string p = os::join(folder, "G" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".vrg");
+    std::string name = "G";
+    name += std::to_string(::getpid());
+    name += '_';
+    name += std::to_string(++counter);
+    name += ".vrg";
+    const std::string p = os::join(folder, name);
     if (!os::exists(p)) return p;
   }
 }
