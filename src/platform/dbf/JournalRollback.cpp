@@ -109,7 +109,14 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
       if (os::exists(keep)) {
         if (!os::renamePath(keep, path))
           throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
-        if (files[i]) *files[i] = os::File(path, files[i]->options(), "OPEN");
+        if (files[i]) {
+          // The new file was made (created, emptied) under these options:
+          // the restored old one is only opened again, never emptied.
+          os::OpenOptions o = files[i]->options();
+          o.create = false;
+          o.truncate = false;
+          *files[i] = os::File(path, o, "OPEN");
+        }
       }
     }
   }

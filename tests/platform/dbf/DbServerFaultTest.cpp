@@ -162,9 +162,7 @@ TEST(DbServerFaults, EveryWritePathSurvivesAFailingDiskAndSucceedsWhenRetried) {
             EXPECT_FALSE(e.DESCRIPTION.empty());
           }
           fs.clearFaults();
-          // JOURNAL: once the rollback journal lands, a failed operation
-          // leaves the files byte for byte as the last COMMIT did; assert
-          // that here, before the retry.
+          // The same server retries (the unit taken back instead: below).
           if (failed) op.retry(s);
           s.COMMIT();
           s.CLOSE();
@@ -196,6 +194,89 @@ TEST(DbServerFaults, AFailingCloseReleasesTheTable) {
     DBSERVER again(path, DBSERVER::Share::Exclusive);  // no lock was left behind
   }
   expectSound(path, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string bytesOf(const testsupport::TempDir& dir) {
+  return dir.read("T.dbf") + "|" + dir.read("T.fpt") + "|" + dir.read("T.cdx");
+}
+
+// A failed unit taken back leaves the table, its memos and its index byte
+// for byte as the last commit left them, whatever write failed and how.
+TEST(DbServerFaults, AFailedUnitTakenBackLeavesTheFilesAsTheLastCommit) {
+  using Step = std::function<void(DBSERVER&)>;
+  const struct {
+    const char* name;
+    Step prepare;  // committed before the files are taken as the last commit
+    Step run;
+  } cases[] = {
+      {"field write", {},
+       [](DBSERVER& s) {
+         s.GOTO(3);
+         s.FIELDPUT(1, Value(300));
+         s.FIELDPUT(2, Value("CAMBIADO"));
+         s.COMMIT();
+       }},
+      {"append", {},
+       [](DBSERVER& s) {
+         s.APPEND();
+         s.FIELDPUT(1, Value(99));
+         s.FIELDPUT(3, Value(std::string(300, 'n')));
+         s.COMMIT();
+       }},
+      {"memo", {},
+       [](DBSERVER& s) {
+         s.GOTO(5);
+         s.FIELDPUT(3, Value(std::string(700, 'x')));
+         s.COMMIT();
+       }},
+      {"PACK",
+       [](DBSERVER& s) {
+         s.GOTO(2);
+         s.DELETE();
+       },
+       [](DBSERVER& s) { s.PACK(); }},
+      {"ZAP", {}, [](DBSERVER& s) { s.ZAP(); }},
+      {"CREATEORDER", {}, [](DBSERVER& s) { s.CREATEORDER("MEMOS", {}, "STR(N,5)+T"); }},
+      {"REINDEX", {}, [](DBSERVER& s) { s.REINDEX(); }},
+  };
+  for (const auto& c : cases) {
+    for (const Fault& fault : faults()) {
+      for (const int nth : {1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + fault.name + " at write " + std::to_string(nth));
+        testsupport::TempDir dir;
+        const std::string path = makeTable(dir, 30);
+        if (c.prepare) {
+          DBSERVER s(path, DBSERVER::Share::Exclusive);
+          c.prepare(s);
+          s.CLOSE();
+        }
+        const std::string committed = bytesOf(dir);
+        os::FaultyFileSystem fs;
+        os::UseFileSystem use(fs);
+        {
+          DBSERVER s(path, DBSERVER::Share::Exclusive);
+          fault.plan(fs, nth);
+          bool failed = false;
+          try {
+            c.run(s);
+          } catch (const Error&) {
+            failed = true;
+          }
+          fs.clearFaults();
+          if (failed) {
+            s.rollbackUnit();
+            EXPECT_TRUE(bytesOf(dir) == committed) << "the files differ from the last commit";
+          }
+          s.CLOSE();
+        }
+        expectSound(path, {});
+      }
+    }
+  }
 }
 
 }  // namespace
