@@ -1,6 +1,9 @@
 #include "CrashWorkload.h"
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include "OrderTools.h"
 #include "platform/os/Path.h"
@@ -178,7 +181,18 @@ Model replay(std::uint32_t seed, long units) {
 
 std::vector<std::string> verify(const std::string& path, const ModelTable& m) {
   std::vector<std::string> out;
-  DBSERVER s(path, DBSERVER::Share::Exclusive);
+  // Seen rarely under load: the table still reported in use just after the
+  // killed writer was reaped. Waited out here, and reported if it persists.
+  std::unique_ptr<DBSERVER> opened;
+  for (int attempt = 0; !opened; ++attempt) {
+    try {
+      opened = std::make_unique<DBSERVER>(path, DBSERVER::Share::Exclusive);
+    } catch (const Error& e) {
+      if (e.OSCODE != 32 || attempt == 20) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  DBSERVER& s = *opened;
   s.SETORDER(0);
   if (s.RECCOUNT() != static_cast<long>(m.rows.size())) {
     out.push_back("records: " + std::to_string(s.RECCOUNT()) + ", expected " + std::to_string(m.rows.size()));
