@@ -28,12 +28,6 @@ void pausa(int ms) {
   else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::string rutaTabla(const std::string& fichero) {
-  const std::string f = os::native(fichero);
-  if (settings().searchPath.empty() || f.find('/') != std::string::npos) return f;
-  return os::join(settings().searchPath, f);
-}
-
 // A commit of another table must not stand in the way of opening this one.
 void confirmaTodas() {
   try {
@@ -98,7 +92,7 @@ std::string textoReintentamos(const std::string& fichero) {
 }
 
 JSERVER::JSERVER(const std::string& fichero, const TableOptions& opciones)
-    : DBSERVER(rutaTabla(fichero), opciones, reintentos(fichero)) {
+    : DBSERVER(fichero, opciones, reintentos(fichero)) {
   if (orderCount() > 0) {
     DBSERVER::SETORDER(1);
     DBSERVER::GOTOP();

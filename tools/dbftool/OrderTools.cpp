@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/runtime/AsciiCase.h"
 #include "platform/dbf/CdxKey.h"
 #include "platform/dbf/CdxNode.h"
 #include "platform/expr/Expression.h"
@@ -21,12 +22,6 @@ namespace dbftool {
 namespace {
 
 constexpr int kMaxKeyLength = 240;  // the largest key a CDX page holds
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 

@@ -5,18 +5,13 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "platform/runtime/AsciiCase.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
 namespace dbftool {
 
 namespace {
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 [[noreturn]] void bad(const std::string& why) { throw Error(EG_DATATYPE, "dbftool", why); }
 

@@ -232,19 +232,7 @@ void Journal::attach(os::File& file, bool created) {
   members_.push_back(std::move(m));
   if (unitOpen_ || created) {
     beginUnit();
-    if (!raw->inUnit) {
-      const os::FileStamp s = file.stamp();
-      raw->startSize = created ? 0 : s.size;
-      std::string p;
-      put32(p, created ? kMemberCreated : 0);
-      put64(p, s.device);
-      put64(p, s.inode);
-      put64(p, raw->startSize);
-      put64(p, static_cast<std::uint64_t>(s.mtimeNs));
-      p += raw->name;
-      appendRecord(record(salt_, RecordType::Member, raw->index, p));
-      raw->inUnit = true;
-    }
+    if (!raw->inUnit) enterUnit(*raw);
     // A file made in the unit must be named in the journal before it holds
     // anything, or a crash would leave it behind.
     if (created) {
@@ -310,20 +298,22 @@ void Journal::beginUnit() {
   pending_.clear();
   unitOpen_ = true;
   writeHeader();
-  for (auto& m : members_) {
-    if (!m->file || m->inUnit) continue;
-    const os::FileStamp s = m->file->stamp();
-    m->startSize = m->created ? 0 : s.size;
-    std::string p;
-    put32(p, m->created ? kMemberCreated : 0);
-    put64(p, s.device);
-    put64(p, s.inode);
-    put64(p, m->startSize);
-    put64(p, static_cast<std::uint64_t>(s.mtimeNs));
-    p += m->name;
-    appendRecord(record(salt_, RecordType::Member, m->index, p));
-    m->inUnit = true;
-  }
+  for (auto& m : members_)
+    if (m->file && !m->inUnit) enterUnit(*m);
+}
+
+void Journal::enterUnit(JournalMember& m) {
+  const os::FileStamp s = m.file->stamp();
+  m.startSize = m.created ? 0 : s.size;
+  std::string p;
+  put32(p, m.created ? kMemberCreated : 0);
+  put64(p, s.device);
+  put64(p, s.inode);
+  put64(p, m.startSize);
+  put64(p, static_cast<std::uint64_t>(s.mtimeNs));
+  p += m.name;
+  appendRecord(record(salt_, RecordType::Member, m.index, p));
+  m.inUnit = true;
 }
 
 void Journal::saveOld(JournalMember& m, std::uint64_t block) {

@@ -111,6 +111,7 @@ class Journal {
 
   // ---- used by the members' backends and by CommitGroup
   void beginUnit();                   // makes the journal file when needed
+  void enterUnit(JournalMember& m);   // its Member record: identity and start size
   void saveOld(JournalMember& m, std::uint64_t block);  // queues a block's old bytes
   void openMember(JournalMember& m);  // an Open record is in the journal file
   void noteHeld(std::uint64_t bytes) { held_ += bytes; }
