@@ -11,6 +11,7 @@
 
 #include "core/windows/LanzaMenu.h"
 #include "platform/gui/QtWindow.h"
+#include "platform/gui/Snapshot.h"
 
 using ::testing::ElementsAre;
 
@@ -61,7 +62,9 @@ TEST(LanzaMenu, BuildsTheGridConfigurationMenu) {
                     "%Cambiar los rótulos de las cabeceras", Array{"%Columnas", "=Cuenta", "Nombre"},
                     "#=?Borrar", "[Editar"};
   QStringList d;
-  describe(construyeMenu(nullptr, items, 4951), d);
+  QMenu* menu = construyeMenu(nullptr, items, 4951);
+  describe(menu, d);
+  EXPECT_TRUE(gui::renderToPng(menu, gui::snapshotPath("LANZAMENU")));
   EXPECT_EQ(d.join("\n").toStdString(),
             "4951 Poner la configuración por defecto\n"
             "---\n"
