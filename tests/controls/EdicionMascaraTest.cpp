@@ -276,3 +276,20 @@ TEST_F(EdicionMascaraTest, ElInsertEsUnoParaTodasLasEdiciones) {
   b.sobrescritura = 2;  // always overwrite
   EXPECT_TRUE(b.modoSobrescribir());
 }
+
+// With "." as the decimal sign the thousands positions are still the
+// template's "," characters, and they take the thousands sign ",".
+TEST_F(EdicionMascaraTest, SignoDecimalPunto) {
+  setDecimalSign(".");
+  setThousandsSign(",");
+  GSIGNODECIMAL = ".";
+  GSIGNOMILES = ",";
+  pruebaFilas({
+      {"miles al teclear", "9,999.99", 'N', 0, 1, -1, -1, false, "1 2 3 4", "1,234.00", 7, 0, 1234},
+      {"la coma también salta a los decimales", "9,999.99", 'N', 12, 1, -1, -1, false, ", 5", "   12.50", 8, 0,
+       12.5},
+      {"Retroceso cierra los miles", "9,999.99", 'N', 1234, 4, -1, -1, false, "<BS>", "  134.00", 4, 0, 134},
+      {"pegar con el punto decimal", "9,999.99", 'N', 0, 1, -1, -1, false, "^V:12.5", "   12.50", 8, 0,
+       12.5},
+  });
+}
