@@ -4,7 +4,7 @@
 // the edit text TEXTOEDICION, the separators, the function flags) and the
 // state of the platform edit it works on: the window text (kept apart from
 // the edit text), the caret, the selection, MODIFIED, VALUECHANGED, the
-// read-only style, the value and the field specification. The widget feeds
+// read-only style, the value and its FIELDSPEC. The widget feeds
 // it events and puts the window text, caret and selection back on screen.
 //
 // Positions count characters from 1; the caret is the position of the
