@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,52 @@ TEST_F(OrdenesLedgerTest, LayoutFactsOfTheirOwnDeclarations) {
   }
 }
 
+// The account fields, read cut to the account length, are exactly these;
+// every memo keeps the blanks-only empty rule.
+TEST_F(OrdenesLedgerTest, AccountAndMemoFieldsByClass) {
+  const std::map<std::string, std::set<std::string>> cuentas = {
+      {"FAJUSTES", {"CUENTA"}},
+      {"FANALITICA", {"CUENTA"}},
+      {"FBANCOS", {"CUENTA"}},
+      {"FCLIENTES", {"CUENTA", "ANTICIPO"}},
+      {"FCUENTAS", {"CUENTA"}},
+      {"FDIARIO", {"CUENTA"}},
+      {"FDIARIOTXT", {"CUENTA"}},
+      {"FDIRECTOS", {"CUENTA"}},
+      {"FEMITIDAS", {"CLCUENTA", "TOCUENTA"}},
+      {"FERIVA", {"IVA_CTA", "RE_CTA"}},
+      {"FEXAPUNTES", {"CUENTA"}},
+      {"FIVA", {"CTA_IVA", "CTA_IVA_RE"}},
+      {"FLBI", {"CUENBIEN", "CUENDOTA", "CUENAMORT"}},
+      {"FOPERACIONES", {"CUENTA"}},
+      {"FPAGOS", {"DIRSUBCTA"}},
+      {"FPROVEEDORES", {"CUENTA", "CTAIRPF", "ANTICIPO"}},
+      {"FRECIBIDAS", {"PRCUENTA", "TOCUENTA"}},
+      {"FVENCIMIENTOS", {"CUENTA", "CUENTADEF"}},
+      {"FEXTRAS", {}},
+      {"FMOVBANCOS", {}},
+      {"FREFERENCIAS", {}},
+      {"FREFAPUNTES", {}},
+      {"FTIPOVTOS", {}},
+      {"FRECIBOS", {}},
+      {"FACTIVIDAD", {}},
+      {"FEMPRESAS", {}},
+  };
+  for (const auto& [clase, esperadas] : cuentas) {
+    SCOPED_TRACE(clase);
+    std::set<std::string> declaradas;
+    for (const CampoCatalogo& c : filaTablaObligada(clase).campos) {
+      if (c.propiedad == PropiedadCampo::Cuenta) {
+        declaradas.insert(std::string(c.nombre));
+        EXPECT_EQ(c.tipo, 'C');
+        EXPECT_EQ(c.longitud, 12);
+      }
+      EXPECT_EQ(c.tipo == 'M', c.propiedad == PropiedadCampo::Memo) << c.nombre;
+    }
+    EXPECT_EQ(declaradas, esperadas);
+  }
+}
+
 TEST_F(OrdenesLedgerTest, TablesWithoutOrdersHaveNoIndexModel) {
   for (const char* fichero : {"Directos", "Actividad"}) {
     SCOPED_TRACE(fichero);
@@ -71,6 +119,45 @@ TEST_F(OrdenesLedgerTest, PartyOrdersOfTheInvoicesAreDescending) {
     agrega<FRECIBIDAS>(*rec, [&](FRECIBIDAS& t) { t.PROVEEDOR(proveedor); });
   ASSERT_TRUE(rec->SETORDER(3));
   EXPECT_THAT(recorre(*rec, [](FRECIBIDAS& t) { return t.PROVEEDOR(); }), ElementsAre(12, 3, 0));
+}
+
+TEST_F(OrdenesLedgerTest, InvoicesByPlanNumberGoByYearThenPlanThenNumber) {
+  struct Factura {
+    double numero;
+    int anyo;
+    const char* plan;
+    double cnumero;
+  };
+  auto emi = tabla<FEMITIDAS>(4);
+  for (Factura f : {Factura{1, 2006, "0", 1}, Factura{2, 2005, "1", 1}, Factura{3, 2005, "0", 2},
+                    Factura{4, 2005, "0", 1}})
+    agrega<FEMITIDAS>(*emi, [&](FEMITIDAS& t) {
+      t.NUMERO(f.numero);
+      t.FECHA(Date::fromYmd(f.anyo, 12, 31));
+      t.TIPONUM(f.plan);
+      t.CNUMERO(f.cnumero);
+    });
+  ASSERT_TRUE(emi->SETORDER("CNUMERO"));
+  EXPECT_THAT(recorre(*emi, [](FEMITIDAS& t) { return t.NUMERO(); }), ElementsAre(4, 3, 2, 1));
+}
+
+TEST_F(OrdenesLedgerTest, VatLinesOfAnInvoiceAreFoundByKindAndNumber) {
+  auto eriva = tabla<FERIVA>(22);
+  struct Linea {
+    const char* tipo;
+    double factura, base;
+  };
+  for (Linea l : {Linea{"R", 15, 1}, Linea{"S", 15, 2}, Linea{"S", 150, 3}, Linea{"S", 15, 4}})
+    agrega<FERIVA>(*eriva, [&](FERIVA& t) {
+      t.TIPO(l.tipo);
+      t.FACTURA(l.factura);
+      t.BASE(l.base);
+    });
+  std::vector<double> bases;
+  for (eriva->SEEK(Value("S" + Str(15, 6))); !eriva->EOF_() && eriva->TIPO() == "S" && eriva->FACTURA() == 15;
+       eriva->SKIP())
+    bases.push_back(eriva->BASE());
+  EXPECT_THAT(bases, ElementsAre(2, 4));
 }
 
 TEST_F(OrdenesLedgerTest, MovementsByBankPutTheCommonBankAndEmptyDatesFirst) {
