@@ -142,6 +142,19 @@ TEST_F(DiarioTest, DocumayorTakesTheLinesTextThenTheEntrysThenNothing) {
   }
 }
 
+TEST_F(DiarioTest, DocumayorLeavesTheTextsWhereItsLastSeekDid) {
+  texto("E", 5, " ", "", "F-2005/1");
+  texto("E", 5, " ", "4300001", "");
+  apunte("E", 5, " ", "4300001", 1);
+  auto txt = tabla<FDIARIOTXT>(18);
+  txt->GOTO(2);
+  EXPECT_EQ(RTrim(tabla<FDIARIO>(17)->DOCUMAYOR()), "F-2005/1");
+  EXPECT_EQ(txt->RECNO(), 1);
+  apunte("X", 9, " ", "", 0);
+  EXPECT_EQ(tabla<FDIARIO>(17)->DOCUMAYOR(), "");
+  EXPECT_TRUE(txt->EOF_());
+}
+
 TEST_F(DiarioTest, DocumayorSeeksTheAccountCutToTheAccountLength) {
   GDIGITOSCUENTA = 7;
   texto("E", 5, " ", "4300001", "CORTA");

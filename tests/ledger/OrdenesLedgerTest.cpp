@@ -160,6 +160,54 @@ TEST_F(OrdenesLedgerTest, VatLinesOfAnInvoiceAreFoundByKindAndNumber) {
   EXPECT_THAT(bases, ElementsAre(2, 4));
 }
 
+// The record readers and lookups seek these orders by tag or number.
+TEST_F(OrdenesLedgerTest, LookupsFindTheirRecordsThroughTheirOrders) {
+  auto clientes = tabla<FCLIENTES>(2);
+  auto proveedores = tabla<FPROVEEDORES>(13);
+  auto cuentas = tabla<FCUENTAS>(3);
+  auto bancos = tabla<FBANCOS>(1);
+  auto tipos = tabla<FTIPOVTOS>(25);
+  for (double n : {17.0, 7.0, 70.0}) {
+    agrega<FCLIENTES>(*clientes, [&](FCLIENTES& t) { t.NUMERO(n); });
+    agrega<FPROVEEDORES>(*proveedores, [&](FPROVEEDORES& t) { t.NUMERO(n); });
+    agrega<FBANCOS>(*bancos, [&](FBANCOS& t) { t.NUMERO(n); });
+    agrega<FTIPOVTOS>(*tipos, [&](FTIPOVTOS& t) { t.NUMERO(n); });
+  }
+  for (const char* cuenta : {"4310000", "4300002", "4300001"})
+    agrega<FCUENTAS>(*cuentas, [&](FCUENTAS& t) { t.CUENTA(cuenta); });
+
+  ASSERT_TRUE(clientes->SETORDER("numero"));
+  ASSERT_TRUE(clientes->SEEK(Value(7)));
+  EXPECT_EQ(clientes->NUMERO(), 7);
+  ASSERT_TRUE(proveedores->SETORDER("numero"));
+  ASSERT_TRUE(proveedores->SEEK(Value(70)));
+  EXPECT_EQ(proveedores->NUMERO(), 70);
+  ASSERT_TRUE(bancos->SEEK(Value(17)));
+  EXPECT_EQ(bancos->NUMERO(), 17);
+  EXPECT_FALSE(tipos->SEEK(Value(8)));
+  ASSERT_TRUE(cuentas->SETORDER("cuenta"));
+  ASSERT_TRUE(cuentas->SEEK(Value("430")));  // a prefix finds the first code that begins with it
+  EXPECT_EQ(RTrim(cuentas->CUENTA()), "4300001");
+}
+
+TEST_F(OrdenesLedgerTest, TheFirstMarkedTypeOfAKindInNumberOrder) {
+  auto iva = tabla<FIVA>(8);
+  struct Tipo {
+    const char* tipo;
+    double numero;
+    bool defecto;
+  };
+  for (Tipo x : {Tipo{"S", 1, true}, Tipo{"R", 3, true}, Tipo{"R", 1, false}, Tipo{"R", 2, true}})
+    agrega<FIVA>(*iva, [&](FIVA& t) {
+      t.TIPO(x.tipo);
+      t.NUMERO(x.numero);
+      t.PORDEFECTO(x.defecto);
+    });
+  ASSERT_TRUE(iva->SEEK(Value("R")));
+  while (!iva->EOF_() && iva->TIPO() == "R" && !iva->PORDEFECTO()) iva->SKIP();
+  EXPECT_EQ(iva->NUMERO(), 2);
+}
+
 TEST_F(OrdenesLedgerTest, MovementsByBankPutTheCommonBankAndEmptyDatesFirst) {
   struct Mov {
     double banco, numero;
