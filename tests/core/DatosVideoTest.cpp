@@ -277,6 +277,26 @@ TEST_F(DatosVideoTest, AnOlderTableWithoutXIsReplacedAtStart) {
   EXPECT_EQ(t.RECCOUNT(), 0);
 }
 
+// A file that cannot be opened is not ours to replace: the run goes on
+// without layouts and leaves the file as it found it.
+TEST_F(DatosVideoTest, ATableThatCannotBeOpenedLeavesNoRowsAndStaysAsItWas) {
+  ponPausaApertura([](int) {});
+  {
+    std::ofstream(os::native(video() + ".dbf"), std::ios::binary) << "esto no es una tabla";
+  }
+  pantalla.answerDiagnostic(true);
+  auto v = abre();
+  EXPECT_THAT(v->AVIDEO(), IsEmpty());
+  v->PUSHSECUENCIA("E05");
+  v->AGREGAVENTANA(VentanaFalsa({1, 2, 3, 4}));
+  pantalla.answerDiagnostic(true);
+  v->GRABAR();
+  EXPECT_TRUE(v->SIMODIFICADO());
+  ponPausaApertura(nullptr);
+  std::ifstream f(os::native(video() + ".dbf"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), "esto no es una tabla");
+}
+
 TEST_F(DatosVideoTest, SavedRowsAreReadAtTheNextStart) {
   std::string largo;
   for (int i = 0; i < 21; ++i) largo += "E" + std::to_string(10 + i);
