@@ -191,7 +191,8 @@ std::vector<std::pair<std::string, std::string>> DATOSVIDEO::LISTACAMPOS() const
   for (const std::string& linea : lineas(fila->campos)) {
     if (linea.empty()) continue;
     const std::vector<std::string> p = piezas(linea);
-    if (p.size() != 2 || p[0].empty() || Val(p[1]) <= 0) continue;
+    // A name of blanks is as empty as no name.
+    if (p.size() != 2 || Value(p[0]).isEmpty() || Val(p[1]) <= 0) continue;
     pares.emplace_back(RTrim(p[0]), p[1]);
   }
   return pares;

@@ -209,7 +209,8 @@ TEST_F(DatosVideoTest, StoredColumnsSkipLinesThatAreNoColumn) {
   auto v = abre();
   v->PUSHSECUENCIA("015");
   v->AGREGA(VentanaFalsa(), 10,
-            "CUENTA·14.20\r\nCERO·0\r\nSINPUNTO\r\nDOS·1·2\r\n·3.1\r\n\r\nTEXTO  ·0.5\r\nNADA·\r\nFECHA·7.3");
+            "CUENTA·14.20\r\nCERO·0\r\nSINPUNTO\r\nDOS·1·2\r\n·3.1\r\n   ·3.1\r\n\r\nTEXTO  ·0.5\r\nNADA·\r\n"
+            "FECHA·7.3");
   EXPECT_THAT(v->LISTACAMPOS(),
               ElementsAre(Pair("CUENTA", "14.20"), Pair("TEXTO", "0.5"), Pair("FECHA", "7.3")));
 }

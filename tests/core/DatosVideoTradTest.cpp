@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "core/ColumnaDlv.h"
@@ -132,6 +133,20 @@ TEST_F(DatosVideoTradTest, SavingCreatesAFileGoneSinceTheStart) {
   v->PONTRAD("CUENTA·Cta");
   EXPECT_TRUE(v->TRADGRABA());
   EXPECT_THAT(leeTrad(), ElementsAre(FILATRAD{"L07", "CUENTA·Cta"}));
+}
+
+TEST_F(DatosVideoTradTest, AFileThatCannotBeOpenedGivesNoOverridesAndSavesNothing) {
+  ponPausaApertura([](int) {});
+  {
+    std::ofstream(os::native(trad()), std::ios::binary) << "esto no es una tabla";
+  }
+  pantalla.answerDiagnostic(true).answerDiagnostic(true);
+  auto v = abre();
+  EXPECT_THAT(v->ATRAD(), IsEmpty());
+  v->PUSHSECUENCIA("L01");
+  v->PONTRAD("CUENTA·Cta");
+  EXPECT_FALSE(v->TRADGRABA());
+  ponPausaApertura(nullptr);
 }
 
 TEST(CLDLVCOLUMNA, AbsentItemsAreKeptApartFromGivenOnes) {
