@@ -215,11 +215,16 @@ TEST_P(PaginaGrid, APageReadIsRefusedWhileAnotherRuns) {
 
 TEST_P(PaginaGrid, TheCacheReusesTheLeastRecentlyUsedSlotPastAnyNumberOfReads) {
   ModeloGrid& g = monta(600, 10);
-  // Far more page reads than a 16-bit stamp can count.
-  for (int i = 0; i < 33000; ++i) g.READPAGE(1 + (i % 59) * 10, 0);
-  g.READPAGE(1, 0);
-  for (int f = 1; f <= g.FILASBUFFER; ++f)
-    EXPECT_EQ(g.BUFFERVALOR(f, 1), Value("R" + std::to_string(g.RECNOFILA[f]))) << "row " << f;
+  // More page reads than a 16-bit stamp can count; the pages just past
+  // that count are where a wrapped stamp would hand out a slot in use.
+  int malas = 0;
+  for (int i = 0; i < 33000; ++i) {
+    g.READPAGE(1 + (i % 59) * 10, 0);
+    if (i < 32700) continue;
+    for (int f = 1; f <= g.FILASBUFFER; ++f)
+      if (!(g.BUFFERVALOR(f, 1) == Value("R" + std::to_string(g.RECNOFILA[f])))) ++malas;
+  }
+  EXPECT_EQ(malas, 0) << "cells showing another record's text";
   g.READPAGE(591, 0);
   EXPECT_EQ(g.BUFFERVALOR(1, 1), Value("R591"));
 }
