@@ -59,6 +59,19 @@ TEST_F(CalcuDatTest, ReabiertaSigueLaCadenaGuardada) {
   EXPECT_EQ(filas(c), (std::vector<std::string>{"5 + 5", "3 + 8", "2 = 10", "10"}));
 }
 
+TEST_F(CalcuDatTest, DosCalculadorasAbiertasGanaLaUltimaQueGraba) {
+  Calculadora a, b;
+  a.POSTINIT();
+  b.POSTINIT();
+  teclea(a, "1 + 1 =");
+  teclea(b, "5 + 3 =");
+  teclea(b, "s");
+  teclea(a, "s");
+  EXPECT_EQ(LEECALCUDAT(rutaCalcuDat())->filas.back().importe, "2");
+  teclea(b, "s");
+  EXPECT_EQ(comun.read("Calcu.dat"), kCincoMasTres);  // b's own tape, untouched by a
+}
+
 TEST_F(CalcuDatTest, SeRestauranDecimalesMemoriaYFormulas) {
   comun.write("Calcu.dat", "2\r\n12,5\r\nTOTAL*2\r\n\r\nF2+1\r\n\r\n\r\n+\xB7" "5,00\xB7" "5,00");
   Calculadora c;
