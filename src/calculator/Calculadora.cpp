@@ -29,7 +29,7 @@ void Calculadora::nuevoTape() {
 
 void Calculadora::filaBlanca() { tape_.APPEND(); }
 
-std::string Calculadora::campo(long fila, std::string_view nombre) {
+std::string Calculadora::campo(long fila, std::string_view nombre) const {
   const int pos = tape_.FIELDPOS(nombre);
   if (fila < 1 || fila > tape_.RECCOUNT() || pos == 0) return {};
   const Array& r = tape_.DATA().at(static_cast<std::size_t>(fila)).asArray();
@@ -309,7 +309,7 @@ void Calculadora::ponEstado(const std::optional<EstadoCalculadora>& e) {
   }
 }
 
-EstadoCalculadora Calculadora::estado() {
+EstadoCalculadora Calculadora::estado() const {
   EstadoCalculadora e;
   e.decimales = NDECIMALES;
   e.memoria = NMEMORIA;

@@ -14,6 +14,7 @@
 //   any     --AC--> idle;  --HE--> idle with an empty tape
 // Tape rows 1 to 9 are always blank, so a nine-row view fills from the bottom.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,8 @@ class Calculadora {
 
   // The tape: {"OPERACION","C",5}, {"IMPORTE","C",20}, {"TOTAL","C",20}.
   JTABLA& TAPE() { return tape_; }
-  std::string campo(long fila, std::string_view nombre);
+  // A field of a tape row (1..RECCOUNT) without moving the table; "" outside.
+  std::string campo(long fila, std::string_view nombre) const;
 
   // --- start and the state file ---------------------------------------------
   // The model's part of the window's start-up: LEEDB, then the decimals key,
@@ -73,7 +75,7 @@ class Calculadora {
   void LEEDB();
   // Writes rutaCalcuDat(); a failure is not reported to the user.
   bool GRABADB();
-  EstadoCalculadora estado();
+  EstadoCalculadora estado() const;  // what GRABADB writes: at most the last 1024 rows
   void ponEstado(const std::optional<EstadoCalculadora>& estado);
 
   // --- arithmetic -------------------------------------------------------------
@@ -120,7 +122,7 @@ class Calculadora {
   void GRIDTECLACONTROL(int vk);
   void GRIDTECLAPULSADA(char32_t c);
   void GRIDDOBLECLICK(long fila);
-  std::optional<ColoresFila> GRIDPREGUNTACOLOR(long fila, bool actual);
+  std::optional<ColoresFila> GRIDPREGUNTACOLOR(long fila, bool actual) const;
 
   // --- what the window shows ----------------------------------------------------
   const std::string& etiquetaResultado() const { return etiquetaResultado_; }

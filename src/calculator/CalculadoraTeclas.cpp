@@ -221,7 +221,7 @@ void Calculadora::GRIDDOBLECLICK(long fila) {
   PONBIEN();
 }
 
-std::optional<Calculadora::ColoresFila> Calculadora::GRIDPREGUNTACOLOR(long fila, bool actual) {
+std::optional<Calculadora::ColoresFila> Calculadora::GRIDPREGUNTACOLOR(long fila, bool actual) const {
   if (actual || !AllTrim(campo(fila, "OPERACION")).empty() || AllTrim(campo(fila, "IMPORTE")).empty())
     return std::nullopt;
   return ColoresFila{rgb(28, 12, 12), rgb(226, 230, 226)};
