@@ -94,6 +94,44 @@ TEST_F(CatalogoTest, EveryClassOpensItsModelAsItsTypedClassWithACleanStructure) 
   }
 }
 
+// Facts the rows must hold, whichever subsystem declares them.
+TEST_F(CatalogoTest, FactsOfTheRows) {
+  struct Hecho {
+    const char* clase;
+    const char* campo;
+    char tipo;
+    int longitud, decimales;
+  };
+  const Hecho hechos[] = {
+      {"FALBREC", "NUMERO", 'N', 8, 0},      {"FALBREC", "NOTAS", 'M', 10, 0},  {"FPROVEEDORES", "AP_CORREOS", 'C', 4, 0},
+      {"FRECIBOS", "IMPORTE", 'C', 30, 0},   {"FETIDAT", "NUMERO", 'N', 10, 0}, {"FETICOD", "CODIGO", 'C', 30, 0},
+      {"FAPUPRE", "CUENTA", 'C', 12, 0},     {"FFOTOS", "MOSTRAR", 'L', 1, 0},  {"FINFORMES", "TEST", 'C', 1, 0},
+  };
+  for (const Hecho& h : hechos) {
+    SCOPED_TRACE(std::string(h.clase) + "." + h.campo);
+    const FilaCatalogo& fila = filaTablaObligada(h.clase);
+    const CampoCatalogo* c = nullptr;
+    for (const CampoCatalogo& x : fila.campos)
+      if (x.nombre == h.campo) c = &x;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->tipo, h.tipo);
+    EXPECT_EQ(c->longitud, h.longitud);
+    EXPECT_EQ(c->decimales, h.decimales);
+  }
+  EXPECT_EQ(filaTablaObligada("FALBREC").campos.size(), 18u);
+  EXPECT_EQ(filaTablaObligada("FALBREC").campos.front().nombre, "NUMERO");
+  EXPECT_EQ(filaTablaObligada("FALBREC").campos.back().nombre, "NOTAS");
+  EXPECT_EQ(filaTablaObligada("FPROVEEDORES").campos.size(), 22u);
+  EXPECT_EQ(filaTablaObligada("FCLIENTES").campos.size(), 25u);
+  const FilaCatalogo& apuPre = filaTablaObligada("FAPUPRE");
+  EXPECT_EQ(apuPre.fichero, "f_ApuPre");
+  EXPECT_EQ(apuPre.campos.size(), 17u);
+  EXPECT_EQ(apuPre.campos.data(), filaTablaObligada("FAPU").campos.data());
+  EXPECT_EQ(apuPre.ordenes.size(), 2u);
+  for (const char* sinOrdenes : {"FFORMDOC", "FACTIVIDAD", "FDIRECTOS", "FETICOD", "FEMPRESAS"})
+    EXPECT_TRUE(filaTablaObligada(sinOrdenes).ordenes.empty()) << sinOrdenes;
+}
+
 // The rules of one field, by its type and the kind the lists above give it.
 void compruebaCampo(TablaContada& t, const FilaCatalogo& fila, int campo) {
   const CampoCatalogo& c = fila.campos[static_cast<std::size_t>(campo)];

@@ -33,13 +33,6 @@ void escribe(const std::string& path, const std::string& bytes) {
   f << bytes;
 }
 
-// The slots whose classes have a row: the registry opens only those.
-std::vector<int> slotsConFila() {
-  std::vector<int> v;
-  for (const TABLASERVIDOR& t : tablasServidores())
-    if (filaTabla(t.clase)) v.push_back(t.slot);
-  return v;
-}
 
 class ServidoresCatalogoTest : public ::testing::Test {
  protected:
@@ -47,8 +40,7 @@ class ServidoresCatalogoTest : public ::testing::Test {
     olvidaClasesTabla();
     clases::registraTodas();
     producto = std::make_unique<testsupport::ProductoPrueba>();
-    slots = slotsConFila();
-    GSERVIDORES = std::make_unique<SERVIDORES>(slots);
+    for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot) slots.push_back(slot);
   }
   void TearDown() override {
     producto.reset();
@@ -60,11 +52,13 @@ class ServidoresCatalogoTest : public ::testing::Test {
 };
 
 TEST_F(ServidoresCatalogoTest, EachSlotHandsOutItsClassOnItsFile) {
+  ASSERT_EQ(slots.size(), 46u);
   for (int slot : slots) {
     const TABLASERVIDOR& s = tablasServidores()[static_cast<std::size_t>(slot - 1)];
     SCOPED_TRACE(std::string(s.clase));
-    const FilaCatalogo& fila = filaTablaObligada(s.clase);
-    EXPECT_EQ(fila.fichero, s.fichero);
+    const FilaCatalogo* fila = filaTabla(s.clase);
+    ASSERT_NE(fila, nullptr) << "a slot whose class has no row";
+    EXPECT_EQ(fila->fichero, s.fichero);
     std::shared_ptr<JSERVER> t = GSERVIDORES->N(slot);
     const auto tipada = clases::clasesTipadas().find(s.clase);
     ASSERT_NE(tipada, clases::clasesTipadas().end());
