@@ -189,6 +189,39 @@ TEST_F(TablasDocumentosTest, ArticleNamesSortWithoutCaseButNotWithinASupplier) {
   EXPECT_EQ(recorrido(*t, "PROVEEDOR"), (std::vector<long>{3, 4, 2, 1}));
 }
 
+TEST_F(TablasDocumentosTest, RepeatedSupplierNotesLieTogether) {
+  std::shared_ptr<FALBREC> t = GSERVIDORES->N<FALBREC>(31);
+  struct Nota {
+    const char* pralbaran;
+    double proveedor;
+    Date prfecha;
+  };
+  const Date d = Date::fromYmd(2024, 4, 2);
+  for (const Nota& n : {Nota{"A-17", 4, d}, Nota{"A-17", 4, d + 1}, Nota{"A-16", 9, d}, Nota{"A-17", 4, d},
+                        Nota{"A-17", 3, d}}) {
+    t->APPEND();
+    t->PRALBARAN(n.pralbaran);
+    t->PROVEEDOR(n.proveedor);
+    t->PRFECHA(n.prfecha);
+  }
+  EXPECT_EQ(recorrido(*t, "REPETIDA"), (std::vector<long>{3, 5, 1, 4, 2}));
+}
+
+TEST_F(TablasDocumentosTest, FeaturesFollowTheirRecordsNotTheirNumbers) {
+  std::shared_ptr<FARTICULOSC> a = GSERVIDORES->N<FARTICULOSC>(29);
+  std::shared_ptr<FFAMILIASC> f = GSERVIDORES->N<FFAMILIASC>(38);
+  for (double carnum : {3.0, 1.0, 2.0}) {
+    a->APPEND();
+    a->ARTICULO(8);
+    a->CARNUM(carnum);
+    f->APPEND();
+    f->FAMILIA(8);
+    f->CARNUM(carnum);
+  }
+  EXPECT_EQ(recorrido(*a, "ARTICULO"), (std::vector<long>{1, 2, 3}));
+  EXPECT_EQ(recorrido(*f, "FAMILIA"), (std::vector<long>{1, 2, 3}));
+}
+
 TEST_F(TablasDocumentosTest, LinesOfADocumentAreFoundByKindAndNumber) {
   std::shared_ptr<FAPU> t = GSERVIDORES->N<FAPU>(35);
   struct Linea {
