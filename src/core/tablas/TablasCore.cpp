@@ -3,5 +3,6 @@
 void registraTablasCore() {
   registraClaseTabla<FPARAMETROS>();
   registraClaseTabla<FPARGEN>();
+  registraClaseTabla<FEMPRESAS>();
   registraClaseTabla<FCUENTAS>();
 }

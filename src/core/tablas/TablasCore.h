@@ -8,6 +8,8 @@
 #include "core/tablas/ClaseTabla.inc"
 #define VRK_DEF "core/tablas/FPARGEN.def"
 #include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "core/tablas/FEMPRESAS.def"
+#include "core/tablas/ClaseTabla.inc"
 #define VRK_DEF "core/tablas/FCUENTAS.def"
 #include "core/tablas/ClaseTabla.inc"
 
