@@ -2,9 +2,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
 #include "core/Globals.h"
 #include "core/JTabla.h"
 #include "core/Parametros.h"
+#include "core/Plantillas.h"
+#include "core/Registros.h"
 #include "core/Servidores.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
@@ -210,6 +216,171 @@ TEST_F(ParametrosTest, EditorRowsAndTexts) {
             (std::vector<std::string>{"*{ALBARAN}/{AÑO}", "{ALBARAN}", "{2AÑO}", "{AÑO}", "{MES}"}));
   EXPECT_EQ(RPARAMETROS::PLMENUYOPCIONES(34).inserciones[0], "*{INVENTARIO}/{AÑO}");
   EXPECT_TRUE(RPARAMETROS::PLMENUYOPCIONES(12).textos.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct FilaEmpresa {
+  double numero;
+  std::string nombre;
+  std::string moneda;
+  bool operator==(const FilaEmpresa&) const = default;
+};
+
+class ListaEmpresasTest : public ParametrosTest {
+ protected:
+  std::string empresas() const { return os::resolve(producto.comun() + "Empresas.dbf"); }
+  void lista(const std::vector<FilaEmpresa>& filas) {
+    DbfTable t(empresas(), TableOptions{ShareMode::Exclusive, false});
+    for (const FilaEmpresa& f : filas) {
+      t.APPEND();
+      t.FIELDPUT("NUMERO", Value(f.numero));
+      t.FIELDPUT("NOMBRE", Value(f.nombre));
+      t.FIELDPUT("MONEDA", Value(f.moneda));
+    }
+    t.COMMIT();
+    t.CLOSE();
+  }
+  std::vector<FilaEmpresa> filas() const {
+    DbfTable t(empresas(), TableOptions{ShareMode::Shared, true});
+    std::vector<FilaEmpresa> r;
+    for (long n = 1; n <= t.RECCOUNT(); ++n) {
+      t.GOTO(n);
+      r.push_back({t.FIELDGET("NUMERO").asNumber(), RTrim(t.FIELDGET("NOMBRE").asText()),
+                   RTrim(t.FIELDGET("MONEDA").asText())});
+    }
+    return r;
+  }
+  static std::string bytes(const std::string& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(ListaEmpresasTest, SavingUpdatesOnlyTheFirstRowOfTheCompanyWhenAsked) {
+  lista({{4, "Otra", "P"}, {5, "Vieja", "P"}, {5, "Repetida", "P"}});
+  RPARAMETROS& p = leidos();
+  p.ENEUROS(true);
+  const std::string antes = bytes(empresas());
+  p.GRABAR(false);
+  EXPECT_EQ(bytes(empresas()), antes) << "GRABAR (false) leaves the list alone";
+
+  p.GRABAR();
+  EXPECT_EQ(filas(), (std::vector<FilaEmpresa>{{4, "Otra", "P"}, {5, "Mi Empresa SL", "E"}, {5, "Repetida", "P"}}));
+
+  // The transfer never sets the name: saving with the update keeps the listed one.
+  p.EMPRESA("");
+  p.ENEUROS(false);
+  p.GRABAR(true);
+  EXPECT_EQ(filas(), (std::vector<FilaEmpresa>{{4, "Otra", "P"}, {5, "Mi Empresa SL", "P"}, {5, "Repetida", "P"}}));
+}
+
+TEST_F(ListaEmpresasTest, ACompanyMissingFromTheListChangesNothing) {
+  lista({{4, "Otra", "P"}});
+  const std::string antes = bytes(empresas());
+  leidos().GRABAR(true);
+  EXPECT_EQ(bytes(empresas()), antes);
+}
+
+TEST_F(ListaEmpresasTest, TheEditorsRowsBecomeThePlanAndDroppedSeriesDoNotComeBack) {
+  lista({{5, "Mi Empresa SL", "P"}});
+  guarda({{"NUMEMI_A", "Serie A·A{FACTURA}·N", false}, {"NUMEMI_B", "Serie B·B{FACTURA}·N", false}});
+  RPARAMETROS& p = leidos();
+  JTABLA editor(Array{Array{Value("CODIGO"), Value("C"), Value(1), Value(0)},
+                      Array{Value("NOMBRE"), Value("C"), Value(30), Value(0)},
+                      Array{Value("PLANTILLA"), Value("C"), Value(30), Value(0)},
+                      Array{Value("DEFECTO"), Value("C"), Value(1), Value(0)}});
+  Array filasEditor;
+  for (const FilaNumeracion& f : p.PLCOMPLETA(4))
+    filasEditor.add(Value(Array{Value(f.codigo), Value(f.nombre), Value(f.plantilla), Value(f.defecto)}));
+  // "A" loses its template, "1" (Abonos) has none, "9" keeps none, "C" is new.
+  for (std::size_t i = 1; i <= filasEditor.size(); ++i) {
+    Array f = filasEditor.at(i).asArray();
+    if (f.at(1).asText() == "A") f.at(3) = Value("");
+    if (f.at(1).asText() == "C") f.at(2) = Value("Nueva"), f.at(3) = Value("C{FACTURA}");
+  }
+  editor.PONDATOS(filasEditor);
+  p.PLGRABADB(4, editor);
+  EXPECT_EQ(p.PLNUMEMI(), (PlanNumeracion{{"0", "Básica", "{FACTURA}/{AÑO}", "S"},
+                                          {"9", "Edición libre", "", "N"},
+                                          {"B", "Serie B", "B{FACTURA}", "N"},
+                                          {"C", "Nueva", "C{FACTURA}", "N"}}));
+  EXPECT_EQ(leidos().PLNUMEMI(), (PlanNumeracion{{"0", "Básica", "{FACTURA}/{AÑO}", "S"},
+                                                 {"9", "Edición libre", "", "N"},
+                                                 {"B", "Serie B", "B{FACTURA}", "N"},
+                                                 {"C", "Nueva", "C{FACTURA}", "N"}}));
+  EXPECT_THAT(claves(testsupport::leeRegistros(param())), Not(Contains("NUMEMI_A")));
+  EXPECT_EQ(filas(), (std::vector<FilaEmpresa>{{5, "Mi Empresa SL", "P"}})) << "saved with the list update";
+}
+
+class NumeracionFacturasTest : public ParametrosTest {
+ protected:
+  // Issued invoices of (year, series, number) through the registry's table.
+  void emitidas(const std::vector<std::tuple<int, std::string, int>>& facturas) {
+    auto t = GSERVIDORES->N(4);
+    for (const auto& [anio, tipo, numero] : facturas) {
+      t->APPEND();
+      t->FIELDPUT("FECHA", Value(Date::fromYmd(anio, 6, 1)));
+      t->FIELDPUT("TIPONUM", Value(tipo));
+      t->FIELDPUT("CNUMERO", Value(numero));
+    }
+    t->COMMIT();
+  }
+};
+
+TEST_F(NumeracionFacturasTest, NextNumberOfASeriesInAYear) {
+  leidos();
+  EXPECT_EQ(NUEVOCNUMERO(4, "A", 2005), 1) << "no invoices at all";
+  std::vector<std::tuple<int, std::string, int>> facturas;
+  for (int n = 12; n >= 1; --n) facturas.emplace_back(2005, "A", n);
+  facturas.emplace_back(2005, "B", 40);
+  facturas.emplace_back(2006, "A", 3);
+  facturas.emplace_back(2004, "A", 99);
+  facturas.emplace_back(2005, "0", 7);
+  emitidas(facturas);
+  auto t = GSERVIDORES->N(4);
+  t->SETORDER(std::string_view("NUMERO"));
+  t->GOTO(3);
+  EXPECT_EQ(NUEVOCNUMERO(4, "A", 2005), 13);
+  EXPECT_EQ(NUEVOCNUMERO(4, "B", 2005), 41);
+  EXPECT_EQ(NUEVOCNUMERO(4, "A", 2006), 4);
+  EXPECT_EQ(NUEVOCNUMERO(4, "C", 2005), 1) << "the next series' keys are not this one's";
+  EXPECT_EQ(NUEVOCNUMERO(4, "A", 2003), 1) << "a later year's invoices do not count";
+  EXPECT_EQ(NUEVOCNUMERO(4, "", 2005), 8) << "an empty type is the plan's default series";
+  EXPECT_EQ(t->INDEXORD(), 1);
+  EXPECT_EQ(t->RECNO(), 3) << "the position is left as it was";
+}
+
+TEST_F(NumeracionFacturasTest, NumberTextsOfInvoiceRecords) {
+  INIGSPLANTILLAS();
+  setThousandsSign(".");
+  guarda({{"NUMEMI_A", "Serie A·A-{FACTURA}/{2AÑO}·N", false}, {"NUMREC_0", "Básica·{FACTURA}-{MESR}·S", false}});
+  leidos();
+  auto emi = GSERVIDORES->N(4);
+  struct Caso {
+    const char* tipo;
+    const char* alternativo;
+    const char* esperado;
+  };
+  for (const Caso c : {Caso{"A", "", "A-1.234/05"}, Caso{"9", "LIBRE-7  ", "LIBRE-7"}, Caso{"0", "x", "1.234/2005"}}) {
+    emi->APPEND();
+    emi->FIELDPUT("TIPONUM", Value(c.tipo));
+    emi->FIELDPUT("CNUMALT", Value(c.alternativo));
+    emi->FIELDPUT("CNUMERO", Value(1234));
+    emi->FIELDPUT("FECHA", Value(Date::fromYmd(2005, 3, 1)));
+    EXPECT_EQ(PLANTEMI(*emi), c.esperado) << c.tipo;
+  }
+  auto rec = GSERVIDORES->N(14);
+  rec->APPEND();
+  rec->FIELDPUT("TIPONUM", Value("0"));
+  rec->FIELDPUT("CNUMERO", Value(5));
+  rec->FIELDPUT("FECHA", Value(Date::fromYmd(2005, 3, 1)));
+  rec->FIELDPUT("REGFECHA", Value(Date::fromYmd(2005, 4, 9)));
+  EXPECT_EQ(PLANTREC(*rec), "5-04");
 }
 
 }  // namespace
