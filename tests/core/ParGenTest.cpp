@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +108,19 @@ TEST_F(ParGenTest, AnOlderLayoutGivesTheDefaultsAndTheFallbackPasswordAndIsLeftA
   EXPECT_EQ(bytes(producto.comun() + "actualiza.dat"), "XX");
   p.GRABAR();
   EXPECT_EQ(bytes(pargen()), antes);
+}
+
+TEST_F(ParGenTest, AReadOnlyPargenMakesTheWholeProductWritableFirst) {
+  guarda({{"SIGLO", "S", false}});
+  const std::string otro = os::resolve(producto.enEmpresa("Param.dbf"));
+  ASSERT_EQ(::chmod(pargen().c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(otro.c_str(), 0444), 0);
+  EXPECT_TRUE(leidos().SIGLO());
+  for (const std::string& f : {pargen(), otro}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << f;
+  }
 }
 
 TEST_F(ParGenTest, WithoutAFallbackSettingThePasswordIsEmpty) {
