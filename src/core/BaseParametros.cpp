@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 
-#include "core/Comandos.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
 #include "core/Servidores.h"

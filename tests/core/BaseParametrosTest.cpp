@@ -256,4 +256,47 @@ TEST_F(BaseParametrosTest, ASaveThatFailsBeforeItsRenameLeavesTheOldTableWhole) 
   EXPECT_EQ(q.VALORCOMANDO("OTRA"), std::string(100, 'z'));
 }
 
+TEST_F(BaseParametrosTest, APowerCutAtAnyChangeOfASaveLeavesTheOldOrTheNewParametersWhole) {
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("PASS", "secreta");
+  p.ESCRIBIRCOMANDO("OTRA", std::string(100, 'v'));
+  p.GRABARCOMANDOS();
+  const auto viejos = testsupport::leeRegistros(param());
+  p.ESCRIBIRCOMANDO("OTRA", std::string(130, 'n'));
+  p.ESCRIBIRCOMANDO("NUEVA", "n");
+
+  bool terminada = false, nuevos = false;
+  int cortes = 0;
+  for (int corte = 1; corte < 200 && !terminada; ++corte) {
+    ++cortes;
+    SCOPED_TRACE(corte);
+    {
+      os::FaultyFileSystem fs(static_cast<std::uint64_t>(corte));
+      os::UseFileSystem uso(fs);
+      fs.crashAt(corte);
+      try {
+        p.GRABARCOMANDOS();
+      } catch (const Error&) {
+      }
+      terminada = !fs.crashed();
+    }
+    GSERVIDORES->CERRAR();
+    const auto ahora = testsupport::leeRegistros(param());
+    if (ahora == viejos) {
+      EXPECT_FALSE(terminada);
+      continue;
+    }
+    BASEPARAMETROS leido(12, "_E");
+    ASSERT_TRUE(leido.LEERCOMANDOS());
+    EXPECT_EQ(leido.VALORCOMANDO("PASS"), "secreta");
+    EXPECT_EQ(leido.VALORCOMANDO("OTRA"), std::string(130, 'n'));
+    EXPECT_EQ(leido.VALORCOMANDO("NUEVA"), "n");
+    nuevos = true;
+    break;
+  }
+  EXPECT_TRUE(nuevos) << "the save went through once the cuts were past it";
+  EXPECT_GT(cortes, 3) << "the cuts fell inside the save";
+  EXPECT_THAT(restos(producto.empresa()), IsEmpty());
+}
+
 }  // namespace
