@@ -173,20 +173,19 @@ std::string BASEPARAMETROS::rutaTabla() {
 void BASEPARAMETROS::GRABARCOMANDOS() {
   if (formatoAntiguo_) return;  // the product's update step converts that table first
   const std::string ruta = rutaTabla();
+  // The old table stays open, shared, until it is replaced: its read lock
+  // keeps every other writer out meanwhile, and opening it asks again while
+  // another program holds it.
+  JSERVER viejo(ruta, TableOptions{ShareMode::Shared, true});
   std::vector<FieldDef> campos;
-  CodePage pagina = CodePage::Windows1252;
-  {
-    // Shared, for its structure only: nothing can change it meanwhile.
-    DbfTable viejo(ruta, TableOptions{ShareMode::Shared, true});
-    const Array estructura = viejo.DBSTRUCT();
-    for (std::size_t i = 1; i <= estructura.size(); ++i) {
-      const Array fila = estructura.at(i).asArray();
-      campos.push_back(FieldDef{fila.at(1).asText(), fila.at(2).asText().empty() ? 'C' : fila.at(2).asText()[0],
-                                static_cast<int>(fila.at(3).asNumber()), static_cast<int>(fila.at(4).asNumber())});
-    }
-    pagina = viejo.codePage();
-    viejo.CLOSE();
+  const Array estructura = viejo.DBSTRUCT();
+  for (std::size_t i = 1; i <= estructura.size(); ++i) {
+    const Array fila = estructura.at(i).asArray();
+    const std::string tipo = fila.at(2).asText();
+    campos.push_back(FieldDef{fila.at(1).asText(), tipo.empty() ? 'C' : tipo[0],
+                              static_cast<int>(fila.at(3).asNumber()), static_cast<int>(fila.at(4).asNumber())});
   }
+  const CodePage pagina = viejo.table().codePage();
   const std::string provisional = ruta + "." + std::to_string(::getpid()) + ".tmp";
   try {
     escribeProvisional(ruta, provisional, campos, pagina, pares_);
@@ -199,6 +198,7 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
     os::removeFile(os::changeExtension(provisional, ".vrj"));
     throw;
   }
+  viejo.CLOSE();
   if (settings().syncCommits) dbf::journal::syncFolder(os::parentDir(ruta));
 }
 
