@@ -7,6 +7,15 @@
 // GSERVIDORES. Saving writes every pair back, so keys nobody reads survive.
 // Single GUI thread.
 //
+// On disk (the catalogue rows FPARAMETROS and FPARGEN), no index, record
+// order significant:
+//   ETIQUETA  C 20  the key, upper case (a longer key is cut to 20)
+//   TEXTO     C 64  one piece of the value
+//   MAS       L  1  true when the value goes on in the next record
+// A value of n characters (trailing blanks cut) takes n / 64 full records
+// and one more for the rest; MAS is true on all but its last record; an
+// empty value has no record. Continuation records repeat the key.
+//
 // Saving never empties the table in place: the new table is written whole
 // beside it (same structure and code-page mark), synced and renamed over
 // it, so a run that stops halfway leaves the old parameters whole.
