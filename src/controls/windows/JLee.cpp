@@ -74,7 +74,8 @@ VJLEE::VJLEE(ui::Window* owner) : gui::DATADIALOG(gui::widgetOf(owner), vJLee(),
 void VJLEE::SETUP(bool buscar, const std::string& titulo, const std::string& rotulo, const std::string& tipo,
                   int longitud, int decimales) {
   GRESPUESTA = Array();
-  gui::useClassicKeys(this);
+  // The dialog's own Enter movement would take Enter before the edit
+  // reports it; with one edit it has nowhere to go anyway.
   posicion_.reset();
   setAccelerators(ALTJLEE());
   setCloseBox(false);
