@@ -2,7 +2,8 @@
 // The typed classes of the ledger's tables, generated from their rows in
 // the catalogue (core/tablas/TablasLedger.inc). registraTablasLedger()
 // binds them to their class names, so that abreTabla and the company
-// registry open them as these classes.
+// registry open them as these classes. FDIARIO adds two computed read
+// properties, which read slots 9 and 18 of GSERVIDORES (ledger/Diario.cpp).
 
 #include "core/tablas/TablaCatalogo.h"
 
@@ -32,6 +33,16 @@
 #include "core/tablas/ClaseTabla.inc"
 #define VRK_DEF "core/tablas/FREFAPUNTES.def"
 #include "core/tablas/ClaseTabla.inc"
+// BTIPO: the origin of the current line for list columns: "Emi", "Rec",
+// "Ext"; for "B" "Com" (bank -1) or "B" and the movement's bank, "B" when
+// the movement is missing (slot 9 keeps its order and record); any other
+// TIPO as stored.
+// DOCUMAYOR: the DOCU of the line's own text (slot 18, key with CUENTA cut
+// to the account length), else of the entry's first text, else "". Slot 18
+// stays where the last seek left it.
+#define VRK_MIEMBROS              \
+  std::string BTIPO() const;      \
+  std::string DOCUMAYOR() const;
 #define VRK_DEF "core/tablas/FDIARIO.def"
 #include "core/tablas/ClaseTabla.inc"
 #define VRK_DEF "core/tablas/FDIARIOTXT.def"
