@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/ApunteContable.h"
 #include "ledger/TablasLedger.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Value.h"
@@ -28,13 +29,6 @@
 namespace dbf {
 class CommitGroup;
 }
-
-// A posting pair: account code and signed amount (debit positive).
-struct APUNTECONTABLE {
-  std::string cuenta;
-  double importe = 0;
-  bool operator==(const APUNTECONTABLE&) const = default;
-};
 
 // A reduced posting line: account and amount from the postings; the entry
 // editor fills the other three for display.

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ledger/Asientos.h"  // APUNTECONTABLE
+#include "ledger/ApunteContable.h"
 #include "ledger/TablasLedger.h"
 #include "platform/dbf/DataServer.h"
 #include "platform/runtime/Value.h"

@@ -8,6 +8,7 @@
 #include "core/Registros.h"
 #include "core/Servidores.h"
 #include "core/Texto.h"
+#include "ledger/ApunteContable.h"
 #include "ledger/BaseApunteSer.h"
 #include "ledger/Exportar.h"
 #include "platform/runtime/Error.h"
@@ -89,15 +90,10 @@ void REGENERAASIENTOS::grabaDocumento(std::string_view tipo, double numero, Date
 
 REGENERAASIENTOS& REGENERAASIENTOS::UNEXTRA() {
   std::shared_ptr<FEXTRAS> extra = registro().N<FEXTRAS>(kExtras);
-  std::shared_ptr<FEXAPUNTES> lineas = registro().N<FEXAPUNTES>(kExapun, Value(2));
   const double numero = extra->NUMERO();
   std::vector<AsientoDocumento> asientos(1);
   asientos[0].multi = " ";
-  if (lineas->SEEK(Value(numero)))
-    for (; !lineas->EOF_() && lineas->EXTRA() == numero; lineas->SKIP()) {
-      const double importe = lineas->IMPORTE();
-      asientos[0].apuntes.push_back({lineas->CUENTA(), lineas->DH() == "H" ? -importe : importe});
-    }
+  asientos[0].apuntes = apuntesExtra();
   grabaDocumento("X", numero, extra->FECHA(), extra->TIPO(), extra->TIPO() + extra->CLAVE(), asientos);
   return *this;
 }
