@@ -91,10 +91,12 @@ void REGENERAASIENTOS::grabaDocumento(std::string_view tipo, double numero, Date
 REGENERAASIENTOS& REGENERAASIENTOS::UNEXTRA() {
   std::shared_ptr<FEXTRAS> extra = registro().N<FEXTRAS>(kExtras);
   const double numero = extra->NUMERO();
-  std::vector<AsientoDocumento> asientos(1);
-  asientos[0].multi = " ";
-  asientos[0].apuntes = apuntesExtra();
-  grabaDocumento("X", numero, extra->FECHA(), extra->TIPO(), extra->TIPO() + extra->CLAVE(), asientos);
+  std::vector<AsientoDocumento> asientos;
+  asientos.push_back({std::string(1, ' '), apuntesExtra()});
+  const std::string tipo = extra->TIPO();
+  std::string claveOri = tipo;
+  claveOri += extra->CLAVE();
+  grabaDocumento("X", numero, extra->FECHA(), tipo, claveOri, asientos);
   return *this;
 }
 
