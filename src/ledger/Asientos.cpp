@@ -197,6 +197,8 @@ void ASIENTOS::deshaceUnidad() {
     // unwritten changes in memory with its own.
     if (ODIARIO && ODIARIO->isOpen()) ODIARIO->rollbackUnit();
     if (ODIATXT && ODIATXT->isOpen()) ODIATXT->rollbackUnit();
+    for (const auto& t : otras_)
+      if (t->isOpen()) t->rollbackUnit();
   } catch (const Error&) {
     // The journal stays for the next open, which rolls it back.
   }
@@ -211,9 +213,18 @@ ASIENTOS& ASIENTOS::CONFIRMA() {
   if (cerrado_ || !grupo_) return *this;
   if (ODIARIO->isOpen()) ODIARIO->COMMIT();  // in the group: writes what is pending
   if (ODIATXT->isOpen()) ODIATXT->COMMIT();
+  for (const auto& t : otras_)
+    if (t->isOpen()) t->COMMIT();
   grupo_->commit();
   pendientes_ = 0;
   return *this;
+}
+
+void ASIENTOS::UNEALGRUPO(const std::shared_ptr<JSERVER>& tabla) {
+  if (cerrado_ || !grupo_) throw Error(EG_CLOSE, "UNEALGRUPO", "El diario está cerrado", "");
+  if (std::find(otras_.begin(), otras_.end(), tabla) != otras_.end()) return;
+  tabla->joinGroup(*grupo_);
+  otras_.push_back(tabla);
 }
 
 ASIENTOS& ASIENTOS::CIERRA() {
@@ -224,6 +235,7 @@ ASIENTOS& ASIENTOS::CIERRA() {
   // request, and may already hold a fresh one another writer uses.
   if (ODIARIO) ODIARIO->CLOSE();
   if (ODIATXT) ODIATXT->CLOSE();
+  otras_.clear();
   grupo_.reset();
   return *this;
 }

@@ -79,6 +79,12 @@ class ASIENTOS {
   void CONFIRMARCADA(long postings);
   // Commits the postings not yet committed.
   ASIENTOS& CONFIRMA();
+  // Puts another open table in the journal's commits from now on (the
+  // journal import's Extra and Exapun): a document written and posted is
+  // then whole or absent together, and a failing posting takes back that
+  // table's changes since the last commit too. REQUIRES: the table is
+  // open while this writer lives.
+  void UNEALGRUPO(const std::shared_ptr<JSERVER>& tabla);
 
   // Runs `f` as one posting: nested calls join the outer one; the outermost
   // counts one posting towards the commit. The maintenance routines run
@@ -115,6 +121,7 @@ class ASIENTOS {
 
   std::vector<LINEAASIENTO> aapuntes_;
   std::shared_ptr<dbf::CommitGroup> grupo_;
+  std::vector<std::shared_ptr<JSERVER>> otras_;  // joined by UNEALGRUPO
   int profundidad_ = 0;
   long pendientes_ = 0;
   long cada_ = 1;

@@ -253,6 +253,27 @@ TEST_F(AsientosTest, FailingPostingLeavesTheJournalAsBefore) {
   EXPECT_THAT(COMPRUEBADIARIO(*GSERVIDORES->N(17), *GSERVIDORES->N(18)), IsEmpty());
 }
 
+// The journal import's Extra joins the posting's commits: a posting that
+// fails takes back the Extra written for it, one that succeeds keeps both.
+TEST_F(AsientosTest, JoinedTableGoesBackWithAFailingPosting) {
+  ASIENTOS w;
+  std::shared_ptr<FEXTRAS> e = GSERVIDORES->N<FEXTRAS>(7);
+  w.UNEALGRUPO(e);
+  w.UNEALGRUPO(e);  // once is enough
+  e->APPEND();
+  e->NUMERO(1);
+  std::vector<APUNTECONTABLE> lista = apuntes({{"a", 10}, {"b", -10}});
+  w.GRABA("X", 1, fecha(1, 1, 2024), "M", "M001", lista, Array{}, Array{});
+  e->APPEND();
+  e->NUMERO(2);
+  lista = apuntes({{"a", 10}, {"b", -10}});
+  EXPECT_THROW(w.GRABA("X", 2, fecha(1, 1, 2024), "M", "M001", lista, Array{}, antiguos({999})), Error);
+  EXPECT_EQ(e->RECCOUNT(), 1);
+  EXPECT_EQ(diario().size(), 3u);
+  GSERVIDORES->CERRAR();
+  EXPECT_EQ(GSERVIDORES->N(7)->RECCOUNT(), 1);
+}
+
 // The disk fails while the posting commits: after reopening, the journal
 // is the last commit's.
 TEST_F(AsientosTest, DiskFailureDuringTheCommitLeavesTheLastCommit) {
