@@ -18,11 +18,14 @@ class FIELDSPEC {
   virtual ~FIELDSPEC() = default;
 
   const std::string& NAME() const { return name_; }  // the class's own name
-  char VALTYPE() const { return type_; }            // "C", "N" or "D"
+  char VALTYPE() const { return type_; }            // "C", "N", "D", "L"...
   int LENGTH() const { return length_; }
   int DECIMALS() const { return decimals_; }
   const std::string& PICTURE() const { return picture_; }
   void PICTURE(std::string picture) { picture_ = std::move(picture); }
+  // An empty text reads back as NIL rather than as the type's empty value.
+  bool NULLABLE() const { return nullable_; }
+  void NULLABLE(bool on) { nullable_ = on; }
 
  private:
   std::string name_;
@@ -30,6 +33,7 @@ class FIELDSPEC {
   int length_;
   int decimals_;
   std::string picture_;
+  bool nullable_ = false;
 };
 
 #define VRK_FIELDSPEC(N) \

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 
+#include "core/DatosVideo.h"
 #include "core/Log.h"
 #include "core/Parametros.h"
 #include "core/Servidores.h"
@@ -36,6 +37,11 @@ std::string gFicheroLog;
 std::unique_ptr<LOGGING> GLOG;
 std::vector<std::string> GHISTORIA;
 
+// --- screen layouts and support ----------------------------------------------
+
+std::unique_ptr<DATOSVIDEO> GVIDEO;
+std::string gEmailSoporte;
+
 void resetCoreGlobals() {
   // --- folders and the open company
   GDIRPROGRAMA.clear();
@@ -63,4 +69,7 @@ void resetCoreGlobals() {
   gFicheroLog.clear();
   GLOG.reset();
   GHISTORIA.clear();
+  // --- screen layouts and support
+  GVIDEO.reset();
+  gEmailSoporte.clear();
 }

@@ -77,4 +77,14 @@ extern std::unique_ptr<LOGGING> GLOG;
 // Trail of the last windows opened, at most 20 lines; inspected, never read.
 extern std::vector<std::string> GHISTORIA;
 
+// --- screen layouts and support ----------------------------------------------
+
+class DATOSVIDEO;
+// The screen-layout registry: null until start-up creates it over
+// GDIRCOMUN + "Video" (core/DatosVideo.h).
+extern std::unique_ptr<DATOSVIDEO> GVIDEO;
+// The support address EMAILVRK gives when "bin/eMail" is missing; empty
+// until a setting gives one.
+extern std::string gEmailSoporte;
+
 void resetCoreGlobals();

@@ -10,6 +10,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 #include "platform/gui/Colours.h"
@@ -175,6 +179,24 @@ std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const u
   const QFontInfo info(chosen);
   return ui::FontChoice{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
                         chosen.weight() >= QFont::Bold, chosen.italic()};
+}
+
+ui::ScreenMetrics QtPresenter::screenMetrics() const {
+  ui::ScreenMetrics m;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    m.screenWidth = screen->geometry().width();
+    m.screenHeight = screen->geometry().height();
+    m.workAreaWidth = screen->availableGeometry().width();
+    m.workAreaHeight = screen->availableGeometry().height();
+  }
+  if (QStyle* style = QApplication::style()) {
+    m.dialogFrameX = m.dialogFrameY = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // Qt's arrows are square: the bar's breadth is also an arrow's height.
+    m.vScrollWidth = m.vScrollArrowHeight = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m.captionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    m.captionButtonWidth = style->pixelMetric(QStyle::PM_TitleBarButtonSize);
+  }
+  return m;
 }
 
 }  // namespace gui

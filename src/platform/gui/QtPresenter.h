@@ -26,6 +26,9 @@ class QtPresenter : public ui::Presenter {
   std::optional<std::string> chooseFolder(const ui::FolderRequest& request) override;
   std::optional<std::uint32_t> chooseColour(ui::Window* owner, std::uint32_t initial) override;
   std::optional<ui::FontChoice> chooseFont(ui::Window* owner, const ui::FontChoice& initial) override;
+  // The primary screen's size and available area, and the style's frame,
+  // scroll bar and title bar measures.
+  ui::ScreenMetrics screenMetrics() const override;
 };
 
 }  // namespace gui

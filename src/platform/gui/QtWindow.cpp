@@ -1,6 +1,7 @@
 #include "platform/gui/QtWindow.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 namespace gui {
 
@@ -22,6 +23,31 @@ void WidgetControl::SETSELECTION(int from, int to) {
   if (from < 0) from = 0;
   if (from > to) from = to;
   edit->setSelection(from, to - from);
+}
+
+ui::Rect QtWindow::frameRect() const {
+  QWidget* w = widget();
+  if (!w) return {};
+  // A top-level window's frame geometry is on the screen already; a child's
+  // is in its parent's coordinates.
+  QRect r = w->frameGeometry();
+  if (!w->isWindow() && w->parentWidget()) r.moveTopLeft(w->parentWidget()->mapToGlobal(r.topLeft()));
+  return {r.left(), r.top(), r.width(), r.height()};
+}
+
+void QtWindow::setFrameRect(const ui::Rect& r) {
+  QWidget* w = widget();
+  if (!w) return;
+  // The frame's share is what the frame geometry adds to the client's; a
+  // window not yet shown has none that Qt knows, so it is taken as none.
+  const QSize marco = w->frameGeometry().size() - w->geometry().size();
+  QPoint esquina(r.left, r.top);
+  if (!w->isWindow() && w->parentWidget()) esquina = w->parentWidget()->mapFromGlobal(esquina);
+  // move() places a top-level window by its frame. Under Wayland the
+  // compositor places windows, so the position is only a request there.
+  w->move(esquina);
+  w->resize(std::max(0, r.width - marco.width()), std::max(0, r.height - marco.height()));
+  w->update();
 }
 
 QWidget* widgetOf(ui::Window* w) {

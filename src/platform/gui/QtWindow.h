@@ -23,16 +23,20 @@ class QtWindow : public ui::Window {
   void ENABLE() override {
     if (QWidget* w = widget()) w->setEnabled(true);
   }
+  ui::Rect frameRect() const override;
+  void setFrameRect(const ui::Rect& r) override;
 };
 
-// A ui::Window over any widget (owned elsewhere).
+// A ui::Window over any widget (owned elsewhere), with the owner it names.
 class WidgetWindow final : public QtWindow {
  public:
-  explicit WidgetWindow(QWidget* w) : w_(w) {}
+  explicit WidgetWindow(QWidget* w, ui::Window* owner = nullptr) : w_(w), owner_(owner) {}
   QWidget* widget() const override { return w_.data(); }
+  ui::Window* owner() const override { return owner_; }
 
  private:
   QPointer<QWidget> w_;
+  ui::Window* owner_;
 };
 
 // A ui::Control over any widget; QLineEdit and classes derived from it are

@@ -164,16 +164,28 @@ std::string formatNumber(double n, const PictureParts& pic) {
     while (lead < bodyLength && out[lead] == ' ') ++lead;
     out = out.substr(lead) + std::u32string(lead, U' ');
   }
-  if (pic.has('Z') && Round(n, decimals) == 0.0) out.assign(out.size(), U' ');
+  // Blank only when zero: a value that merely rounds to zero still shows.
+  if (pic.has('Z') && n == 0.0) out.assign(out.size(), U' ');
   return toUtf8(out);
+}
+
+// "@A": letters only; anything else shows as a blank, so widths stay.
+std::u32string lettersOnly(std::u32string s) {
+  for (auto& c : s)
+    if (!isLetter(c)) c = U' ';
+  return s;
 }
 
 std::string formatText(const std::string& s, const PictureParts& pic) {
   const bool upper = pic.has('!');
-  if (pic.templ.empty()) return upper ? Upper(s) : s;
+  const bool letters = pic.has('A');
+  if (pic.templ.empty()) {
+    const std::string t = letters ? toUtf8(lettersOnly(toU32(s))) : s;
+    return upper ? Upper(t) : t;
+  }
   const bool remain = pic.has('R');
   const std::u32string tmpl = toU32(pic.templ);
-  const std::u32string src = toU32(s);
+  const std::u32string src = letters ? lettersOnly(toU32(s)) : toU32(s);
   std::u32string out;
   std::size_t k = 0;
   for (char32_t t : tmpl) {

@@ -74,6 +74,23 @@ class Process {
 
 class ProgressWindow;
 
+// The desktop's measures in pixels, as windows and grids size themselves by
+// them. The defaults are the fixed measures of a presenter that has no
+// screen (the fallback, tests).
+struct ScreenMetrics {
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  int workAreaWidth = 1024;   // the screen less the desktop's panels
+  int workAreaHeight = 740;
+  int dialogFrameX = 3;       // a dialog's frame, each side
+  int dialogFrameY = 3;
+  int vScrollWidth = 16;      // a vertical scroll bar
+  int vScrollArrowHeight = 16;
+  int captionHeight = 18;     // a window's caption
+  int captionButtonWidth = 18;
+  bool operator==(const ScreenMetrics&) const = default;
+};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -109,6 +126,9 @@ class Presenter {
   // Colours are Windows colour references (R + 256 G + 65536 B).
   virtual std::optional<std::uint32_t> chooseColour(Window* owner, std::uint32_t initial) = 0;
   virtual std::optional<FontChoice> chooseFont(Window* owner, const FontChoice& initial) = 0;
+
+  // --- the screen
+  virtual ScreenMetrics screenMetrics() const { return {}; }
 };
 
 // The installed presenter, or the silent fallback.

@@ -85,6 +85,8 @@ class ScriptedPresenter : public Presenter {
   ScriptedPresenter& documentsOpen(bool ok) { documentsOpen_ = ok; return *this; }
   ScriptedPresenter& trashWorks(bool ok) { trashWorks_ = ok; return *this; }
   ScriptedPresenter& processEnds(int exitCode) { exitCode_ = exitCode; return *this; }
+  // The measures screenMetrics() reports; the defaults until set.
+  ScriptedPresenter& screen(const ScreenMetrics& m) { screen_ = m; return *this; }
   // The user clicks "Cancelar" on the progress window; the click is handled
   // (with its question) at the next processPendingEvents().
   void clickCancel() { cancelClicks_++; }
@@ -125,6 +127,7 @@ class ScriptedPresenter : public Presenter {
   std::optional<std::string> chooseFolder(const FolderRequest& request) override;
   std::optional<std::uint32_t> chooseColour(Window* owner, std::uint32_t initial) override;
   std::optional<FontChoice> chooseFont(Window* owner, const FontChoice& initial) override;
+  ScreenMetrics screenMetrics() const override { return screen_; }
 
  private:
   struct Answer {
@@ -156,6 +159,7 @@ class ScriptedPresenter : public Presenter {
   bool documentsOpen_ = true;
   bool trashWorks_ = true;
   int exitCode_ = 0;
+  ScreenMetrics screen_;
 };
 
 }  // namespace ui

@@ -1,17 +1,36 @@
 #pragma once
 // What Qt-free code knows of a window and of a control: enough to disable an
-// owner while a progress window runs and to put the focus back on a faulty
-// field. The GUI layer implements these over its widgets; a window that
-// cannot be disabled keeps the base's "not handled" behaviour.
+// owner while a progress window runs, to put the focus back on a faulty
+// field, and to read and set where a window stands on the screen (the
+// screen-layout registry places every dialog and list window). The GUI layer
+// implements these over its widgets; a window that cannot do one keeps the
+// base's "not handled" behaviour (an empty rectangle, no move, no owner).
 // Objects are owned by the windows they stand for.
 
 namespace ui {
+
+// A rectangle in screen pixels: the window's top-left corner and its size.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect&) const = default;
+};
 
 class Window {
  public:
   virtual ~Window() = default;
   virtual void DISABLE() {}
   virtual void ENABLE() {}
+  // The window's rectangle on the screen, its frame included.
+  virtual Rect frameRect() const { return {}; }
+  // Moves and sizes the window so that frameRect() gives r, and repaints
+  // it. Some desktops (Wayland) place windows themselves: there the
+  // position is a request the desktop may ignore.
+  virtual void setFrameRect(const Rect& r) { (void)r; }
+  // The window this one belongs to, or null for a window of its own.
+  virtual Window* owner() const { return nullptr; }
 };
 
 class Control {

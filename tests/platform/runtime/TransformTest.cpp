@@ -110,7 +110,8 @@ TEST_F(TransformTest, FunctionsOnNumbers) {
   setCentury(true);
   expectAll({
       {0, "@Z 999,999.99", "          "},
-      {0.004, "@Z 999,999.99", "          "},  // zero at the decimals shown
+      {0.004, "@Z 999,999.99", "      0,00"},  // blank only when zero, not when it rounds to zero
+      {-0.004, "@Z 999.99", "  0,00"},
       {0.01, "@Z 999,999.99", "      0,01"},
       {123456, "@R 9999-99", "1234-56"},
       {12032005, "@D", "12/03/2005"},
@@ -156,6 +157,16 @@ TEST_F(TransformTest, DatesAndLogicals) {
       {true, "Y", "Y"},
       {false, "Y", "N"},
       {Value(), "999", ""},
+  });
+}
+
+TEST_F(TransformTest, LettersOnlyFunction) {
+  expectAll({
+      {"ab12c", "@A", "ab  c"},
+      {"año 5", "@A!", "AÑO  "},
+      {"a1b2", "@A XXXX", "a b "},
+      {"a1b2", "@AR XX-XX", "a -b "},
+      {"abc", "@A XXXXX", "abc"},
   });
 }
 

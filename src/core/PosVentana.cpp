@@ -1,0 +1,23 @@
+#include "core/PosVentana.h"
+
+#include <cmath>
+
+namespace {
+
+int entero(const Value& v) { return static_cast<int>(std::lround(v.toNumber())); }
+
+}  // namespace
+
+ui::Rect rectDePosicion(const Array& posicion) {
+  return {entero(posicion.at(1)), entero(posicion.at(2)), entero(posicion.at(3)), entero(posicion.at(4))};
+}
+
+Array posicionDeRect(const ui::Rect& r) { return Array{r.left, r.top, r.width, r.height}; }
+
+Array MIRAPOSWINDOW(const ui::Window& ventana) { return posicionDeRect(ventana.frameRect()); }
+
+void PONPOSWINDOW(ui::Window& ventana, const Array& posicion) {
+  if (posicion.at(1).toNumber() < 0) posicion.at(1) = Value(0);
+  if (posicion.at(2).toNumber() < 0) posicion.at(2) = Value(0);
+  ventana.setFrameRect(rectDePosicion(posicion));
+}

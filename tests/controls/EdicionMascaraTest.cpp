@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "GuionTeclas.h"
+#include "controls/EdicionMascara.h"
+#include "controls/Globals.h"
+#include "core/Globals.h"
+#include "platform/runtime/Settings.h"
+
+namespace {
+
+class EdicionMascaraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetSettings();  // decimal ",", thousands "."
+    resetCoreGlobals();
+    resetControlsGlobals();
+    setCentury(true);  // dates "dd/mm/yyyy"
+  }
+  void TearDown() override {
+    resetSettings();
+    resetControlsGlobals();
+  }
+};
+
+Date fecha(int d, int m, int a) { return Date::fromYmd(a, m, d); }
+
+// One row: the edit set up by picture, type and value, the caret (or a
+// selection, 0-based start and end exclusive), insert mode or not, a key
+// script; then the edit text, the caret, the beeps and, when given, the
+// value after the commit.
+struct Fila {
+  const char* nombre;
+  std::string picture;
+  char tipo;
+  Value inicio;
+  int caret;
+  int selIni = -1, selFin = -1;
+  bool insertar = false;
+  std::string guion;
+  std::string texto;
+  int caretFinal;
+  int pitidos = 0;
+  std::optional<Value> valor = std::nullopt;
+};
+
+void pruebaFilas(const std::vector<Fila>& filas) {
+  for (const auto& f : filas) {
+    SCOPED_TRACE(f.nombre);
+    resetControlsGlobals();
+    GINSERTAR = f.insertar;
+    EdicionMascara m;
+    m.TYPE(f.tipo);
+    m.PICTURE(f.picture);
+    m.VALUE_(f.inicio);
+    if (f.selIni >= 0) m.SELECTION(f.selIni, f.selFin, f.selFin + 1);
+    else m.CURPOS_(f.caret);
+    tecleaGuion(m, f.guion);
+    EXPECT_EQ(m.TEXTOEDICION(), f.texto);
+    EXPECT_EQ(m.textoVentana(), f.texto);
+    EXPECT_EQ(m.CURPOS_(), f.caretFinal);
+    EXPECT_EQ(m.pitidos(), f.pitidos);
+    if (f.valor) {
+      m.UPDATE_();
+      const Value& v = m.valor();
+      if (f.valor->isNumber() && v.isNumber())
+        EXPECT_NEAR(v.asNumber(), f.valor->asNumber(), 1e-9);
+      else
+        EXPECT_EQ(valueToDebugText(v), valueToDebugText(*f.valor));
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(EdicionMascaraTest, NumerosComoEnUnaCalculadora) {
+  pruebaFilas({
+      {"ejemplo: 5 7 (la parte entera aún tiene sitio)", "999.99", 'N', 0, 1, -1, -1, false, "5 7", " 57,00", 4},
+      {"ejemplo: 5 7 8 (parte entera llena)", "999.99", 'N', 0, 1, -1, -1, false, "5 7 8", "578,00", 5},
+      {"ejemplo: 9 pasa a los decimales", "999.99", 'N', 0, 1, -1, -1, false, "5 7 8 9", "578,90", 6, 0, 578.9},
+      {"la parte entera llena no admite más", "999.99", 'N', 0, 1, -1, -1, false, "5 7 8 9 1 2", "578,91", 7, 1,
+       578.91},
+      {"miles al teclear", "9,999.99", 'N', 0, 1, -1, -1, false, "1 2 3 4", "1.234,00", 7, 0, 1234},
+      {"desde la coma el cero se empuja", "9,999.99", 'N', 0, 6, -1, -1, false, "1", "   01,00", 6, 0, 1},
+      {"sin punto decimal", "99999", 'N', 0, 1, -1, -1, false, "1 2 3 4", " 1234", 6, 0, 1234},
+      {"sin punto decimal lleno pita", "99999", 'N', 0, 1, -1, -1, false, "1 2 3 4 5 6", "12345", 6, 1, 12345},
+      {"tras el último con cero delante", "99999", 'N', 0, 6, -1, -1, false, "1 2 3 4 5", "01234", 6, 1, 1234},
+      {"la tecla decimal salta a los decimales", "999.99", 'N', 0, 1, -1, -1, false, ", 5", "  0,50", 6, 0, 0.5},
+      {"el punto también", "999.99", 'N', 12, 1, -1, -1, false, ". 2 5", " 12,25", 7, 0, 12.25},
+      {"un blanco no hace nada", "999.99", 'N', 12, 1, -1, -1, false, "<Sp>", " 12,00", 1},
+      {"una letra pita", "999.99", 'N', 12, 4, -1, -1, false, "a", " 12,00", 4, 1, 12},
+      {"insertar entre 1 y 2", "999.99", 'N', 12, 3, -1, -1, true, "5", "152,00", 3, 0, 152},
+      {"Insert cambia el modo", "999.99", 'N', 12, 3, -1, -1, false, "<Ins> 5", "152,00", 3, 0, 152},
+      {"decimales en inserción empujan", "999.99", 'N', 1.5, 5, -1, -1, true, "7", "  1,75", 6, 0, 1.75},
+  });
+}
+
+TEST_F(EdicionMascaraTest, SignoMenosYMas) {
+  pruebaFilas({
+      {"- pone el signo delante", "999.99", 'N', 45, 1, -1, -1, false, "-", "-45,00", 1, 0, -45},
+      {"- otra vez lo quita", "999.99", 'N', 45, 1, -1, -1, false, "- -", " 45,00", 1, 0, 45},
+      {"+ quita el signo", "999.99", 'N', -45, 1, -1, -1, false, "+", " 45,00", 1, 0, 45},
+      {"+ en positivo no cambia", "999.99", 'N', 45, 1, -1, -1, false, "+", " 45,00", 1, 0, 45},
+      {"el signo sigue al teclear", "999.99", 'N', -5, 4, -1, -1, false, "7", "-57,00", 5, 0, -57},
+      {"signo delante del separador de miles", "9,999.99", 'N', 123, 1, -1, -1, false, "-", " -123,00", 1, 0,
+       -123},
+      {"sin sitio para el signo", "9,999.99", 'N', 1234, 1, -1, -1, false, "-", "1.234,00", 1, 0, 1234},
+  });
+}
+
+TEST_F(EdicionMascaraTest, BorrarYMoverElCursor) {
+  pruebaFilas({
+      {"Supr en el primer decimal", "99.99", 'N', 12.5, 4, -1, -1, false, "<Del>", "12,00", 4, 0, 12},
+      {"Retroceso tras el 2 de 1.234", "9,999.99", 'N', 1234, 4, -1, -1, false, "<BS>", "  134,00", 4, 0, 134},
+      {"Retroceso en la posición 1 pita", "999.99", 'N', 123, 1, -1, -1, false, "<BS>", "123,00", 1, 1, 123},
+      {"selección de la parte entera a los decimales", "999.99", 'N', 123.45, 0, 1, 5, false, "<Del>",
+       "  1,05", 3, 0, 1.05},
+      {"selección desde la coma pita", "999.99", 'N', 123.45, 0, 3, 5, false, "<Del>", "123,45", 4, 1,
+       123.45},
+      {"Supr en un literal no hace nada", "999.99", 'N', 123.45, 4, -1, -1, false, "<Del>", "123,45", 4, 0},
+      {"teclear sobre una selección", "999.99", 'N', 123.45, 0, 1, 3, false, "9", " 19,45", 4, 0, 19.45},
+      {"Izquierda sobre un número lleno", "9,999.99", 'N', 1234, 7, -1, -1, false, "<Left> <Left>",
+       "1.234,00", 4},
+      {"Izquierda salta el separador de miles", "9,999.99", 'N', 1234, 3, -1, -1, false, "<Left>", "1.234,00",
+       1},
+      {"Izquierda con blanco delante", "9,999.99", 'N', 123, 6, -1, -1, false, "<Left>", "  123,00", 5},
+      {"Izquierda en 1 se queda", "999.99", 'N', 123, 1, -1, -1, false, "<Left>", "123,00", 1},
+      {"Inicio va al primer dígito", "9,999.99", 'N', 123, 6, -1, -1, false, "<Home>", "  123,00", 3},
+      {"Fin tras la última posición", "9,999.99", 'N', 123, 3, -1, -1, false, "<End>", "  123,00", 9},
+      {"Derecha con blanco delante", "9,999.99", 'N', 123, 3, -1, -1, false, "<Right>", "  123,00", 4},
+      {"Derecha al final se queda", "999.99", 'N', 123, 7, -1, -1, false, "<Right>", "123,00", 7},
+      {"Esc no toca nada", "999.99", 'N', 123, 2, -1, -1, false, "<Esc>", "123,00", 2},
+  });
+}
+
+TEST_F(EdicionMascaraTest, PegarYCortar) {
+  pruebaFilas({
+      {"Ctrl+V con letras en un número", "999.99", 'N', 0, 1, -1, -1, false, "^V:1a2", " 12,00", 4, 1, 12},
+      {"un pegado pita una vez como mucho", "999.99", 'N', 0, 1, -1, -1, false, "^V:a1bc2d", " 12,00", 4, 1,
+       12},
+      {"la coma del pegado salta a los decimales", "999.99", 'N', 0, 1, -1, -1, false, "^V:12,5", " 12,50", 6,
+       0, 12.5},
+      {"pegar en una fecha", "99/99/9999", 'D', fecha(12, 3, 2005), 1, -1, -1, false, "^V:01042006",
+       "01/04/2006", 11, 0, fecha(1, 4, 2006)},
+      {"pegar texto", "XXXXX", 'C', "", 1, -1, -1, false, "^V:abcdefg", "abcde", 6, 1, "abcde"},
+  });
+  EdicionMascara m;
+  m.PICTURE("XXXXX");
+  m.VALUE_("abcde");
+  m.SELECTION(1, 3, 4);
+  std::string portapapeles;
+  tecleaGuion(m, "^X", &portapapeles);
+  EXPECT_EQ(portapapeles, "bc");
+  EXPECT_EQ(m.TEXTOEDICION(), "ade  ");
+  EXPECT_EQ(m.CURPOS_(), 2);
+  m.CURPOS_(3);
+  EXPECT_FALSE(m.CUT().has_value());  // nothing selected
+}
+
+TEST_F(EdicionMascaraTest, FechasTextosYLogicos) {
+  const Date d = fecha(12, 3, 2005);
+  pruebaFilas({
+      {"fecha: sobrescribe y salta las barras", "@D", 'D', d, 1, -1, -1, false, "0 1", "01/03/2005", 4, 0,
+       fecha(1, 3, 2005)},
+      {"fecha: en inserción también sobrescribe", "@D", 'D', d, 1, -1, -1, true, "0 1", "01/03/2005", 4, 0,
+       fecha(1, 3, 2005)},
+      {"fecha: Supr borra y avanza", "@D", 'D', d, 1, -1, -1, false, "<Del>", " 2/03/2005", 2},
+      {"fecha: Supr sobre la barra", "@D", 'D', d, 3, -1, -1, false, "<Del>", "12/03/2005", 4},
+      {"fecha: Retroceso al principio pita", "@D", 'D', d, 1, -1, -1, false, "<BS>", "12/03/2005", 1, 1},
+      {"fecha: una letra pita", "@D", 'D', d, 1, -1, -1, false, "x", "12/03/2005", 1, 1, d},
+      {"texto: sobrescribe", "XXXXX", 'C', "abc", 2, -1, -1, false, "Z", "aZc  ", 3, 0, "aZc  "},
+      {"texto: inserta y empuja", "XXXXX", 'C', "abc", 2, -1, -1, true, "Z", "aZbc ", 3, 0, "aZbc "},
+      {"texto: tras la última posición pita", "XXXXX", 'C', "abcde", 6, -1, -1, false, "f", "abcde", 6, 1},
+      {"texto: Supr cierra el hueco", "XXXXX", 'C', "abcde", 2, -1, -1, false, "<Del>", "acde ", 2},
+      {"texto: Retroceso", "XXXXX", 'C', "abcde", 3, -1, -1, false, "<BS>", "acde ", 2},
+      {"texto: Fin tras lo escrito", "XXXXX", 'C', "abc", 1, -1, -1, false, "<End>", "abc  ", 4},
+      {"texto: teclear sobre una selección", "XXXXX", 'C', "abcde", 0, 1, 3, false, "Z", "aZe  ", 3},
+      {"plantilla !: mayúsculas", "!!!", 'C', "", 1, -1, -1, false, "a ñ", "AÑ ", 3, 0, "AÑ "},
+      {"función !: mayúsculas", "@! XXX", 'C', "", 1, -1, -1, false, "a b", "AB ", 3},
+      {"A no admite dígitos", "AAA", 'C', "", 1, -1, -1, false, "1 á", "á  ", 2, 1},
+      {"N: letras y dígitos", "NNN", 'C', "", 1, -1, -1, false, "1 - b", "1b ", 3, 1},
+      {"literal de texto se salta", "@R 99-99", 'C', "", 1, -1, -1, false, "1 2 3", "12-3 ", 5, 0, "123 "},
+      {"lógico: y es verdadero", "L", 'L', false, 1, -1, -1, false, "y", "y", 2, 0, true},
+      {"lógico: t es verdadero", "L", 'L', false, 1, -1, -1, false, "t", "t", 2, 0, true},
+      {"lógico: n es falso", "L", 'L', true, 1, -1, -1, false, "n", "n", 2, 0, false},
+      {"lógico: x pita", "L", 'L', true, 1, -1, -1, false, "x", "T", 1, 1, true},
+      {"sí/no: T no es letra de Y", "Y", 'L', true, 1, -1, -1, false, "t", "Y", 1, 1},
+  });
+}
+
+TEST_F(EdicionMascaraTest, TeclasDeFecha) {
+  const Date d = fecha(31, 1, 2005);
+  const Date hoy = Date::today();
+  struct Caso { const char* tecla; Date inicio; Date esperada; };
+  for (const auto& c : std::vector<Caso>{
+           {"+", d, fecha(1, 2, 2005)}, {"d", d, fecha(1, 2, 2005)}, {"-", d, fecha(30, 1, 2005)},
+           {"D", d, fecha(30, 1, 2005)}, {"m", d, fecha(28, 2, 2005)}, {"M", d, fecha(31, 12, 2004)},
+           {"a", d, fecha(31, 1, 2006)}, {"A", d, fecha(31, 1, 2004)}, {"*", d, hoy}, {"<Sp>", d, Date{}},
+           {"x", d, d}, {"+", Date{}, hoy}, {"-", Date{}, hoy}, {"m", Date{}, hoy}, {"a", Date{}, hoy}}) {
+    SCOPED_TRACE(std::string(c.tecla) + " " + DToC(c.inicio));
+    EdicionMascara m;
+    m.TYPE('D');
+    m.PICTURE("@D");
+    m.VALUE_(c.inicio);
+    tecleaGuion(m, c.tecla);
+    EXPECT_EQ(m.TEXTOEDICION(), DToC(c.esperada));
+    if (std::string(c.tecla) != "x") {
+      // The value changes at once, without a commit.
+      EXPECT_EQ(m.valor().toDate(), c.esperada);
+      EXPECT_EQ(m.VALUECHANGED, c.esperada != c.inicio);
+    }
+  }
+  // Read-only: the date keys do nothing, and nothing else either.
+  EdicionMascara m;
+  m.TYPE('D');
+  m.PICTURE("@D");
+  m.VALUE_(d);
+  m.READONLY = true;
+  EventoEdicion e;
+  e.tipo = EventoEdicion::Tipo::Caracter;
+  e.car = '+';
+  EXPECT_EQ(m.DISPATCH(e), RespuestaEdicion::Plataforma);
+  EXPECT_EQ(m.valor().toDate(), d);
+}
+
+TEST_F(EdicionMascaraTest, ElDespachoDejaAlPlataformaLoQueNoEsSuyo) {
+  EdicionMascara m;
+  m.TYPE('N');
+  m.PICTURE("999.99");
+  m.VALUE_(1);
+  using T = EventoEdicion::Tipo;
+  using R = RespuestaEdicion;
+  auto tecla = [&](T tipo, int k, char32_t c, bool shift, bool ctrl) {
+    EventoEdicion e;
+    e.tipo = tipo;
+    e.tecla = k;
+    e.car = c;
+    e.shift = shift;
+    e.ctrl = ctrl;
+    return m.DISPATCH(e);
+  };
+  EXPECT_EQ(tecla(T::TeclaAbajo, tecla::Izquierda, 0, true, false), R::Plataforma);  // Shift selects
+  EXPECT_EQ(tecla(T::TeclaAbajo, tecla::Izquierda, 0, false, true), R::Plataforma);  // Ctrl
+  EXPECT_EQ(tecla(T::TeclaAbajo, tecla::Arriba, 0, false, false), R::Plataforma);
+  EXPECT_EQ(tecla(T::TeclaAbajo, tecla::Insertar, 0, false, false), R::Plataforma);
+  EXPECT_EQ(tecla(T::Caracter, 0, 3, false, true), R::Copiar);
+  EXPECT_EQ(tecla(T::Caracter, 0, 22, false, true), R::Pegar);
+  EXPECT_EQ(tecla(T::Caracter, 0, 24, false, true), R::Cortar);
+  EXPECT_EQ(tecla(T::Caracter, 0, 26, false, true), R::Deshacer);
+  EXPECT_EQ(tecla(T::Pegar, 0, 0, false, false), R::Pegar);
+  EXPECT_EQ(tecla(T::Caracter, 0, 13, false, false), R::Consumido);  // Enter as a character
+  m.permiteSeleccion = false;
+  EXPECT_EQ(tecla(T::TeclaAbajo, tecla::Izquierda, 0, true, false), R::Consumido);
+  // No template, or read-only: every key is the platform's.
+  EdicionMascara libre;
+  EventoEdicion e;
+  e.tipo = T::Caracter;
+  e.car = 'a';
+  EXPECT_EQ(libre.DISPATCH(e), R::Plataforma);
+  m.READONLY = true;
+  EXPECT_EQ(m.DISPATCH(e), R::Plataforma);
+}
+
+TEST_F(EdicionMascaraTest, ElInsertEsUnoParaTodasLasEdiciones) {
+  EdicionMascara a, b;
+  for (auto* m : {&a, &b}) {
+    m->TYPE('N');
+    m->PICTURE("999.99");
+    m->VALUE_(12);
+  }
+  EXPECT_TRUE(a.modoSobrescribir());
+  tecleaGuion(a, "<Ins>");
+  EXPECT_FALSE(b.modoSobrescribir());
+  b.sobrescritura = 2;  // always overwrite
+  EXPECT_TRUE(b.modoSobrescribir());
+}
+
+// With "." as the decimal sign the thousands positions are still the
+// template's "," characters, and they take the thousands sign ",".
+TEST_F(EdicionMascaraTest, SignoDecimalPunto) {
+  setDecimalSign(".");
+  setThousandsSign(",");
+  GSIGNODECIMAL = ".";
+  GSIGNOMILES = ",";
+  pruebaFilas({
+      {"miles al teclear", "9,999.99", 'N', 0, 1, -1, -1, false, "1 2 3 4", "1,234.00", 7, 0, 1234},
+      {"la coma también salta a los decimales", "9,999.99", 'N', 12, 1, -1, -1, false, ", 5", "   12.50", 8, 0,
+       12.5},
+      {"Retroceso cierra los miles", "9,999.99", 'N', 1234, 4, -1, -1, false, "<BS>", "  134.00", 4, 0, 134},
+      {"pegar con el punto decimal", "9,999.99", 'N', 0, 1, -1, -1, false, "^V:12.5", "   12.50", 8, 0,
+       12.5},
+  });
+}
