@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/MensEspera.h"
+#include "core/Parametros.h"
 #include "core/Registros.h"
 #include "core/Servidores.h"
 #include "core/Texto.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kEmitidas = 4, kExapun = 5, kExtras = 7, kMovBancos = 9, kRecibidas = 14;
+constexpr int kEmitidas = 4, kExapun = 5, kExtras = 7, kRecibidas = 14;
 // MULTI holds one character: " " and "1" to "9".
 constexpr std::uint32_t kMaxAsientos = 10;
 
@@ -185,6 +186,32 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
     MENSESPERAPOSICION(total32(i));
     UNEXTRA();
     extra->SKIP();
+  }
+  return *this;
+}
+
+REGENERAASIENTOS& REGENERAASIENTOS::TODOSEMITIDAS() {
+  std::shared_ptr<JSERVER> t = registro().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()));
+  t->GOTOP();
+  MENSESPERATOTAL(total32(t->RECCOUNT()));
+  MENSESPERATEXTO("Procesando Facturas Emitidas ...");
+  for (long i = 1; !t->EOF_(); ++i) {
+    MENSESPERAPOSICION(total32(i));
+    UNAEMITIDA();
+    t->SKIP();
+  }
+  return *this;
+}
+
+REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() {
+  std::shared_ptr<JSERVER> t = registro().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
+  t->GOTOP();
+  MENSESPERATOTAL(total32(t->RECCOUNT()));
+  MENSESPERATEXTO("Procesando Facturas Recibidas ...");
+  for (long i = 1; !t->EOF_(); ++i) {
+    MENSESPERAPOSICION(total32(i));
+    UNARECIBIDA();
+    t->SKIP();
   }
   return *this;
 }
