@@ -63,6 +63,10 @@ struct PropietarioFalso : PROPIETARIOGRID {
     if (conRehacerAncho) llamadas.push_back("PANTALLAREHACERANCHO");
     return conRehacerAncho;
   }
+  bool GRIDCOLBOTONDERECHO(int columna) override {
+    llamadas.push_back("GRIDCOLBOTONDERECHO " + std::to_string(columna));
+    return true;
+  }
   std::optional<bool> GRIDSIEDITAMOS(const std::string&, long, const std::string&) override { return veto; }
 };
 
