@@ -276,4 +276,23 @@ TEST_F(EdicionGrid, ClicksOnRowsAndHeaders) {
       << "a double click at 17 counts as row 1";
 }
 
+TEST_F(EdicionGrid, TheOwnerColoursEachRowWithTheServerOnItsRecord) {
+  grid.SIPREGUNTACOLOR = true;
+  std::vector<long> vistos;
+  propietario.preguntaColor = [&](bool actual, COLORESFILA& c) {
+    vistos.push_back(servidor->RECNO() * (actual ? -1 : 1));
+    if (servidor->RECNO() == 3) c.TMPCOLORFONDO = RGBGRID(1, 2, 3);
+  };
+  servidor->GOTO(7);
+  EXPECT_EQ(grid.coloresFila(3).TMPCOLORFONDO, RGBGRID(1, 2, 3));
+  EXPECT_EQ(servidor->RECNO(), 7) << "put back after asking";
+  const COLORESFILA actual = grid.coloresFila(2);
+  EXPECT_EQ(actual.TMPCOLORFONDO, grid.COLORFONDOCA) << "the whole current row in the current colours";
+  EXPECT_EQ(servidor->RECNO(), 2) << "painting the current row leaves the server there";
+  grid.SILINEACOMPLETA = false;
+  EXPECT_EQ(grid.coloresFila(2).TMPCOLORFONDO, grid.COLORFONDO);
+  EXPECT_EQ(grid.coloresFila(15).TMPCOLORFONDO, grid.COLORFONDO) << "beyond the page: nobody asked";
+  EXPECT_EQ(vistos, (std::vector<long>{3, -2, -2}));
+}
+
 }  // namespace
