@@ -1,8 +1,9 @@
 #pragma once
 // The appearance a grid copies when it is made: colours, row height and
-// font of the run's list defaults. One seam, so the grid takes them from
-// wherever the general parameters keep them; until core carries
-// GDLVCONFDEFECTO these are the factory values.
+// font of the run's list defaults (GDLVCONFDEFECTO, made with its factory
+// values when still empty). A grid copies them once, so a later change of
+// the defaults reaches only grids made afterwards; tests hand their own.
+// The members' initial values are the factory ones.
 
 #include <cstdint>
 #include <string>
@@ -27,5 +28,5 @@ struct DEFECTOSGRID {
   std::int32_t ALTURALINEA = 18;
 };
 
-// The defaults in force now.
+// GDLVCONFDEFECTO's values now.
 DEFECTOSGRID defectosGrid();

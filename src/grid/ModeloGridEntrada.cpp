@@ -106,7 +106,9 @@ void ModeloGrid::RUEDA(int delta, bool ctrl) {
 }
 
 int ModeloGrid::filaDatos(int d) const {
-  if (TAMFILA <= 0 || d < TAMCABECERA) return 0;
+  if (TAMFILA <= 0) return 0;
+  // Truncated toward zero: the pixel just above the header's edge counts
+  // as row 1 for a double click, whose header test is one pixel stricter.
   const int fila = (d - TAMCABECERA) / TAMFILA + 1;
   return (fila >= 1 && fila <= FILASBUFFER && fila <= FILASLEIDAS) ? fila : 0;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FalsosGrid.h"
+#include "core/DlvConfDefecto.h"
+#include "core/Globals.h"
 #include "grid/CeldasGrid.h"
 #include "grid/TeclasGrid.h"
 #include "platform/runtime/Settings.h"
@@ -322,6 +324,27 @@ TEST_F(ColumnasGrid, ControlKeysReachTheOwner) {
   propietario.conTeclaPulsada = true;
   grid.CARACTER('a');
   EXPECT_EQ(propietario.llamadas, (std::vector<std::string>{"GRIDTECLAPULSADA 97"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DefectosGrid, AGridCopiesTheRunsDefaultsWhenMade) {
+  GDLVCONFDEFECTO.reset();
+  EXPECT_EQ(defectosGrid().COLORTEXTO, RGBGRID(64, 0, 0)) << "made with the factory values";
+  EXPECT_EQ(defectosGrid().ALTURALINEA, 18);
+  dlvConfDefecto().ALTURALINEA = 22;
+  dlvConfDefecto().COLORFONDO = RGBGRID(255, 255, 255);
+  PropietarioFalso p;
+  VistaFalsa v;
+  ModeloGrid g(p, v);
+  EXPECT_EQ(g.TAMFILA, 22);
+  EXPECT_EQ(g.TAMCABECERA, 22);
+  EXPECT_EQ(g.COLORLINEAS, RGBGRID(166, 166, 166));
+  dlvConfDefecto().ALTURALINEA = 30;
+  EXPECT_EQ(g.TAMFILA, 22) << "a later change does not reach it";
+  GDLVCONFDEFECTO.reset();
 }
 
 }  // namespace

@@ -246,4 +246,53 @@ TEST_F(EdicionGrid, LosingTheFocusToTheNewEditorGoesOn) {
   EXPECT_EQ(propietario.llamadas.front(), "GRIDPONVALOR 2 NOMBRE FOCO");
 }
 
+TEST_F(EdicionGrid, ClicksOnRowsAndHeaders) {
+  grid.SIEDITABLE = false;
+  propietario.conBotonDerecho = true;
+  propietario.conCambiaOrden = true;
+  propietario.conDobleClic = true;
+  servidor->GOTO(9);
+  grid.PULSABOTON(1, 10, 18 + 18 * 3 + 2);
+  EXPECT_EQ(grid.FILAACTUAL, 4);
+  EXPECT_EQ(servidor->RECNO(), 9) << "the left button does not move the server";
+  grid.PULSABOTON(2, 5000, 18 + 18 * 5 + 2);
+  EXPECT_EQ(grid.FILAACTUAL, 6);
+  EXPECT_EQ(grid.COLUMNAACTIVA, 1) << "right of the last column: the active column stays";
+  EXPECT_EQ(servidor->RECNO(), 6) << "the right button moves it before telling the owner";
+  grid.PULSABOTON(2, 100, 17);
+  grid.PULSABOTON(2, 100, 18);
+  grid.PULSABOTON(2, 5000, 5);
+  EXPECT_EQ(propietario.llamadas,
+            (std::vector<std::string>{"GRIDBOTONDERECHO", "GRIDCOLBOTONDERECHO 2", "GRIDCOLBOTONDERECHO 2"}))
+      << "17 and 18 from the top are the header for a press; right of the last column reaches nobody";
+  propietario.llamadas.clear();
+  grid.DOBLECLIC(1, 100, 16);
+  const std::size_t leidas = propietario.llamadas.size();
+  EXPECT_GT(leidas, 1u) << "the order changed: the page is read again";
+  grid.DOBLECLIC(1, 100, 17);
+  ASSERT_EQ(propietario.llamadas.size(), leidas + 1);
+  EXPECT_EQ(propietario.llamadas.front(), "GRIDCAMBIAORDEN IMPORTE");
+  EXPECT_EQ(propietario.llamadas.back(), "GRIDDOBLECLICK")
+      << "a double click at 17 counts as row 1";
+}
+
+TEST_F(EdicionGrid, TheOwnerColoursEachRowWithTheServerOnItsRecord) {
+  grid.SIPREGUNTACOLOR = true;
+  std::vector<long> vistos;
+  propietario.preguntaColor = [&](bool actual, COLORESFILA& c) {
+    vistos.push_back(servidor->RECNO() * (actual ? -1 : 1));
+    if (servidor->RECNO() == 3) c.TMPCOLORFONDO = RGBGRID(1, 2, 3);
+  };
+  servidor->GOTO(7);
+  EXPECT_EQ(grid.coloresFila(3).TMPCOLORFONDO, RGBGRID(1, 2, 3));
+  EXPECT_EQ(servidor->RECNO(), 7) << "put back after asking";
+  const COLORESFILA actual = grid.coloresFila(2);
+  EXPECT_EQ(actual.TMPCOLORFONDO, grid.COLORFONDOCA) << "the whole current row in the current colours";
+  EXPECT_EQ(servidor->RECNO(), 2) << "painting the current row leaves the server there";
+  grid.SILINEACOMPLETA = false;
+  EXPECT_EQ(grid.coloresFila(2).TMPCOLORFONDO, grid.COLORFONDO);
+  EXPECT_EQ(grid.coloresFila(15).TMPCOLORFONDO, grid.COLORFONDO) << "beyond the page: nobody asked";
+  EXPECT_EQ(vistos, (std::vector<long>{3, -2, -2}));
+}
+
 }  // namespace

@@ -20,6 +20,10 @@ struct PropietarioFalso : PROPIETARIOGRID {
   std::optional<bool> veto;
   Value valorOperacion;
   std::function<Value(const std::string&)> columna;
+  std::function<void(bool, COLORESFILA&)> preguntaColor;
+  void GRIDPREGUNTACOLOR(const std::string&, bool actual, COLORESFILA& c) override {
+    if (preguntaColor) preguntaColor(actual, c);
+  }
   std::function<void(const std::string&, long, const std::string&, const Value&)> ponValor;
 
   Value COLUMNA(const std::string& campo) override {
@@ -62,6 +66,10 @@ struct PropietarioFalso : PROPIETARIOGRID {
   bool PANTALLAREHACERANCHO() override {
     if (conRehacerAncho) llamadas.push_back("PANTALLAREHACERANCHO");
     return conRehacerAncho;
+  }
+  bool GRIDCOLBOTONDERECHO(int columna) override {
+    llamadas.push_back("GRIDCOLBOTONDERECHO " + std::to_string(columna));
+    return true;
   }
   std::optional<bool> GRIDSIEDITAMOS(const std::string&, long, const std::string&) override { return veto; }
 };

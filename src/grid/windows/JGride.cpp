@@ -17,10 +17,10 @@
 
 // ---- scrollbar and corner button
 
-JGRIDVSBAR::JGRIDVSBAR(JGRIDE* grid) : QScrollBar(Qt::Vertical, grid) {
+JGRIDVSBAR::JGRIDVSBAR(JGRIDE* grid) : QScrollBar(Qt::Vertical, grid), grid_(grid) {
   setFocusPolicy(Qt::NoFocus);
   // The thumb acts only when dropped; dragging it (tracking) does nothing.
-  connect(this, &QAbstractSlider::actionTriggered, grid, [this, grid](int accion) {
+  connect(this, &QAbstractSlider::actionTriggered, grid, [grid](int accion) {
     switch (accion) {
       case SliderSingleStepSub: grid->modelo().VSCROLL(0, 1); break;
       case SliderSingleStepAdd: grid->modelo().VSCROLL(1, 1); break;
@@ -28,9 +28,13 @@ JGRIDVSBAR::JGRIDVSBAR(JGRIDE* grid) : QScrollBar(Qt::Vertical, grid) {
       case SliderPageStepAdd: grid->modelo().VSCROLL(3, 0); break;
       default: break;
     }
-    (void)this;
   });
   connect(this, &QAbstractSlider::sliderReleased, grid, [this, grid] { grid->modelo().VSCROLL(4, sliderPosition()); });
+}
+
+void JGRIDVSBAR::wheelEvent(QWheelEvent* ev) {
+  grid_->modelo().RUEDA(ev->angleDelta().y(), ev->modifiers() & Qt::ControlModifier);
+  ev->accept();
 }
 
 JGRIDPUSHBUTTON::JGRIDPUSHBUTTON(JGRIDE* grid) : QPushButton(grid), grid_(grid) {

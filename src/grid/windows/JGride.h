@@ -24,6 +24,13 @@ class JGRIDVSBAR : public QScrollBar {
   Q_OBJECT
  public:
   explicit JGRIDVSBAR(JGRIDE* grid);
+
+ protected:
+  // The wheel over the bar scrolls the grid, one row per event.
+  void wheelEvent(QWheelEvent* ev) override;
+
+ private:
+  JGRIDE* grid_;
 };
 
 class JGRIDPUSHBUTTON : public QPushButton {

@@ -344,4 +344,27 @@ TEST_F(JGrideTest, ADoubleClickTurnsACheckBoxOver) {
   EXPECT_EQ(propietario.llamadas[0], "GRIDPONVALOR 1 MARCA .F.");
 }
 
+TEST_F(JGrideTest, TheScrollbarsArrowsKeepTheRowAndTheThumbActsOnlyWhenDropped) {
+  JGRIDE& g = monta();
+  ModeloGrid& m = g.modelo();
+  JGRIDVSBAR* barra = g.BARRAVERTICAL();
+  ASSERT_NE(barra, nullptr);
+  EXPECT_EQ(barra->maximum(), 12);
+  m.FILAACTUAL = 5;
+  barra->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(m.RECNOFILA[1], 2);
+  EXPECT_EQ(m.FILAACTUAL, 5) << "the arrow scrolls by a record and keeps row 5";
+  barra->setSliderDown(true);
+  barra->setSliderPosition(12);
+  QApplication::processEvents();
+  EXPECT_EQ(m.GETCURREC(), 6) << "dragging the thumb does nothing";
+  barra->setSliderDown(false);
+  QApplication::processEvents();
+  EXPECT_EQ(m.GETCURREC(), 12) << "dropped at 12";
+  QWheelEvent ev(QPointF(2, 20), barra->mapToGlobal(QPointF(2, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(barra, &ev);
+  EXPECT_EQ(m.GETCURREC(), 11) << "the wheel over the bar moves the grid one row";
+}
+
 }  // namespace

@@ -59,6 +59,21 @@ TEST(Fonts, WindowsFacesMapToTheSystemFamilies) {
   EXPECT_FALSE(QFontInfo(gui::makeFont("MS Sans Serif", 8)).fixedPitch());
 }
 
+TEST(Fonts, LoadWinFontTakesALogicalFontDescription) {
+  // A negative height is the character height in pixels.
+  const QFont f = gui::LOADWINFONT("MS Sans Serif", -11, true, false, true);
+  EXPECT_EQ(f.pixelSize(), 11);
+  EXPECT_TRUE(f.bold());
+  EXPECT_FALSE(f.italic());
+  EXPECT_TRUE(f.underline());
+  EXPECT_FALSE(f.strikeOut());
+  EXPECT_EQ(f.family(), QStringLiteral("Sans Serif"));
+  // A face name longer than 31 characters is cut there.
+  const std::string larga = "Una cara de letra con un nombre muy largo";
+  EXPECT_EQ(gui::LOADWINFONT(larga, -10, false, false, false).family(), QString::fromStdString(larga.substr(0, 31)));
+  EXPECT_GT(gui::LOADWINFONT("Arial", 0, false, false, false).pointSizeF(), 0) << "0: the default size";
+}
+
 TEST(DialogUnits, FollowTheDialogFontsAverageWidthAndHeight) {
   const QFont font = gui::makeFont("MS Shell Dlg", 8);
   const gui::DialogUnits u = gui::DialogUnits::of(font);
