@@ -11,7 +11,7 @@
 #include "grid/EspecificacionCelda.h"
 #include "grid/TeclasGrid.h"
 #include "grid/windows/EditoresGrid.h"
-#include "grid/windows/ImagenesGrid.h"
+#include "controls/windows/Imagenes.h"
 #include "platform/gui/Fonts.h"
 #include "platform/ui/Presenter.h"
 
@@ -41,7 +41,7 @@ JGRIDPUSHBUTTON::JGRIDPUSHBUTTON(JGRIDE* grid) : QPushButton(grid), grid_(grid) 
   setFlat(true);
   setFocusPolicy(Qt::NoFocus);
   setToolTip(QStringLiteral("Cambiar configuración"));
-  setIcon(QIcon(imagenGrid("BMPMASPQ")));
+  setIcon(QIcon(BMPMASPQ()));
 }
 
 void JGRIDPUSHBUTTON::mousePressEvent(QMouseEvent* ev) {
