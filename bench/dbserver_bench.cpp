@@ -1,11 +1,12 @@
-// DBSERVER on a journal ("Diario") of 200,000 lines with its five orders,
-// the for-condition order included: appends with every order maintained
-// (one commit at the end, or one every 1,000 records), rebuilding the five
-// orders, 100,000 random seeks on NUMERO and a full
-// scan in order CUENTA; and, for reference, the table alone loading records
-// in random order. Each reports its rate and the process's peak resident
-// memory; lines are made on the fly, so memory is the engine's.
-// links: platform_dbf platform_expr platform_os platform_runtime
+// DBSERVER on a journal ("Diario") of 200,000 lines with the fields and
+// the five orders of its catalogue row, the for-condition order included:
+// appends with every order maintained (one commit at the end, or one every
+// 1,000 records), rebuilding the five orders, 100,000 random seeks on
+// NUMERO and a full scan in order CUENTA; and, for reference, the table
+// alone loading records in random order. Each reports its rate and the
+// process's peak resident memory; lines are made on the fly, so memory is
+// the engine's.
+// links: core platform_dbf platform_expr platform_os platform_runtime
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/JServer.h"
+#include "core/tablas/Catalogo.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Date.h"
@@ -36,22 +39,14 @@ constexpr long kSeeks = 100000;
 constexpr long kPerEntry = 5;  // a header and four lines
 const long kEntries = kLines / kPerEntry;
 
-std::vector<FieldDef> diarioFields() {
-  return {{"ASIENTO", 'N', 7, 0},   {"FECHA", 'D', 8, 0},  {"TPASIENTO", 'C', 1, 0}, {"CLAVE", 'C', 3, 0},
-          {"CLAVE_ORI", 'C', 4, 0}, {"TIPO", 'C', 1, 0},   {"NUMERO", 'N', 10, 0},   {"IMPORTE", 'N', 14, 2},
-          {"CUENTA", 'C', 12, 0},   {"SALDO", 'N', 14, 2}, {"MULTI", 'C', 1, 0},     {"MARCA", 'C', 1, 0}};
-}
+// The journal's layout and orders, as its catalogue row declares them.
+std::vector<FieldDef> diarioFields() { return camposTabla(filaTablaObligada("FDIARIO")); }
 
 std::vector<OrderDef> diarioOrders() {
-  return {{"FECHA",
-           "DTOS(FECHA)+TPASIENTO+CLAVE+IF(TIPO=\"B\",\"Y\",TIPO)+CLAVE_ORI+STR(NUMERO,10)+IF(CUENTA=\" \",\"A\", "
-           "\"B\")+MULTI",
-           "", false},
-          {"NUMERO", "TIPO+STR(NUMERO,10)+MULTI", "", false},
-          {"CUENTA", "CUENTA+DTOS(FECHA)+TPASIENTO+CLAVE+IF(TIPO=\"B\",\"Y\",TIPO)+CLAVE_ORI+STR(NUMERO,10)+MULTI", "",
-           false},
-          {"TPASIENTO", "DTOS(FECHA)+TPASIENTO", "TPASIENTO=\"A\".AND.EMPTY(CUENTA)", false},
-          {"MARCA", "MARCA", "", false}};
+  std::vector<OrderDef> v;
+  for (const FilaOrden& o : ordenesTabla(filaTablaObligada("FDIARIO")))
+    v.push_back({o.etiqueta, o.clave, o.condicion, !o.ascendente});
+  return v;
 }
 
 std::uint32_t mix(std::uint32_t x) {

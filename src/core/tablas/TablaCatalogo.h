@@ -7,6 +7,7 @@
 // field that the file lacks, or holds with another type, makes its
 // properties throw Error, and no other field is touched.
 
+#include <concepts>
 #include <string>
 #include <vector>
 

@@ -2,8 +2,9 @@
 # Lists the keys of every tag of a compound index as Perl's XBase::Index
 # reads them, one line "TAG<TAB>key<TAB>record" per key, in the tag's own
 # order (descending tags reversed). Key types come from the table beside
-# the index: character keys print without trailing blanks, numeric keys
-# with four decimals, date keys as Julian day numbers. A tag with a
+# the index (a key that is not a field is text): character keys print
+# without trailing blanks, numeric keys with four decimals, date keys as
+# Julian day numbers. A tag with a
 # for-condition first gets a line "TAG<TAB>FOR<TAB>condition".
 # Usage: cdx_keys.pl file.cdx file.dbf
 use strict;
@@ -22,12 +23,13 @@ for my $tag ($top->tags) {
     my $probe = XBase::Index->new($cdx, tag => $tag, type => 'C')
         or die "cannot open tag $tag: " . XBase::Index->errstr;
     my $type = $table->field_type($probe->{'key_string'});
-    die "tag $tag: key expression $probe->{'key_string'} is not a field\n" unless defined $type;
     # XBase::Index decodes dates through Time::JulianDay, which Debian ships
-    # apart; read them as the numbers they are stored as.
-    my $idx = $type eq 'D'
-        ? XBase::Index->new($cdx, tag => $tag, type => 'N')
+    # apart; read them as the numbers they are stored as. A key expression
+    # other than a field (STR(...)+..., UPPER(...)) gives text keys.
+    my $idx = !defined $type ? XBase::Index->new($cdx, tag => $tag, type => 'C')
+        : $type eq 'D' ? XBase::Index->new($cdx, tag => $tag, type => 'N')
         : XBase::Index->new($cdx, tag => $tag, dbf => $table);
+    $type = 'C' unless defined $type;
     die "cannot open tag $tag: " . XBase::Index->errstr unless $idx;
     my @rows;
     $idx->prepare_select;

@@ -1,0 +1,6 @@
+#include "admin/TablasAdmin.h"
+
+void registraTablasAdmin() {
+  registraClaseTabla<FETICOD>();
+  registraClaseTabla<FETIDAT>();
+}

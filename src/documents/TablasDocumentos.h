@@ -1,0 +1,45 @@
+#pragma once
+// The typed classes of the article and document tables, generated from
+// their rows in documents/tablas. registraTablasDocumentos() registers them
+// for abreTabla, and so for the registry slots that name them.
+
+#include "core/tablas/TablaCatalogo.h"
+
+#define VRK_DEF "documents/tablas/FALBEMI.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FALBREC.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FALBREP.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FALBPRE.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FALBINV.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FALBPED.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FAPU.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FAPUPRE.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FARTICULOS.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FARTICULOSC.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FFAMILIAS.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FFAMILIASC.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FFOTOS.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FINFORMES.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FINFAPUN.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FFORMDOC.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FFORMHOJA.def"
+#include "core/tablas/ClaseTabla.inc"
+#define VRK_DEF "documents/tablas/FEXPLANTILLAS.def"
+#include "core/tablas/ClaseTabla.inc"
+
+void registraTablasDocumentos();
