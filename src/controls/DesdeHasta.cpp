@@ -1,20 +1,13 @@
 #include "controls/DesdeHasta.h"
 
+#include "core/Globals.h"
+#include "core/Parametros.h"
 #include "core/Texto.h"
 
-namespace {
-std::function<Date()>& fuente() {
-  static std::function<Date()> f;
-  return f;
-}
-}  // namespace
-
 Date inicioEjercicio() {
-  if (fuente()) return fuente()();
+  if (GPARAMETROS && !GPARAMETROS->FINIEJE().isEmpty()) return GPARAMETROS->FINIEJE();
   return Date::fromYmd(Date::today().year(), 1, 1);
 }
-
-void ponFuenteInicioEjercicio(std::function<Date()> f) { fuente() = std::move(f); }
 
 Date desdePorDefecto(Date desde) { return desde.isEmpty() ? inicioEjercicio() : desde; }
 Date hastaPorDefecto(Date hasta) { return hasta.isEmpty() ? Date::today() : hasta; }

@@ -2,19 +2,16 @@
 // The date-range question's logic, Qt-free: its defaults, the checks of
 // accept and the notice of Ctrl+Shift+F10. The dialog VDESDEHASTA
 // (controls/windows/DesdeHasta.h) shows the two edits and wires these.
-// The first day of the fiscal year comes through a seam until the company
-// parameters answer it; by default it is 1 January of the current year.
+// The first day of the fiscal year is the open company's FINIEJE.
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/runtime/Date.h"
 
-// The first day of the open company's fiscal year (FINIEJE).
+// The first day of the open company's fiscal year (FINIEJE of GPARAMETROS);
+// 1 January of the current year while no company parameters are there.
 Date inicioEjercicio();
-// Replaces where inicioEjercicio() reads; an empty function restores the default.
-void ponFuenteInicioEjercicio(std::function<Date()> fuente);
 
 inline constexpr const char* kFechaNula = "No se puede poner una fecha nula";
 inline constexpr const char* kFechasDesordenadas = "Las fechas no están en orden";

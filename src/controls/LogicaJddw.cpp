@@ -66,7 +66,10 @@ void LOGICAJDDW::pulsadoF1() {
 }
 
 void LOGICAJDDW::preparaSetup(int numero, const std::string& tema) {
-  if (GVIDEO) GVIDEO->PUSHSECUENCIA(codigoPantalla(numero));
+  if (GVIDEO && !enRegistro_) {
+    GVIDEO->PUSHSECUENCIA(codigoPantalla(numero));
+    enRegistro_ = true;
+  }
   numVentana_ = numero;
   primeraVez_ = true;
   if (!tema.empty()) temaAyuda_ = tema;
@@ -88,8 +91,10 @@ void LOGICAJDDW::alCerrar() {
   ocupado_ = true;
   if (cerrado_) return;
   cerrado_ = true;
-  if (GVIDEO) {
+  // Only a dialog that pushed its code pops one: another's must stay.
+  if (GVIDEO && enRegistro_) {
     if (ui::Window* v = ventanaLogica()) GVIDEO->AGREGAVENTANA(*v);
     GVIDEO->POPSECUENCIA();
+    enRegistro_ = false;
   }
 }

@@ -100,6 +100,7 @@ class LOGICAJDDW {
   bool cerrando_ = false;
   bool primeraVez_ = false;
   bool cerrado_ = false;
+  bool enRegistro_ = false;  // its screen code is on the registry's path
   int numVentana_ = 0;
   std::string temaAyuda_;
   Array submenu_;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "controls/DesdeHasta.h"
+#include "core/Globals.h"
+#include "core/Parametros.h"
 #include "core/Texto.h"
 
 namespace {
@@ -8,14 +12,15 @@ namespace {
 Date f(int d, int m, int a) { return Date::fromYmd(a, m, d); }
 
 TEST(DesdeHasta, Defaults) {
-  ponFuenteInicioEjercicio(nullptr);
+  GPARAMETROS.reset();
   EXPECT_EQ(desdePorDefecto(Date()), f(1, 1, Date::today().year()));
-  ponFuenteInicioEjercicio([] { return f(1, 7, 2005); });
+  GPARAMETROS = std::make_unique<RPARAMETROS>();
+  GPARAMETROS->FINIEJE(f(1, 7, 2005));  // a fiscal year from July
   EXPECT_EQ(desdePorDefecto(Date()), f(1, 7, 2005));
   EXPECT_EQ(desdePorDefecto(f(3, 3, 2003)), f(3, 3, 2003));
   EXPECT_EQ(hastaPorDefecto(Date()), Date::today());
   EXPECT_EQ(hastaPorDefecto(f(3, 3, 2003)), f(3, 3, 2003));
-  ponFuenteInicioEjercicio(nullptr);
+  GPARAMETROS.reset();
 }
 
 TEST(DesdeHasta, Checks) {

@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include "controls/Ayuda.h"
+#include "platform/os/Path.h"
 
 #include "controls/Globals.h"
 #include "controls/LogicaJddw.h"
@@ -158,6 +163,13 @@ TEST_F(LogicaJddwTest, HelpOpensOnlyALocalPage) {
   d.COMANDO(7200);  // no page yet: the same notice
   EXPECT_EQ(pantalla.count(ui::MessageKind::Information), 1u);
   EXPECT_EQ(pantalla.count(ui::MessageKind::Document), 0u);
+  // The page under the product's "bin/ayuda" opens with the desktop's viewer.
+  std::filesystem::create_directories(carpetaAyuda());
+  std::ofstream(os::join(carpetaAyuda(), "LeeDesdeHasta.htm")) << "<html></html>";
+  d.COMANDO(7200);
+  EXPECT_EQ(pantalla.count(ui::MessageKind::Information), 1u);
+  ASSERT_EQ(pantalla.count(ui::MessageKind::Document), 1u);
+  EXPECT_NE(pantalla.texts(ui::MessageKind::Document)[0].find("LeeDesdeHasta.htm"), std::string::npos);
 }
 
 TEST_F(LogicaJddwTest, F1OncePerRun) {
@@ -199,6 +211,13 @@ TEST_F(LogicaJddwTest, SetupExposeAndCloseDriveTheLayoutRegistry) {
   otraVez.expone();
   EXPECT_EQ(otraVez.ventana.rect.left, 40);
   EXPECT_EQ(otraVez.ventana.rect.top, 30);
+}
+
+TEST_F(LogicaJddwTest, ADialogNeverSetUpPopsNoOtherCode) {
+  DialogoFalso fuera, suelto;
+  fuera.setup(5);
+  suelto.cierra();
+  EXPECT_EQ(GVIDEO->SECUENCIAACTUAL(), "E05");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
@@ -164,6 +165,11 @@ BuiltDialog buildDialog(QWidget* host, const DialogResource& res, const Operatio
   std::vector<const ControlDef*> order;
   for (const auto& c : res.controls) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->id < b->id; });
+
+  for (const auto& [name, op] : ops) {
+    const bool known = std::any_of(res.controls.begin(), res.controls.end(), [&](const ControlDef& c) { return c.name == name; });
+    if (!known) throw std::invalid_argument("operation \"" + name + "\" names no control of " + res.name);
+  }
 
   QWidget* previous = nullptr;
   for (const ControlDef* c : order) {

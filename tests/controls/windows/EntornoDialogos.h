@@ -27,7 +27,6 @@ class EntornoDialogos : public ::testing::Test {
     GVIDEO = std::make_unique<DATOSVIDEO>(producto.comun() + "Video");
     ponGanchoCalculadora(nullptr);
     ponGanchoCalendario(nullptr);
-    ponFuenteInicioEjercicio(nullptr);
   }
   void TearDown() override {
     GVIDEO.reset();

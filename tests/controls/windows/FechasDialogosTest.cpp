@@ -6,6 +6,8 @@
 
 #include "controls/windows/VDesdeHasta.h"
 #include "core/Comandos.h"
+#include "core/Globals.h"
+#include "core/Parametros.h"
 #include "core/Texto.h"
 #include "platform/gui/Snapshot.h"
 #include "controls/windows/EntornoDialogos.h"
@@ -25,7 +27,7 @@ bool esCero(const Array& a) { return a.size() == 1 && a[0].isNumber() && a[0].as
 class FechasDialogosTest : public EntornoDialogos {};
 
 TEST_F(FechasDialogosTest, RangeAcceptedByEnterOnBothEdits) {
-  ponFuenteInicioEjercicio([] { return f(1, 1, 2005); });
+  GPARAMETROS->FINIEJE(f(1, 1, 2005));
   std::string desdeAlAbrir, hastaAlAbrir, titulo, codigo;
   SyncModal modal({[&](QDialog* d) {
     auto* v = static_cast<VDESDEHASTA*>(d);

@@ -115,3 +115,22 @@ TEST(Snapshot, WritesAPngUnderTheBuildFolder) {
 }
 
 }  // namespace
+
+// A misspelt operation would leave its button doing nothing: refused.
+TEST(DialogResource, RefusesAnOperationNamingNoControl) {
+  QDialog dialog;
+  EXPECT_THROW(gui::buildDialog(&dialog, sample(), {{"ACEPTARR", [] {}}}), std::invalid_argument);
+}
+
+// The table is plain data of platform/ui: a form declared without Qt builds.
+TEST(DialogResource, TableDeclaredWithoutQt) {
+  ui::DialogResource r;
+  r.name = "vSinQt";
+  r.width = 100;
+  r.height = 40;
+  r.controls = {{100, ui::ControlKind::PushButton, "OK", "Vale", 10, 10, 40, 14, ui::DefaultButton}};
+  QDialog dialog;
+  const gui::BuiltDialog built = gui::buildDialog(&dialog, r, {{"OK", [] {}}});
+  ASSERT_NE(built.get<QPushButton>("OK"), nullptr);
+  EXPECT_TRUE(built.get<QPushButton>("OK")->isDefault());
+}
