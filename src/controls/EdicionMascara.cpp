@@ -360,8 +360,10 @@ void EdicionMascara::INSERTCHAR(char32_t c, int p) {
       }
       PUTCHAR(c, plan(p - 1) == ',' ? p - 2 : p - 1);
       CURPOS_(p - 1);
-    } else {
+    } else if (ISEDITPOS(p)) {
       PUTCHAR(c, p);
+    } else {
+      INVALIDACTION();  // no room, and a literal (the decimal point) is never typed over
     }
     return;
   }

@@ -294,10 +294,11 @@ std::vector<std::pair<std::string, std::string>> DATOSVIDEO::TRADLISTA() const {
 }
 
 void DATOSVIDEO::TRADDLV(COLUMNASDLV& definiciones) const {
-  for (const auto& [simbolo, rotulo] : TRADLISTA()) {
+  for (const auto& par : TRADLISTA()) {
+    const std::string& simbolo = par.first;
     const auto c = std::find_if(definiciones.begin(), definiciones.end(),
                                 [&](const CLDLVCOLUMNA& d) { return Upper(AllTrim(d.SIMBOLO)) == simbolo; });
-    if (c != definiciones.end()) c->CABECERA = rotulo;
+    if (c != definiciones.end()) c->CABECERA = par.second;
   }
 }
 

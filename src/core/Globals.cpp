@@ -1,7 +1,9 @@
 #include "core/Globals.h"
 
 #include "core/DatosVideo.h"
+#include "core/DlvConfDefecto.h"
 #include "core/Log.h"
+#include "core/ParGen.h"
 #include "core/Parametros.h"
 #include "core/Servidores.h"
 
@@ -21,6 +23,14 @@ std::string GMONEDA2;
 double GCAMBIO02 = 0.0;
 std::string GSIGNODECIMAL = ",";
 std::string GSIGNOMILES = ".";
+
+// --- parameters and templates ----------------------------------------------
+
+std::unique_ptr<RPARGEN> GPARGEN;
+std::unique_ptr<DLVCONFDEFECTO> GDLVCONFDEFECTO;
+std::vector<std::string> GSPLANTILLAFACT;
+std::vector<std::string> GSPLANTILLACON;
+std::string gPassRespaldo;
 
 // --- messages and the progress window --------------------------------------
 
@@ -58,6 +68,13 @@ void resetCoreGlobals() {
   GCAMBIO02 = 0.0;
   GSIGNODECIMAL.assign(1, ',');
   GSIGNOMILES.assign(1, '.');
+
+  // --- parameters and templates
+  GPARGEN.reset();
+  GDLVCONFDEFECTO.reset();
+  GSPLANTILLAFACT.clear();
+  GSPLANTILLACON.clear();
+  gPassRespaldo.clear();
 
   // --- messages and the progress window
   GMENSESPERA.reset();

@@ -12,6 +12,8 @@
 
 class LOGGING;
 class RPARAMETROS;
+class RPARGEN;
+class DLVCONFDEFECTO;
 class BASESERVIDORES;
 
 // --- folders and the open company ------------------------------------------
@@ -51,6 +53,22 @@ extern double GCAMBIO02;       // units of GMONEDA0 per unit of GMONEDA2
 // Decimal and thousands signs of written numbers; only the first character counts.
 extern std::string GSIGNODECIMAL;  // "," until the general parameters are read
 extern std::string GSIGNOMILES;    // "." when GSIGNODECIMAL is ",", else ","
+
+// --- parameters and templates ----------------------------------------------
+
+// The general parameters: null until start-up creates and reads them.
+extern std::unique_ptr<RPARGEN> GPARGEN;
+// The default appearance of grids and list windows: null until the general
+// parameters, a grid or a list window first need it (dlvConfDefecto()).
+extern std::unique_ptr<DLVCONFDEFECTO> GDLVCONFDEFECTO;
+// The tokens of number templates and of concept templates, set once by
+// INIGSPLANTILLAS; empty until then, and then TRANSFORMA fills nothing.
+extern std::vector<std::string> GSPLANTILLAFACT;
+extern std::vector<std::string> GSPLANTILLACON;
+// The entry password the general parameters take when "Pargen" has an older
+// layout: a setting of the installation, given by the application at
+// start-up; empty when it gives none. Never logged or shown.
+extern std::string gPassRespaldo;
 
 // --- messages and the progress window --------------------------------------
 

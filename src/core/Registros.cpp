@@ -5,6 +5,7 @@
 #include "core/Ficheros.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
+#include "core/Parametros.h"
 #include "core/Servidores.h"
 
 POSICIONTABLA MARCAPOSICION(DBSERVER& tabla) {
@@ -84,6 +85,24 @@ long NUEVONUMERO(DBSERVER& tabla) {
 long NUEVONUMERO(int slot) {
   if (!GSERVIDORES) throw Error(EG_ARG, "NUEVONUMERO", "No hay ninguna empresa abierta");
   return NUEVONUMERO(*GSERVIDORES->N(slot));
+}
+
+long NUEVOCNUMERO(JSERVER& tabla, const std::string& tipo, int anio) {
+  const POSICIONTABLA p = MARCAPOSICION(tabla);
+  tabla.SETORDER(std::string_view("CNUMERO"));
+  tabla.CLEARFILTER();
+  tabla.CLEARORDERSCOPE();
+  long n = 1;
+  if (tabla.SEEK(Value(std::to_string(anio) + tipo), true, true) && tabla.FOUND())
+    n = static_cast<long>(tabla.FIELDGET(std::string_view("CNUMERO")).asNumber()) + 1;
+  RECUPERAPOSICION(tabla, p);
+  return n;
+}
+
+long NUEVOCNUMERO(int slot, const std::string& tipo, int anio) {
+  if (!GSERVIDORES || !GPARAMETROS) throw Error(EG_ARG, "NUEVOCNUMERO", "No hay ninguna empresa abierta");
+  const std::string serie = tipo.empty() ? GPARAMETROS->TIPONUMDEFECTO(slot) : tipo;
+  return NUEVOCNUMERO(*GSERVIDORES->N(slot), serie, anio);
 }
 
 Array ADBF2ARRAY(DataServer& tabla) {

@@ -36,6 +36,15 @@ long NUEVONUMERO(DBSERVER& tabla);
 // The same on the table of a slot of GSERVIDORES.
 long NUEVONUMERO(int slot);
 
+// The next CNUMERO of a year and numbering type: one more than that of the
+// last record of the order "CNUMERO" (year, type, number) whose key begins
+// with the year and the type; 1 when there is none. The position is left as
+// it was; nothing is written.
+long NUEVOCNUMERO(JSERVER& tabla, const std::string& tipo, int anio);
+// The same on the table of a slot of GSERVIDORES; an empty type is the
+// default series of the slot's numbering plan (TIPONUMDEFECTO).
+long NUEVOCNUMERO(int slot, const std::string& tipo, int anio);
+
 // The current record as {record number, field 1, ..., field n}, the values
 // as stored (texts padded, account codes whole).
 Array ADBF2ARRAY(DataServer& tabla);

@@ -93,6 +93,8 @@ TEST_F(EdicionMascaraTest, NumerosComoEnUnaCalculadora) {
       {"una letra pita", "999.99", 'N', 12, 4, -1, -1, false, "a", " 12,00", 4, 1, 12},
       {"insertar entre 1 y 2", "999.99", 'N', 12, 3, -1, -1, true, "5", "152,00", 3, 0, 152},
       {"Insert cambia el modo", "999.99", 'N', 12, 3, -1, -1, false, "<Ins> 5", "152,00", 3, 0, 152},
+      {"inserción sin sitio no pisa la coma", "999.99", 'N', 578, 4, -1, -1, true, "1", "578,00", 5, 1, 578},
+      {"inserción sin sitio sobre un dígito", "999.99", 'N', 578, 2, -1, -1, true, "1", "518,00", 3, 0, 518},
       {"decimales en inserción empujan", "999.99", 'N', 1.5, 5, -1, -1, true, "7", "  1,75", 6, 0, 1.75},
   });
 }

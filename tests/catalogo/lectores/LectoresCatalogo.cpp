@@ -7,7 +7,8 @@
 // JSON, each table written: its file, its fields (LISTACAMPOS), the values
 // written (from its own data, not read back) and, per order, the lines
 // "TAG<TAB>key<TAB>record" of our own navigation in that order, in the form
-// cdx_keys.pl prints.
+// cdx_keys.pl prints. Then "Pargen" and "Param" as the parameter objects
+// save them, with the records their pairs must give.
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "catalogo/ClasesTabla.h"
 #include "core/Globals.h"
 #include "core/Modelos.h"
+#include "core/ParGen.h"
+#include "core/Parametros.h"
 #include "core/Servidores.h"
 #include "core/tablas/Catalogo.h"
 #include "platform/os/Path.h"
@@ -163,6 +166,65 @@ std::string camposJson(const FilaCatalogo& fila) {
   return out + "]";
 }
 
+// Records as the key/value store saves them: every pair in list order, in
+// pieces of 64 characters, MAS on all but the last; no record for "".
+std::string registrosParametros(const std::vector<std::pair<std::string, std::string>>& pares) {
+  std::string out = "[";
+  bool primera = true;
+  for (const auto& [clave, valor] : pares) {
+    const std::string v = RTrim(valor);
+    const long n = static_cast<long>(Len(v));
+    for (long desde = 0; desde < n; desde += 64) {
+      out += std::string(primera ? "" : ",") + "{\"deleted\":false,\"values\":{\"ETIQUETA\":" + quote(clave) +
+             ",\"TEXTO\":" + quote(SubStr(v, desde + 1, 64)) + ",\"MAS\":" + (desde + 64 < n ? "true" : "false") + "}}";
+      primera = false;
+    }
+  }
+  return out + "]";
+}
+
+// "Pargen" and "Param" of a second product folder ("Guardados"), saved
+// through the general and company parameters: the store's scratch table,
+// renamed over the model, must read like any other table.
+std::string parametrosGuardados(const std::string& dir) {
+  const std::string producto = dir + "Guardados/";
+  os::makeDir(producto);
+  GDIRCOMUN = producto + "Comun/";
+  os::makeDir(GDIRCOMUN);
+  const std::string empresa = producto + "VRK001/";
+  os::makeDir(empresa);
+  creaTablaModelo(filaTablaObligada("FPARGEN"), GDIRCOMUN + "Pargen.dbf");
+  creaTablaModelo(filaTablaObligada("FEMPRESAS"), GDIRCOMUN + "Empresas.dbf");
+  creaTablaModelo(filaTablaObligada("FPARAMETROS"), empresa + "Param.dbf");
+  const std::string anterior = setSearchPath(empresa);
+  GPARAMETROS = std::make_unique<RPARAMETROS>();
+  GPARAMETROS->NUMEMPRESA(1);
+  GPARAMETROS->PATH(empresa);
+  GPARAMETROS->EMPRESA("Peña·Añil SL");
+  GSERVIDORES = std::make_unique<SERVIDORES>();
+
+  GPARGEN = std::make_unique<RPARGEN>();
+  GPARGEN->LEER();
+  GPARGEN->ESCRIBIRCOMANDO("LARGA", std::string(70, 'x') + "Ñandú·ÇÉ " + std::string(64, 'y') + "fin");
+  GPARGEN->PASS("31415");
+  GPARGEN->GRABAR();
+  GPARAMETROS->LEER();
+  GPARAMETROS->PYG("129");
+  GPARAMETROS->GRABAR(false);
+  GSERVIDORES->CERRAR();
+  setSearchPath(anterior);
+
+  const std::string campos = camposJson(filaTablaObligada("FPARGEN"));
+  const std::string out = quote("Guardados/Comun/Pargen") + ":{\"fields\":" + campos +
+                          ",\"records\":" + registrosParametros(GPARGEN->pares()) + ",\"tags\":[],\"orders\":[]}," +
+                          quote("Guardados/VRK001/Param") + ":{\"fields\":" + campos +
+                          ",\"records\":" + registrosParametros(GPARAMETROS->pares()) + ",\"tags\":[],\"orders\":[]}";
+  GSERVIDORES.reset();
+  GPARAMETROS.reset();
+  GPARGEN.reset();
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +279,7 @@ int main(int argc, char** argv) {
              ",\"orders\":" + lineasOrdenes(t) + "}";
       t.CLOSE();
     }
+    out += "," + parametrosGuardados(dir);
     std::cout << out << "}\n";
   } catch (const Error& e) {
     std::cerr << "error: " << e.fullText() << "\n";

@@ -1,0 +1,40 @@
+#include "core/DlvConfDefecto.h"
+
+#include "core/Globals.h"
+
+DLVCONFDEFECTO& DLVCONFDEFECTO::PORDEFECTO() {
+  COLORTEXTO = RGBCOLOR(64, 0, 0);
+  COLORFONDO = RGBCOLOR(255, 255, 255);
+  COLORFONDOPUNTEADOS = RGBCOLOR(241, 245, 241);
+  COLORTEXTOCA = RGBCOLOR(255, 255, 255);
+  COLORFONDOCA = RGBCOLOR(0, 75, 150);
+  COLORTEXTOH = RGBCOLOR(0, 0, 0);
+  COLORFONDOH = RGBCOLOR(203, 205, 217);
+  COLORRECUADROH = RGBCOLOR(255, 255, 255);
+  COLORNUMEROSNEGATIVOS = RGBCOLOR(255, 0, 0);
+  TIPOLETRA = "MS Sans Serif";
+  TAMLETRA = 8;
+  SINEGRITA = false;
+  SICURSIVA = false;
+  SIBUSCAARRIBA = false;
+  SIGRABARAUTOMATICO = true;
+  ALTURALINEA = 18;
+  SIICOCONFIGURACION = true;
+  return *this;
+}
+
+DLVCONFDEFECTO& DLVCONFDEFECTO::PONTIPOLETRA(const std::string& cara, std::int32_t puntos, bool negrita, bool cursiva) {
+  TIPOLETRA = cara;
+  TAMLETRA = puntos;
+  SINEGRITA = negrita;
+  SICURSIVA = cursiva;
+  return *this;
+}
+
+DLVCONFDEFECTO& dlvConfDefecto() {
+  if (!GDLVCONFDEFECTO) {
+    GDLVCONFDEFECTO = std::make_unique<DLVCONFDEFECTO>();
+    GDLVCONFDEFECTO->PORDEFECTO();
+  }
+  return *GDLVCONFDEFECTO;
+}

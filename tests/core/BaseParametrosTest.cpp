@@ -1,0 +1,302 @@
+// The key/value store over the company's "Param" (slot 12) and the shared
+// "Pargen" (slot 0), in a product folder made by code.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/BaseParametros.h"
+#include "core/Globals.h"
+#include "core/Servidores.h"
+#include "core/tablas/Catalogo.h"
+#include "core/tablas/TablasCore.h"
+#include "platform/os/Path.h"
+#include "platform/os/testing/FaultyFileSystem.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "support/producto/ProductoPrueba.h"
+#include "support/ParametrosPrueba.h"
+
+namespace {
+
+using testsupport::RegistroParametro;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string bytes(const std::string& ruta) {
+  std::ifstream f(os::resolve(ruta), std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class BaseParametrosTest : public ::testing::Test {
+ protected:
+  testsupport::ProductoPrueba producto;
+  std::string param() const { return os::resolve(producto.enEmpresa("Param.dbf")); }
+  std::string pargen() const { return os::resolve(producto.comun() + "Pargen.dbf"); }
+  // Files of a folder whose name ends in ".tmp" or ".vrj": what a save may leave behind.
+  static std::vector<std::string> restos(const std::string& carpeta) {
+    std::vector<std::string> r;
+    for (const os::DirEntry& e : os::listDir(carpeta))
+      if (os::wildcardMatch("*.tmp", e.name) || os::wildcardMatch("*.vrj", e.name)) r.push_back(e.name);
+    return r;
+  }
+};
+
+TEST_F(BaseParametrosTest, ValuesAreStoredInPiecesOf64AndReadBackWhole) {
+  struct Caso {
+    long largo;
+    std::vector<bool> mas;
+  };
+  const Caso casos[] = {{1, {false}}, {64, {false}}, {65, {true, false}}, {128, {true, false}},
+                        {150, {true, true, false}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.largo);
+    // Blanks inside, one right at the end of the first piece, and letters of
+    // Windows-1252: pieces count characters, not bytes.
+    std::string valor;
+    for (long i = 0; i < c.largo; ++i) valor += i == 63 ? " " : (i % 7 == 3 ? "ñ" : "x");
+    BASEPARAMETROS grabado(12, "_E");
+    grabado.ESCRIBIRCOMANDO("LARGO", valor);
+    grabado.ESCRIBIRCOMANDO("DESPUES", "y");
+    grabado.GRABARCOMANDOS();
+
+    const auto registros = testsupport::leeRegistros(param());
+    ASSERT_EQ(registros.size(), c.mas.size() + 1);
+    for (std::size_t i = 0; i < c.mas.size(); ++i) {
+      EXPECT_EQ(registros[i].etiqueta, "LARGO");
+      EXPECT_EQ(registros[i].mas, c.mas[i]) << i;
+    }
+    EXPECT_EQ(registros.back(), (RegistroParametro{"DESPUES", "y", false}));
+
+    BASEPARAMETROS leido(12, "_E");
+    ASSERT_TRUE(leido.LEERCOMANDOS());
+    EXPECT_EQ(leido.VALORCOMANDO("LARGO"), RTrim(valor)) << "only the trailing blanks of the whole value go";
+    EXPECT_EQ(leido.VALORCOMANDO("DESPUES"), "y");
+    EXPECT_EQ(leido.pares().size(), 2u);
+  }
+}
+
+TEST_F(BaseParametrosTest, KeysAreUpperCaseAndFoundInAnyCaseButNotTrimmed) {
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("abc", "uno");
+  p.ESCRIBIRCOMANDO("año", "dos");
+  p.ESCRIBIRCOMANDOL("x", true);
+  p.ESCRIBIRCOMANDOL("y", false);
+  p.ESCRIBIRCOMANDO("vacía", "");
+  p.GRABARCOMANDOS();
+  EXPECT_THAT(testsupport::leeRegistros(param()),
+              ElementsAre(RegistroParametro{"ABC", "uno", false}, RegistroParametro{"AÑO", "dos", false},
+                          RegistroParametro{"X", "S", false}, RegistroParametro{"Y", "N", false}));
+
+  BASEPARAMETROS q(12, "_E");
+  q.LEERCOMANDOS();
+  EXPECT_EQ(q.VALORCOMANDO("Abc"), "uno");
+  EXPECT_EQ(q.VALORCOMANDO("AÑO"), "dos");
+  EXPECT_EQ(q.VALORCOMANDO("año"), "dos");
+  EXPECT_EQ(q.VALORCOMANDO("ABC "), "");
+  EXPECT_EQ(q.VALORCOMANDO("X"), "S");
+  EXPECT_EQ(q.VALORCOMANDO("VACÍA"), "");
+}
+
+TEST_F(BaseParametrosTest, ReadingJoinsRunsAndKeepsTheFirstPlaceAndLastValueOfAKey) {
+  testsupport::escribeRegistros(param(), {{"uno", "a", false},
+                                          {"DOS", "b  ", true},
+                                          {"cualquiera", "c", false},
+                                          {"UNO", "  d", false},
+                                          {"TRES", "e", true}});
+  BASEPARAMETROS p(12, "_E");
+  ASSERT_TRUE(p.LEERCOMANDOS());
+  using Par = std::pair<std::string, std::string>;
+  const std::string dos = "b" + std::string(63, ' ') + "c";  // the piece is full width
+  // A run still open at the end of the table gives what was joined so far.
+  EXPECT_THAT(p.pares(), ElementsAre(Par{"UNO", "  d"}, Par{"DOS", dos}, Par{"TRES", "e"}));
+  EXPECT_FALSE(GSERVIDORES->SIABIERTO(12)) << "the registry's table is closed after a read";
+}
+
+TEST_F(BaseParametrosTest, SavingKeepsUnknownKeysAndAppendsNewOnesAtTheEnd) {
+  testsupport::escribeRegistros(param(), {{"OTRO", "de otro programa", false}, {"VIEJA", "v", false}});
+  BASEPARAMETROS p(12, "_E");
+  p.LEERCOMANDOS();
+  p.ESCRIBIRCOMANDO("NUEVA", "n");
+  p.ESCRIBIRCOMANDO("VIEJA", "");
+  p.GRABARCOMANDOS();
+  EXPECT_THAT(testsupport::leeRegistros(param()),
+              ElementsAre(RegistroParametro{"OTRO", "de otro programa", false}, RegistroParametro{"NUEVA", "n", false}));
+  EXPECT_FALSE(GSERVIDORES->SIABIERTO(12)) << "the registry's table is closed after a save";
+}
+
+TEST_F(BaseParametrosTest, SavingWorksInACompanyOpenedReadOnly) {
+  GSERVIDORES->SOLOLECTURA(true);
+  GSERVIDORES->N(12);
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("K", "v");
+  p.GRABARCOMANDOS();
+  EXPECT_THAT(testsupport::leeRegistros(param()), ElementsAre(RegistroParametro{"K", "v", false}));
+}
+
+TEST_F(BaseParametrosTest, SavingKeepsTheStructureAndTheCodePageMarkByteForByte) {
+  // 0x57 is the other Windows-1252 mark; the new table must carry it too.
+  {
+    std::fstream f(param(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(29);
+    f.put(static_cast<char>(0x57));
+  }
+  const std::string antes = bytes(param());
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("K", "v");
+  p.GRABARCOMANDOS();
+  const std::string despues = bytes(param());
+  ASSERT_GE(despues.size(), antes.size());
+  EXPECT_EQ(static_cast<unsigned char>(despues[29]), 0x57);
+  // Header and field descriptors are the same but for the date and the count.
+  const std::size_t cabecera =
+      static_cast<unsigned char>(antes[8]) + 256u * static_cast<unsigned char>(antes[9]);
+  ASSERT_GE(antes.size(), cabecera);
+  EXPECT_EQ(despues.substr(8, cabecera - 8), antes.substr(8, cabecera - 8));
+  EXPECT_THAT(restos(producto.empresa()), IsEmpty());
+}
+
+TEST_F(BaseParametrosTest, Labels) {
+  BASEPARAMETROS p(12, "_E");
+  EXPECT_THAT(p.ETIQUETAS(), IsEmpty());
+  EXPECT_EQ(p.TODASETIQUETAS(), std::vector<std::string>(99));
+
+  p.ESCRIBIRCOMANDO("_E03", "Banco·Caja");
+  p.ESCRIBIRCOMANDO("_E05", "sin separador");
+  EXPECT_THAT(p.ETIQUETAS(), ElementsAre(EtiquetaParametro{"Banco", "_E03"}, EtiquetaParametro{"Etiqueta 5", "_E05"}));
+  EXPECT_EQ(p.TODASETIQUETAS()[2], "Banco·Caja");
+  EXPECT_EQ(p.LEERETIQUETA("_E03"), "Caja");
+  EXPECT_EQ(p.LEERCLAVEETIQUETA("_E03"), "Banco");
+  EXPECT_EQ(p.LEERETIQUETA("_E05"), "sin separador");
+  EXPECT_EQ(p.LEERCLAVEETIQUETA("_E05"), "Etiqueta 05");
+
+  GRESULTADO = Array{Value(0)};
+  EXPECT_FALSE(p.BUSCARCLAVEETIQUETA("Banco")) << "the caller passes the caption in upper case";
+  ASSERT_EQ(GRESULTADO.size(), 1u);
+  EXPECT_EQ(GRESULTADO.at(1).asNumber(), 0) << "left alone when nothing matches";
+  EXPECT_TRUE(p.BUSCARCLAVEETIQUETA("BANCO"));
+  ASSERT_EQ(GRESULTADO.size(), 1u);
+  EXPECT_EQ(GRESULTADO.at(1).asText(), "Caja");
+
+  // The separator is the single byte 0xB7 in the file.
+  p.GRABARCOMANDOS();
+  const std::string enDisco = bytes(param());
+  EXPECT_NE(enDisco.find("Banco\xB7" "Caja"), std::string::npos);
+}
+
+class PargenTest : public BaseParametrosTest {
+ protected:
+  // "Pargen" as an older program left it: another first field.
+  void formatoAntiguo() {
+    os::removeFile(pargen());
+    DbfTable::create(producto.comun() + "Pargen.dbf", {{"CLAVE", 'C', 10, 0}, {"VALOR", 'C', 40, 0}},
+                     CodePage::Windows1252);
+    DbfTable t(pargen(), TableOptions{ShareMode::Exclusive, false});
+    t.APPEND();
+    t.FIELDPUT("CLAVE", Value("PASS"));
+    t.FIELDPUT("VALOR", Value("12345"));
+    t.COMMIT();
+    t.CLOSE();
+  }
+};
+
+TEST_F(PargenTest, TheSharedTableIsReadAndSavedThroughItsOwnObject) {
+  BASEPARAMETROS p(0, "_G");
+  p.ESCRIBIRCOMANDO("SIGLO", "S");
+  p.GRABARCOMANDOS();
+  EXPECT_THAT(testsupport::leeRegistros(pargen()), ElementsAre(RegistroParametro{"SIGLO", "S", false}));
+  BASEPARAMETROS q(0, "_G");
+  EXPECT_TRUE(q.LEERCOMANDOS());
+  EXPECT_EQ(q.VALORCOMANDO("siglo"), "S");
+  EXPECT_FALSE(os::exists(producto.comun() + "actualiza.dat"));
+}
+
+TEST_F(PargenTest, AnOlderLayoutLeavesTheMarkerAndIsNeverOverwritten) {
+  formatoAntiguo();
+  const std::string antes = bytes(pargen());
+  BASEPARAMETROS p(0, "_G");
+  EXPECT_FALSE(p.LEERCOMANDOS());
+  EXPECT_THAT(p.pares(), IsEmpty());
+  EXPECT_EQ(bytes(producto.comun() + "actualiza.dat"), "XX");
+  p.ESCRIBIRCOMANDO("SIGLO", "S");
+  p.GRABARCOMANDOS();
+  EXPECT_EQ(bytes(pargen()), antes);
+}
+
+TEST_F(BaseParametrosTest, ASaveThatFailsBeforeItsRenameLeavesTheOldTableWhole) {
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("PASS", "secreta");
+  p.ESCRIBIRCOMANDO("OTRA", std::string(100, 'z'));
+  p.GRABARCOMANDOS();
+  const std::string antes = bytes(param());
+  p.ESCRIBIRCOMANDO("OTRA", "cambiada");
+
+  // The rename hook and faults of the file system on the scratch file.
+  ponAntesDeSustituirParametros([](const std::string&) { throw Error(EG_WRITE, "PRUEBA", "corte antes del cambio"); });
+  EXPECT_THROW(p.GRABARCOMANDOS(), Error);
+  ponAntesDeSustituirParametros(nullptr);
+  EXPECT_EQ(bytes(param()), antes);
+  EXPECT_THAT(restos(producto.empresa()), IsEmpty());
+
+  for (auto op : {os::FaultyFileSystem::Op::Write, os::FaultyFileSystem::Op::Sync}) {
+    os::FaultyFileSystem fs;
+    os::UseFileSystem uso(fs);
+    fs.fail(op, 1, ENOSPC, ".tmp");
+    EXPECT_THROW(p.GRABARCOMANDOS(), Error);
+    EXPECT_EQ(bytes(param()), antes);
+    EXPECT_THAT(restos(producto.empresa()), IsEmpty());
+  }
+
+  BASEPARAMETROS q(12, "_E");
+  q.LEERCOMANDOS();
+  EXPECT_EQ(q.VALORCOMANDO("PASS"), "secreta");
+  EXPECT_EQ(q.VALORCOMANDO("OTRA"), std::string(100, 'z'));
+}
+
+TEST_F(BaseParametrosTest, APowerCutAtAnyChangeOfASaveLeavesTheOldOrTheNewParametersWhole) {
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("PASS", "secreta");
+  p.ESCRIBIRCOMANDO("OTRA", std::string(100, 'v'));
+  p.GRABARCOMANDOS();
+  const auto viejos = testsupport::leeRegistros(param());
+  p.ESCRIBIRCOMANDO("OTRA", std::string(130, 'n'));
+  p.ESCRIBIRCOMANDO("NUEVA", "n");
+
+  bool terminada = false, nuevos = false;
+  int cortes = 0;
+  for (int corte = 1; corte < 200 && !terminada; ++corte) {
+    ++cortes;
+    SCOPED_TRACE(corte);
+    {
+      os::FaultyFileSystem fs(static_cast<std::uint64_t>(corte));
+      os::UseFileSystem uso(fs);
+      fs.crashAt(corte);
+      try {
+        p.GRABARCOMANDOS();
+      } catch (const Error&) {
+      }
+      terminada = !fs.crashed();
+    }
+    GSERVIDORES->CERRAR();
+    const auto ahora = testsupport::leeRegistros(param());
+    if (ahora == viejos) {
+      EXPECT_FALSE(terminada);
+      continue;
+    }
+    BASEPARAMETROS leido(12, "_E");
+    ASSERT_TRUE(leido.LEERCOMANDOS());
+    EXPECT_EQ(leido.VALORCOMANDO("PASS"), "secreta");
+    EXPECT_EQ(leido.VALORCOMANDO("OTRA"), std::string(130, 'n'));
+    EXPECT_EQ(leido.VALORCOMANDO("NUEVA"), "n");
+    nuevos = true;
+    break;
+  }
+  EXPECT_TRUE(nuevos) << "the save went through once the cuts were past it";
+  EXPECT_GT(cortes, 3) << "the cuts fell inside the save";
+  EXPECT_THAT(restos(producto.empresa()), IsEmpty());
+}
+
+}  // namespace
