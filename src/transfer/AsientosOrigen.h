@@ -17,15 +17,15 @@
 
 struct LineaOrigen {
   std::uint32_t recno = 0;
-  std::string cta;  // as read, trailing blanks included
+  std::string cta; // as read, trailing blanks included
   double importe = 0;
-  std::string dh;  // "D" or "H"
+  std::string dh; // "D" or "H"
 };
 
 struct AsientoOrigen {
-  std::int64_t numero = 0;  // ASI's value
+  std::int64_t numero = 0; // ASI's value
   Date fecha;
-  std::string texto;  // REF of the first line, trailing blanks cut
+  std::string texto; // REF of the first line, trailing blanks cut
   std::vector<LineaOrigen> lineas;
 };
 
@@ -39,18 +39,18 @@ struct SeleccionAsientos {
 
 // ASI's numeric value as the runtime's val() reads it: leading blanks, then
 // digits; anything else ends the number (none: 0).
-std::int64_t valorAsi(const std::string& asi);
+std::int64_t valorAsi(const std::string &asi);
 
 // An amount the field IMPORTE (N 14.2) can hold.
 bool cabeEnImporte(double v);
 
 // Corrects the last line so the entry balances (unless it is within 0.001).
-void equilibra(AsientoOrigen& a);
+void equilibra(AsientoOrigen &a);
 
 class LecturaAsientos {
- public:
+public:
   // REQUIRES: f has the journal's fields (camposDiario()).
-  LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion);
+  LecturaAsientos(FicheroOrigen &f, SeleccionAsientos seleccion);
   // From the first selected record.
   void primero();
   // The next entry; none at the end. Throws Error naming the record for a
@@ -64,10 +64,10 @@ class LecturaAsientos {
   };
   Resumen comprueba();
 
- private:
+private:
   bool seleccionado();
   void avanza();
-  FicheroOrigen& f_;
+  FicheroOrigen &f_;
   SeleccionAsientos sel_;
   int cAsi_, cFec_, cRef_, cCta_, cImp_, cTip_;
 };

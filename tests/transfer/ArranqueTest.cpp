@@ -19,9 +19,11 @@
 namespace {
 
 TEST(NumeroEmpresa, DelPrimerArgumento) {
-  const std::pair<const char*, unsigned> casos[] = {
-      {"", 0}, {"0", 0}, {"abc", 0}, {"7", 7}, {"12", 12}, {"12abc", 12}, {" 5", 5}, {"-3", 0}, {"65541", 5}};
-  for (const auto& [a, n] : casos) EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
+  const std::pair<const char *, unsigned> casos[] = {
+      {"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
+      {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65541", 5}};
+  for (const auto &[a, n] : casos)
+    EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
 }
 
 TEST(NumeroEmpresa, CarpetaDeLaEmpresa) {
@@ -31,7 +33,7 @@ TEST(NumeroEmpresa, CarpetaDeLaEmpresa) {
 }
 
 class ArranqueTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     olvidaClasesTabla();
     registraTablasCore();
@@ -57,7 +59,7 @@ class ArranqueTest : public ::testing::Test {
 };
 
 TEST_F(ArranqueTest, SinNumeroNoSeTocaNada) {
-  for (const char* a : {"", "0", "abc"}) {
+  for (const char *a : {"", "0", "abc"}) {
     const ResultadoArranque r = ARRANCA(a, dir + "bin/");
     EXPECT_EQ(r.estado, ResultadoArranque::SinEmpresa) << a;
     EXPECT_TRUE(GDIRPROGRAMA.empty());
@@ -76,7 +78,8 @@ TEST_F(ArranqueTest, AbreLaEmpresaDesdeBin) {
   EXPECT_EQ(GDIRTEMPORAL, dir + "tmp/");
   EXPECT_EQ(GPARAMETROS->NUMEMPRESA(), 7u);
   EXPECT_EQ(GPARAMETROS->PATH(), dir + "VRK007/");
-  EXPECT_FALSE(os::exists(dir + "tmp/resto.tmp")) << "the scratch folder is emptied";
+  EXPECT_FALSE(os::exists(dir + "tmp/resto.tmp"))
+      << "the scratch folder is emptied";
   EXPECT_EQ(GDIGITOSCUENTA, 7) << "no account length stored: 7";
   EXPECT_TRUE(settings().deletedHidden);
   EXPECT_TRUE(settings().exclusive);
@@ -108,4 +111,4 @@ TEST_F(ArranqueTest, SinComunNoSeBorraNada) {
   EXPECT_TRUE(os::exists(dir + "falso/tmp/guardar.txt"));
 }
 
-}  // namespace
+} // namespace

@@ -8,14 +8,14 @@
 namespace {
 
 class Conversion : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { resetGlobalesConversion(); }
   void TearDown() override {
     resetGlobalesConversion();
     GDIGITOSCUENTA = 7;
   }
   // Accepts the template for a source of s digits into a company of d.
-  void acepta(int s, int d, const std::string& plantilla) {
+  void acepta(int s, int d, const std::string &plantilla) {
     GDIGITOSORIGEN = s;
     GDIGITOSCUENTA = static_cast<std::int16_t>(d);
     ConversionCtas dlg(true);
@@ -26,23 +26,30 @@ class Conversion : public ::testing::Test {
 struct CasoDefecto {
   int origen, destino;
   bool importar;
-  const char* plantilla;
+  const char *plantilla;
 };
 
 TEST_F(Conversion, PlantillaPorDefectoSegunLongitudes) {
   const CasoDefecto casos[] = {
-      {10, 7, true, "ABCGHIJ"}, {6, 7, true, "ABC0DEF"},   {4, 10, true, "ABC000000D"},
-      {8, 7, true, "ABCEFGH"},  {12, 4, true, "ABCL"},     {4, 4, true, "ABCD"},
-      {10, 7, false, "ABC000DEFG"}, {6, 7, false, "ABCEFG"}, {7, 7, false, "ABCDEFG"},
+      {10, 7, true, "ABCGHIJ"},
+      {6, 7, true, "ABC0DEF"},
+      {4, 10, true, "ABC000000D"},
+      {8, 7, true, "ABCEFGH"},
+      {12, 4, true, "ABCL"},
+      {4, 4, true, "ABCD"},
+      {10, 7, false, "ABC000DEFG"},
+      {6, 7, false, "ABCEFG"},
+      {7, 7, false, "ABCDEFG"},
       // Below three company digits: the first source letters.
       {6, 2, true, "AB"},
   };
-  for (const CasoDefecto& c : casos) {
+  for (const CasoDefecto &c : casos) {
     GDIGITOSORIGEN = c.origen;
     GDIGITOSCUENTA = static_cast<std::int16_t>(c.destino);
     GLONGPLANTILLA = 9;
     ConversionCtas dlg(c.importar);
-    EXPECT_EQ(dlg.plantillaDefecto(), c.plantilla) << c.origen << " -> " << c.destino;
+    EXPECT_EQ(dlg.plantillaDefecto(), c.plantilla)
+        << c.origen << " -> " << c.destino;
     EXPECT_EQ(dlg.longitud(), c.importar ? c.destino : c.origen);
     EXPECT_EQ(GLONGPLANTILLA, 0) << "opening the dialog clears the template";
   }
@@ -63,18 +70,24 @@ TEST_F(Conversion, AceptarRechazaConSuMensaje) {
   GDIGITOSORIGEN = 6;
   GDIGITOSCUENTA = 7;
   const struct {
-    const char* texto;
-    const char* mensaje;
+    const char *texto;
+    const char *mensaje;
   } casos[] = {
-      {"ABCDEF", "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
-      {"ABCDEFGH", "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
-      {"ABCDEFG", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
-      {"ABC DEF", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
-      {"ABCÑDEF", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
+      {"ABCDEF",
+       "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
+      {"ABCDEFGH",
+       "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
+      {"ABCDEFG",
+       "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
+      {"ABC DEF",
+       "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
+      {"ABCÑDEF",
+       "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
   };
-  for (const auto& c : casos) {
+  for (const auto &c : casos) {
     ConversionCtas dlg(true);
-    EXPECT_EQ(dlg.ACEPTAR(c.texto), std::optional<std::string>(c.mensaje)) << c.texto;
+    EXPECT_EQ(dlg.ACEPTAR(c.texto), std::optional<std::string>(c.mensaje))
+        << c.texto;
     EXPECT_EQ(GLONGPLANTILLA, 0);
   }
 }
@@ -90,10 +103,10 @@ TEST_F(Conversion, AceptarGuardaLaPlantilla) {
 
 struct CasoCuenta {
   int origen, destino;
-  const char* plantilla;
-  const char* cuenta;
-  const char* convertida;  // CONVIERTECTA
-  const char* guardada;    // cuentaConvertida
+  const char *plantilla;
+  const char *cuenta;
+  const char *convertida; // CONVIERTECTA
+  const char *guardada;   // cuentaConvertida
 };
 
 TEST_F(Conversion, CuentasConvertidas) {
@@ -107,10 +120,12 @@ TEST_F(Conversion, CuentasConvertidas) {
       {7, 7, "ABCDEFG", "43000", "43000", "4300000"},
       {6, 7, "ABCDEFF", "430012", "4300122", "4300122"},
   };
-  for (const CasoCuenta& c : casos) {
+  for (const CasoCuenta &c : casos) {
     acepta(c.origen, c.destino, c.plantilla);
-    EXPECT_EQ(CONVIERTECTA(c.cuenta), c.convertida) << c.plantilla << " " << c.cuenta;
-    EXPECT_EQ(cuentaConvertida(c.cuenta), c.guardada) << c.plantilla << " " << c.cuenta;
+    EXPECT_EQ(CONVIERTECTA(c.cuenta), c.convertida)
+        << c.plantilla << " " << c.cuenta;
+    EXPECT_EQ(cuentaConvertida(c.cuenta), c.guardada)
+        << c.plantilla << " " << c.cuenta;
   }
 }
 
@@ -123,4 +138,4 @@ TEST_F(Conversion, SinPlantillaLaCuentaPasaIntacta) {
   EXPECT_EQ(cuentaConvertida("5720001"), "5720");
 }
 
-}  // namespace
+} // namespace
