@@ -15,17 +15,14 @@
 
 std::uint16_t numeroEmpresaArgumento(const std::string &argumento) {
   std::size_t i = 0;
-  while (i < argumento.size() && argumento[i] == ' ')
-    ++i;
+  while (i < argumento.size() && argumento[i] == ' ') ++i;
   std::uint32_t n = 0;
-  for (; i < argumento.size() && argumento[i] >= '0' && argumento[i] <= '9';
-       ++i)
+  for (; i < argumento.size() && argumento[i] >= '0' && argumento[i] <= '9'; ++i)
     n = (n * 10 + static_cast<std::uint32_t>(argumento[i] - '0')) & 0xFFFFFFu;
   return static_cast<std::uint16_t>(n & 0xFFFFu);
 }
 
-std::string carpetaEmpresa(const std::string &dirPrograma,
-                           std::uint16_t empresa) {
+std::string carpetaEmpresa(const std::string &dirPrograma, std::uint16_t empresa) {
   char numero[8];
   std::snprintf(numero, sizeof numero, "%03u", static_cast<unsigned>(empresa));
   return os::join(dirPrograma, std::string("VRK") + numero) + "/";
@@ -39,16 +36,12 @@ void ABREEMPRESA(std::uint16_t empresa) {
   GPARAMETROS->LEER();
 }
 
-ResultadoArranque ARRANCA(const std::string &argumento,
-                          const std::string &dirTrabajo) {
+ResultadoArranque ARRANCA(const std::string &argumento, const std::string &dirTrabajo) {
   ResultadoArranque r;
   const std::uint16_t empresa = numeroEmpresaArgumento(argumento);
-  if (empresa == 0)
-    return r;
+  if (empresa == 0) return r;
   std::string trabajo = dirTrabajo;
-  while (trabajo.size() > 1 &&
-         (trabajo.back() == '/' || trabajo.back() == '\\'))
-    trabajo.pop_back();
+  while (trabajo.size() > 1 && (trabajo.back() == '/' || trabajo.back() == '\\')) trabajo.pop_back();
   ponDirPrograma(os::parentDir(trabajo));
   GSERVIDORES.reset();
   setDeletedHidden(true);
@@ -82,6 +75,5 @@ ResultadoArranque ARRANCA(const std::string &argumento,
 }
 
 void CIERRA() {
-  if (GSERVIDORES)
-    GSERVIDORES->CERRAR();
+  if (GSERVIDORES) GSERVIDORES->CERRAR();
 }

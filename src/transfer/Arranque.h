@@ -15,20 +15,18 @@ std::uint16_t numeroEmpresaArgumento(const std::string &argumento);
 
 // The company folder: product folder + "VRK" + the number in three digits
 // at least + separator.
-std::string carpetaEmpresa(const std::string &dirPrograma,
-                           std::uint16_t empresa);
+std::string carpetaEmpresa(const std::string &dirPrograma, std::uint16_t empresa);
 
 struct ResultadoArranque {
   enum Estado { SinEmpresa, Fallo, Abierta } estado = SinEmpresa;
-  std::string mensaje; // for Fallo, as the user reads it
+  std::string mensaje;  // for Fallo, as the user reads it
 };
 
 // APP:START up to the window. dirTrabajo is the folder the program runs
 // from; its last component is left out to give the product folder.
 // SinEmpresa: nothing was derived, set or touched. Fallo: the product
 // folder's layout is wrong (nothing deleted) or the company cannot open.
-ResultadoArranque ARRANCA(const std::string &argumento,
-                          const std::string &dirTrabajo);
+ResultadoArranque ARRANCA(const std::string &argumento, const std::string &dirTrabajo);
 
 // ABREEMPRESA: identity, search path, registry, company parameters read.
 void ABREEMPRESA(std::uint16_t empresa);

@@ -17,15 +17,15 @@
 
 struct LineaOrigen {
   std::uint32_t recno = 0;
-  std::string cta; // as read, trailing blanks included
+  std::string cta;  // as read, trailing blanks included
   double importe = 0;
-  std::string dh; // "D" or "H"
+  std::string dh;  // "D" or "H"
 };
 
 struct AsientoOrigen {
-  std::int64_t numero = 0; // ASI's value
+  std::int64_t numero = 0;  // ASI's value
   Date fecha;
-  std::string texto; // REF of the first line, trailing blanks cut
+  std::string texto;  // REF of the first line, trailing blanks cut
   std::vector<LineaOrigen> lineas;
 };
 
@@ -48,7 +48,7 @@ bool cabeEnImporte(double v);
 void equilibra(AsientoOrigen &a);
 
 class LecturaAsientos {
-public:
+ public:
   // REQUIRES: f has the journal's fields (camposDiario()).
   LecturaAsientos(FicheroOrigen &f, SeleccionAsientos seleccion);
   // From the first selected record.
@@ -64,7 +64,7 @@ public:
   };
   Resumen comprueba();
 
-private:
+ private:
   bool seleccionado();
   void avanza();
   FicheroOrigen &f_;

@@ -18,27 +18,23 @@ namespace {
 const std::string kLetras = "ABCDEFGHIJKL";
 
 std::string letrasHasta(int n) {
-  return n <= 0 ? std::string()
-                : kLetras.substr(0, static_cast<std::size_t>(std::min(n, 12)));
+  return n <= 0 ? std::string() : kLetras.substr(0, static_cast<std::size_t>(std::min(n, 12)));
 }
-} // namespace
+}  // namespace
 
 std::string CONVIERTECTA(const std::string &cuenta) {
-  if (GLONGPLANTILLA == 0)
-    return cuenta;
+  if (GLONGPLANTILLA == 0) return cuenta;
   std::string r;
   for (const PosicionPlantilla &p : GPLANTILLACONVERSION) {
     if (p.fijo)
       r += p.digito;
     else
-      r += SubStr(cuenta, p.posicion, 1); // past the end: ""
+      r += SubStr(cuenta, p.posicion, 1);  // past the end: ""
   }
   return r;
 }
 
-std::string cuentaConvertida(const std::string &ctaOrigen) {
-  return XCUENTA(CONVIERTECTA(RTrim(ctaOrigen)));
-}
+std::string cuentaConvertida(const std::string &ctaOrigen) { return XCUENTA(CONVIERTECTA(RTrim(ctaOrigen))); }
 
 ConversionCtas::ConversionCtas(bool importar) {
   const int s = GDIGITOSORIGEN;
@@ -66,8 +62,7 @@ ConversionCtas::ConversionCtas(bool importar) {
     destino_ = "Destino Contaplus :";
     longitud_ = s;
     const long n = s - d + 4;
-    defecto_ = "ABC" +
-               (s > d ? PadL("DEFG", n, U'0') : Right("DEFG", std::max(0L, n)));
+    defecto_ = "ABC" + (s > d ? PadL("DEFG", n, U'0') : Right("DEFG", std::max(0L, n)));
   }
   GLONGPLANTILLA = 0;
 }
@@ -76,12 +71,10 @@ std::optional<std::string> ConversionCtas::ACEPTAR(const std::string &texto) {
   // The edit puts letters in capitals as they are typed.
   const std::string t = Upper(AllTrim(texto));
   if (static_cast<int>(Len(t)) != longitud_)
-    return "El tamaño de la plantilla de conversión ha de ser de " +
-           std::to_string(longitud_) + " dígitos";
+    return "El tamaño de la plantilla de conversión ha de ser de " + std::to_string(longitud_) + " dígitos";
   const std::string permitidos = letras_ + "0123456789";
   for (char c : t)
-    if (permitidos.find(c) == std::string::npos)
-      return "Sólamente se pueden incluir en la plantilla : " + permitidos;
+    if (permitidos.find(c) == std::string::npos) return "Sólamente se pueden incluir en la plantilla : " + permitidos;
   std::vector<PosicionPlantilla> plantilla;
   for (char c : t) {
     if (c >= '0' && c <= '9')

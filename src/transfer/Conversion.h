@@ -13,8 +13,8 @@
 
 struct PosicionPlantilla {
   bool fijo = false;
-  std::string digito; // when fijo: one digit
-  int posicion = 0;   // otherwise: 1 is the first character
+  std::string digito;  // when fijo: one digit
+  int posicion = 0;    // otherwise: 1 is the first character
   bool operator==(const PosicionPlantilla &) const = default;
 };
 
@@ -34,25 +34,21 @@ std::string cuentaConvertida(const std::string &ctaOrigen);
 
 // The rules of the conversion dialog for one direction.
 class ConversionCtas {
-public:
+ public:
   // SETUP: from GDIGITOSORIGEN and GDIGITOSCUENTA; clears GLONGPLANTILLA.
   explicit ConversionCtas(bool importar = true);
 
-  const std::string &ORIGEN() const {
-    return origen_;
-  } // caption of the source line
-  const std::string &DESTINO() const {
-    return destino_;
-  }                                          // caption of the target line
-  int longitud() const { return longitud_; } // required template length
-  const std::string &letras() const { return letras_; } // accepted letters
+  const std::string &ORIGEN() const { return origen_; }    // caption of the source line
+  const std::string &DESTINO() const { return destino_; }  // caption of the target line
+  int longitud() const { return longitud_; }               // required template length
+  const std::string &letras() const { return letras_; }    // accepted letters
   const std::string &plantillaDefecto() const { return defecto_; }
 
   // ACEPTAR: the message that refuses the text, or none when the template
   // was accepted and stored in the globals.
   std::optional<std::string> ACEPTAR(const std::string &texto);
 
-private:
+ private:
   std::string origen_, destino_, letras_, defecto_;
   int longitud_ = 0;
 };

@@ -11,7 +11,7 @@
 #include "core/JServer.h"
 
 class EscritorAsientos {
-public:
+ public:
   virtual ~EscritorAsientos() = default;
   // REQUIRES: the table stays open while the writer lives.
   virtual void UNEALGRUPO(const std::shared_ptr<JSERVER> &tabla) = 0;

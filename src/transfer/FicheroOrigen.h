@@ -29,11 +29,11 @@
 #include "platform/runtime/Error.h"
 
 struct CampoOrigen {
-  std::string nombre; // upper case
+  std::string nombre;  // upper case
   char tipo = 'C';
   int longitud = 0;
   int decimales = 0;
-  int desplazamiento = 0; // from the record's start (the flag is byte 0)
+  int desplazamiento = 0;  // from the record's start (the flag is byte 0)
 };
 
 // A field the import reads: name and type letter.
@@ -48,15 +48,12 @@ const std::vector<CampoRequerido> &camposDiario();
 const std::vector<CampoRequerido> &camposClientesProveedores();
 
 // "pscue" + "03" + ".dbf" after the import folder, as the source names them.
-std::string ficheroOrigen(const std::string &carpeta,
-                          const std::string &prefijo,
-                          const std::string &empresa);
+std::string ficheroOrigen(const std::string &carpeta, const std::string &prefijo, const std::string &empresa);
 
 class FicheroOrigen {
-public:
+ public:
   // Throws Error (EG_OPEN for a missing file, EG_CORRUPTION otherwise).
-  FicheroOrigen(const std::string &ruta,
-                const std::vector<CampoRequerido> &requeridos);
+  FicheroOrigen(const std::string &ruta, const std::vector<CampoRequerido> &requeridos);
 
   const std::string &ruta() const { return ruta_; }
   CodePage paginaCodigos() const { return cp_; }
@@ -69,7 +66,7 @@ public:
   void primero();
   bool fin() const { return recno_ > total_; }
   void siguiente();
-  std::uint32_t recno() const { return recno_; } // 1..
+  std::uint32_t recno() const { return recno_; }  // 1..
 
   // The current record's field: decoded text with its trailing blanks; a
   // number (blank is 0; Error for text that is not one); a date (blank is
@@ -78,7 +75,7 @@ public:
   double numero(int campo) const;
   Date fecha(int campo) const;
 
-private:
+ private:
   void cargaActual();
   std::string crudo(int campo) const;
   Error errorRegistro(int campo, const std::string &que) const;

@@ -23,8 +23,7 @@ constexpr int kSlotCuentas = 3;
 constexpr int kSlotExapuntes = 5;
 constexpr int kSlotExtras = 7;
 
-ResultadoImportacion rechaza(const OpcionesImportacion &opciones,
-                             const std::string &mensaje) {
+ResultadoImportacion rechaza(const OpcionesImportacion &opciones, const std::string &mensaje) {
   ResultadoImportacion r;
   r.mensaje = mensaje;
   MUESTRAERROR(opciones.owner, mensaje);
@@ -35,35 +34,29 @@ ResultadoImportacion rechaza(const OpcionesImportacion &opciones,
 std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen &f) {
   std::map<std::string, std::string> m;
   const int cCta = f.campo("CTA"), cNom = f.campo("NOM");
-  for (f.primero(); !f.fin(); f.siguiente())
-    m.emplace(RTrim(f.texto(cCta)), RTrim(f.texto(cNom)));
+  for (f.primero(); !f.fin(); f.siguiente()) m.emplace(RTrim(f.texto(cCta)), RTrim(f.texto(cNom)));
   return m;
 }
 
-} // namespace
+}  // namespace
 
-ResultadoImportacion
-IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
-                         EleccionesImportacion &elecciones,
-                         EscritorAsientos &escritor) {
+ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones,
+                                              EscritorAsientos &escritor) {
   // Selection.
   const std::optional<int> que = elecciones.queImportar();
-  if (!que)
-    return {};
+  if (!que) return {};
   SeleccionAsientos sel;
   std::string limite1, limite2;
   if (*que == 1) {
     const auto f = elecciones.fechas();
-    if (!f)
-      return {};
+    if (!f) return {};
     sel.desde = f->first;
     sel.hasta = f->second;
     limite1 = DToC(f->first);
     limite2 = DToC(f->second);
   } else {
     const auto n = elecciones.numeros();
-    if (!n || n->first < 1 || n->second < 1)
-      return {};
+    if (!n || n->first < 1 || n->second < 1) return {};
     sel.porFechas = false;
     sel.desdeNumero = n->first;
     sel.hastaNumero = n->second;
@@ -74,8 +67,7 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
   // Every check of the source before anything is written.
   const std::string carpeta = RTrim(opciones.carpeta);
   const std::string diario = ficheroOrigen(carpeta, "pscon", opciones.empresa);
-  if (!os::exists(diario))
-    return rechaza(opciones, "No existe el fichero Diario :[" + diario + "]");
+  if (!os::exists(diario)) return rechaza(opciones, "No existe el fichero Diario :[" + diario + "]");
   std::unique_ptr<FicheroOrigen> origen;
   LecturaAsientos::Resumen resumen;
   std::unique_ptr<LecturaAsientos> lectura;
@@ -87,14 +79,9 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
     return rechaza(opciones, e.DESCRIPTION);
   }
   if (resumen.entradas == 0)
-    return rechaza(opciones,
-                   "No hay ningún asiento entre estos límites\r\nDesde " +
-                       limite1 + " hasta " + limite2);
-  const std::string subcuentas =
-      ficheroOrigen(carpeta, "pscue", opciones.empresa);
-  if (!os::exists(subcuentas))
-    return rechaza(opciones,
-                   "No existe el fichero de subcuentas :[" + subcuentas + "]");
+    return rechaza(opciones, "No hay ningún asiento entre estos límites\r\nDesde " + limite1 + " hasta " + limite2);
+  const std::string subcuentas = ficheroOrigen(carpeta, "pscue", opciones.empresa);
+  if (!os::exists(subcuentas)) return rechaza(opciones, "No existe el fichero de subcuentas :[" + subcuentas + "]");
   std::map<std::string, std::string> nombres;
   try {
     FicheroOrigen f(subcuentas, camposSubcuentas());
@@ -105,9 +92,8 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
 
   ResultadoImportacion r;
   r.ejecutada = true;
-  MENSESPERA(
-      opciones.owner, "Importando asientos", false,
-      static_cast<std::int32_t>(resumen.ultimoRecno - resumen.primerRecno + 1));
+  MENSESPERA(opciones.owner, "Importando asientos", false,
+             static_cast<std::int32_t>(resumen.ultimoRecno - resumen.primerRecno + 1));
   std::int64_t fuente = 0;
   std::uint32_t registro = 0;
   try {
@@ -127,8 +113,7 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
       fuente = a.numero;
       registro = a.lineas.front().recno;
       equilibra(a);
-      const long extraAntes = numeroExtra, lineaAntes = numeroLinea,
-                 procesadasAntes = procesadas;
+      const long extraAntes = numeroExtra, lineaAntes = numeroLinea, procesadasAntes = procesadas;
       try {
         escritor.enUnidad([&] {
           agregaRegistro(*extras);
@@ -137,8 +122,7 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
           extras->TIPO("M");
           extras->TEXTO(a.texto);
           extras->TIPONUM("0");
-          extras->CNUMERO(
-              static_cast<double>(NUEVOCNUMERO(*extras, "0", a.fecha.year())));
+          extras->CNUMERO(static_cast<double>(NUEVOCNUMERO(*extras, "0", a.fecha.year())));
           for (const LineaOrigen &l : a.lineas) {
             registro = l.recno;
             MENSESPERAPOSICION(static_cast<std::int32_t>(++procesadas));
@@ -160,8 +144,7 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
           // The Extra just written is still the current record, which the
           // writer posts.
           escritor.UNEXTRA();
-          if (opciones.antesDeConfirmar)
-            opciones.antesDeConfirmar(r.unidades + 1);
+          if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
       } catch (...) {
         numeroExtra = extraAntes;
@@ -175,21 +158,16 @@ IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
   } catch (const Error &e) {
     r.mensaje = mensajeInterrumpida(
         r.unidades, "asientos",
-        "el asiento " + std::to_string(fuente) + " (registro " +
-            std::to_string(registro) + ") de " + diario,
+        "el asiento " + std::to_string(fuente) + " (registro " + std::to_string(registro) + ") de " + diario,
         e.DESCRIPTION);
   }
   try {
     escritor.CIERRA();
   } catch (const Error &e) {
-    if (r.mensaje.empty())
-      r.mensaje =
-          mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
+    if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
   }
-  for (int slot : {kSlotExtras, kSlotExapuntes, kSlotCuentas})
-    GSERVIDORES->DBFCIERRA(slot);
+  for (int slot : {kSlotExtras, kSlotExapuntes, kSlotCuentas}) GSERVIDORES->DBFCIERRA(slot);
   FINMENSESPERA();
-  if (!r.mensaje.empty())
-    MUESTRAERROR(opciones.owner, r.mensaje);
+  if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;
 }

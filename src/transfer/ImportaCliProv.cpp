@@ -1,7 +1,5 @@
 #include <cmath>
 
-#include "platform/os/Path.h"
-
 #include "core/Comandos.h"
 #include "core/ConsultasEmpresa.h"
 #include "core/Globals.h"
@@ -10,6 +8,7 @@
 #include "core/Servidores.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "transfer/Conversion.h"
@@ -27,15 +26,14 @@ struct Ficha {
 };
 
 // Writes one customer or supplier and its account as one unit.
-template <class T> class Destino {
-public:
-  Destino(int slot, std::shared_ptr<FCUENTAS> cuentas)
-      : tabla_(GSERVIDORES->N<T>(slot)), cuentas_(std::move(cuentas)) {
+template <class T>
+class Destino {
+ public:
+  Destino(int slot, std::shared_ptr<FCUENTAS> cuentas) : tabla_(GSERVIDORES->N<T>(slot)), cuentas_(std::move(cuentas)) {
     tabla_->SETORDER("NUMERO");
     tabla_->GOBOTTOM();
     siguiente_ = tabla_->EOF_() ? 1 : std::lround(tabla_->NUMERO()) + 1;
-    for (tabla_->GOTOP(); !tabla_->EOF_(); tabla_->SKIP())
-      existentes_.emplace_back(tabla_->CUENTA(), tabla_->RECNO());
+    for (tabla_->GOTOP(); !tabla_->EOF_(); tabla_->SKIP()) existentes_.emplace_back(tabla_->CUENTA(), tabla_->RECNO());
   }
   std::shared_ptr<JSERVER> tabla() const { return tabla_; }
 
@@ -71,7 +69,7 @@ public:
   void deshaz(long numeroAntes) { siguiente_ = numeroAntes; }
   long siguiente() const { return siguiente_; }
 
-private:
+ private:
   std::shared_ptr<T> tabla_;
   std::shared_ptr<FCUENTAS> cuentas_;
   long siguiente_ = 1;
@@ -80,16 +78,13 @@ private:
 
 // The kind's text fields cut to their width by the table; text as decoded.
 template <class T>
-ResultadoImportacion
-importa(const OpcionesImportacion &opciones, int slot, const std::string &tipo,
-        const std::string &rotulo, const std::string &fichero, double operacion,
-        double iva, const std::vector<std::string> &prefijos,
-        FicheroOrigen &origen) {
+ResultadoImportacion importa(const OpcionesImportacion &opciones, int slot, const std::string &tipo,
+                             const std::string &rotulo, const std::string &fichero, double operacion, double iva,
+                             const std::vector<std::string> &prefijos, FicheroOrigen &origen) {
   ResultadoImportacion r;
   r.ejecutada = true;
-  const int cCta = origen.campo("CTA"), cNom = origen.campo("NOM"),
-            cCif = origen.campo("CIF"), cDom = origen.campo("DOM"),
-            cPob = origen.campo("POB"), cPro = origen.campo("PRO"),
+  const int cCta = origen.campo("CTA"), cNom = origen.campo("NOM"), cCif = origen.campo("CIF"),
+            cDom = origen.campo("DOM"), cPob = origen.campo("POB"), cPro = origen.campo("PRO"),
             cCod = origen.campo("COD");
   MENSESPERA(opciones.owner, "Importando " + rotulo + " ...", false,
              static_cast<std::int32_t>(origen.cabeceraRegistros()));
@@ -107,10 +102,8 @@ importa(const OpcionesImportacion &opciones, int slot, const std::string &tipo,
         Ficha f;
         f.cuenta = cuentaConvertida(origen.texto(cCta));
         bool delTipo = false;
-        for (const std::string &p : prefijos)
-          delTipo = delTipo || Left(f.cuenta, 3) == p;
-        if (!delTipo)
-          continue;
+        for (const std::string &p : prefijos) delTipo = delTipo || Left(f.cuenta, 3) == p;
+        if (!delTipo) continue;
         f.nombre = origen.texto(cNom);
         f.nif = origen.texto(cCif);
         f.domicilio = origen.texto(cDom);
@@ -119,16 +112,13 @@ importa(const OpcionesImportacion &opciones, int slot, const std::string &tipo,
         f.postal = origen.texto(cCod);
         grupo.unidad([&] {
           destino.escribe(f, operacion, iva);
-          if (opciones.antesDeConfirmar)
-            opciones.antesDeConfirmar(r.unidades + 1);
+          if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
         ++r.unidades;
       } catch (const Error &e) {
         destino.deshaz(numeroAntes);
         r.mensaje = mensajeInterrumpida(
-            r.unidades, rotulo,
-            "el registro " + std::to_string(origen.recno()) + " de " + fichero,
-            e.DESCRIPTION);
+            r.unidades, rotulo, "el registro " + std::to_string(origen.recno()) + " de " + fichero, e.DESCRIPTION);
         break;
       }
     }
@@ -136,68 +126,49 @@ importa(const OpcionesImportacion &opciones, int slot, const std::string &tipo,
     r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, e.DESCRIPTION);
   }
   (void)tipo;
-  if (cuentasAbiertas)
-    GSERVIDORES->DBFCIERRA(kSlotCuentas);
+  if (cuentasAbiertas) GSERVIDORES->DBFCIERRA(kSlotCuentas);
   FINMENSESPERA();
-  if (!r.mensaje.empty())
-    MUESTRAERROR(opciones.owner, r.mensaje);
+  if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;
 }
 
-ResultadoImportacion rechaza(const OpcionesImportacion &opciones,
-                             const std::string &mensaje) {
+ResultadoImportacion rechaza(const OpcionesImportacion &opciones, const std::string &mensaje) {
   ResultadoImportacion r;
   r.mensaje = mensaje;
   MUESTRAERROR(opciones.owner, mensaje);
   return r;
 }
 
-} // namespace
+}  // namespace
 
-ResultadoImportacion
-IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones,
-                        const std::string &tipoPedido) {
+ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones, const std::string &tipoPedido) {
   const std::string tipo = tipoPedido == "C" ? "C" : "P";
   const bool clientes = tipo == "C";
-  const std::string fichero =
-      ficheroOrigen(opciones.carpeta, "pscu2", opciones.empresa);
-  if (!os::exists(fichero))
-    return rechaza(opciones,
-                   "No existe el fichero de cuentas en FENTORIX :\r\n" +
-                       fichero);
+  const std::string fichero = ficheroOrigen(opciones.carpeta, "pscu2", opciones.empresa);
+  if (!os::exists(fichero)) return rechaza(opciones, "No existe el fichero de cuentas en FENTORIX :\r\n" + fichero);
   IVAPORDEFECTO(clientes ? "R" : "S");
-  if (!GR_CONDATOS())
-    return rechaza(opciones,
-                   "Es necesario crear el IVA por defecto de las facturas");
+  if (!GR_CONDATOS()) return rechaza(opciones, "Es necesario crear el IVA por defecto de las facturas");
   const double iva = GRESULTADO.at(3).toNumber();
   OPERACIONPORDEFECTO(clientes ? "E" : "R");
-  if (!GR_CONDATOS())
-    return rechaza(
-        opciones,
-        "Es necesario crear la operación por defecto de las facturas");
+  if (!GR_CONDATOS()) return rechaza(opciones, "Es necesario crear la operación por defecto de las facturas");
   const double operacion = GRESULTADO.at(3).toNumber();
   GR_LIMPIA();
   std::vector<std::string> prefijos;
   {
-    std::shared_ptr<FOPERACIONES> ops =
-        GSERVIDORES->N<FOPERACIONES>(kSlotOperaciones);
+    std::shared_ptr<FOPERACIONES> ops = GSERVIDORES->N<FOPERACIONES>(kSlotOperaciones);
     ops->SETORDER("TEXTO");
     for (ops->GOTOP(); !ops->EOF_(); ops->SKIP())
-      if (ops->TIPO() == tipo)
-        prefijos.push_back(Left(ops->CUENTA(), 3));
+      if (ops->TIPO() == tipo) prefijos.push_back(Left(ops->CUENTA(), 3));
   }
-  if (prefijos.empty())
-    return rechaza(opciones, "Hay que definir primero las operaciones");
+  if (prefijos.empty()) return rechaza(opciones, "Hay que definir primero las operaciones");
   std::unique_ptr<FicheroOrigen> origen;
   try {
-    origen =
-        std::make_unique<FicheroOrigen>(fichero, camposClientesProveedores());
+    origen = std::make_unique<FicheroOrigen>(fichero, camposClientesProveedores());
   } catch (const Error &e) {
     return rechaza(opciones, e.DESCRIPTION);
   }
   if (clientes)
-    return importa<FCLIENTES>(opciones, kSlotClientes, tipo, "clientes",
-                              fichero, operacion, iva, prefijos, *origen);
-  return importa<FPROVEEDORES>(opciones, kSlotProveedores, tipo, "proveedores",
-                               fichero, operacion, iva, prefijos, *origen);
+    return importa<FCLIENTES>(opciones, kSlotClientes, tipo, "clientes", fichero, operacion, iva, prefijos, *origen);
+  return importa<FPROVEEDORES>(opciones, kSlotProveedores, tipo, "proveedores", fichero, operacion, iva, prefijos,
+                               *origen);
 }

@@ -13,11 +13,9 @@ namespace {
 constexpr int kSlotCuentas = 3;
 }
 
-ResultadoImportacion
-IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones) {
+ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones) {
   ResultadoImportacion r;
-  const std::string fichero =
-      ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
+  const std::string fichero = ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
   std::unique_ptr<FicheroOrigen> origen;
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposSubcuentas());
@@ -29,8 +27,7 @@ IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones) {
   const int cCta = origen->campo("CTA");
   const int cNom = origen->campo("NOM");
   r.ejecutada = true;
-  MENSESPERA(opciones.owner, "Importando cuentas ...", false,
-             static_cast<std::int32_t>(origen->cabeceraRegistros()));
+  MENSESPERA(opciones.owner, "Importando cuentas ...", false, static_cast<std::int32_t>(origen->cabeceraRegistros()));
   std::shared_ptr<FCUENTAS> cuentas;
   try {
     cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas);
@@ -47,27 +44,21 @@ IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones) {
             cuentas->CUENTA(codigo);
           }
           cuentas->TEXTO(nombre);
-          if (opciones.antesDeConfirmar)
-            opciones.antesDeConfirmar(r.unidades + 1);
+          if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
         ++r.unidades;
       } catch (const Error &e) {
         r.mensaje = mensajeInterrumpida(
-            r.unidades, "cuentas",
-            "el registro " + std::to_string(origen->recno()) + " de " + fichero,
-            e.DESCRIPTION);
+            r.unidades, "cuentas", "el registro " + std::to_string(origen->recno()) + " de " + fichero, e.DESCRIPTION);
         break;
       }
     }
   } catch (const Error &e) {
-    r.mensaje =
-        mensajeInterrumpida(r.unidades, "cuentas", fichero, e.DESCRIPTION);
+    r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, e.DESCRIPTION);
   }
   // The registry reopens it on its next use.
-  if (cuentas)
-    GSERVIDORES->DBFCIERRA(kSlotCuentas);
+  if (cuentas) GSERVIDORES->DBFCIERRA(kSlotCuentas);
   FINMENSESPERA();
-  if (!r.mensaje.empty())
-    MUESTRAERROR(opciones.owner, r.mensaje);
+  if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;
 }

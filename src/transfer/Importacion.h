@@ -21,7 +21,7 @@
 class ConversionCtas;
 
 class EleccionesImportacion {
-public:
+ public:
   virtual ~EleccionesImportacion() = default;
   // The conversion dialog: the accepted template text, none when cancelled.
   // Each text offered goes through ConversionCtas::ACEPTAR until one passes.
@@ -29,30 +29,28 @@ public:
   // The pick list of the journal import: 1 dates, 2 numbers, none cancelled.
   virtual std::optional<int> queImportar() { return std::nullopt; }
   virtual std::optional<std::pair<Date, Date>> fechas() { return std::nullopt; }
-  virtual std::optional<std::pair<long, long>> numeros() {
-    return std::nullopt;
-  }
+  virtual std::optional<std::pair<long, long>> numeros() { return std::nullopt; }
 };
 
 struct OpcionesImportacion {
   ui::Window *owner = nullptr;
-  std::string carpeta; // FENTORIX_DIRIMPORT, ending in a separator (or empty)
-  std::string empresa = "00"; // the source company, two digits
+  std::string carpeta;         // FENTORIX_DIRIMPORT, ending in a separator (or empty)
+  std::string empresa = "00";  // the source company, two digits
   // Runs inside every unit just before it commits, with the unit's number
   // (1..): a test throws here to see the unit taken back.
   std::function<void(long unidad)> antesDeConfirmar;
 };
 
 struct ResultadoImportacion {
-  bool ejecutada = false; // false: refused before writing anything
-  long unidades = 0;      // units committed
-  std::string mensaje;    // the error shown, if any
+  bool ejecutada = false;  // false: refused before writing anything
+  long unidades = 0;       // units committed
+  std::string mensaje;     // the error shown, if any
 };
 
 // The tables one import writes, joined in one commit group for its length.
 // Leaves the group (and the tables as they are) when it goes.
 class GrupoImportacion {
-public:
+ public:
   explicit GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas);
   ~GrupoImportacion();
   GrupoImportacion(const GrupoImportacion &) = delete;
@@ -60,7 +58,8 @@ public:
 
   // Runs f as one unit: committed whole, or taken back and the exception
   // goes on.
-  template <class F> void unidad(F &&f) {
+  template <class F>
+  void unidad(F &&f) {
     try {
       f();
       confirma();
@@ -70,7 +69,7 @@ public:
     }
   }
 
-private:
+ private:
   void confirma();
   void deshace();
 
@@ -83,6 +82,5 @@ void agregaRegistro(JSERVER &t);
 
 // The message of an import stopped part-way.
 // `plural` names the units ("cuentas", "clientes", "asientos").
-std::string mensajeInterrumpida(long unidades, const std::string &plural,
-                                const std::string &que,
+std::string mensajeInterrumpida(long unidades, const std::string &plural, const std::string &que,
                                 const std::string &porque);

@@ -14,25 +14,19 @@
 // account length, and the conversion is settled (no template when the
 // lengths agree, the dialog's accepted template otherwise). True when the
 // import may go on.
-bool MIRADIGITOS(const OpcionesImportacion &opciones,
-                 EleccionesImportacion &elecciones);
+bool MIRADIGITOS(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones);
 
 // IMPORTARCUENTASFENTORIX: every source subaccount gives one FCUENTAS
 // record, added when missing, its TEXTO the decoded name in capitals.
-ResultadoImportacion
-IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones);
+ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones);
 
 // IMPORTARCLIPROVFENTORIX: kind "C" customers, any other suppliers.
-ResultadoImportacion
-IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones,
-                        const std::string &tipo);
+ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones, const std::string &tipo);
 
 class EscritorAsientos;
 
 // IMPORTARASIENTOSFENTORIX: the source entries chosen by dates or numbers
 // become Extra records with their lines, posted through the writer. Every
 // check of the source runs before the first write.
-ResultadoImportacion
-IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones,
-                         EleccionesImportacion &elecciones,
-                         EscritorAsientos &escritor);
+ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones,
+                                              EscritorAsientos &escritor);

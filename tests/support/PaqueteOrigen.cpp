@@ -13,10 +13,8 @@ namespace testsupport {
 namespace {
 
 CodePage paginaDe(unsigned char marca) {
-  if (marca == 0x01)
-    return CodePage::Dos437;
-  if (marca == 0x03 || marca == 0x57)
-    return CodePage::Windows1252;
+  if (marca == 0x01) return CodePage::Dos437;
+  if (marca == 0x03 || marca == 0x57) return CodePage::Windows1252;
   return CodePage::Dos850;
 }
 
@@ -25,9 +23,7 @@ void pon16(std::string &s, std::size_t at, unsigned v) {
   s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
 void pon32(std::string &s, std::size_t at, unsigned v) {
-  for (int i = 0; i < 4; ++i)
-    s[at + static_cast<std::size_t>(i)] =
-        static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 std::string numeroTexto(double v, int dec) {
@@ -37,26 +33,21 @@ std::string numeroTexto(double v, int dec) {
 }
 
 std::string fechaTexto(Date d) {
-  if (d.isEmpty())
-    return std::string(8, ' ');
+  if (d.isEmpty()) return std::string(8, ' ');
   char b[16];
   std::snprintf(b, sizeof b, "%04d%02d%02d", d.year(), d.month(), d.day());
   return b;
 }
 
-} // namespace
+}  // namespace
 
-void escribeDbfOrigen(const std::string &ruta,
-                      const std::vector<FieldDef> &campos,
-                      const std::vector<RegistroOrigen> &registros,
-                      const FormatoOrigen &formato) {
+void escribeDbfOrigen(const std::string &ruta, const std::vector<FieldDef> &campos,
+                      const std::vector<RegistroOrigen> &registros, const FormatoOrigen &formato) {
   const CodePage cp = paginaDe(formato.marca);
   const bool visual = formato.version == 0x30 || formato.version == 0x31;
   unsigned longitud = 1;
-  for (const FieldDef &c : campos)
-    longitud += static_cast<unsigned>(c.length);
-  const unsigned cabecera =
-      32 + 32 * static_cast<unsigned>(campos.size()) + 1 + (visual ? 263 : 0);
+  for (const FieldDef &c : campos) longitud += static_cast<unsigned>(c.length);
+  const unsigned cabecera = 32 + 32 * static_cast<unsigned>(campos.size()) + 1 + (visual ? 263 : 0);
   std::string h(cabecera, '\0');
   h[0] = static_cast<char>(formato.version);
   h[1] = 126;
@@ -70,8 +61,7 @@ void escribeDbfOrigen(const std::string &ruta,
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const std::size_t at = 32 + 32 * i;
     const FieldDef &c = campos[i];
-    for (std::size_t k = 0; k < c.name.size() && k < 10; ++k)
-      h[at + k] = c.name[k];
+    for (std::size_t k = 0; k < c.name.size() && k < 10; ++k) h[at + k] = c.name[k];
     h[at + 11] = c.type;
     pon32(h, at + 12, desp);
     h[at + 16] = static_cast<char>(c.length);
@@ -87,16 +77,13 @@ void escribeDbfOrigen(const std::string &ruta,
     for (std::size_t i = 0; i < campos.size(); ++i) {
       const FieldDef &c = campos[i];
       std::string v = i < r.valores.size() ? r.valores[i] : std::string();
-      if (c.type == 'C')
-        v = encodeText(v, cp);
+      if (c.type == 'C') v = encodeText(v, cp);
       std::string celda(static_cast<std::size_t>(c.length), ' ');
-      if (c.type == 'N') { // right-aligned
-        if (v.size() > celda.size())
-          v = std::string(celda.size(), '*');
+      if (c.type == 'N') {  // right-aligned
+        if (v.size() > celda.size()) v = std::string(celda.size(), '*');
         celda.replace(celda.size() - v.size(), v.size(), v);
       } else {
-        celda.replace(0, std::min(v.size(), celda.size()),
-                      v.substr(0, celda.size()));
+        celda.replace(0, std::min(v.size(), celda.size()), v.substr(0, celda.size()));
       }
       reg.replace(at, celda.size(), celda);
       at += celda.size();
@@ -104,31 +91,22 @@ void escribeDbfOrigen(const std::string &ruta,
     datos += reg;
   }
   std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
-  if (!f)
-    throw std::runtime_error("no se puede escribir " + ruta);
+  if (!f) throw std::runtime_error("no se puede escribir " + ruta);
   f << h << datos << '\x1A';
 }
 
-void escribeSubcuentas(const std::string &ruta, int anchoCta,
-                       const std::vector<SubcuentaOrigen> &v,
+void escribeSubcuentas(const std::string &ruta, int anchoCta, const std::vector<SubcuentaOrigen> &v,
                        const FormatoOrigen &formato) {
   std::vector<RegistroOrigen> r;
-  for (const auto &s : v)
-    r.push_back({{s.cta, s.nom}, s.borrado});
-  escribeDbfOrigen(
-      ruta,
-      {{"CTA", 'C', anchoCta, 0}, {"NOM", 'C', 30, 0}, {"SALDO", 'N', 14, 2}},
-      r, formato);
+  for (const auto &s : v) r.push_back({{s.cta, s.nom}, s.borrado});
+  escribeDbfOrigen(ruta, {{"CTA", 'C', anchoCta, 0}, {"NOM", 'C', 30, 0}, {"SALDO", 'N', 14, 2}}, r, formato);
 }
 
-void escribeDiarioOrigen(const std::string &ruta, int anchoCta,
-                         const std::vector<ApunteOrigen> &v,
+void escribeDiarioOrigen(const std::string &ruta, int anchoCta, const std::vector<ApunteOrigen> &v,
                          const FormatoOrigen &formato) {
   std::vector<RegistroOrigen> r;
   for (const auto &a : v)
-    r.push_back(
-        {{a.asi, fechaTexto(a.fec), a.ref, a.cta, numeroTexto(a.imp, 2), a.tip},
-         a.borrado});
+    r.push_back({{a.asi, fechaTexto(a.fec), a.ref, a.cta, numeroTexto(a.imp, 2), a.tip}, a.borrado});
   escribeDbfOrigen(ruta,
                    {{"ASI", 'C', 6, 0},
                     {"FEC", 'D', 8, 0},
@@ -139,12 +117,10 @@ void escribeDiarioOrigen(const std::string &ruta, int anchoCta,
                    r, formato);
 }
 
-void escribeClientesProveedores(const std::string &ruta, int anchoCta,
-                                const std::vector<CliProvOrigen> &v,
+void escribeClientesProveedores(const std::string &ruta, int anchoCta, const std::vector<CliProvOrigen> &v,
                                 const FormatoOrigen &formato) {
   std::vector<RegistroOrigen> r;
-  for (const auto &c : v)
-    r.push_back({{c.cta, c.nom, c.cif, c.dom, c.pob, c.pro, c.cod}, c.borrado});
+  for (const auto &c : v) r.push_back({{c.cta, c.nom, c.cif, c.dom, c.pob, c.pro, c.cod}, c.borrado});
   escribeDbfOrigen(ruta,
                    {{"CTA", 'C', anchoCta, 0},
                     {"NOM", 'C', 40, 0},
@@ -156,16 +132,14 @@ void escribeClientesProveedores(const std::string &ruta, int anchoCta,
                    r, formato);
 }
 
-std::vector<std::pair<std::string, std::string>>
-contenidoCarpeta(const std::string &carpeta) {
+std::vector<std::pair<std::string, std::string>> contenidoCarpeta(const std::string &carpeta) {
   std::vector<std::pair<std::string, std::string>> v;
   for (const auto &e : std::filesystem::directory_iterator(carpeta)) {
     std::ifstream f(e.path(), std::ios::binary);
-    v.emplace_back(e.path().filename().string(),
-                   std::string(std::istreambuf_iterator<char>(f), {}));
+    v.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(f), {}));
   }
   std::sort(v.begin(), v.end());
   return v;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -13,8 +13,8 @@
 namespace testsupport {
 
 struct FormatoOrigen {
-  unsigned char version = 0x03; // 0x03, 0x83, 0xF5, 0x30
-  unsigned char marca = 0x00; // code-page mark: 0 and 2 are 850, 1 437, 3 1252
+  unsigned char version = 0x03;  // 0x03, 0x83, 0xF5, 0x30
+  unsigned char marca = 0x00;    // code-page mark: 0 and 2 are 850, 1 437, 3 1252
 };
 
 // One record: the field values in field order as text (numbers as written,
@@ -25,17 +25,15 @@ struct RegistroOrigen {
 };
 
 // Writes a DBF file of those fields and records.
-void escribeDbfOrigen(const std::string &ruta,
-                      const std::vector<FieldDef> &campos,
-                      const std::vector<RegistroOrigen> &registros,
-                      const FormatoOrigen &formato = {});
+void escribeDbfOrigen(const std::string &ruta, const std::vector<FieldDef> &campos,
+                      const std::vector<RegistroOrigen> &registros, const FormatoOrigen &formato = {});
 
 struct SubcuentaOrigen {
   std::string cta{}, nom{};
   bool borrado = false;
 };
 struct ApunteOrigen {
-  std::string asi; // as stored: "7", "     7" or "000007"
+  std::string asi;  // as stored: "7", "     7" or "000007"
   Date fec;
   std::string ref{}, cta{};
   double imp = 0;
@@ -47,18 +45,14 @@ struct CliProvOrigen {
   bool borrado = false;
 };
 
-void escribeSubcuentas(const std::string &ruta, int anchoCta,
-                       const std::vector<SubcuentaOrigen> &v,
+void escribeSubcuentas(const std::string &ruta, int anchoCta, const std::vector<SubcuentaOrigen> &v,
                        const FormatoOrigen &formato = {});
-void escribeDiarioOrigen(const std::string &ruta, int anchoCta,
-                         const std::vector<ApunteOrigen> &v,
+void escribeDiarioOrigen(const std::string &ruta, int anchoCta, const std::vector<ApunteOrigen> &v,
                          const FormatoOrigen &formato = {});
-void escribeClientesProveedores(const std::string &ruta, int anchoCta,
-                                const std::vector<CliProvOrigen> &v,
+void escribeClientesProveedores(const std::string &ruta, int anchoCta, const std::vector<CliProvOrigen> &v,
                                 const FormatoOrigen &formato = {});
 
 // Every file of a folder with its bytes, to show that an import left it alone.
-std::vector<std::pair<std::string, std::string>>
-contenidoCarpeta(const std::string &carpeta);
+std::vector<std::pair<std::string, std::string>> contenidoCarpeta(const std::string &carpeta);
 
-} // namespace testsupport
+}  // namespace testsupport

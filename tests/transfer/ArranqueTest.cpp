@@ -1,5 +1,3 @@
-#include "transfer/Arranque.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,15 +13,14 @@
 #include "platform/runtime/Settings.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/producto/ProductoPrueba.h"
+#include "transfer/Arranque.h"
 
 namespace {
 
 TEST(NumeroEmpresa, DelPrimerArgumento) {
-  const std::pair<const char *, unsigned> casos[] = {
-      {"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
-      {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65541", 5}};
-  for (const auto &[a, n] : casos)
-    EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
+  const std::pair<const char *, unsigned> casos[] = {{"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
+                                                     {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65541", 5}};
+  for (const auto &[a, n] : casos) EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
 }
 
 TEST(NumeroEmpresa, CarpetaDeLaEmpresa) {
@@ -33,7 +30,7 @@ TEST(NumeroEmpresa, CarpetaDeLaEmpresa) {
 }
 
 class ArranqueTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     olvidaClasesTabla();
     registraTablasCore();
@@ -78,8 +75,7 @@ TEST_F(ArranqueTest, AbreLaEmpresaDesdeBin) {
   EXPECT_EQ(GDIRTEMPORAL, dir + "tmp/");
   EXPECT_EQ(GPARAMETROS->NUMEMPRESA(), 7u);
   EXPECT_EQ(GPARAMETROS->PATH(), dir + "VRK007/");
-  EXPECT_FALSE(os::exists(dir + "tmp/resto.tmp"))
-      << "the scratch folder is emptied";
+  EXPECT_FALSE(os::exists(dir + "tmp/resto.tmp")) << "the scratch folder is emptied";
   EXPECT_EQ(GDIGITOSCUENTA, 7) << "no account length stored: 7";
   EXPECT_TRUE(settings().deletedHidden);
   EXPECT_TRUE(settings().exclusive);
@@ -111,4 +107,4 @@ TEST_F(ArranqueTest, SinComunNoSeBorraNada) {
   EXPECT_TRUE(os::exists(dir + "falso/tmp/guardar.txt"));
 }
 
-} // namespace
+}  // namespace

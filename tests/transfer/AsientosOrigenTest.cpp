@@ -1,11 +1,10 @@
-#include "transfer/AsientosOrigen.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Error.h"
 #include "support/PaqueteOrigen.h"
 #include "support/TempDir.h"
+#include "transfer/AsientosOrigen.h"
 
 using namespace testsupport;
 using ::testing::HasSubstr;
@@ -15,18 +14,16 @@ namespace {
 const Date kDia = Date::fromYmd(2024, 5, 10);
 
 class AsientosOrigenTest : public ::testing::Test {
-protected:
+ protected:
   // The entries of the source lines under the selection (all by default).
-  std::vector<AsientoOrigen> lee(const std::vector<ApunteOrigen> &v,
-                                 SeleccionAsientos sel = todos()) {
+  std::vector<AsientoOrigen> lee(const std::vector<ApunteOrigen> &v, SeleccionAsientos sel = todos()) {
     const std::string r = dir.path() + "/pscon01.dbf";
     escribeDiarioOrigen(r, 6, v);
     FicheroOrigen f(r, camposDiario());
     LecturaAsientos l(f, sel);
     l.primero();
     std::vector<AsientoOrigen> out;
-    while (auto a = l.siguiente())
-      out.push_back(*a);
+    while (auto a = l.siguiente()) out.push_back(*a);
     return out;
   }
   std::string rechazo(const std::vector<ApunteOrigen> &v) {
@@ -47,11 +44,9 @@ protected:
     s.hastaNumero = INT64_MAX;
     return s;
   }
-  static std::vector<std::int64_t>
-  numeros(const std::vector<AsientoOrigen> &v) {
+  static std::vector<std::int64_t> numeros(const std::vector<AsientoOrigen> &v) {
     std::vector<std::int64_t> n;
-    for (const auto &a : v)
-      n.push_back(a.numero);
+    for (const auto &a : v) n.push_back(a.numero);
     return n;
   }
   TempDir dir;
@@ -77,11 +72,10 @@ TEST_F(AsientosOrigenTest, NumerosGrandesNoSeCortan) {
 }
 
 TEST_F(AsientosOrigenTest, SeleccionPorFechasYPorNumeros) {
-  const std::vector<ApunteOrigen> src{
-      {"1", Date::fromYmd(2024, 1, 5), "a", "430001", 1, "D"},
-      {"2", Date::fromYmd(2024, 2, 5), "b", "430001", 1, "D"},
-      {"2", Date::fromYmd(2024, 2, 5), "b", "700000", 1, "H", true},
-      {"3", Date::fromYmd(2024, 3, 5), "c", "430001", 1, "D"}};
+  const std::vector<ApunteOrigen> src{{"1", Date::fromYmd(2024, 1, 5), "a", "430001", 1, "D"},
+                                      {"2", Date::fromYmd(2024, 2, 5), "b", "430001", 1, "D"},
+                                      {"2", Date::fromYmd(2024, 2, 5), "b", "700000", 1, "H", true},
+                                      {"3", Date::fromYmd(2024, 3, 5), "c", "430001", 1, "D"}};
   SeleccionAsientos f;
   f.desde = Date::fromYmd(2024, 2, 1);
   f.hasta = Date::fromYmd(2024, 3, 5);
@@ -118,16 +112,13 @@ struct CasoCuadre {
 
 TEST_F(AsientosOrigenTest, LaUltimaLineaCuadraElAsiento) {
   const CasoCuadre casos[] = {
-      {{{100, "D"}, {90, "H"}}, 100, "H"},
-      {{{90, "H"}, {80, "D"}}, 90, "D"},
-      {{{100, "D"}, {99.9995, "H"}}, 99.9995, "H"}, // within 0.001: as read
-      {{{100, "D"}, {150, "D"}}, 100, "H"},
-      {{{50, "D"}}, 0, "D"},
+      {{{100, "D"}, {90, "H"}}, 100, "H"},          {{{90, "H"}, {80, "D"}}, 90, "D"},
+      {{{100, "D"}, {99.9995, "H"}}, 99.9995, "H"},  // within 0.001: as read
+      {{{100, "D"}, {150, "D"}}, 100, "H"},         {{{50, "D"}}, 0, "D"},
   };
   for (const CasoCuadre &c : casos) {
     AsientoOrigen a;
-    for (const auto &[imp, dh] : c.lineas)
-      a.lineas.push_back({0, "430001", imp, dh});
+    for (const auto &[imp, dh] : c.lineas) a.lineas.push_back({0, "430001", imp, dh});
     equilibra(a);
     EXPECT_DOUBLE_EQ(a.lineas.back().importe, c.importe);
     EXPECT_EQ(a.lineas.back().dh, c.dh);
@@ -135,8 +126,7 @@ TEST_F(AsientosOrigenTest, LaUltimaLineaCuadraElAsiento) {
 }
 
 TEST_F(AsientosOrigenTest, TipoDeApunteLeidoEnMayusculas) {
-  const auto v = lee({{"1", kDia, "a", "430001", 10, "d"},
-                      {"1", kDia, "a", "700000", 10, "h"}});
+  const auto v = lee({{"1", kDia, "a", "430001", 10, "d"}, {"1", kDia, "a", "700000", 10, "h"}});
   EXPECT_EQ(v[0].lineas[0].dh, "D");
   EXPECT_EQ(v[0].lineas[1].dh, "H");
 }
@@ -146,9 +136,7 @@ TEST_F(AsientosOrigenTest, DatosQueNoSePuedenImportarNombranElRegistro) {
     std::vector<ApunteOrigen> v;
     const char *motivo;
   } casos[] = {
-      {{{"1", kDia, "a", "430001", 10, "D"},
-        {"1", kDia, "a", "700000", 10, " "}},
-       "registro 2"},
+      {{{"1", kDia, "a", "430001", 10, "D"}, {"1", kDia, "a", "700000", 10, " "}}, "registro 2"},
       {{{"1", kDia, "a", "430001", 10, "X"}}, "registro 1"},
       {{{"1", kDia, "a", "430001", 123456789012.0, "D"}}, "no cabe"},
       // Each line fits, the corrected last line does not.
@@ -157,16 +145,13 @@ TEST_F(AsientosOrigenTest, DatosQueNoSePuedenImportarNombranElRegistro) {
         {"1", kDia, "a", "700000", 1, "D"}},
        "una vez cuadrado"},
   };
-  for (const auto &c : casos)
-    EXPECT_THAT(rechazo(c.v), HasSubstr(c.motivo));
+  for (const auto &c : casos) EXPECT_THAT(rechazo(c.v), HasSubstr(c.motivo));
 }
 
 TEST(ValorAsi, ComoVal) {
-  const std::pair<const char *, std::int64_t> casos[] = {
-      {"7", 7},   {"  7", 7}, {"000007", 7},    {"7a", 7},
-      {"abc", 0}, {"", 0},    {"65536", 65536}, {"-3", -3}};
-  for (const auto &[t, v] : casos)
-    EXPECT_EQ(valorAsi(t), v) << t;
+  const std::pair<const char *, std::int64_t> casos[] = {{"7", 7},   {"  7", 7}, {"000007", 7},    {"7a", 7},
+                                                         {"abc", 0}, {"", 0},    {"65536", 65536}, {"-3", -3}};
+  for (const auto &[t, v] : casos) EXPECT_EQ(valorAsi(t), v) << t;
 }
 
 TEST(CabeEnImporte, LimitesDeN14_2) {
@@ -176,4 +161,4 @@ TEST(CabeEnImporte, LimitesDeN14_2) {
   EXPECT_FALSE(cabeEnImporte(-10000000000.0));
 }
 
-} // namespace
+}  // namespace

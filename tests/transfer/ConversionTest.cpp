@@ -1,14 +1,13 @@
-#include "transfer/Conversion.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/Globals.h"
+#include "transfer/Conversion.h"
 
 namespace {
 
 class Conversion : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { resetGlobalesConversion(); }
   void TearDown() override {
     resetGlobalesConversion();
@@ -48,8 +47,7 @@ TEST_F(Conversion, PlantillaPorDefectoSegunLongitudes) {
     GDIGITOSCUENTA = static_cast<std::int16_t>(c.destino);
     GLONGPLANTILLA = 9;
     ConversionCtas dlg(c.importar);
-    EXPECT_EQ(dlg.plantillaDefecto(), c.plantilla)
-        << c.origen << " -> " << c.destino;
+    EXPECT_EQ(dlg.plantillaDefecto(), c.plantilla) << c.origen << " -> " << c.destino;
     EXPECT_EQ(dlg.longitud(), c.importar ? c.destino : c.origen);
     EXPECT_EQ(GLONGPLANTILLA, 0) << "opening the dialog clears the template";
   }
@@ -73,21 +71,15 @@ TEST_F(Conversion, AceptarRechazaConSuMensaje) {
     const char *texto;
     const char *mensaje;
   } casos[] = {
-      {"ABCDEF",
-       "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
-      {"ABCDEFGH",
-       "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
-      {"ABCDEFG",
-       "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
-      {"ABC DEF",
-       "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
-      {"ABCÑDEF",
-       "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
+      {"ABCDEF", "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
+      {"ABCDEFGH", "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
+      {"ABCDEFG", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
+      {"ABC DEF", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
+      {"ABCÑDEF", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
   };
   for (const auto &c : casos) {
     ConversionCtas dlg(true);
-    EXPECT_EQ(dlg.ACEPTAR(c.texto), std::optional<std::string>(c.mensaje))
-        << c.texto;
+    EXPECT_EQ(dlg.ACEPTAR(c.texto), std::optional<std::string>(c.mensaje)) << c.texto;
     EXPECT_EQ(GLONGPLANTILLA, 0);
   }
 }
@@ -105,8 +97,8 @@ struct CasoCuenta {
   int origen, destino;
   const char *plantilla;
   const char *cuenta;
-  const char *convertida; // CONVIERTECTA
-  const char *guardada;   // cuentaConvertida
+  const char *convertida;  // CONVIERTECTA
+  const char *guardada;    // cuentaConvertida
 };
 
 TEST_F(Conversion, CuentasConvertidas) {
@@ -122,10 +114,8 @@ TEST_F(Conversion, CuentasConvertidas) {
   };
   for (const CasoCuenta &c : casos) {
     acepta(c.origen, c.destino, c.plantilla);
-    EXPECT_EQ(CONVIERTECTA(c.cuenta), c.convertida)
-        << c.plantilla << " " << c.cuenta;
-    EXPECT_EQ(cuentaConvertida(c.cuenta), c.guardada)
-        << c.plantilla << " " << c.cuenta;
+    EXPECT_EQ(CONVIERTECTA(c.cuenta), c.convertida) << c.plantilla << " " << c.cuenta;
+    EXPECT_EQ(cuentaConvertida(c.cuenta), c.guardada) << c.plantilla << " " << c.cuenta;
   }
 }
 
@@ -138,4 +128,4 @@ TEST_F(Conversion, SinPlantillaLaCuentaPasaIntacta) {
   EXPECT_EQ(cuentaConvertida("5720001"), "5720");
 }
 
-} // namespace
+}  // namespace

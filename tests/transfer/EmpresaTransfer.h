@@ -26,9 +26,9 @@ namespace testtransfer {
 // Accepts the texts it is given in turn through the dialog's ACEPTAR; none
 // left: cancels.
 class EleccionesGuion : public EleccionesImportacion {
-public:
+ public:
   std::vector<std::string> plantillas;
-  std::vector<std::string> rechazos; // the messages ACEPTAR gave
+  std::vector<std::string> rechazos;  // the messages ACEPTAR gave
   int dialogos = 0;
   std::optional<std::string> plantilla(ConversionCtas &dlg) override {
     ++dialogos;
@@ -45,7 +45,7 @@ public:
 };
 
 class EmpresaTransfer : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     resetGlobalesConversion();
     olvidaClasesTabla();
@@ -77,8 +77,7 @@ protected:
       const char *tipo;
       int numero;
       const char *cuenta;
-    } filas[] = {
-        {"E", 1, ""}, {"R", 2, ""}, {"C", 5, "4300000"}, {"P", 6, "4000000"}};
+    } filas[] = {{"E", 1, ""}, {"R", 2, ""}, {"C", 5, "4300000"}, {"P", 6, "4000000"}};
     for (const auto &f : filas) {
       ops->APPEND();
       ops->TIPO(f.tipo);
@@ -90,9 +89,7 @@ protected:
     ops->COMMIT();
     iva->COMMIT();
   }
-  std::string fichero(const std::string &prefijo) const {
-    return opciones.carpeta + prefijo + "01.dbf";
-  }
+  std::string fichero(const std::string &prefijo) const { return opciones.carpeta + prefijo + "01.dbf"; }
 
   ui::ScriptedUi ui;
   testsupport::TempDir origen;
@@ -101,4 +98,4 @@ protected:
   EleccionesGuion elecciones;
 };
 
-} // namespace testtransfer
+}  // namespace testtransfer

@@ -1,5 +1,3 @@
-#include "transfer/FicheroOrigen.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include "platform/runtime/Text.h"
 #include "support/PaqueteOrigen.h"
 #include "support/TempDir.h"
+#include "transfer/FicheroOrigen.h"
 
 using namespace testsupport;
 using ::testing::HasSubstr;
@@ -17,13 +16,10 @@ using ::testing::HasSubstr;
 namespace {
 
 class FicheroOrigenTest : public ::testing::Test {
-protected:
-  std::string ruta(const std::string &nombre) const {
-    return dir.path() + "/" + nombre;
-  }
+ protected:
+  std::string ruta(const std::string &nombre) const { return dir.path() + "/" + nombre; }
   // The message the file is refused with; empty when it opens.
-  std::string rechazo(const std::string &r,
-                      const std::vector<CampoRequerido> &campos) {
+  std::string rechazo(const std::string &r, const std::vector<CampoRequerido> &campos) {
     try {
       FicheroOrigen f(r, campos);
       return {};
@@ -65,16 +61,14 @@ TEST_F(FicheroOrigenTest, EuroDesdeAnsi) {
 TEST_F(FicheroOrigenTest, VersionesDeCabeceraYBorrados) {
   for (unsigned char v : {0x03, 0x83, 0xF5, 0x30}) {
     const std::string r = ruta("pscon01.dbf");
-    escribeDiarioOrigen(
-        r, 6,
-        {{"7", Date::fromYmd(2024, 3, 1), "Uno", "430001", 100, "D"},
-         {"7", Date::fromYmd(2024, 3, 1), "Uno", "700000", 100, "H", true},
-         {"8", Date::fromYmd(2024, 3, 2), "Dos", "572000", 12.5, "H"}},
-        {v, 0x00});
+    escribeDiarioOrigen(r, 6,
+                        {{"7", Date::fromYmd(2024, 3, 1), "Uno", "430001", 100, "D"},
+                         {"7", Date::fromYmd(2024, 3, 1), "Uno", "700000", 100, "H", true},
+                         {"8", Date::fromYmd(2024, 3, 2), "Dos", "572000", 12.5, "H"}},
+                        {v, 0x00});
     FicheroOrigen f(r, camposDiario());
     std::vector<std::uint32_t> vistos;
-    for (f.primero(); !f.fin(); f.siguiente())
-      vistos.push_back(f.recno());
+    for (f.primero(); !f.fin(); f.siguiente()) vistos.push_back(f.recno());
     EXPECT_EQ(vistos, (std::vector<std::uint32_t>{1, 3})) << int(v);
     f.primero();
     f.siguiente();
@@ -89,34 +83,25 @@ TEST_F(FicheroOrigenTest, FicheroSinRegistrosDaLaAnchuraDeCta) {
   escribeSubcuentas(r, 10, {});
   FicheroOrigen f(r, camposSubcuentas());
   EXPECT_TRUE(f.fin());
-  EXPECT_EQ(f.campos().at(static_cast<std::size_t>(f.campo("CTA"))).longitud,
-            10);
+  EXPECT_EQ(f.campos().at(static_cast<std::size_t>(f.campo("CTA"))).longitud, 10);
 }
 
 TEST_F(FicheroOrigenTest, FicherosDanadosSeRechazanConSuMotivo) {
   const std::string r = ruta("pscon01.dbf");
   auto buenDiario = [&] {
-    escribeDiarioOrigen(
-        r, 6,
-        {{"7", Date::fromYmd(2024, 3, 1), "Uno", "430001", 100, "D"},
-         {"7", Date::fromYmd(2024, 3, 1), "Uno", "700000", 100, "H"}});
+    escribeDiarioOrigen(r, 6,
+                        {{"7", Date::fromYmd(2024, 3, 1), "Uno", "430001", 100, "D"},
+                         {"7", Date::fromYmd(2024, 3, 1), "Uno", "700000", 100, "H"}});
   };
-  auto trunca = [&](std::uintmax_t menos) {
-    std::filesystem::resize_file(r, std::filesystem::file_size(r) - menos);
-  };
-  auto escribeBytes = [&](const std::string &b) {
-    std::ofstream(r, std::ios::binary | std::ios::trunc) << b;
-  };
+  auto trunca = [&](std::uintmax_t menos) { std::filesystem::resize_file(r, std::filesystem::file_size(r) - menos); };
+  auto escribeBytes = [&](const std::string &b) { std::ofstream(r, std::ios::binary | std::ios::trunc) << b; };
   const struct {
     const char *caso;
     std::function<void()> prepara;
     const char *motivo;
   } casos[] = {
       {"no existe", [&] { std::filesystem::remove(r); }, "no existe"},
-      {"no es dbf",
-       [&] {
-         escribeBytes("Esto no es una tabla, es una nota de texto cualquiera.");
-       },
+      {"no es dbf", [&] { escribeBytes("Esto no es una tabla, es una nota de texto cualquiera."); },
        "no es una tabla DBF"},
       {"vacío", [&] { escribeBytes(""); }, "no es una tabla DBF"},
       {"truncado",
@@ -133,13 +118,9 @@ TEST_F(FicheroOrigenTest, FicherosDanadosSeRechazanConSuMotivo) {
        "cabecera"},
       {"falta un campo",
        [&] {
-         escribeDbfOrigen(r,
-                          {{"ASI", 'C', 6, 0},
-                           {"FEC", 'D', 8, 0},
-                           {"CTA", 'C', 6, 0},
-                           {"IMP", 'N', 16, 2},
-                           {"TIP", 'C', 1, 0}},
-                          {});
+         escribeDbfOrigen(
+             r, {{"ASI", 'C', 6, 0}, {"FEC", 'D', 8, 0}, {"CTA", 'C', 6, 0}, {"IMP", 'N', 16, 2}, {"TIP", 'C', 1, 0}},
+             {});
        },
        "falta el campo REF"},
       {"tipo cambiado",
@@ -162,9 +143,7 @@ TEST_F(FicheroOrigenTest, FicherosDanadosSeRechazanConSuMotivo) {
   };
   for (const auto &c : casos) {
     c.prepara();
-    EXPECT_THAT(rechazo(r, camposDiario()),
-                AllOf(HasSubstr(c.motivo), HasSubstr(r)))
-        << c.caso;
+    EXPECT_THAT(rechazo(r, camposDiario()), AllOf(HasSubstr(c.motivo), HasSubstr(r))) << c.caso;
   }
 }
 
@@ -177,30 +156,26 @@ TEST_F(FicheroOrigenTest, ValoresMalosNombranElRegistro) {
                     {"CTA", 'C', 6, 0},
                     {"IMP", 'N', 16, 2},
                     {"TIP", 'C', 1, 0}},
-                   {{{"1", "20240101", "a", "430001", "12x", "D"}},
-                    {{"2", "20241340", "a", "430001", "1", "D"}}});
+                   {{{"1", "20240101", "a", "430001", "12x", "D"}}, {{"2", "20241340", "a", "430001", "1", "D"}}});
   FicheroOrigen f(r, camposDiario());
   try {
     f.numero(f.campo("IMP"));
     ADD_FAILURE();
   } catch (const Error &e) {
-    EXPECT_THAT(e.DESCRIPTION,
-                AllOf(HasSubstr("registro 1"), HasSubstr("IMP")));
+    EXPECT_THAT(e.DESCRIPTION, AllOf(HasSubstr("registro 1"), HasSubstr("IMP")));
   }
   f.siguiente();
   EXPECT_THROW(f.fecha(f.campo("FEC")), Error);
 }
 
 TEST_F(FicheroOrigenTest, ElFicheroNoCambiaAlLeerlo) {
-  escribeSubcuentas(ruta("pscue01.dbf"), 6,
-                    {{"430001", "Ana"}, {"572000", "Caja", true}});
+  escribeSubcuentas(ruta("pscue01.dbf"), 6, {{"430001", "Ana"}, {"572000", "Caja", true}});
   const auto antes = contenidoCarpeta(dir.path());
   {
     FicheroOrigen f(ruta("pscue01.dbf"), camposSubcuentas());
-    for (f.primero(); !f.fin(); f.siguiente())
-      f.texto(0);
+    for (f.primero(); !f.fin(); f.siguiente()) f.texto(0);
   }
   EXPECT_EQ(contenidoCarpeta(dir.path()), antes);
 }
 
-} // namespace
+}  // namespace

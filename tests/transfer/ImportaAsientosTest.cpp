@@ -21,13 +21,10 @@ namespace {
 // A writer without a journal: the joined tables commit per posting, and
 // each posted Extra's number and signed total are recorded.
 class EscritorPrueba : public EscritorAsientos {
-public:
-  void UNEALGRUPO(const std::shared_ptr<JSERVER> &t) override {
-    tablas.push_back(t);
-  }
+ public:
+  void UNEALGRUPO(const std::shared_ptr<JSERVER> &t) override { tablas.push_back(t); }
   void enUnidad(const std::function<void()> &f) override {
-    if (!grupo)
-      grupo = std::make_unique<GrupoImportacion>(tablas);
+    if (!grupo) grupo = std::make_unique<GrupoImportacion>(tablas);
     grupo->unidad(f);
   }
   void UNEXTRA() override {
@@ -37,9 +34,7 @@ public:
     double saldo = 0;
     const long recno = apuntes->RECNO();
     for (apuntes->GOTOP(); !apuntes->EOF_(); apuntes->SKIP())
-      if (std::lround(apuntes->EXTRA()) == n)
-        saldo +=
-            apuntes->DH() == "D" ? apuntes->IMPORTE() : -apuntes->IMPORTE();
+      if (std::lround(apuntes->EXTRA()) == n) saldo += apuntes->DH() == "D" ? apuntes->IMPORTE() : -apuntes->IMPORTE();
     apuntes->GOTO(recno);
     posteados.emplace_back(n, saldo);
   }
@@ -55,16 +50,13 @@ public:
 };
 
 class EleccionesAsientos : public EleccionesGuion {
-public:
+ public:
   std::optional<int> que = 2;
   std::optional<std::pair<Date, Date>> rangoFechas;
-  std::optional<std::pair<long, long>> rangoNumeros =
-      std::make_pair(1L, 999999L);
+  std::optional<std::pair<long, long>> rangoNumeros = std::make_pair(1L, 999999L);
   std::optional<int> queImportar() override { return que; }
   std::optional<std::pair<Date, Date>> fechas() override { return rangoFechas; }
-  std::optional<std::pair<long, long>> numeros() override {
-    return rangoNumeros;
-  }
+  std::optional<std::pair<long, long>> numeros() override { return rangoNumeros; }
 };
 
 const Date kDia = Date::fromYmd(2024, 5, 10);
@@ -76,7 +68,7 @@ struct Linea {
 };
 
 class ImportaAsientos : public EmpresaTransfer {
-protected:
+ protected:
   ResultadoImportacion importa() {
     EscritorPrueba e;
     ResultadoImportacion r = IMPORTARASIENTOSFENTORIX(opciones, sel, e);
@@ -87,23 +79,21 @@ protected:
     auto t = GSERVIDORES->N<FEXAPUNTES>(5, Value(1));
     std::vector<Linea> v;
     for (t->GOTOP(); !t->EOF_(); t->SKIP())
-      v.push_back({std::lround(t->NUMERO()), std::lround(t->EXTRA()),
-                   t->CUENTA(), RTrim(t->AYUDA()), t->DH(), t->IMPORTE()});
+      v.push_back(
+          {std::lround(t->NUMERO()), std::lround(t->EXTRA()), t->CUENTA(), RTrim(t->AYUDA()), t->DH(), t->IMPORTE()});
     return v;
   }
   std::vector<std::tuple<long, long, std::string, std::string>> extras() {
     auto t = GSERVIDORES->N<FEXTRAS>(7, Value(1));
     std::vector<std::tuple<long, long, std::string, std::string>> v;
     for (t->GOTOP(); !t->EOF_(); t->SKIP())
-      v.emplace_back(std::lround(t->NUMERO()), std::lround(t->CNUMERO()),
-                     t->TIPO(), RTrim(t->TEXTO()));
+      v.emplace_back(std::lround(t->NUMERO()), std::lround(t->CNUMERO()), t->TIPO(), RTrim(t->TEXTO()));
     return v;
   }
   std::vector<std::pair<std::string, std::string>> cuentas() {
     auto t = GSERVIDORES->N<FCUENTAS>(3, Value(1));
     std::vector<std::pair<std::string, std::string>> v;
-    for (t->GOTOP(); !t->EOF_(); t->SKIP())
-      v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
+    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
     return v;
   }
   void fuente(const std::vector<ApunteOrigen> &diario, int ancho = 7) {
@@ -127,17 +117,14 @@ TEST_F(ImportaAsientos, DosAsientosConSusLineasYSuPosteo) {
   const ResultadoImportacion r = importa();
   EXPECT_TRUE(r.mensaje.empty()) << r.mensaje;
   EXPECT_EQ(r.unidades, 2);
-  EXPECT_THAT(extras(), ElementsAre(std::make_tuple(1L, 1L, "M", "Venta Ñ"),
-                                    std::make_tuple(2L, 2L, "M", "Cobro")));
+  EXPECT_THAT(extras(), ElementsAre(std::make_tuple(1L, 1L, "M", "Venta Ñ"), std::make_tuple(2L, 2L, "M", "Cobro")));
   const auto l = lineas();
   ASSERT_EQ(l.size(), 4u);
-  for (std::size_t i = 0; i < l.size(); ++i)
-    EXPECT_EQ(l[i].numero, static_cast<long>(i + 1));
+  for (std::size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i].numero, static_cast<long>(i + 1));
   EXPECT_EQ(l[0].ayuda, "Peña Ibáñez");
   EXPECT_EQ(l[2].ayuda, "Caja nº 1 Müller");
   EXPECT_THAT(posteados, ElementsAre(Pair(1, 0.0), Pair(2, 0.0)));
-  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "Peña Ibáñez"),
-                                     Pair("5720000", "Caja nº 1 Müller"),
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "Peña Ibáñez"), Pair("5720000", "Caja nº 1 Müller"),
                                      Pair("7000000", "Ventas façade")));
   EXPECT_EQ(contenidoCarpeta(origen.path()), antes);
   // Again: new entries with new numbers.
@@ -181,9 +168,7 @@ TEST_F(ImportaAsientos, CodigoCortoSeNormalizaComoEnLasOtrasImportaciones) {
   EXPECT_EQ(l[1].cuenta, "4300000");
   // 430 and 999 are not subaccounts of the source: blank names, each added
   // once.
-  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300000", ""),
-                                     Pair("5720000", "Caja existente"),
-                                     Pair("9990000", "")));
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300000", ""), Pair("5720000", "Caja existente"), Pair("9990000", "")));
 }
 
 TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
@@ -207,8 +192,7 @@ TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
        {{"5", kDia, "a", "4300001", 1, "D"}},
        [&] {
          sel.que = 1;
-         sel.rangoFechas = {
-             {Date::fromYmd(2023, 1, 1), Date::fromYmd(2023, 12, 31)}};
+         sel.rangoFechas = {{Date::fromYmd(2023, 1, 1), Date::fromYmd(2023, 12, 31)}};
        },
        "No hay ningún asiento entre estos límites\r\nDesde 01/01/23 hasta "
        "31/12/23"},
@@ -216,11 +200,7 @@ TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
        {{"5", kDia, "a", "4300001", 1, "D"}},
        [&] { std::filesystem::remove(fichero("pscue")); },
        "No existe el fichero de subcuentas :[" + fichero("pscue") + "]"},
-      {"lado malo",
-       {{"5", kDia, "a", "4300001", 1, "D"},
-        {"6", kDia, "a", "4300001", 1, " "}},
-       [] {},
-       "registro 2"},
+      {"lado malo", {{"5", kDia, "a", "4300001", 1, "D"}, {"6", kDia, "a", "4300001", 1, " "}}, [] {}, "registro 2"},
   };
   for (const auto &c : casos) {
     fuente(c.diario);
@@ -240,12 +220,9 @@ TEST_F(ImportaAsientos, CanceladoNoHaceNada) {
   fuente({{"5", kDia, "a", "4300001", 1, "D"}});
   for (int caso = 0; caso < 3; ++caso) {
     sel = EleccionesAsientos{};
-    if (caso == 0)
-      sel.que.reset();
-    if (caso == 1)
-      sel.rangoNumeros.reset();
-    if (caso == 2)
-      sel.rangoNumeros = {{0, 5}};
+    if (caso == 0) sel.que.reset();
+    if (caso == 1) sel.rangoNumeros.reset();
+    if (caso == 2) sel.rangoNumeros = {{0, 5}};
     const ResultadoImportacion r = importa();
     EXPECT_FALSE(r.ejecutada);
     EXPECT_TRUE(r.mensaje.empty());
@@ -261,18 +238,15 @@ TEST_F(ImportaAsientos, UnFalloDentroDeUnAsientoLoQuitaEntero) {
           {"3", kDia, "c", "5720000", 7, "D"},
           {"3", kDia, "c", "7000000", 7, "H"}});
   opciones.antesDeConfirmar = [](long unidad) {
-    if (unidad == 2)
-      throw Error(EG_WRITE, "PRUEBA", "fallo de prueba", "");
+    if (unidad == 2) throw Error(EG_WRITE, "PRUEBA", "fallo de prueba", "");
   };
   const ResultadoImportacion r = importa();
   EXPECT_EQ(r.unidades, 1);
-  EXPECT_THAT(r.mensaje, AllOf(HasSubstr("asiento 2"), HasSubstr("registro 4"),
-                               HasSubstr("fallo de prueba"),
+  EXPECT_THAT(r.mensaje, AllOf(HasSubstr("asiento 2"), HasSubstr("registro 4"), HasSubstr("fallo de prueba"),
                                HasSubstr("Se importaron 1 asientos")));
   EXPECT_EQ(extras().size(), 1u);
   EXPECT_EQ(lineas().size(), 2u);
-  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "Peña Ibáñez"),
-                                     Pair("7000000", "Ventas façade")));
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "Peña Ibáñez"), Pair("7000000", "Ventas façade")));
 }
 
-} // namespace
+}  // namespace
