@@ -28,7 +28,14 @@ const char* const kUsage =
     "  create FILE STRUCT.json          a new table from a structure (and orders)\n"
     "  load FILE DATA.json|DATA.tsv     append records, keeping the orders\n"
     "  reindex FILE [--orders ORDERS.json]  rebuild the orders (without a list: those the index still holds)\n"
-    "  check FILE                       every tag against its records and its sibling links (exit 1 on faults)\n";
+    "  check FILE                       every tag against its records and its sibling links (exit 1 on faults)\n"
+    "  check FOLDER                     a company: every table against its tags and its catalogue structure,\n"
+    "                                   then the journal (exit 1 on findings)\n";
+
+FolderCheck& folderCheck() {
+  static FolderCheck check;
+  return check;
+}
 
 bool isCdxName(const std::string& path) {
   std::string ext = os::extension(path);
@@ -199,6 +206,8 @@ int cmdCheck(const std::string& file, std::ostream& out) {
 
 }  // namespace
 
+void setFolderCheck(FolderCheck check) { folderCheck() = std::move(check); }
+
 int runDbfTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.size() < 2) throw UsageError{""};
@@ -239,6 +248,10 @@ int runDbfTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (cmd == "check") {
       noMore(0);
+      if (os::isDirectory(file)) {
+        if (!folderCheck()) throw UsageError{"this build checks no folders"};
+        return folderCheck()(file, out);
+      }
       return cmdCheck(file, out);
     }
     throw UsageError{"unknown command " + cmd};

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "CheckEmpresa.h"
 #include "Commands.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  dbftool::setFolderCheck(dbftool::checkEmpresa);
   std::vector<std::string> args(argv + 1, argv + argc);
   return dbftool::runDbfTool(args, std::cout, std::cerr);
 }

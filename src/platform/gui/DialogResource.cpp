@@ -27,6 +27,23 @@ QWidget* BuiltDialog::byName(const std::string& name) const {
   return it == byName_.end() ? nullptr : it->second;
 }
 
+QWidget* BuiltDialog::replace(int id, QWidget* w) {
+  auto it = byId_.find(id);
+  if (it == byId_.end() || !w) return nullptr;
+  QWidget* old = it->second;
+  w->setParent(old->parentWidget());
+  w->setGeometry(old->geometry());
+  w->setObjectName(old->objectName());
+  if (w->focusPolicy() & Qt::TabFocus) QWidget::setTabOrder(old, w);
+  w->setVisible(!old->isHidden());
+  w->setEnabled(old->isEnabled());
+  for (auto& [name, widget] : byName_)
+    if (widget == old) widget = w;
+  it->second = w;
+  delete old;
+  return w;
+}
+
 namespace {
 
 // A multi-line edit that keeps Return: even when read-only, Return stays in

@@ -73,6 +73,11 @@ class BuiltDialog {
   template <class W>
   W* get(const std::string& name) const { return qobject_cast<W*>(byName(name)); }
   const DialogUnits& units() const { return units_; }
+  // Every control by id, in id order.
+  const std::map<int, QWidget*>& ids() const { return byId_; }
+  // Puts w in the place of control id: its geometry, name, tab position and
+  // visibility; the old widget is deleted. Answers w (null when no such id).
+  QWidget* replace(int id, QWidget* w);
 
  private:
   friend BuiltDialog buildDialog(QWidget*, const DialogResource&, const Operations&);

@@ -1,5 +1,7 @@
 #include "platform/gui/Fonts.h"
 
+#include <algorithm>
+
 #include "platform/runtime/Text.h"
 
 namespace gui {
@@ -37,6 +39,20 @@ QFont makeFont(const std::string& face, int points, bool bold, bool italic) {
   if (points > 0) font.setPointSize(points);
   font.setBold(bold);
   font.setItalic(italic);
+  return font;
+}
+
+QFont LOADWINFONT(const std::string& face, int height, bool bold, bool italic, bool underline) {
+  QFont font = makeFont(Left(face, 31), 0, bold, italic);
+  if (height < 0) {
+    font.setPixelSize(-height);
+  } else if (height > 0) {
+    // The cell height holds the internal leading as well; the character
+    // height is what Qt sizes by.
+    font.setPixelSize(std::max(1, height * 4 / 5));
+  }
+  font.setUnderline(underline);
+  font.setStrikeOut(false);
   return font;
 }
 

@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include "platform/gui/Colours.h"
+#include "platform/gui/DataDialog.h"
+#include "platform/gui/FolderDialog.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/os/Path.h"
@@ -156,13 +158,9 @@ std::optional<std::string> QtPresenter::chooseFile(const ui::FileRequest& r) {
 }
 
 std::optional<std::string> QtPresenter::chooseFolder(const ui::FolderRequest& r) {
-  QPointer<QFileDialog> dialog =
-      new QFileDialog(widgetOf(r.owner), qs(r.caption.empty() ? r.title : r.caption), qs(r.startFolder));
-  dialog->setObjectName(QStringLiteral("folderDialog"));
-  dialog->setFileMode(QFileDialog::Directory);
-  dialog->setOption(QFileDialog::ShowDirsOnly, true);
-  if (!r.title.empty()) dialog->setLabelText(QFileDialog::LookIn, qtext(r.title));
-  return runFileDialog(dialog);
+  FolderDialog dialog(widgetOf(r.owner), r.caption, r.title, r.startFolder);
+  if (runModal(&dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedFolder();
 }
 
 std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::uint32_t initial) {

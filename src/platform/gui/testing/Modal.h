@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace gui::testing {
 
@@ -61,5 +62,47 @@ inline QStringList tabWalk(QWidget* start, int steps) {
   }
   return seen;
 }
+
+}  // namespace gui::testing
+
+#include <QDialog>
+
+#include "platform/gui/DataDialog.h"
+
+namespace gui::testing {
+
+// While it lives, a modal run of the dialogs (runModal) is answered at once
+// and synchronously: the dialog is shown, act drives it (keys, clicks) and
+// whatever act left open is cancelled, so a test that goes wrong ends
+// instead of waiting. Runs nest: a dialog opened by act gets the next act
+// of the queue, or is cancelled when none is left.
+class SyncModal {
+ public:
+  explicit SyncModal(std::vector<std::function<void(QDialog*)>> acts) : acts_(std::move(acts)) {
+    previous_ = setModalRunner([this](QDialog* d) {
+      ++runs_;
+      d->show();
+      QApplication::setActiveWindow(d);
+      d->activateWindow();
+      if (!acts_.empty()) {
+        auto act = std::move(acts_.front());
+        acts_.erase(acts_.begin());
+        act(d);
+      }
+      if (d->isVisible()) d->reject();
+      return d->result();
+    });
+  }
+  ~SyncModal() { setModalRunner(std::move(previous_)); }
+  SyncModal(const SyncModal&) = delete;
+  SyncModal& operator=(const SyncModal&) = delete;
+  int runs() const { return runs_; }
+  std::size_t left() const { return acts_.size(); }
+
+ private:
+  std::vector<std::function<void(QDialog*)>> acts_;
+  ModalRunner previous_;
+  int runs_ = 0;
+};
 
 }  // namespace gui::testing

@@ -1,0 +1,3 @@
+#include "grid/DefectosGrid.h"
+
+DEFECTOSGRID defectosGrid() { return DEFECTOSGRID{}; }

@@ -1,0 +1,137 @@
+// The date-range question and the one-date dialog, answered synchronously.
+#include <gmock/gmock.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/windows/VDesdeHasta.h"
+#include "core/Comandos.h"
+#include "core/Texto.h"
+#include "platform/gui/Snapshot.h"
+#include "controls/windows/EntornoDialogos.h"
+
+using ::testing::ElementsAre;
+using gui::testing::SyncModal;
+
+namespace {
+
+Date f(int d, int m, int a) { return Date::fromYmd(a, m, d); }
+
+// Puts a text into a masked edit as the user would leave it.
+void escribe(KESTRALSLE* e, const std::string& texto) { e->TEXTVALUE(texto); }
+
+bool esCero(const Array& a) { return a.size() == 1 && a[0].isNumber() && a[0].asNumber() == 0; }
+
+class FechasDialogosTest : public EntornoDialogos {};
+
+TEST_F(FechasDialogosTest, RangeAcceptedByEnterOnBothEdits) {
+  ponFuenteInicioEjercicio([] { return f(1, 1, 2005); });
+  std::string desdeAlAbrir, hastaAlAbrir, titulo, codigo;
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VDESDEHASTA*>(d);
+    titulo = v->windowTitle().toStdString();
+    codigo = GVIDEO->PANTALLAACTUAL();
+    desdeAlAbrir = v->edicionDesde()->TEXTVALUE();
+    hastaAlAbrir = v->edicionHasta()->TEXTVALUE();
+    EXPECT_EQ(QApplication::focusWidget(), v->edicionDesde());
+    escribe(v->edicionDesde(), "10/05/2005");
+    escribe(v->edicionHasta(), "10/05/2005");
+    tecla(v->edicionDesde(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), v->edicionHasta());
+    tecla(v->edicionHasta(), Qt::Key_Return);
+  }});
+  const Array r = LEEDESDEHASTA(nullptr, Date(), Date());
+  EXPECT_EQ(desdeAlAbrir, "01/01/2005");  // the fiscal year's first day
+  EXPECT_EQ(hastaAlAbrir, DToC(Date::today()));
+  EXPECT_EQ(titulo, "Indica las fechas del periodo");
+  EXPECT_EQ(codigo, "105");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].toDate(), f(10, 5, 2005));
+  EXPECT_EQ(r[1].toDate(), f(10, 5, 2005));
+  EXPECT_TRUE(esCero(GRESULTADO));
+  EXPECT_EQ(GVIDEO->SECUENCIAACTUAL(), "");
+  EXPECT_EQ(modal.runs(), 1);
+}
+
+TEST_F(FechasDialogosTest, RangeChecksKeepTheDialogOpen) {
+  pantalla.setReporter([](const std::string& w) { ADD_FAILURE() << w; });
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VDESDEHASTA*>(d);
+    escribe(v->edicionHasta(), "");
+    v->MENUCOMMAND(2);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), v->edicionDesde());
+    escribe(v->edicionDesde(), "10/05/2005");
+    escribe(v->edicionHasta(), "01/05/2005");
+    tecla(v->edicionDesde(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->ACTIVA());
+    tecla(v->edicionDesde(), Qt::Key_C, Qt::AltModifier);
+  }});
+  const Array r = LEEDESDEHASTA(nullptr, f(1, 5, 2005), f(31, 5, 2005));
+  EXPECT_TRUE(r.empty());
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::Error),
+              ElementsAre("No se puede poner una fecha nula", "Las fechas no están en orden"));
+  EXPECT_TRUE(esCero(GRESULTADO));
+}
+
+TEST_F(FechasDialogosTest, RangeCancelledByEscOrTheCloseBox) {
+  SyncModal modal({[&](QDialog* d) { tecla(static_cast<VDESDEHASTA*>(d)->edicionDesde(), Qt::Key_Escape); },
+                   [&](QDialog* d) { d->close(); }});
+  EXPECT_TRUE(LEEDESDEHASTA(nullptr, f(1, 5, 2005), f(31, 5, 2005)).empty());
+  EXPECT_TRUE(LEEDESDEHASTA(nullptr, f(1, 5, 2005), f(31, 5, 2005)).empty());
+  EXPECT_TRUE(esCero(GRESULTADO));
+  EXPECT_EQ(modal.runs(), 2);
+}
+
+TEST_F(FechasDialogosTest, NoticeOnCtrlShiftF10OnlyFor738Days) {
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VDESDEHASTA*>(d);
+    tecla(v->edicionDesde(), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pantalla.count(ui::MessageKind::Information), 0u);
+    v->HASTA(v->DESDE() + 738);
+    tecla(v->edicionDesde(), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    tecla(v->edicionDesde(), Qt::Key_Escape);
+  }});
+  LEEDESDEHASTA(nullptr, f(1, 1, 2004), f(1, 6, 2004));
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::Information), ElementsAre(ROTULOCR(Date::today().year())));
+}
+
+TEST_F(FechasDialogosTest, RangeSnapshot) {
+  VDESDEHASTA v(nullptr);
+  v.DESDE(f(1, 1, 2005));
+  v.HASTA(f(31, 12, 2005));
+  v.SETUP(105, std::nullopt, {}, "LeeDesdeHasta");
+  EXPECT_EQ(qobject_cast<QLabel*>(v.control("FIXEDTEXT1"))->text(), "Desde  :");
+  EXPECT_TRUE(v.control("FIXEDTEXT1")->font().bold());
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VDESDEHASTA")));
+  v.close();
+}
+
+TEST_F(FechasDialogosTest, OneDateAcceptedOrEscaped) {
+  {
+    VLEEFECHA v(nullptr);
+    v.SETUP(f(3, 3, 2005));
+    muestra(&v);
+    EXPECT_EQ(v.edicion()->TEXTVALUE(), "03/03/2005");
+    escribe(v.edicion(), "04/03/2005");
+    qobject_cast<QPushButton*>(v.control("ACEPTAR"))->click();
+    EXPECT_EQ(v.FECHA(), f(4, 3, 2005));
+    EXPECT_FALSE(v.isVisible());
+  }
+  {
+    VLEEFECHA v(nullptr);
+    v.SETUP(f(3, 3, 2005));
+    muestra(&v);
+    tecla(v.edicion(), Qt::Key_Escape);
+    EXPECT_TRUE(v.FECHA().isEmpty());
+    EXPECT_FALSE(v.isVisible());
+  }
+  VLEEFECHA v(nullptr);
+  v.SETUP(f(3, 3, 2005));
+  EXPECT_TRUE(qobject_cast<QPushButton*>(v.control("ACEPTAR"))->isDefault());
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VLEEFECHA")));
+  v.close();
+}
+
+}  // namespace
