@@ -13,7 +13,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
-std::uint16_t numeroEmpresaArgumento(const std::string &argumento) {
+std::uint16_t numeroEmpresaArgumento(const std::string& argumento) {
   std::size_t i = 0;
   while (i < argumento.size() && argumento[i] == ' ') ++i;
   std::uint32_t n = 0;
@@ -22,7 +22,7 @@ std::uint16_t numeroEmpresaArgumento(const std::string &argumento) {
   return static_cast<std::uint16_t>(n & 0xFFFFu);
 }
 
-std::string carpetaEmpresa(const std::string &dirPrograma, std::uint16_t empresa) {
+std::string carpetaEmpresa(const std::string& dirPrograma, std::uint16_t empresa) {
   char numero[8];
   std::snprintf(numero, sizeof numero, "%03u", static_cast<unsigned>(empresa));
   return os::join(dirPrograma, std::string("VRK") + numero) + "/";
@@ -36,7 +36,7 @@ void ABREEMPRESA(std::uint16_t empresa) {
   GPARAMETROS->LEER();
 }
 
-ResultadoArranque ARRANCA(const std::string &argumento, const std::string &dirTrabajo) {
+ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo) {
   ResultadoArranque r;
   const std::uint16_t empresa = numeroEmpresaArgumento(argumento);
   if (empresa == 0) return r;
@@ -64,7 +64,7 @@ ResultadoArranque ARRANCA(const std::string &argumento, const std::string &dirTr
     GPARAMETROS = std::make_unique<RPARAMETROS>();
     ABREEMPRESA(empresa);
     INIGSPLANTILLAS();
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     CIERRA();
     r.estado = ResultadoArranque::Fallo;
     r.mensaje = e.DESCRIPTION;

@@ -11,11 +11,11 @@
 
 // The number of the first argument: its leading digits (after blanks) as a
 // 16-bit number; 0 when it does not begin with one.
-std::uint16_t numeroEmpresaArgumento(const std::string &argumento);
+std::uint16_t numeroEmpresaArgumento(const std::string& argumento);
 
 // The company folder: product folder + "VRK" + the number in three digits
 // at least + separator.
-std::string carpetaEmpresa(const std::string &dirPrograma, std::uint16_t empresa);
+std::string carpetaEmpresa(const std::string& dirPrograma, std::uint16_t empresa);
 
 struct ResultadoArranque {
   enum Estado { SinEmpresa, Fallo, Abierta } estado = SinEmpresa;
@@ -26,7 +26,7 @@ struct ResultadoArranque {
 // from; its last component is left out to give the product folder.
 // SinEmpresa: nothing was derived, set or touched. Fallo: the product
 // folder's layout is wrong (nothing deleted) or the company cannot open.
-ResultadoArranque ARRANCA(const std::string &argumento, const std::string &dirTrabajo);
+ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo);
 
 // ABREEMPRESA: identity, search path, registry, company parameters read.
 void ABREEMPRESA(std::uint16_t empresa);

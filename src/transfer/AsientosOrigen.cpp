@@ -10,7 +10,7 @@ bool SeleccionAsientos::selecciona(Date fec, std::int64_t asi) const {
   return asi >= desdeNumero && asi <= hastaNumero;
 }
 
-std::int64_t valorAsi(const std::string &asi) {
+std::int64_t valorAsi(const std::string& asi) {
   std::size_t i = 0;
   while (i < asi.size() && asi[i] == ' ') ++i;
   bool negativo = false;
@@ -29,17 +29,17 @@ bool cabeEnImporte(double v) {
   return r <= 99999999999.99 && r >= -9999999999.99;
 }
 
-void equilibra(AsientoOrigen &a) {
+void equilibra(AsientoOrigen& a) {
   double saldo = 0;
-  for (const LineaOrigen &l : a.lineas) saldo += l.dh == "D" ? l.importe : -l.importe;
+  for (const LineaOrigen& l : a.lineas) saldo += l.dh == "D" ? l.importe : -l.importe;
   if (a.lineas.empty() || std::fabs(saldo) < 0.001) return;
-  LineaOrigen &u = a.lineas.back();
+  LineaOrigen& u = a.lineas.back();
   const double nuevo = (u.dh == "D" ? u.importe : -u.importe) - saldo;
   u.dh = nuevo >= 0 ? "D" : "H";
   u.importe = std::fabs(nuevo);
 }
 
-LecturaAsientos::LecturaAsientos(FicheroOrigen &f, SeleccionAsientos seleccion)
+LecturaAsientos::LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion)
     : f_(f),
       sel_(seleccion),
       cAsi_(f.campo("ASI")),

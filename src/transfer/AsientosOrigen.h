@@ -39,18 +39,18 @@ struct SeleccionAsientos {
 
 // ASI's numeric value as the runtime's val() reads it: leading blanks, then
 // digits; anything else ends the number (none: 0).
-std::int64_t valorAsi(const std::string &asi);
+std::int64_t valorAsi(const std::string& asi);
 
 // An amount the field IMPORTE (N 14.2) can hold.
 bool cabeEnImporte(double v);
 
 // Corrects the last line so the entry balances (unless it is within 0.001).
-void equilibra(AsientoOrigen &a);
+void equilibra(AsientoOrigen& a);
 
 class LecturaAsientos {
  public:
   // REQUIRES: f has the journal's fields (camposDiario()).
-  LecturaAsientos(FicheroOrigen &f, SeleccionAsientos seleccion);
+  LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion);
   // From the first selected record.
   void primero();
   // The next entry; none at the end. Throws Error naming the record for a
@@ -67,7 +67,7 @@ class LecturaAsientos {
  private:
   bool seleccionado();
   void avanza();
-  FicheroOrigen &f_;
+  FicheroOrigen& f_;
   SeleccionAsientos sel_;
   int cAsi_, cFec_, cRef_, cCta_, cImp_, cTip_;
 };

@@ -22,10 +22,10 @@ std::string letrasHasta(int n) {
 }
 }  // namespace
 
-std::string CONVIERTECTA(const std::string &cuenta) {
+std::string CONVIERTECTA(const std::string& cuenta) {
   if (GLONGPLANTILLA == 0) return cuenta;
   std::string r;
-  for (const PosicionPlantilla &p : GPLANTILLACONVERSION) {
+  for (const PosicionPlantilla& p : GPLANTILLACONVERSION) {
     if (p.fijo)
       r += p.digito;
     else
@@ -34,7 +34,7 @@ std::string CONVIERTECTA(const std::string &cuenta) {
   return r;
 }
 
-std::string cuentaConvertida(const std::string &ctaOrigen) { return XCUENTA(CONVIERTECTA(RTrim(ctaOrigen))); }
+std::string cuentaConvertida(const std::string& ctaOrigen) { return XCUENTA(CONVIERTECTA(RTrim(ctaOrigen))); }
 
 ConversionCtas::ConversionCtas(bool importar) {
   const int s = GDIGITOSORIGEN;
@@ -67,7 +67,7 @@ ConversionCtas::ConversionCtas(bool importar) {
   GLONGPLANTILLA = 0;
 }
 
-std::optional<std::string> ConversionCtas::ACEPTAR(const std::string &texto) {
+std::optional<std::string> ConversionCtas::ACEPTAR(const std::string& texto) {
   // The edit puts letters in capitals as they are typed.
   const std::string t = Upper(AllTrim(texto));
   if (static_cast<int>(Len(t)) != longitud_)

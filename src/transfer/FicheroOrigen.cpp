@@ -10,16 +10,16 @@
 
 namespace {
 
-std::uint32_t le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
-std::uint32_t le32(const unsigned char *p) {
+std::uint32_t le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+std::uint32_t le32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-Error errorFichero(const std::string &ruta, const std::string &que, int gen = EG_CORRUPTION) {
+Error errorFichero(const std::string& ruta, const std::string& que, int gen = EG_CORRUPTION) {
   return Error(gen, "FICHEROORIGEN", "El fichero " + ruta + " no se puede importar: " + que, ruta);
 }
 
-const char *nombreTipo(char t) {
+const char* nombreTipo(char t) {
   switch (t) {
     case 'C':
       return "carácter";
@@ -36,26 +36,26 @@ const char *nombreTipo(char t) {
 
 }  // namespace
 
-const std::vector<CampoRequerido> &camposSubcuentas() {
+const std::vector<CampoRequerido>& camposSubcuentas() {
   static const std::vector<CampoRequerido> v{{"CTA", 'C'}, {"NOM", 'C'}};
   return v;
 }
-const std::vector<CampoRequerido> &camposDiario() {
+const std::vector<CampoRequerido>& camposDiario() {
   static const std::vector<CampoRequerido> v{{"ASI", 'C'}, {"FEC", 'D'}, {"REF", 'C'},
                                              {"CTA", 'C'}, {"IMP", 'N'}, {"TIP", 'C'}};
   return v;
 }
-const std::vector<CampoRequerido> &camposClientesProveedores() {
+const std::vector<CampoRequerido>& camposClientesProveedores() {
   static const std::vector<CampoRequerido> v{{"CTA", 'C'}, {"NOM", 'C'}, {"CIF", 'C'}, {"DOM", 'C'},
                                              {"POB", 'C'}, {"PRO", 'C'}, {"COD", 'C'}};
   return v;
 }
 
-std::string ficheroOrigen(const std::string &carpeta, const std::string &prefijo, const std::string &empresa) {
+std::string ficheroOrigen(const std::string& carpeta, const std::string& prefijo, const std::string& empresa) {
   return carpeta + prefijo + empresa + ".dbf";
 }
 
-FicheroOrigen::FicheroOrigen(const std::string &ruta, const std::vector<CampoRequerido> &requeridos) : ruta_(ruta) {
+FicheroOrigen::FicheroOrigen(const std::string& ruta, const std::vector<CampoRequerido>& requeridos) : ruta_(ruta) {
   const std::string real = os::resolve(ruta);
   if (!os::exists(real)) throw errorFichero(ruta, "no existe", EG_OPEN);
   file_ = os::File(real, os::OpenOptions{false, os::LockMode::Read, false, false}, "FICHEROORIGEN");
@@ -92,7 +92,7 @@ FicheroOrigen::FicheroOrigen(const std::string &ruta, const std::vector<CampoReq
     if (pos >= desc.size()) throw errorFichero(ruta, "la lista de campos no termina");
     if (static_cast<unsigned char>(desc[pos]) == 0x0D) break;
     if (pos + 32 > desc.size()) throw errorFichero(ruta, "la lista de campos no termina");
-    const auto *d = reinterpret_cast<const unsigned char *>(desc.data() + pos);
+    const auto* d = reinterpret_cast<const unsigned char*>(desc.data() + pos);
     CampoOrigen c;
     for (int i = 0; i < 11 && d[i]; ++i) c.nombre += static_cast<char>(d[i]);
     c.nombre = Upper(c.nombre);
@@ -110,7 +110,7 @@ FicheroOrigen::FicheroOrigen(const std::string &ruta, const std::vector<CampoReq
     throw errorFichero(ruta, "la longitud de registro no coincide con sus campos");
   if (static_cast<std::uint64_t>(cabecera_) + static_cast<std::uint64_t>(total_) * longitudRegistro_ > tam)
     throw errorFichero(ruta, "faltan registros (la cabecera cuenta " + std::to_string(total_) + ")");
-  for (const CampoRequerido &r : requeridos) {
+  for (const CampoRequerido& r : requeridos) {
     int i = -1;
     for (std::size_t k = 0; k < campos_.size(); ++k)
       if (campos_[k].nombre == r.nombre) i = static_cast<int>(k);
@@ -122,7 +122,7 @@ FicheroOrigen::FicheroOrigen(const std::string &ruta, const std::vector<CampoReq
   primero();
 }
 
-int FicheroOrigen::campo(const std::string &nombre) const {
+int FicheroOrigen::campo(const std::string& nombre) const {
   for (std::size_t k = 0; k < campos_.size(); ++k)
     if (campos_[k].nombre == nombre) return static_cast<int>(k);
   throw errorFichero(ruta_, "falta el campo " + nombre);
@@ -150,11 +150,11 @@ void FicheroOrigen::siguiente() {
 }
 
 std::string FicheroOrigen::crudo(int campo) const {
-  const CampoOrigen &c = campos_.at(static_cast<std::size_t>(campo));
+  const CampoOrigen& c = campos_.at(static_cast<std::size_t>(campo));
   return registro_.substr(static_cast<std::size_t>(c.desplazamiento), static_cast<std::size_t>(c.longitud));
 }
 
-Error FicheroOrigen::errorRegistro(int campo, const std::string &que) const {
+Error FicheroOrigen::errorRegistro(int campo, const std::string& que) const {
   return errorFichero(ruta_, "registro " + std::to_string(recno_) + ", campo " +
                                  campos_.at(static_cast<std::size_t>(campo)).nombre + ": " + que);
 }
@@ -162,7 +162,7 @@ Error FicheroOrigen::errorRegistro(int campo, const std::string &que) const {
 std::string FicheroOrigen::texto(int campo) const {
   std::string b = crudo(campo);
   // A NUL ends a FoxPro text short; it reads as blanks.
-  for (char &ch : b)
+  for (char& ch : b)
     if (ch == '\0') ch = ' ';
   return decodeText(b, cp_);
 }
@@ -170,7 +170,7 @@ std::string FicheroOrigen::texto(int campo) const {
 double FicheroOrigen::numero(int campo) const {
   const std::string t = AllTrim(crudo(campo));
   if (t.empty()) return 0.0;
-  char *fin = nullptr;
+  char* fin = nullptr;
   errno = 0;
   const double v = std::strtod(t.c_str(), &fin);
   if (fin != t.c_str() + t.size() || errno != 0 || !std::isfinite(v)) throw errorRegistro(campo, "número no válido");

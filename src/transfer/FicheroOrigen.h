@@ -43,23 +43,23 @@ struct CampoRequerido {
 };
 
 // The fields each source file must have (pscue, pscon, pscu2).
-const std::vector<CampoRequerido> &camposSubcuentas();
-const std::vector<CampoRequerido> &camposDiario();
-const std::vector<CampoRequerido> &camposClientesProveedores();
+const std::vector<CampoRequerido>& camposSubcuentas();
+const std::vector<CampoRequerido>& camposDiario();
+const std::vector<CampoRequerido>& camposClientesProveedores();
 
 // "pscue" + "03" + ".dbf" after the import folder, as the source names them.
-std::string ficheroOrigen(const std::string &carpeta, const std::string &prefijo, const std::string &empresa);
+std::string ficheroOrigen(const std::string& carpeta, const std::string& prefijo, const std::string& empresa);
 
 class FicheroOrigen {
  public:
   // Throws Error (EG_OPEN for a missing file, EG_CORRUPTION otherwise).
-  FicheroOrigen(const std::string &ruta, const std::vector<CampoRequerido> &requeridos);
+  FicheroOrigen(const std::string& ruta, const std::vector<CampoRequerido>& requeridos);
 
-  const std::string &ruta() const { return ruta_; }
+  const std::string& ruta() const { return ruta_; }
   CodePage paginaCodigos() const { return cp_; }
-  const std::vector<CampoOrigen> &campos() const { return campos_; }
+  const std::vector<CampoOrigen>& campos() const { return campos_; }
   // Field index by name; Error when absent.
-  int campo(const std::string &nombre) const;
+  int campo(const std::string& nombre) const;
   std::uint32_t cabeceraRegistros() const { return total_; }
 
   // Cursor over the live records in stored order.
@@ -78,7 +78,7 @@ class FicheroOrigen {
  private:
   void cargaActual();
   std::string crudo(int campo) const;
-  Error errorRegistro(int campo, const std::string &que) const;
+  Error errorRegistro(int campo, const std::string& que) const;
 
   std::string ruta_;
   os::File file_;

@@ -23,7 +23,7 @@ constexpr int kSlotCuentas = 3;
 constexpr int kSlotExapuntes = 5;
 constexpr int kSlotExtras = 7;
 
-ResultadoImportacion rechaza(const OpcionesImportacion &opciones, const std::string &mensaje) {
+ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje) {
   ResultadoImportacion r;
   r.mensaje = mensaje;
   MUESTRAERROR(opciones.owner, mensaje);
@@ -31,7 +31,7 @@ ResultadoImportacion rechaza(const OpcionesImportacion &opciones, const std::str
 }
 
 // The first NOM of each subaccount code (trailing blanks cut).
-std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen &f) {
+std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen& f) {
   std::map<std::string, std::string> m;
   const int cCta = f.campo("CTA"), cNom = f.campo("NOM");
   for (f.primero(); !f.fin(); f.siguiente()) m.emplace(RTrim(f.texto(cCta)), RTrim(f.texto(cNom)));
@@ -40,8 +40,8 @@ std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen &f) {
 
 }  // namespace
 
-ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones,
-                                              EscritorAsientos &escritor) {
+ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opciones, EleccionesImportacion& elecciones,
+                                              const FabricaEscritor& fabrica) {
   // Selection.
   const std::optional<int> que = elecciones.queImportar();
   if (!que) return {};
@@ -75,7 +75,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opcione
     origen = std::make_unique<FicheroOrigen>(diario, camposDiario());
     lectura = std::make_unique<LecturaAsientos>(*origen, sel);
     resumen = lectura->comprueba();
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     return rechaza(opciones, e.DESCRIPTION);
   }
   if (resumen.entradas == 0)
@@ -86,7 +86,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opcione
   try {
     FicheroOrigen f(subcuentas, camposSubcuentas());
     nombres = nombresSubcuentas(f);
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     return rechaza(opciones, e.DESCRIPTION);
   }
 
@@ -96,7 +96,10 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opcione
              static_cast<std::int32_t>(resumen.ultimoRecno - resumen.primerRecno + 1));
   std::int64_t fuente = 0;
   std::uint32_t registro = 0;
+  std::unique_ptr<EscritorAsientos> escritorPropio;
   try {
+    escritorPropio = fabrica();
+    EscritorAsientos& escritor = *escritorPropio;
     auto extras = GSERVIDORES->N<FEXTRAS>(kSlotExtras, Value(1));
     auto apuntes = GSERVIDORES->N<FEXAPUNTES>(kSlotExapuntes, Value(1));
     auto cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas, Value(1));
@@ -123,7 +126,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opcione
           extras->TEXTO(a.texto);
           extras->TIPONUM("0");
           extras->CNUMERO(static_cast<double>(NUEVOCNUMERO(*extras, "0", a.fecha.year())));
-          for (const LineaOrigen &l : a.lineas) {
+          for (const LineaOrigen& l : a.lineas) {
             registro = l.recno;
             MENSESPERAPOSICION(static_cast<std::int32_t>(++procesadas));
             agregaRegistro(*apuntes);
@@ -155,15 +158,15 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opcione
       ++numeroExtra;
       ++r.unidades;
     }
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(
         r.unidades, "asientos",
         "el asiento " + std::to_string(fuente) + " (registro " + std::to_string(registro) + ") de " + diario,
         e.DESCRIPTION);
   }
   try {
-    escritor.CIERRA();
-  } catch (const Error &e) {
+    if (escritorPropio) escritorPropio->CIERRA();
+  } catch (const Error& e) {
     if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
   }
   for (int slot : {kSlotExtras, kSlotExapuntes, kSlotCuentas}) GSERVIDORES->DBFCIERRA(slot);

@@ -37,9 +37,9 @@ class Destino {
   }
   std::shared_ptr<JSERVER> tabla() const { return tabla_; }
 
-  void escribe(const Ficha &f, double operacion, double iva) {
+  void escribe(const Ficha& f, double operacion, double iva) {
     long recno = 0;
-    for (const auto &[cuenta, r] : existentes_)
+    for (const auto& [cuenta, r] : existentes_)
       if (cuenta == f.cuenta) {
         recno = r;
         break;
@@ -78,9 +78,9 @@ class Destino {
 
 // The kind's text fields cut to their width by the table; text as decoded.
 template <class T>
-ResultadoImportacion importa(const OpcionesImportacion &opciones, int slot, const std::string &tipo,
-                             const std::string &rotulo, const std::string &fichero, double operacion, double iva,
-                             const std::vector<std::string> &prefijos, FicheroOrigen &origen) {
+ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, const std::string& tipo,
+                             const std::string& rotulo, const std::string& fichero, double operacion, double iva,
+                             const std::vector<std::string>& prefijos, FicheroOrigen& origen) {
   ResultadoImportacion r;
   r.ejecutada = true;
   const int cCta = origen.campo("CTA"), cNom = origen.campo("NOM"), cCif = origen.campo("CIF"),
@@ -102,7 +102,7 @@ ResultadoImportacion importa(const OpcionesImportacion &opciones, int slot, cons
         Ficha f;
         f.cuenta = cuentaConvertida(origen.texto(cCta));
         bool delTipo = false;
-        for (const std::string &p : prefijos) delTipo = delTipo || Left(f.cuenta, 3) == p;
+        for (const std::string& p : prefijos) delTipo = delTipo || Left(f.cuenta, 3) == p;
         if (!delTipo) continue;
         f.nombre = origen.texto(cNom);
         f.nif = origen.texto(cCif);
@@ -115,14 +115,14 @@ ResultadoImportacion importa(const OpcionesImportacion &opciones, int slot, cons
           if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
         ++r.unidades;
-      } catch (const Error &e) {
+      } catch (const Error& e) {
         destino.deshaz(numeroAntes);
         r.mensaje = mensajeInterrumpida(
             r.unidades, rotulo, "el registro " + std::to_string(origen.recno()) + " de " + fichero, e.DESCRIPTION);
         break;
       }
     }
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, e.DESCRIPTION);
   }
   (void)tipo;
@@ -132,7 +132,7 @@ ResultadoImportacion importa(const OpcionesImportacion &opciones, int slot, cons
   return r;
 }
 
-ResultadoImportacion rechaza(const OpcionesImportacion &opciones, const std::string &mensaje) {
+ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje) {
   ResultadoImportacion r;
   r.mensaje = mensaje;
   MUESTRAERROR(opciones.owner, mensaje);
@@ -141,7 +141,7 @@ ResultadoImportacion rechaza(const OpcionesImportacion &opciones, const std::str
 
 }  // namespace
 
-ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones, const std::string &tipoPedido) {
+ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion& opciones, const std::string& tipoPedido) {
   const std::string tipo = tipoPedido == "C" ? "C" : "P";
   const bool clientes = tipo == "C";
   const std::string fichero = ficheroOrigen(opciones.carpeta, "pscu2", opciones.empresa);
@@ -164,7 +164,7 @@ ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones
   std::unique_ptr<FicheroOrigen> origen;
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposClientesProveedores());
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     return rechaza(opciones, e.DESCRIPTION);
   }
   if (clientes)

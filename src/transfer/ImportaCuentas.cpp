@@ -13,13 +13,13 @@ namespace {
 constexpr int kSlotCuentas = 3;
 }
 
-ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones) {
+ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones) {
   ResultadoImportacion r;
   const std::string fichero = ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
   std::unique_ptr<FicheroOrigen> origen;
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposSubcuentas());
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     r.mensaje = e.DESCRIPTION;
     MUESTRAERROR(opciones.owner, r.mensaje);
     return r;
@@ -47,13 +47,13 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones
           if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
         ++r.unidades;
-      } catch (const Error &e) {
+      } catch (const Error& e) {
         r.mensaje = mensajeInterrumpida(
             r.unidades, "cuentas", "el registro " + std::to_string(origen->recno()) + " de " + fichero, e.DESCRIPTION);
         break;
       }
     }
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, e.DESCRIPTION);
   }
   // The registry reopens it on its next use.

@@ -25,7 +25,7 @@ class EleccionesImportacion {
   virtual ~EleccionesImportacion() = default;
   // The conversion dialog: the accepted template text, none when cancelled.
   // Each text offered goes through ConversionCtas::ACEPTAR until one passes.
-  virtual std::optional<std::string> plantilla(ConversionCtas &dialogo) = 0;
+  virtual std::optional<std::string> plantilla(ConversionCtas& dialogo) = 0;
   // The pick list of the journal import: 1 dates, 2 numbers, none cancelled.
   virtual std::optional<int> queImportar() { return std::nullopt; }
   virtual std::optional<std::pair<Date, Date>> fechas() { return std::nullopt; }
@@ -33,7 +33,7 @@ class EleccionesImportacion {
 };
 
 struct OpcionesImportacion {
-  ui::Window *owner = nullptr;
+  ui::Window* owner = nullptr;
   std::string carpeta;         // FENTORIX_DIRIMPORT, ending in a separator (or empty)
   std::string empresa = "00";  // the source company, two digits
   // Runs inside every unit just before it commits, with the unit's number
@@ -53,13 +53,13 @@ class GrupoImportacion {
  public:
   explicit GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas);
   ~GrupoImportacion();
-  GrupoImportacion(const GrupoImportacion &) = delete;
-  GrupoImportacion &operator=(const GrupoImportacion &) = delete;
+  GrupoImportacion(const GrupoImportacion&) = delete;
+  GrupoImportacion& operator=(const GrupoImportacion&) = delete;
 
   // Runs f as one unit: committed whole, or taken back and the exception
   // goes on.
   template <class F>
-  void unidad(F &&f) {
+  void unidad(F&& f) {
     try {
       f();
       confirma();
@@ -78,9 +78,9 @@ class GrupoImportacion {
 };
 
 // An append that fails stops the unit: nothing is written into another record.
-void agregaRegistro(JSERVER &t);
+void agregaRegistro(JSERVER& t);
 
 // The message of an import stopped part-way.
 // `plural` names the units ("cuentas", "clientes", "asientos").
-std::string mensajeInterrumpida(long unidades, const std::string &plural, const std::string &que,
-                                const std::string &porque);
+std::string mensajeInterrumpida(long unidades, const std::string& plural, const std::string& que,
+                                const std::string& porque);

@@ -8,25 +8,25 @@
 
 #include <string>
 
+#include "transfer/EscritorAsientos.h"
 #include "transfer/Importacion.h"
 
 // MIRADIGITOS: the subaccount file exists, its CTA width is the source's
 // account length, and the conversion is settled (no template when the
 // lengths agree, the dialog's accepted template otherwise). True when the
 // import may go on.
-bool MIRADIGITOS(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones);
+bool MIRADIGITOS(const OpcionesImportacion& opciones, EleccionesImportacion& elecciones);
 
 // IMPORTARCUENTASFENTORIX: every source subaccount gives one FCUENTAS
 // record, added when missing, its TEXTO the decoded name in capitals.
-ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion &opciones);
+ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones);
 
 // IMPORTARCLIPROVFENTORIX: kind "C" customers, any other suppliers.
-ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion &opciones, const std::string &tipo);
-
-class EscritorAsientos;
+ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion& opciones, const std::string& tipo);
 
 // IMPORTARASIENTOSFENTORIX: the source entries chosen by dates or numbers
-// become Extra records with their lines, posted through the writer. Every
-// check of the source runs before the first write.
-ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones,
-                                              EscritorAsientos &escritor);
+// become Extra records with their lines, posted through a writer the
+// factory makes once every check of the source has passed (so a refused
+// import writes nothing and opens no journal).
+ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opciones, EleccionesImportacion& elecciones,
+                                              const FabricaEscritor& fabrica = escritorRegenera);

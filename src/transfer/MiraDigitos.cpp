@@ -5,7 +5,7 @@
 #include "transfer/FicheroOrigen.h"
 #include "transfer/Importadores.h"
 
-bool MIRADIGITOS(const OpcionesImportacion &opciones, EleccionesImportacion &elecciones) {
+bool MIRADIGITOS(const OpcionesImportacion& opciones, EleccionesImportacion& elecciones) {
   const std::string fichero = ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
   // No earlier template survives an import that is refused.
   GLONGPLANTILLA = 0;
@@ -13,7 +13,7 @@ bool MIRADIGITOS(const OpcionesImportacion &opciones, EleccionesImportacion &ele
   try {
     FicheroOrigen f(fichero, {{"CTA", 'C'}});
     ancho = f.campos().at(static_cast<std::size_t>(f.campo("CTA"))).longitud;
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     if (e.GENCODE == EG_OPEN)
       MUESTRAERROR(opciones.owner, "No hay ningun fichero diario en la carpeta de importación\r\n" + fichero);
     else

@@ -18,9 +18,9 @@
 namespace {
 
 TEST(NumeroEmpresa, DelPrimerArgumento) {
-  const std::pair<const char *, unsigned> casos[] = {{"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
-                                                     {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65541", 5}};
-  for (const auto &[a, n] : casos) EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
+  const std::pair<const char*, unsigned> casos[] = {{"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
+                                                    {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65541", 5}};
+  for (const auto& [a, n] : casos) EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
 }
 
 TEST(NumeroEmpresa, CarpetaDeLaEmpresa) {
@@ -56,7 +56,7 @@ class ArranqueTest : public ::testing::Test {
 };
 
 TEST_F(ArranqueTest, SinNumeroNoSeTocaNada) {
-  for (const char *a : {"", "0", "abc"}) {
+  for (const char* a : {"", "0", "abc"}) {
     const ResultadoArranque r = ARRANCA(a, dir + "bin/");
     EXPECT_EQ(r.estado, ResultadoArranque::SinEmpresa) << a;
     EXPECT_TRUE(GDIRPROGRAMA.empty());

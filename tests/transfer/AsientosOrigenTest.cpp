@@ -16,7 +16,7 @@ const Date kDia = Date::fromYmd(2024, 5, 10);
 class AsientosOrigenTest : public ::testing::Test {
  protected:
   // The entries of the source lines under the selection (all by default).
-  std::vector<AsientoOrigen> lee(const std::vector<ApunteOrigen> &v, SeleccionAsientos sel = todos()) {
+  std::vector<AsientoOrigen> lee(const std::vector<ApunteOrigen>& v, SeleccionAsientos sel = todos()) {
     const std::string r = dir.path() + "/pscon01.dbf";
     escribeDiarioOrigen(r, 6, v);
     FicheroOrigen f(r, camposDiario());
@@ -26,14 +26,14 @@ class AsientosOrigenTest : public ::testing::Test {
     while (auto a = l.siguiente()) out.push_back(*a);
     return out;
   }
-  std::string rechazo(const std::vector<ApunteOrigen> &v) {
+  std::string rechazo(const std::vector<ApunteOrigen>& v) {
     try {
       const std::string r = dir.path() + "/pscon01.dbf";
       escribeDiarioOrigen(r, 6, v);
       FicheroOrigen f(r, camposDiario());
       LecturaAsientos(f, todos()).comprueba();
       return {};
-    } catch (const Error &e) {
+    } catch (const Error& e) {
       return e.DESCRIPTION;
     }
   }
@@ -44,9 +44,9 @@ class AsientosOrigenTest : public ::testing::Test {
     s.hastaNumero = INT64_MAX;
     return s;
   }
-  static std::vector<std::int64_t> numeros(const std::vector<AsientoOrigen> &v) {
+  static std::vector<std::int64_t> numeros(const std::vector<AsientoOrigen>& v) {
     std::vector<std::int64_t> n;
-    for (const auto &a : v) n.push_back(a.numero);
+    for (const auto& a : v) n.push_back(a.numero);
     return n;
   }
   TempDir dir;
@@ -105,9 +105,9 @@ TEST_F(AsientosOrigenTest, UnRegistroNoSeleccionadoNoParteElAsiento) {
 }
 
 struct CasoCuadre {
-  std::vector<std::pair<double, const char *>> lineas;
+  std::vector<std::pair<double, const char*>> lineas;
   double importe;
-  const char *dh;
+  const char* dh;
 };
 
 TEST_F(AsientosOrigenTest, LaUltimaLineaCuadraElAsiento) {
@@ -116,9 +116,9 @@ TEST_F(AsientosOrigenTest, LaUltimaLineaCuadraElAsiento) {
       {{{100, "D"}, {99.9995, "H"}}, 99.9995, "H"},  // within 0.001: as read
       {{{100, "D"}, {150, "D"}}, 100, "H"},         {{{50, "D"}}, 0, "D"},
   };
-  for (const CasoCuadre &c : casos) {
+  for (const CasoCuadre& c : casos) {
     AsientoOrigen a;
-    for (const auto &[imp, dh] : c.lineas) a.lineas.push_back({0, "430001", imp, dh});
+    for (const auto& [imp, dh] : c.lineas) a.lineas.push_back({0, "430001", imp, dh});
     equilibra(a);
     EXPECT_DOUBLE_EQ(a.lineas.back().importe, c.importe);
     EXPECT_EQ(a.lineas.back().dh, c.dh);
@@ -134,7 +134,7 @@ TEST_F(AsientosOrigenTest, TipoDeApunteLeidoEnMayusculas) {
 TEST_F(AsientosOrigenTest, DatosQueNoSePuedenImportarNombranElRegistro) {
   const struct {
     std::vector<ApunteOrigen> v;
-    const char *motivo;
+    const char* motivo;
   } casos[] = {
       {{{"1", kDia, "a", "430001", 10, "D"}, {"1", kDia, "a", "700000", 10, " "}}, "registro 2"},
       {{{"1", kDia, "a", "430001", 10, "X"}}, "registro 1"},
@@ -145,13 +145,13 @@ TEST_F(AsientosOrigenTest, DatosQueNoSePuedenImportarNombranElRegistro) {
         {"1", kDia, "a", "700000", 1, "D"}},
        "una vez cuadrado"},
   };
-  for (const auto &c : casos) EXPECT_THAT(rechazo(c.v), HasSubstr(c.motivo));
+  for (const auto& c : casos) EXPECT_THAT(rechazo(c.v), HasSubstr(c.motivo));
 }
 
 TEST(ValorAsi, ComoVal) {
-  const std::pair<const char *, std::int64_t> casos[] = {{"7", 7},   {"  7", 7}, {"000007", 7},    {"7a", 7},
-                                                         {"abc", 0}, {"", 0},    {"65536", 65536}, {"-3", -3}};
-  for (const auto &[t, v] : casos) EXPECT_EQ(valorAsi(t), v) << t;
+  const std::pair<const char*, std::int64_t> casos[] = {{"7", 7},   {"  7", 7}, {"000007", 7},    {"7a", 7},
+                                                        {"abc", 0}, {"", 0},    {"65536", 65536}, {"-3", -3}};
+  for (const auto& [t, v] : casos) EXPECT_EQ(valorAsi(t), v) << t;
 }
 
 TEST(CabeEnImporte, LimitesDeN14_2) {

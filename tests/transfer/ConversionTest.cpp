@@ -14,7 +14,7 @@ class Conversion : public ::testing::Test {
     GDIGITOSCUENTA = 7;
   }
   // Accepts the template for a source of s digits into a company of d.
-  void acepta(int s, int d, const std::string &plantilla) {
+  void acepta(int s, int d, const std::string& plantilla) {
     GDIGITOSORIGEN = s;
     GDIGITOSCUENTA = static_cast<std::int16_t>(d);
     ConversionCtas dlg(true);
@@ -25,7 +25,7 @@ class Conversion : public ::testing::Test {
 struct CasoDefecto {
   int origen, destino;
   bool importar;
-  const char *plantilla;
+  const char* plantilla;
 };
 
 TEST_F(Conversion, PlantillaPorDefectoSegunLongitudes) {
@@ -42,7 +42,7 @@ TEST_F(Conversion, PlantillaPorDefectoSegunLongitudes) {
       // Below three company digits: the first source letters.
       {6, 2, true, "AB"},
   };
-  for (const CasoDefecto &c : casos) {
+  for (const CasoDefecto& c : casos) {
     GDIGITOSORIGEN = c.origen;
     GDIGITOSCUENTA = static_cast<std::int16_t>(c.destino);
     GLONGPLANTILLA = 9;
@@ -68,8 +68,8 @@ TEST_F(Conversion, AceptarRechazaConSuMensaje) {
   GDIGITOSORIGEN = 6;
   GDIGITOSCUENTA = 7;
   const struct {
-    const char *texto;
-    const char *mensaje;
+    const char* texto;
+    const char* mensaje;
   } casos[] = {
       {"ABCDEF", "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
       {"ABCDEFGH", "El tamaño de la plantilla de conversión ha de ser de 7 dígitos"},
@@ -77,7 +77,7 @@ TEST_F(Conversion, AceptarRechazaConSuMensaje) {
       {"ABC DEF", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
       {"ABCÑDEF", "Sólamente se pueden incluir en la plantilla : ABCDEF0123456789"},
   };
-  for (const auto &c : casos) {
+  for (const auto& c : casos) {
     ConversionCtas dlg(true);
     EXPECT_EQ(dlg.ACEPTAR(c.texto), std::optional<std::string>(c.mensaje)) << c.texto;
     EXPECT_EQ(GLONGPLANTILLA, 0);
@@ -95,10 +95,10 @@ TEST_F(Conversion, AceptarGuardaLaPlantilla) {
 
 struct CasoCuenta {
   int origen, destino;
-  const char *plantilla;
-  const char *cuenta;
-  const char *convertida;  // CONVIERTECTA
-  const char *guardada;    // cuentaConvertida
+  const char* plantilla;
+  const char* cuenta;
+  const char* convertida;  // CONVIERTECTA
+  const char* guardada;    // cuentaConvertida
 };
 
 TEST_F(Conversion, CuentasConvertidas) {
@@ -112,7 +112,7 @@ TEST_F(Conversion, CuentasConvertidas) {
       {7, 7, "ABCDEFG", "43000", "43000", "4300000"},
       {6, 7, "ABCDEFF", "430012", "4300122", "4300122"},
   };
-  for (const CasoCuenta &c : casos) {
+  for (const CasoCuenta& c : casos) {
     acepta(c.origen, c.destino, c.plantilla);
     EXPECT_EQ(CONVIERTECTA(c.cuenta), c.convertida) << c.plantilla << " " << c.cuenta;
     EXPECT_EQ(cuentaConvertida(c.cuenta), c.guardada) << c.plantilla << " " << c.cuenta;

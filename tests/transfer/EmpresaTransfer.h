@@ -30,7 +30,7 @@ class EleccionesGuion : public EleccionesImportacion {
   std::vector<std::string> plantillas;
   std::vector<std::string> rechazos;  // the messages ACEPTAR gave
   int dialogos = 0;
-  std::optional<std::string> plantilla(ConversionCtas &dlg) override {
+  std::optional<std::string> plantilla(ConversionCtas& dlg) override {
     ++dialogos;
     while (!plantillas.empty()) {
       const std::string t = plantillas.front();
@@ -66,7 +66,7 @@ class EmpresaTransfer : public ::testing::Test {
   // the account prefixes of kinds C (430) and P (400).
   void tipos() {
     auto iva = GSERVIDORES->N<FIVA>(8);
-    for (const char *t : {"R", "S"}) {
+    for (const char* t : {"R", "S"}) {
       iva->APPEND();
       iva->TIPO(t);
       iva->NUMERO(t[0] == 'R' ? 3 : 4);
@@ -74,11 +74,11 @@ class EmpresaTransfer : public ::testing::Test {
     }
     auto ops = GSERVIDORES->N<FOPERACIONES>(10);
     const struct {
-      const char *tipo;
+      const char* tipo;
       int numero;
-      const char *cuenta;
+      const char* cuenta;
     } filas[] = {{"E", 1, ""}, {"R", 2, ""}, {"C", 5, "4300000"}, {"P", 6, "4000000"}};
-    for (const auto &f : filas) {
+    for (const auto& f : filas) {
       ops->APPEND();
       ops->TIPO(f.tipo);
       ops->NUMERO(f.numero);
@@ -89,7 +89,7 @@ class EmpresaTransfer : public ::testing::Test {
     ops->COMMIT();
     iva->COMMIT();
   }
-  std::string fichero(const std::string &prefijo) const { return opciones.carpeta + prefijo + "01.dbf"; }
+  std::string fichero(const std::string& prefijo) const { return opciones.carpeta + prefijo + "01.dbf"; }
 
   ui::ScriptedUi ui;
   testsupport::TempDir origen;

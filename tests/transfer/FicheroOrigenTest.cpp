@@ -17,13 +17,13 @@ namespace {
 
 class FicheroOrigenTest : public ::testing::Test {
  protected:
-  std::string ruta(const std::string &nombre) const { return dir.path() + "/" + nombre; }
+  std::string ruta(const std::string& nombre) const { return dir.path() + "/" + nombre; }
   // The message the file is refused with; empty when it opens.
-  std::string rechazo(const std::string &r, const std::vector<CampoRequerido> &campos) {
+  std::string rechazo(const std::string& r, const std::vector<CampoRequerido>& campos) {
     try {
       FicheroOrigen f(r, campos);
       return {};
-    } catch (const Error &e) {
+    } catch (const Error& e) {
       return e.DESCRIPTION;
     }
   }
@@ -40,13 +40,13 @@ TEST_F(FicheroOrigenTest, TextosPorLaMarcaDePaginaDeCodigos) {
                {0x02, CodePage::Dos850},
                {0x03, CodePage::Windows1252},
                {0x57, CodePage::Windows1252}};
-  for (const auto &c : casos) {
+  for (const auto& c : casos) {
     const std::string r = ruta("pscue01.dbf");
     escribeSubcuentas(r, 10, {{"4300000001", nombre}}, {0x03, c.marca});
     FicheroOrigen f(r, camposSubcuentas());
     EXPECT_EQ(f.paginaCodigos(), c.cp);
     ASSERT_FALSE(f.fin());
-    const std::string &esperado = nombre;
+    const std::string& esperado = nombre;
     EXPECT_EQ(RTrim(f.texto(f.campo("NOM"))), esperado) << int(c.marca);
   }
 }
@@ -94,11 +94,11 @@ TEST_F(FicheroOrigenTest, FicherosDanadosSeRechazanConSuMotivo) {
                          {"7", Date::fromYmd(2024, 3, 1), "Uno", "700000", 100, "H"}});
   };
   auto trunca = [&](std::uintmax_t menos) { std::filesystem::resize_file(r, std::filesystem::file_size(r) - menos); };
-  auto escribeBytes = [&](const std::string &b) { std::ofstream(r, std::ios::binary | std::ios::trunc) << b; };
+  auto escribeBytes = [&](const std::string& b) { std::ofstream(r, std::ios::binary | std::ios::trunc) << b; };
   const struct {
-    const char *caso;
+    const char* caso;
     std::function<void()> prepara;
-    const char *motivo;
+    const char* motivo;
   } casos[] = {
       {"no existe", [&] { std::filesystem::remove(r); }, "no existe"},
       {"no es dbf", [&] { escribeBytes("Esto no es una tabla, es una nota de texto cualquiera."); },
@@ -141,7 +141,7 @@ TEST_F(FicheroOrigenTest, FicherosDanadosSeRechazanConSuMotivo) {
        },
        "página de códigos"},
   };
-  for (const auto &c : casos) {
+  for (const auto& c : casos) {
     c.prepara();
     EXPECT_THAT(rechazo(r, camposDiario()), AllOf(HasSubstr(c.motivo), HasSubstr(r))) << c.caso;
   }
@@ -161,7 +161,7 @@ TEST_F(FicheroOrigenTest, ValoresMalosNombranElRegistro) {
   try {
     f.numero(f.campo("IMP"));
     ADD_FAILURE();
-  } catch (const Error &e) {
+  } catch (const Error& e) {
     EXPECT_THAT(e.DESCRIPTION, AllOf(HasSubstr("registro 1"), HasSubstr("IMP")));
   }
   f.siguiente();

@@ -22,8 +22,9 @@ namespace {
 // each posted Extra's number and signed total are recorded.
 class EscritorPrueba : public EscritorAsientos {
  public:
-  void UNEALGRUPO(const std::shared_ptr<JSERVER> &t) override { tablas.push_back(t); }
-  void enUnidad(const std::function<void()> &f) override {
+  explicit EscritorPrueba(std::vector<std::pair<long, double>>& p) : posteados(p) {}
+  void UNEALGRUPO(const std::shared_ptr<JSERVER>& t) override { tablas.push_back(t); }
+  void enUnidad(const std::function<void()>& f) override {
     if (!grupo) grupo = std::make_unique<GrupoImportacion>(tablas);
     grupo->unidad(f);
   }
@@ -45,7 +46,7 @@ class EscritorPrueba : public EscritorAsientos {
   }
   std::vector<std::shared_ptr<JSERVER>> tablas;
   std::unique_ptr<GrupoImportacion> grupo;
-  std::vector<std::pair<long, double>> posteados;
+  std::vector<std::pair<long, double>>& posteados;
   bool cerrado = false;
 };
 
@@ -70,10 +71,8 @@ struct Linea {
 class ImportaAsientos : public EmpresaTransfer {
  protected:
   ResultadoImportacion importa() {
-    EscritorPrueba e;
-    ResultadoImportacion r = IMPORTARASIENTOSFENTORIX(opciones, sel, e);
-    posteados = e.posteados;
-    return r;
+    posteados.clear();
+    return IMPORTARASIENTOSFENTORIX(opciones, sel, [this] { return std::make_unique<EscritorPrueba>(posteados); });
   }
   std::vector<Linea> lineas() {
     auto t = GSERVIDORES->N<FEXAPUNTES>(5, Value(1));
@@ -96,7 +95,7 @@ class ImportaAsientos : public EmpresaTransfer {
     for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
     return v;
   }
-  void fuente(const std::vector<ApunteOrigen> &diario, int ancho = 7) {
+  void fuente(const std::vector<ApunteOrigen>& diario, int ancho = 7) {
     escribeDiarioOrigen(fichero("pscon"), ancho, diario);
     escribeSubcuentas(fichero("pscue"), ancho,
                       {{"4300001", "Peña Ibáñez"},
@@ -173,7 +172,7 @@ TEST_F(ImportaAsientos, CodigoCortoSeNormalizaComoEnLasOtrasImportaciones) {
 
 TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
   const struct {
-    const char *caso;
+    const char* caso;
     std::vector<ApunteOrigen> diario;
     std::function<void()> prepara;
     std::string mensaje;
@@ -202,7 +201,7 @@ TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
        "No existe el fichero de subcuentas :[" + fichero("pscue") + "]"},
       {"lado malo", {{"5", kDia, "a", "4300001", 1, "D"}, {"6", kDia, "a", "4300001", 1, " "}}, [] {}, "registro 2"},
   };
-  for (const auto &c : casos) {
+  for (const auto& c : casos) {
     fuente(c.diario);
     sel = EleccionesAsientos{};
     c.prepara();

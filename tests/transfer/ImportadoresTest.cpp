@@ -59,7 +59,7 @@ TEST_F(Importadores, MiraDigitosSegunLaAnchuraDeCta) {
       {3, {}, false, 0, 0},
       {13, {}, false, 0, 0},
   };
-  for (const auto &c : casos) {
+  for (const auto& c : casos) {
     escribeSubcuentas(fichero("pscue"), c.ancho, {});
     elecciones = EleccionesGuion{};
     elecciones.plantillas = c.plantillas;
