@@ -157,6 +157,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
       }
       ++numeroExtra;
       ++r.unidades;
+      dejaPintar();
     }
   } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(

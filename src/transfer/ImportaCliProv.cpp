@@ -115,6 +115,7 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
           if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
         ++r.unidades;
+        dejaPintar();
       } catch (const Error& e) {
         destino.deshaz(numeroAntes);
         r.mensaje = mensajeInterrumpida(

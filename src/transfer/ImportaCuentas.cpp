@@ -47,6 +47,7 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
           if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
         });
         ++r.unidades;
+        dejaPintar();
       } catch (const Error& e) {
         r.mensaje = mensajeInterrumpida(
             r.unidades, "cuentas", "el registro " + std::to_string(origen->recno()) + " de " + fichero, e.DESCRIPTION);

@@ -1,9 +1,12 @@
 #include "transfer/Importacion.h"
 
+#include <chrono>
+
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/ui/Presenter.h"
 
 GrupoImportacion::GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas) : tablas_(std::move(tablas)) {
   if (tablas_.empty()) throw Error(EG_ARG, "GRUPOIMPORTACION", "No hay tablas que importar", "");
@@ -48,4 +51,13 @@ std::string mensajeInterrumpida(long unidades, const std::string& plural, const 
                                 const std::string& porque) {
   return "Importación interrumpida en " + que + ":\r\n" + porque + "\r\nSe importaron " + std::to_string(unidades) +
          " " + plural + " antes del error.";
+}
+
+void dejaPintar() {
+  using Reloj = std::chrono::steady_clock;
+  static Reloj::time_point ultimo;
+  const Reloj::time_point ahora = Reloj::now();
+  if (ahora - ultimo < std::chrono::milliseconds(100)) return;
+  ultimo = ahora;
+  ui::presenter().processPendingEvents();
 }

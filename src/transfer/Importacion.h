@@ -77,6 +77,10 @@ class GrupoImportacion {
   std::unique_ptr<dbf::CommitGroup> grupo_;
 };
 
+// Between units: lets the waiting paint events run, at most every 100 ms;
+// the progress window takes no input that could start another job.
+void dejaPintar();
+
 // An append that fails stops the unit: nothing is written into another record.
 void agregaRegistro(JSERVER& t);
 

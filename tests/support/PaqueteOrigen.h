@@ -4,6 +4,7 @@
 // code-page mark, deleted records, and damaged variants. Texts are given in
 // UTF-8 and encoded by the mark's code page; "?" for what it lacks.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct RegistroOrigen {
 };
 
 // Writes a DBF file of those fields and records.
-void escribeDbfOrigen(const std::string &ruta, const std::vector<FieldDef> &campos,
-                      const std::vector<RegistroOrigen> &registros, const FormatoOrigen &formato = {});
+void escribeDbfOrigen(const std::string& ruta, const std::vector<FieldDef>& campos,
+                      const std::vector<RegistroOrigen>& registros, const FormatoOrigen& formato = {});
 
 struct SubcuentaOrigen {
   std::string cta{}, nom{};
@@ -45,14 +46,22 @@ struct CliProvOrigen {
   bool borrado = false;
 };
 
-void escribeSubcuentas(const std::string &ruta, int anchoCta, const std::vector<SubcuentaOrigen> &v,
-                       const FormatoOrigen &formato = {});
-void escribeDiarioOrigen(const std::string &ruta, int anchoCta, const std::vector<ApunteOrigen> &v,
-                         const FormatoOrigen &formato = {});
-void escribeClientesProveedores(const std::string &ruta, int anchoCta, const std::vector<CliProvOrigen> &v,
-                                const FormatoOrigen &formato = {});
+void escribeSubcuentas(const std::string& ruta, int anchoCta, const std::vector<SubcuentaOrigen>& v,
+                       const FormatoOrigen& formato = {});
+void escribeDiarioOrigen(const std::string& ruta, int anchoCta, const std::vector<ApunteOrigen>& v,
+                         const FormatoOrigen& formato = {});
+void escribeClientesProveedores(const std::string& ruta, int anchoCta, const std::vector<CliProvOrigen>& v,
+                                const FormatoOrigen& formato = {});
+
+// A source package of 6-digit accounts for company `empresa` in `carpeta`
+// (ending in a separator): subaccounts, customers and suppliers with
+// accented names (850), and `n` entries with short codes, unbalanced
+// entries, numbers right-aligned or zero-filled, lowercase sides, deleted
+// lines and a code missing from the subaccounts. Returns the journal lines.
+std::vector<ApunteOrigen> escribePaqueteEjemplo(const std::string& carpeta, const std::string& empresa, int n,
+                                                std::uint32_t semilla);
 
 // Every file of a folder with its bytes, to show that an import left it alone.
-std::vector<std::pair<std::string, std::string>> contenidoCarpeta(const std::string &carpeta);
+std::vector<std::pair<std::string, std::string>> contenidoCarpeta(const std::string& carpeta);
 
 }  // namespace testsupport

@@ -41,62 +41,11 @@ class EleccionesNumeros : public EleccionesGuion {
   std::optional<std::pair<long, long>> numeros() override { return std::make_pair(1L, 999999L); }
 };
 
-// A source package of 6-digit accounts: subaccounts, customers and
-// suppliers, and `n` entries with short codes, unbalanced entries, numbers
-// right-aligned or zero-filled, deleted lines and a code missing from the
-// subaccounts.
-std::vector<ApunteOrigen> paquete(const std::string& carpeta, int n, std::uint32_t semilla) {
-  escribeSubcuentas(carpeta + "pscue01.dbf", 6,
-                    {{"430001", "Peña Ibáñez, S.L."},
-                     {"430002", "Çaçador Müller"},
-                     {"400001", "Proveedor nº 1"},
-                     {"700000", "Ventas"},
-                     {"572000", "Caja"},
-                     {"572", "Caja corta"},
-                     {"600000", "Compras", true}});
-  escribeClientesProveedores(carpeta + "pscu201.dbf", 6,
-                             {{"430001", "Peña Ibáñez, S.L.", "B123", "C/ Ñu 1", "León", "León", "24001"},
-                              {"430002", "Çaçador Müller", "X9"},
-                              {"400001", "Proveedor nº 1", "A1"},
-                              {"430009", "Borrado", "", "", "", "", "", true}});
-  std::mt19937 rng(semilla);
-  const char* cuentas[] = {"430001", "430002", "400001", "700000", "572000", "572", "629000"};
-  std::vector<ApunteOrigen> v;
-  for (int e = 1; e <= n; ++e) {
-    const std::string asi = e % 2 ? std::to_string(e) : PadL(std::to_string(e), 6, U'0');
-    const Date fec = Date::fromYmd(2024, 1 + e % 12, 1 + e % 28);
-    const int k = 2 + static_cast<int>(rng() % 4);
-    double saldo = 0;
-    for (int i = 0; i < k; ++i) {
-      ApunteOrigen a{asi, fec, "Asiento " + std::to_string(e) + " ñ", cuentas[rng() % 7], 0, "D"};
-      a.imp = static_cast<double>(1 + rng() % 100000) / 100;
-      if (i == k - 1) {
-        a.imp = std::fabs(saldo);
-        if (e % 5 == 0) a.imp += 3.5;  // unbalanced: corrected on import
-        a.tip = saldo > 0 ? "H" : "D";
-        if (e % 7 == 0) a.tip = saldo > 0 ? "h" : "d";
-      } else {
-        a.tip = rng() % 2 ? "D" : "H";
-      }
-      saldo += a.tip == "D" || a.tip == "d" ? a.imp : -a.imp;
-      v.push_back(a);
-      if (e % 9 == 0 && i == 0) {
-        ApunteOrigen borrado = a;
-        borrado.borrado = true;
-        borrado.imp = 999;
-        v.push_back(borrado);
-      }
-    }
-  }
-  escribeDiarioOrigen(carpeta + "pscon01.dbf", 6, v);
-  return v;
-}
-
 class FinAFin : public EmpresaTransfer {
  protected:
   void SetUp() override {
     EmpresaTransfer::SetUp();
-    fuente = paquete(opciones.carpeta, 40, 7);
+    fuente = escribePaqueteEjemplo(opciones.carpeta, "01", 40, 7);
     eleccion.plantillas = {"ABC0DEF"};
   }
   ResultadoImportacion asientos() {
@@ -266,7 +215,7 @@ void recupera(const std::string& empresa) {
 }
 
 TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
-  paquete(opciones.carpeta, 150, 11);
+  escribePaqueteEjemplo(opciones.carpeta, "01", 150, 11);
   std::mt19937 rng(20261215);
   GSERVIDORES->CERRAR();
   for (int ronda = 0; ronda < 6; ++ronda) {
