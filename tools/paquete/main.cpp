@@ -2,6 +2,7 @@
 // tests (pscue, pscu2 and pscon + SOURCE + ".dbf") with ENTRIES entries.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   if (carpeta.empty() || carpeta.back() != '/') carpeta += '/';
   const auto semilla = static_cast<std::uint32_t>(argc == 5 ? std::strtoul(argv[4], nullptr, 10) : 1);
   try {
+    std::filesystem::create_directories(carpeta);
     const auto lineas = testsupport::escribePaqueteEjemplo(carpeta, PadL(std::to_string(empresa), 2, U'0'),
                                                            static_cast<int>(n), semilla);
     std::cout << lineas.size() << " apuntes\n";
