@@ -30,7 +30,7 @@ bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& f
 
 }  // namespace
 
-ProductoPrueba::ProductoPrueba(const OpcionesProducto& opciones) {
+std::string escribeProducto(const std::string& carpetaProducto, const OpcionesProducto& opciones) {
   resetSettings();
   resetCoreGlobals();
   setDeletedHidden(true);
@@ -38,28 +38,30 @@ ProductoPrueba::ProductoPrueba(const OpcionesProducto& opciones) {
   setAnsi(true);
   setEpoch(1950);
   setDateFormat(DateFormat::DMY);
-
-  ponDirPrograma(dir_.path());
+  ponDirPrograma(carpetaProducto);
+  carpeta(GDIRPROGRAMA);
   carpeta(GDIRCOMUN);
   carpeta(GDIRTEMPORAL);
-  carpeta(producto() + "bin");
+  carpeta(GDIRPROGRAMA + "bin");
   for (const char* clase : {"FPARGEN", "FEMPRESAS"})
     if (const FilaCatalogo* fila = filaTabla(clase)) creaTablaModelo(*fila, GDIRCOMUN + std::string(fila->fichero) + ".dbf");
-  escribeModelos(modelos());
-
+  const std::string modelos = GDIRPROGRAMA + "Modelos/";
+  escribeModelos(modelos);
   char numero[8];
   std::snprintf(numero, sizeof numero, "%03u", opciones.empresa % 1000);
-  empresa_ = producto() + "VRK" + numero + "/";
-  carpeta(empresa_);
-  for (const os::DirEntry& e : os::listDir(modelos()))
-    if (!e.isDirectory && !dejadaFuera(opciones.sinTablas, e.name)) os::copyFile(modelos() + e.name, empresa_ + e.name);
-
+  const std::string empresa = GDIRPROGRAMA + "VRK" + numero + "/";
+  carpeta(empresa);
+  for (const os::DirEntry& e : os::listDir(modelos))
+    if (!e.isDirectory && !dejadaFuera(opciones.sinTablas, e.name)) os::copyFile(modelos + e.name, empresa + e.name);
   GPARAMETROS = std::make_unique<RPARAMETROS>();
   GPARAMETROS->NUMEMPRESA(opciones.empresa);
-  GPARAMETROS->PATH(empresa_);
-  setSearchPath(empresa_);
+  GPARAMETROS->PATH(empresa);
+  setSearchPath(empresa);
   GSERVIDORES = std::make_unique<SERVIDORES>();
+  return empresa;
 }
+
+ProductoPrueba::ProductoPrueba(const OpcionesProducto& opciones) { empresa_ = escribeProducto(dir_.path(), opciones); }
 
 ProductoPrueba::~ProductoPrueba() {
   try {

@@ -20,6 +20,11 @@ struct OpcionesProducto {
   std::vector<std::string> sinTablas;  // base names ("Cuentas") left out of the company folder
 };
 
+// The same folder at `carpeta` (created when missing), with the same
+// globals and defaults set; returns the company folder. tools/producto
+// writes a product folder with it.
+std::string escribeProducto(const std::string& carpeta, const OpcionesProducto& opciones);
+
 class ProductoPrueba {
  public:
   explicit ProductoPrueba(const OpcionesProducto& opciones = {});

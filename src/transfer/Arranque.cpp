@@ -1,0 +1,79 @@
+#include "transfer/Arranque.h"
+
+#include <cstdio>
+
+#include "core/DatosVideo.h"
+#include "core/Ficheros.h"
+#include "core/Globals.h"
+#include "core/ParGen.h"
+#include "core/Parametros.h"
+#include "core/Plantillas.h"
+#include "core/Servidores.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
+
+std::uint16_t numeroEmpresaArgumento(const std::string& argumento) {
+  std::size_t i = 0;
+  while (i < argumento.size() && argumento[i] == ' ') ++i;
+  std::uint32_t n = 0;
+  for (; i < argumento.size() && argumento[i] >= '0' && argumento[i] <= '9'; ++i)
+    n = (n * 10 + static_cast<std::uint32_t>(argumento[i] - '0')) & 0xFFFFFFu;
+  return static_cast<std::uint16_t>(n & 0xFFFFu);
+}
+
+std::string carpetaEmpresa(const std::string& dirPrograma, std::uint16_t empresa) {
+  char numero[8];
+  std::snprintf(numero, sizeof numero, "%03u", static_cast<unsigned>(empresa));
+  return os::join(dirPrograma, std::string("VRK") + numero) + "/";
+}
+
+void ABREEMPRESA(std::uint16_t empresa) {
+  GPARAMETROS->NUMEMPRESA(empresa);
+  GPARAMETROS->PATH(carpetaEmpresa(GDIRPROGRAMA, empresa));
+  setSearchPath(GPARAMETROS->PATH());
+  GSERVIDORES = std::make_unique<SERVIDORES>();
+  GPARAMETROS->LEER();
+}
+
+ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo) {
+  ResultadoArranque r;
+  const std::uint16_t empresa = numeroEmpresaArgumento(argumento);
+  if (empresa == 0) return r;
+  std::string trabajo = dirTrabajo;
+  while (trabajo.size() > 1 && (trabajo.back() == '/' || trabajo.back() == '\\')) trabajo.pop_back();
+  ponDirPrograma(os::parentDir(trabajo));
+  GSERVIDORES.reset();
+  setDeletedHidden(true);
+  setExclusive(true);
+  setAnsi(true);
+  setEpoch(1950);
+  setDateFormat(DateFormat::DMY);
+  // Nothing is emptied in a folder that is not the product's.
+  if (std::string falla = fallaDirTemporal(); !falla.empty()) {
+    r.estado = ResultadoArranque::Fallo;
+    r.mensaje = falla;
+    return r;
+  }
+  try {
+    BORRATMP();
+    GVIDEO = std::make_unique<DATOSVIDEO>(GDIRCOMUN + "Video");
+    GPARGEN = std::make_unique<RPARGEN>();
+    GPARGEN->LEER();
+    setCentury(GPARGEN->SIGLO());
+    GPARAMETROS = std::make_unique<RPARAMETROS>();
+    ABREEMPRESA(empresa);
+    INIGSPLANTILLAS();
+  } catch (const Error& e) {
+    CIERRA();
+    r.estado = ResultadoArranque::Fallo;
+    r.mensaje = e.DESCRIPTION;
+    return r;
+  }
+  r.estado = ResultadoArranque::Abierta;
+  return r;
+}
+
+void CIERRA() {
+  if (GSERVIDORES) GSERVIDORES->CERRAR();
+}

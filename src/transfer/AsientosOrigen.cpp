@@ -1,0 +1,106 @@
+#include "transfer/AsientosOrigen.h"
+
+#include <cmath>
+
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+
+bool SeleccionAsientos::selecciona(Date fec, std::int64_t asi) const {
+  if (porFechas) return !fec.isEmpty() && fec.julian() >= desde.julian() && fec.julian() <= hasta.julian();
+  return asi >= desdeNumero && asi <= hastaNumero;
+}
+
+std::int64_t valorAsi(const std::string& asi) {
+  std::size_t i = 0;
+  while (i < asi.size() && asi[i] == ' ') ++i;
+  bool negativo = false;
+  if (i < asi.size() && (asi[i] == '-' || asi[i] == '+')) negativo = asi[i++] == '-';
+  std::int64_t v = 0;
+  for (; i < asi.size() && asi[i] >= '0' && asi[i] <= '9'; ++i) {
+    if (v > (INT64_MAX - 9) / 10) break;
+    v = v * 10 + (asi[i] - '0');
+  }
+  return negativo ? -v : v;
+}
+
+bool cabeEnImporte(double v) {
+  if (!std::isfinite(v)) return false;
+  const double r = std::round(v * 100.0) / 100.0;
+  return r <= 99999999999.99 && r >= -9999999999.99;
+}
+
+void equilibra(AsientoOrigen& a) {
+  double saldo = 0;
+  for (const LineaOrigen& l : a.lineas) saldo += l.dh == "D" ? l.importe : -l.importe;
+  if (a.lineas.empty() || std::fabs(saldo) < 0.001) return;
+  LineaOrigen& u = a.lineas.back();
+  const double nuevo = (u.dh == "D" ? u.importe : -u.importe) - saldo;
+  u.dh = nuevo >= 0 ? "D" : "H";
+  u.importe = std::fabs(nuevo);
+}
+
+LecturaAsientos::LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion)
+    : f_(f),
+      sel_(seleccion),
+      cAsi_(f.campo("ASI")),
+      cFec_(f.campo("FEC")),
+      cRef_(f.campo("REF")),
+      cCta_(f.campo("CTA")),
+      cImp_(f.campo("IMP")),
+      cTip_(f.campo("TIP")) {}
+
+bool LecturaAsientos::seleccionado() { return sel_.selecciona(f_.fecha(cFec_), valorAsi(f_.texto(cAsi_))); }
+
+void LecturaAsientos::avanza() {
+  while (!f_.fin() && !seleccionado()) f_.siguiente();
+}
+
+void LecturaAsientos::primero() {
+  f_.primero();
+  avanza();
+}
+
+std::optional<AsientoOrigen> LecturaAsientos::siguiente() {
+  if (f_.fin()) return std::nullopt;
+  AsientoOrigen a;
+  a.numero = valorAsi(f_.texto(cAsi_));
+  a.fecha = f_.fecha(cFec_);
+  a.texto = RTrim(f_.texto(cRef_));
+  while (!f_.fin() && valorAsi(f_.texto(cAsi_)) == a.numero) {
+    LineaOrigen l;
+    l.recno = f_.recno();
+    l.cta = f_.texto(cCta_);
+    l.importe = f_.numero(cImp_);
+    l.dh = Upper(AllTrim(f_.texto(cTip_)));
+    const std::string donde = "El registro " + std::to_string(l.recno) + " de " + f_.ruta();
+    if (l.dh != "D" && l.dh != "H")
+      throw Error(EG_CORRUPTION, "IMPORTARASIENTOS",
+                  donde + " tiene el tipo de apunte \"" + f_.texto(cTip_) + "\"; ha de ser D o H", f_.ruta());
+    if (!cabeEnImporte(l.importe))
+      throw Error(EG_CORRUPTION, "IMPORTARASIENTOS", donde + " tiene un importe que no cabe en el apunte", f_.ruta());
+    a.lineas.push_back(std::move(l));
+    f_.siguiente();
+    avanza();
+  }
+  AsientoOrigen corregido = a;
+  equilibra(corregido);
+  if (!cabeEnImporte(corregido.lineas.back().importe))
+    throw Error(EG_CORRUPTION, "IMPORTARASIENTOS",
+                "El asiento " + std::to_string(a.numero) + " de " + f_.ruta() +
+                    " no cabe en el apunte una vez cuadrado (registro " + std::to_string(a.lineas.back().recno) + ")",
+                f_.ruta());
+  return a;
+}
+
+LecturaAsientos::Resumen LecturaAsientos::comprueba() {
+  Resumen r;
+  primero();
+  while (auto a = siguiente()) {
+    ++r.entradas;
+    r.lineas += static_cast<long>(a->lineas.size());
+    if (r.primerRecno == 0) r.primerRecno = a->lineas.front().recno;
+    r.ultimoRecno = a->lineas.back().recno;
+  }
+  primero();
+  return r;
+}

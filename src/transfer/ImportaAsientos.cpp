@@ -1,0 +1,177 @@
+#include <cmath>
+#include <map>
+
+#include "core/Globals.h"
+#include "core/MensEspera.h"
+#include "core/Mensajes.h"
+#include "core/Registros.h"
+#include "core/Servidores.h"
+#include "core/tablas/TablasCore.h"
+#include "ledger/TablasLedger.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "transfer/AsientosOrigen.h"
+#include "transfer/Conversion.h"
+#include "transfer/EscritorAsientos.h"
+#include "transfer/FicheroOrigen.h"
+#include "transfer/Importadores.h"
+
+namespace {
+
+constexpr int kSlotCuentas = 3;
+constexpr int kSlotExapuntes = 5;
+constexpr int kSlotExtras = 7;
+
+ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje) {
+  ResultadoImportacion r;
+  r.mensaje = mensaje;
+  MUESTRAERROR(opciones.owner, mensaje);
+  return r;
+}
+
+// The first NOM of each subaccount code (trailing blanks cut).
+std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen& f) {
+  std::map<std::string, std::string> m;
+  const int cCta = f.campo("CTA"), cNom = f.campo("NOM");
+  for (f.primero(); !f.fin(); f.siguiente()) m.emplace(RTrim(f.texto(cCta)), RTrim(f.texto(cNom)));
+  return m;
+}
+
+}  // namespace
+
+ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opciones, EleccionesImportacion& elecciones,
+                                              const FabricaEscritor& fabrica) {
+  // Selection.
+  const std::optional<int> que = elecciones.queImportar();
+  if (!que) return {};
+  SeleccionAsientos sel;
+  std::string limite1, limite2;
+  if (*que == 1) {
+    const auto f = elecciones.fechas();
+    if (!f) return {};
+    sel.desde = f->first;
+    sel.hasta = f->second;
+    limite1 = DToC(f->first);
+    limite2 = DToC(f->second);
+  } else {
+    const auto n = elecciones.numeros();
+    if (!n || n->first < 1 || n->second < 1) return {};
+    sel.porFechas = false;
+    sel.desdeNumero = n->first;
+    sel.hastaNumero = n->second;
+    limite1 = std::to_string(n->first);
+    limite2 = std::to_string(n->second);
+  }
+
+  // Every check of the source before anything is written.
+  const std::string carpeta = RTrim(opciones.carpeta);
+  const std::string diario = ficheroOrigen(carpeta, "pscon", opciones.empresa);
+  if (!os::exists(diario)) return rechaza(opciones, "No existe el fichero Diario :[" + diario + "]");
+  std::unique_ptr<FicheroOrigen> origen;
+  LecturaAsientos::Resumen resumen;
+  std::unique_ptr<LecturaAsientos> lectura;
+  try {
+    origen = std::make_unique<FicheroOrigen>(diario, camposDiario());
+    lectura = std::make_unique<LecturaAsientos>(*origen, sel);
+    resumen = lectura->comprueba();
+  } catch (const Error& e) {
+    return rechaza(opciones, e.DESCRIPTION);
+  }
+  if (resumen.entradas == 0)
+    return rechaza(opciones, "No hay ningún asiento entre estos límites\r\nDesde " + limite1 + " hasta " + limite2);
+  const std::string subcuentas = ficheroOrigen(carpeta, "pscue", opciones.empresa);
+  if (!os::exists(subcuentas)) return rechaza(opciones, "No existe el fichero de subcuentas :[" + subcuentas + "]");
+  std::map<std::string, std::string> nombres;
+  try {
+    FicheroOrigen f(subcuentas, camposSubcuentas());
+    nombres = nombresSubcuentas(f);
+  } catch (const Error& e) {
+    return rechaza(opciones, e.DESCRIPTION);
+  }
+
+  ResultadoImportacion r;
+  r.ejecutada = true;
+  MENSESPERA(opciones.owner, "Importando asientos", false,
+             static_cast<std::int32_t>(resumen.ultimoRecno - resumen.primerRecno + 1));
+  std::int64_t fuente = 0;
+  std::uint32_t registro = 0;
+  std::unique_ptr<EscritorAsientos> escritorPropio;
+  try {
+    escritorPropio = fabrica();
+    EscritorAsientos& escritor = *escritorPropio;
+    auto extras = GSERVIDORES->N<FEXTRAS>(kSlotExtras, Value(1));
+    auto apuntes = GSERVIDORES->N<FEXAPUNTES>(kSlotExapuntes, Value(1));
+    auto cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas, Value(1));
+    escritor.UNEALGRUPO(extras);
+    escritor.UNEALGRUPO(apuntes);
+    escritor.UNEALGRUPO(cuentas);
+    long numeroExtra = NUEVONUMERO(*extras);
+    apuntes->GOBOTTOM();
+    long numeroLinea = apuntes->EOF_() ? 0 : std::lround(apuntes->NUMERO());
+    long procesadas = 0;
+    lectura->primero();
+    while (auto leido = lectura->siguiente()) {
+      AsientoOrigen a = std::move(*leido);
+      fuente = a.numero;
+      registro = a.lineas.front().recno;
+      equilibra(a);
+      const long extraAntes = numeroExtra, lineaAntes = numeroLinea, procesadasAntes = procesadas;
+      try {
+        escritor.enUnidad([&] {
+          agregaRegistro(*extras);
+          extras->NUMERO(static_cast<double>(numeroExtra));
+          extras->FECHA(a.fecha);
+          extras->TIPO("M");
+          extras->TEXTO(a.texto);
+          extras->TIPONUM("0");
+          extras->CNUMERO(static_cast<double>(NUEVOCNUMERO(*extras, "0", a.fecha.year())));
+          for (const LineaOrigen& l : a.lineas) {
+            registro = l.recno;
+            MENSESPERAPOSICION(static_cast<std::int32_t>(++procesadas));
+            agregaRegistro(*apuntes);
+            apuntes->NUMERO(static_cast<double>(++numeroLinea));
+            apuntes->EXTRA(static_cast<double>(numeroExtra));
+            apuntes->DH(l.dh);
+            apuntes->IMPORTE(l.importe);
+            const std::string codigo = cuentaConvertida(l.cta);
+            apuntes->CUENTA(codigo);
+            if (!cuentas->SEEK(Value(PadR(codigo, 12)))) {
+              agregaRegistro(*cuentas);
+              cuentas->CUENTA(codigo);
+              const auto n = nombres.find(RTrim(l.cta));
+              cuentas->TEXTO(n == nombres.end() ? std::string() : n->second);
+            }
+            apuntes->AYUDA(cuentas->TEXTO());
+          }
+          // The Extra just written is still the current record, which the
+          // writer posts.
+          escritor.UNEXTRA();
+          if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
+        });
+      } catch (...) {
+        numeroExtra = extraAntes;
+        numeroLinea = lineaAntes;
+        procesadas = procesadasAntes;
+        throw;
+      }
+      ++numeroExtra;
+      ++r.unidades;
+      dejaPintar();
+    }
+  } catch (const Error& e) {
+    r.mensaje = mensajeInterrumpida(
+        r.unidades, "asientos",
+        "el asiento " + std::to_string(fuente) + " (registro " + std::to_string(registro) + ") de " + diario,
+        e.DESCRIPTION);
+  }
+  try {
+    if (escritorPropio) escritorPropio->CIERRA();
+  } catch (const Error& e) {
+    if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
+  }
+  for (int slot : {kSlotExtras, kSlotExapuntes, kSlotCuentas}) GSERVIDORES->DBFCIERRA(slot);
+  FINMENSESPERA();
+  if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
+  return r;
+}

@@ -1,0 +1,65 @@
+#include "core/Globals.h"
+#include "core/MensEspera.h"
+#include "core/Mensajes.h"
+#include "core/Servidores.h"
+#include "core/tablas/TablasCore.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "transfer/Conversion.h"
+#include "transfer/FicheroOrigen.h"
+#include "transfer/Importadores.h"
+
+namespace {
+constexpr int kSlotCuentas = 3;
+}
+
+ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones) {
+  ResultadoImportacion r;
+  const std::string fichero = ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
+  std::unique_ptr<FicheroOrigen> origen;
+  try {
+    origen = std::make_unique<FicheroOrigen>(fichero, camposSubcuentas());
+  } catch (const Error& e) {
+    r.mensaje = e.DESCRIPTION;
+    MUESTRAERROR(opciones.owner, r.mensaje);
+    return r;
+  }
+  const int cCta = origen->campo("CTA");
+  const int cNom = origen->campo("NOM");
+  r.ejecutada = true;
+  MENSESPERA(opciones.owner, "Importando cuentas ...", false, static_cast<std::int32_t>(origen->cabeceraRegistros()));
+  std::shared_ptr<FCUENTAS> cuentas;
+  try {
+    cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas);
+    cuentas->SETORDER("CUENTA");
+    GrupoImportacion grupo({cuentas});
+    for (origen->primero(); !origen->fin(); origen->siguiente()) {
+      MENSESPERAPOSICION(static_cast<std::int32_t>(origen->recno()));
+      try {
+        const std::string codigo = cuentaConvertida(origen->texto(cCta));
+        const std::string nombre = Upper(RTrim(origen->texto(cNom)));
+        grupo.unidad([&] {
+          if (!cuentas->SEEK(Value(PadR(codigo, 12)))) {
+            agregaRegistro(*cuentas);
+            cuentas->CUENTA(codigo);
+          }
+          cuentas->TEXTO(nombre);
+          if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
+        });
+        ++r.unidades;
+        dejaPintar();
+      } catch (const Error& e) {
+        r.mensaje = mensajeInterrumpida(
+            r.unidades, "cuentas", "el registro " + std::to_string(origen->recno()) + " de " + fichero, e.DESCRIPTION);
+        break;
+      }
+    }
+  } catch (const Error& e) {
+    r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, e.DESCRIPTION);
+  }
+  // The registry reopens it on its next use.
+  if (cuentas) GSERVIDORES->DBFCIERRA(kSlotCuentas);
+  FINMENSESPERA();
+  if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
+  return r;
+}

@@ -1,0 +1,63 @@
+#include "transfer/Importacion.h"
+
+#include <chrono>
+
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/Journal.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/ui/Presenter.h"
+
+GrupoImportacion::GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas) : tablas_(std::move(tablas)) {
+  if (tablas_.empty()) throw Error(EG_ARG, "GRUPOIMPORTACION", "No hay tablas que importar", "");
+  grupo_ = std::make_unique<dbf::CommitGroup>(os::parentDir(tablas_.front()->FILESPEC()));
+  for (const auto& t : tablas_) t->joinGroup(*grupo_);
+}
+
+GrupoImportacion::~GrupoImportacion() {
+  for (const auto& t : tablas_) {
+    try {
+      if (!t->isOpen()) continue;
+      if (DbfTable* d = t->dbfTable())
+        if (dbf::Journal* j = d->journal())
+          if (grupo_->contains(*j)) grupo_->drop(*j);
+    } catch (const Error&) {
+      // Left to the next open's recovery.
+    }
+  }
+}
+
+void GrupoImportacion::confirma() {
+  for (const auto& t : tablas_)
+    if (t->isOpen()) t->COMMIT();
+  grupo_->commit();
+}
+
+void GrupoImportacion::deshace() {
+  try {
+    for (const auto& t : tablas_)
+      if (t->isOpen()) t->rollbackUnit();
+  } catch (const Error&) {
+    // The journal stays for the next open, which rolls it back.
+  }
+}
+
+void agregaRegistro(JSERVER& t) {
+  if (!t.APPEND())
+    throw Error(EG_WRITE, "APPEND", "No se pudo añadir un registro a " + os::fileName(t.FILESPEC()), t.FILESPEC());
+}
+
+std::string mensajeInterrumpida(long unidades, const std::string& plural, const std::string& que,
+                                const std::string& porque) {
+  return "Importación interrumpida en " + que + ":\r\n" + porque + "\r\nSe importaron " + std::to_string(unidades) +
+         " " + plural + " antes del error.";
+}
+
+void dejaPintar() {
+  using Reloj = std::chrono::steady_clock;
+  static Reloj::time_point ultimo;
+  const Reloj::time_point ahora = Reloj::now();
+  if (ahora - ultimo < std::chrono::milliseconds(100)) return;
+  ultimo = ahora;
+  ui::presenter().processPendingEvents();
+}

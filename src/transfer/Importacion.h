@@ -1,0 +1,90 @@
+#pragma once
+// What the three importers share: the choices they ask of the user through
+// a small interface (the window answers with its dialogs, tests with a
+// script), their options, their result, and the unit of work. A unit (one
+// account, one customer or supplier with its account, one source entry)
+// commits as one group over every table it writes; a failure inside it
+// takes the unit back and stops the import, leaving the finished units.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/JServer.h"
+#include "platform/dbf/CommitGroup.h"
+#include "platform/runtime/Date.h"
+#include "platform/ui/Window.h"
+
+class ConversionCtas;
+
+class EleccionesImportacion {
+ public:
+  virtual ~EleccionesImportacion() = default;
+  // The conversion dialog: the accepted template text, none when cancelled.
+  // Each text offered goes through ConversionCtas::ACEPTAR until one passes.
+  virtual std::optional<std::string> plantilla(ConversionCtas& dialogo) = 0;
+  // The pick list of the journal import: 1 dates, 2 numbers, none cancelled.
+  virtual std::optional<int> queImportar() { return std::nullopt; }
+  virtual std::optional<std::pair<Date, Date>> fechas() { return std::nullopt; }
+  virtual std::optional<std::pair<long, long>> numeros() { return std::nullopt; }
+};
+
+struct OpcionesImportacion {
+  ui::Window* owner = nullptr;
+  std::string carpeta;         // FENTORIX_DIRIMPORT, ending in a separator (or empty)
+  std::string empresa = "00";  // the source company, two digits
+  // Runs inside every unit just before it commits, with the unit's number
+  // (1..): a test throws here to see the unit taken back.
+  std::function<void(long unidad)> antesDeConfirmar;
+};
+
+struct ResultadoImportacion {
+  bool ejecutada = false;  // false: refused before writing anything
+  long unidades = 0;       // units committed
+  std::string mensaje;     // the error shown, if any
+};
+
+// The tables one import writes, joined in one commit group for its length.
+// Leaves the group (and the tables as they are) when it goes.
+class GrupoImportacion {
+ public:
+  explicit GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas);
+  ~GrupoImportacion();
+  GrupoImportacion(const GrupoImportacion&) = delete;
+  GrupoImportacion& operator=(const GrupoImportacion&) = delete;
+
+  // Runs f as one unit: committed whole, or taken back and the exception
+  // goes on.
+  template <class F>
+  void unidad(F&& f) {
+    try {
+      f();
+      confirma();
+    } catch (...) {
+      deshace();
+      throw;
+    }
+  }
+
+ private:
+  void confirma();
+  void deshace();
+
+  std::vector<std::shared_ptr<JSERVER>> tablas_;
+  std::unique_ptr<dbf::CommitGroup> grupo_;
+};
+
+// Between units: lets the waiting paint events run, at most every 100 ms;
+// the progress window takes no input that could start another job.
+void dejaPintar();
+
+// An append that fails stops the unit: nothing is written into another record.
+void agregaRegistro(JSERVER& t);
+
+// The message of an import stopped part-way.
+// `plural` names the units ("cuentas", "clientes", "asientos").
+std::string mensajeInterrumpida(long unidades, const std::string& plural, const std::string& que,
+                                const std::string& porque);

@@ -1,0 +1,251 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "EmpresaTransfer.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "transfer/EscritorAsientos.h"
+#include "transfer/Importadores.h"
+
+using namespace testtransfer;
+using namespace testsupport;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Pair;
+
+namespace {
+
+// A writer without a journal: the joined tables commit per posting, and
+// each posted Extra's number and signed total are recorded.
+class EscritorPrueba : public EscritorAsientos {
+ public:
+  explicit EscritorPrueba(std::vector<std::pair<long, double>>& p) : posteados(p) {}
+  void UNEALGRUPO(const std::shared_ptr<JSERVER>& t) override { tablas.push_back(t); }
+  void enUnidad(const std::function<void()>& f) override {
+    if (!grupo) grupo = std::make_unique<GrupoImportacion>(tablas);
+    grupo->unidad(f);
+  }
+  void UNEXTRA() override {
+    auto extras = GSERVIDORES->N<FEXTRAS>(7);
+    auto apuntes = GSERVIDORES->N<FEXAPUNTES>(5);
+    const long n = std::lround(extras->NUMERO());
+    double saldo = 0;
+    const long recno = apuntes->RECNO();
+    for (apuntes->GOTOP(); !apuntes->EOF_(); apuntes->SKIP())
+      if (std::lround(apuntes->EXTRA()) == n) saldo += apuntes->DH() == "D" ? apuntes->IMPORTE() : -apuntes->IMPORTE();
+    apuntes->GOTO(recno);
+    posteados.emplace_back(n, saldo);
+  }
+  void CIERRA() override {
+    grupo.reset();
+    tablas.clear();
+    cerrado = true;
+  }
+  std::vector<std::shared_ptr<JSERVER>> tablas;
+  std::unique_ptr<GrupoImportacion> grupo;
+  std::vector<std::pair<long, double>>& posteados;
+  bool cerrado = false;
+};
+
+class EleccionesAsientos : public EleccionesGuion {
+ public:
+  std::optional<int> que = 2;
+  std::optional<std::pair<Date, Date>> rangoFechas;
+  std::optional<std::pair<long, long>> rangoNumeros = std::make_pair(1L, 999999L);
+  std::optional<int> queImportar() override { return que; }
+  std::optional<std::pair<Date, Date>> fechas() override { return rangoFechas; }
+  std::optional<std::pair<long, long>> numeros() override { return rangoNumeros; }
+};
+
+const Date kDia = Date::fromYmd(2024, 5, 10);
+
+struct Linea {
+  long numero, extra;
+  std::string cuenta, ayuda, dh;
+  double importe;
+};
+
+class ImportaAsientos : public EmpresaTransfer {
+ protected:
+  ResultadoImportacion importa() {
+    posteados.clear();
+    return IMPORTARASIENTOSFENTORIX(opciones, sel, [this] { return std::make_unique<EscritorPrueba>(posteados); });
+  }
+  std::vector<Linea> lineas() {
+    auto t = GSERVIDORES->N<FEXAPUNTES>(5, Value(1));
+    std::vector<Linea> v;
+    for (t->GOTOP(); !t->EOF_(); t->SKIP())
+      v.push_back(
+          {std::lround(t->NUMERO()), std::lround(t->EXTRA()), t->CUENTA(), RTrim(t->AYUDA()), t->DH(), t->IMPORTE()});
+    return v;
+  }
+  std::vector<std::tuple<long, long, std::string, std::string>> extras() {
+    auto t = GSERVIDORES->N<FEXTRAS>(7, Value(1));
+    std::vector<std::tuple<long, long, std::string, std::string>> v;
+    for (t->GOTOP(); !t->EOF_(); t->SKIP())
+      v.emplace_back(std::lround(t->NUMERO()), std::lround(t->CNUMERO()), t->TIPO(), RTrim(t->TEXTO()));
+    return v;
+  }
+  std::vector<std::pair<std::string, std::string>> cuentas() {
+    auto t = GSERVIDORES->N<FCUENTAS>(3, Value(1));
+    std::vector<std::pair<std::string, std::string>> v;
+    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
+    return v;
+  }
+  void fuente(const std::vector<ApunteOrigen>& diario, int ancho = 7) {
+    escribeDiarioOrigen(fichero("pscon"), ancho, diario);
+    escribeSubcuentas(fichero("pscue"), ancho,
+                      {{"4300001", "Peña Ibáñez"},
+                       {"7000000", "Ventas façade"},
+                       {"5720000", "Caja nº 1 Müller"},
+                       {"4300001", "repetida: no cuenta"}});
+  }
+  EleccionesAsientos sel;
+  std::vector<std::pair<long, double>> posteados;
+};
+
+TEST_F(ImportaAsientos, DosAsientosConSusLineasYSuPosteo) {
+  fuente({{"10", kDia, "Venta Ñ", "4300001", 100, "D"},
+          {"10", kDia, "x", "7000000", 100, "H"},
+          {"11", kDia, "Cobro", "5720000", 50, "D"},
+          {"11", kDia, "x", "4300001", 50, "H"}});
+  const auto antes = contenidoCarpeta(origen.path());
+  const ResultadoImportacion r = importa();
+  EXPECT_TRUE(r.mensaje.empty()) << r.mensaje;
+  EXPECT_EQ(r.unidades, 2);
+  EXPECT_THAT(extras(), ElementsAre(std::make_tuple(1L, 1L, "M", "Venta Ñ"), std::make_tuple(2L, 2L, "M", "Cobro")));
+  const auto l = lineas();
+  ASSERT_EQ(l.size(), 4u);
+  for (std::size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i].numero, static_cast<long>(i + 1));
+  EXPECT_EQ(l[0].ayuda, "Peña Ibáñez");
+  EXPECT_EQ(l[2].ayuda, "Caja nº 1 Müller");
+  EXPECT_THAT(posteados, ElementsAre(Pair(1, 0.0), Pair(2, 0.0)));
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "Peña Ibáñez"), Pair("5720000", "Caja nº 1 Müller"),
+                                     Pair("7000000", "Ventas façade")));
+  EXPECT_EQ(contenidoCarpeta(origen.path()), antes);
+  // Again: new entries with new numbers.
+  importa();
+  EXPECT_EQ(extras().size(), 4u);
+  EXPECT_EQ(lineas().back().numero, 8);
+  EXPECT_EQ(cuentas().size(), 3u);
+}
+
+TEST_F(ImportaAsientos, CuadraLaUltimaLinea) {
+  fuente({{"1", kDia, "a", "4300001", 100, "D"},
+          {"1", kDia, "a", "7000000", 90, "h"},
+          {"2", kDia, "b", "4300001", 90, "H"},
+          {"2", kDia, "b", "7000000", 80, "D"}});
+  importa();
+  const auto l = lineas();
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[1].dh, "H");
+  EXPECT_EQ(l[1].importe, 100);
+  EXPECT_EQ(l[3].dh, "D");
+  EXPECT_EQ(l[3].importe, 90);
+  EXPECT_THAT(posteados, ElementsAre(Pair(1, 0.0), Pair(2, 0.0)));
+}
+
+TEST_F(ImportaAsientos, CodigoCortoSeNormalizaComoEnLasOtrasImportaciones) {
+  {
+    auto c = GSERVIDORES->N<FCUENTAS>(3);
+    c->APPEND();
+    c->CUENTA("5720000");
+    c->TEXTO("Caja existente");
+    c->COMMIT();
+  }
+  fuente({{"1", kDia, "a", "572", 10, "D"},
+          {"1", kDia, "a", "430", 10, "H"},
+          {"2", kDia, "b", "430", 5, "D"},
+          {"2", kDia, "b", "999", 5, "H"}});
+  importa();
+  const auto l = lineas();
+  EXPECT_EQ(l[0].cuenta, "5720000");
+  EXPECT_EQ(l[0].ayuda, "Caja existente");
+  EXPECT_EQ(l[1].cuenta, "4300000");
+  // 430 and 999 are not subaccounts of the source: blank names, each added
+  // once.
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300000", ""), Pair("5720000", "Caja existente"), Pair("9990000", "")));
+}
+
+TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
+  const struct {
+    const char* caso;
+    std::vector<ApunteOrigen> diario;
+    std::function<void()> prepara;
+    std::string mensaje;
+  } casos[] = {
+      {"sin diario",
+       {},
+       [&] { std::filesystem::remove(fichero("pscon")); },
+       "No existe el fichero Diario :[" + fichero("pscon") + "]"},
+      {"fuera de límites",
+       {{"5", kDia, "a", "4300001", 1, "D"}},
+       [&] {
+         sel.rangoNumeros = {{6, 9}};
+       },
+       "No hay ningún asiento entre estos límites\r\nDesde 6 hasta 9"},
+      {"fechas fuera",
+       {{"5", kDia, "a", "4300001", 1, "D"}},
+       [&] {
+         sel.que = 1;
+         sel.rangoFechas = {{Date::fromYmd(2023, 1, 1), Date::fromYmd(2023, 12, 31)}};
+       },
+       "No hay ningún asiento entre estos límites\r\nDesde 01/01/23 hasta "
+       "31/12/23"},
+      {"sin subcuentas",
+       {{"5", kDia, "a", "4300001", 1, "D"}},
+       [&] { std::filesystem::remove(fichero("pscue")); },
+       "No existe el fichero de subcuentas :[" + fichero("pscue") + "]"},
+      {"lado malo", {{"5", kDia, "a", "4300001", 1, "D"}, {"6", kDia, "a", "4300001", 1, " "}}, [] {}, "registro 2"},
+  };
+  for (const auto& c : casos) {
+    fuente(c.diario);
+    sel = EleccionesAsientos{};
+    c.prepara();
+    ui.clear();
+    const ResultadoImportacion r = importa();
+    EXPECT_FALSE(r.ejecutada) << c.caso;
+    EXPECT_THAT(r.mensaje, HasSubstr(c.mensaje)) << c.caso;
+    EXPECT_TRUE(extras().empty()) << c.caso;
+    EXPECT_TRUE(lineas().empty()) << c.caso;
+    EXPECT_TRUE(cuentas().empty()) << c.caso;
+  }
+}
+
+TEST_F(ImportaAsientos, CanceladoNoHaceNada) {
+  fuente({{"5", kDia, "a", "4300001", 1, "D"}});
+  for (int caso = 0; caso < 3; ++caso) {
+    sel = EleccionesAsientos{};
+    if (caso == 0) sel.que.reset();
+    if (caso == 1) sel.rangoNumeros.reset();
+    if (caso == 2) sel.rangoNumeros = {{0, 5}};
+    const ResultadoImportacion r = importa();
+    EXPECT_FALSE(r.ejecutada);
+    EXPECT_TRUE(r.mensaje.empty());
+  }
+  EXPECT_TRUE(ui.texts().empty());
+}
+
+TEST_F(ImportaAsientos, UnFalloDentroDeUnAsientoLoQuitaEntero) {
+  fuente({{"1", kDia, "a", "4300001", 10, "D"},
+          {"1", kDia, "a", "7000000", 10, "H"},
+          {"2", kDia, "b", "5720000", 5, "D"},
+          {"2", kDia, "b", "4300001", 5, "H"},
+          {"3", kDia, "c", "5720000", 7, "D"},
+          {"3", kDia, "c", "7000000", 7, "H"}});
+  opciones.antesDeConfirmar = [](long unidad) {
+    if (unidad == 2) throw Error(EG_WRITE, "PRUEBA", "fallo de prueba", "");
+  };
+  const ResultadoImportacion r = importa();
+  EXPECT_EQ(r.unidades, 1);
+  EXPECT_THAT(r.mensaje, AllOf(HasSubstr("asiento 2"), HasSubstr("registro 4"), HasSubstr("fallo de prueba"),
+                               HasSubstr("Se importaron 1 asientos")));
+  EXPECT_EQ(extras().size(), 1u);
+  EXPECT_EQ(lineas().size(), 2u);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "Peña Ibáñez"), Pair("7000000", "Ventas façade")));
+}
+
+}  // namespace

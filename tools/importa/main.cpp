@@ -1,0 +1,164 @@
+// importa PRODUCT_FOLDER COMPANY SOURCE clientes|proveedores|cuentas|asientos
+//         [--origen IMPORT_FOLDER] [--fechas DD/MM/AAAA DD/MM/AAAA | --numeros FROM TO]
+//         [--plantilla TEMPLATE]
+// Runs the transfer's start-up and one import without a window. --origen
+// stores the import folder in the company as the transfer window does.
+// Without --plantilla a needed conversion takes the dialog's default.
+// Messages go to standard error. Exit 0 the import ran, 1 refused or
+// failed, 2 bad arguments.
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/Parametros.h"
+#include "core/tablas/Catalogo.h"
+#include "core/tablas/TablasCore.h"
+#include "ledger/TablasLedger.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/ScriptedPresenter.h"
+#include "transfer/Arranque.h"
+#include "transfer/Conversion.h"
+#include "transfer/Importadores.h"
+
+namespace {
+
+int uso(const std::string& por) {
+  std::cerr << "importa: " << por << "\n"
+            << "uso: importa CARPETA_PRODUCTO EMPRESA ORIGEN clientes|proveedores|cuentas|asientos\n"
+            << "             [--origen CARPETA] [--fechas DD/MM/AAAA DD/MM/AAAA | --numeros DESDE HASTA]\n"
+            << "             [--plantilla PLANTILLA]\n";
+  return 2;
+}
+
+std::optional<Date> fecha(const std::string& t) {
+  int d = 0, m = 0, a = 0;
+  if (std::sscanf(t.c_str(), "%d/%d/%d", &d, &m, &a) != 3) return std::nullopt;
+  const Date f = Date::fromYmd(a, m, d);
+  if (f.isEmpty()) return std::nullopt;
+  return f;
+}
+
+std::optional<long> numero(const std::string& t) {
+  try {
+    std::size_t fin = 0;
+    const long n = std::stol(t, &fin);
+    if (fin != t.size()) return std::nullopt;
+    return n;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+class Elecciones : public EleccionesImportacion {
+ public:
+  std::optional<std::string> plantillaDada;
+  std::optional<std::pair<Date, Date>> rangoFechas;
+  std::optional<std::pair<long, long>> rangoNumeros;
+  std::optional<std::string> plantilla(ConversionCtas& dlg) override {
+    const std::string t = plantillaDada.value_or(dlg.plantillaDefecto());
+    if (auto m = dlg.ACEPTAR(t)) {
+      std::cerr << *m << "\n";
+      return std::nullopt;
+    }
+    return t;
+  }
+  std::optional<int> queImportar() override { return rangoFechas ? 1 : 2; }
+  std::optional<std::pair<Date, Date>> fechas() override { return rangoFechas; }
+  std::optional<std::pair<long, long>> numeros() override { return rangoNumeros; }
+};
+
+void vuelca(const ui::ScriptedPresenter& p) {
+  for (const std::string& t : p.texts()) std::cerr << StrTran(t, "\r\n", "\n") << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() < 4) return uso("faltan argumentos");
+  const std::string producto = a[0], empresa = a[1], tipo = a[3];
+  const std::optional<long> origenNum = numero(a[2]);
+  if (!origenNum || *origenNum < 0 || *origenNum > 99) return uso("la empresa de origen va de 0 a 99");
+  if (tipo != "clientes" && tipo != "proveedores" && tipo != "cuentas" && tipo != "asientos")
+    return uso("tipo de importación desconocido: " + tipo);
+  std::optional<std::string> carpetaOrigen;
+  Elecciones elecciones;
+  for (std::size_t i = 4; i < a.size(); ++i) {
+    if (a[i] == "--origen" && i + 1 < a.size()) {
+      carpetaOrigen = a[++i];
+    } else if (a[i] == "--plantilla" && i + 1 < a.size()) {
+      elecciones.plantillaDada = a[++i];
+    } else if (a[i] == "--fechas" && i + 2 < a.size()) {
+      const auto d = fecha(a[i + 1]), h = fecha(a[i + 2]);
+      if (!d || !h) return uso("fechas no válidas");
+      elecciones.rangoFechas = {{*d, *h}};
+      i += 2;
+    } else if (a[i] == "--numeros" && i + 2 < a.size()) {
+      const auto d = numero(a[i + 1]), h = numero(a[i + 2]);
+      if (!d || !h) return uso("números no válidos");
+      elecciones.rangoNumeros = {{*d, *h}};
+      i += 2;
+    } else {
+      return uso("argumento no reconocido: " + a[i]);
+    }
+  }
+  if (tipo == "asientos" && !elecciones.rangoFechas && !elecciones.rangoNumeros)
+    return uso("los asientos necesitan --fechas o --numeros");
+  if (numeroEmpresaArgumento(empresa) == 0) return uso("número de empresa no válido: " + empresa);
+
+  ui::ScriptedPresenter presentador;
+  presentador.setReporter([](const std::string& por) { std::cerr << "importa: " << por << "\n"; });
+  ui::install(&presentador);
+  registraTablasCore();
+  registraTablasLedger();
+  int codigo = 1;
+  try {
+    const ResultadoArranque r = ARRANCA(empresa, os::join(producto, "bin"));
+    if (r.estado != ResultadoArranque::Abierta) {
+      std::cerr << (r.mensaje.empty() ? "No se pudo abrir la empresa" : r.mensaje) << "\n";
+      CIERRA();
+      return 1;
+    }
+    if (carpetaOrigen) {
+      std::string c = os::native(*carpetaOrigen);
+      if (c.empty() || c.back() != '/') c += '/';
+      GPARAMETROS->ESCRIBIRCOMANDO("FENTORIX_DIRIMPORT", c);
+      GPARAMETROS->GRABAR(false);
+    }
+    OpcionesImportacion o;
+    o.carpeta = GPARAMETROS->VALORCOMANDO("FENTORIX_DIRIMPORT");
+    o.empresa = PadL(std::to_string(*origenNum), 2, U'0');
+    ResultadoImportacion res;
+    if (MIRADIGITOS(o, elecciones)) {
+      if (tipo == "cuentas")
+        res = IMPORTARCUENTASFENTORIX(o);
+      else if (tipo == "asientos")
+        res = IMPORTARASIENTOSFENTORIX(o, elecciones);
+      else
+        res = IMPORTARCLIPROVFENTORIX(o, tipo == "clientes" ? "C" : "P");
+      if (res.ejecutada && res.mensaje.empty()) {
+        codigo = 0;
+        std::cerr << "Importados: " << res.unidades << "\n";
+      }
+    }
+  } catch (const Error& e) {
+    std::cerr << e.DESCRIPTION << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+  }
+  vuelca(presentador);
+  try {
+    CIERRA();
+  } catch (const Error& e) {
+    std::cerr << e.DESCRIPTION << "\n";
+    codigo = 1;
+  }
+  ui::uninstall(&presentador);
+  return codigo;
+}
