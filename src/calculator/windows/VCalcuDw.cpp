@@ -381,6 +381,8 @@ void instalaCalculadora() {
     v->setAttribute(Qt::WA_DeleteOnClose);
     v->SETUP(target);
     v->SHOW(false);
+    v->raise();
+    v->activateWindow();
     return v;
   });
 }

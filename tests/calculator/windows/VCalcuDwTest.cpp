@@ -288,6 +288,15 @@ TEST_F(VCalcuDwTest, PlacedCentredOrAboveTheTarget) {
   const ui::Rect r = v.frameRect();
   EXPECT_EQ(r.top + r.height, e.top) << "just above the edit";
   EXPECT_EQ(r.left, std::min(e.left, 1024 - r.width));
+
+  // A screen 760 pixels high: over the edit, from its top-left corner.
+  pantalla.screen(ui::ScreenMetrics{1024, 760, 1024, 732});
+  GVIDEO = std::make_unique<DATOSVIDEO>(producto.comun() + "Video");
+  VCALCUDW bajo;
+  bajo.SETUP(ventana.edit);
+  muestra(&bajo);
+  EXPECT_EQ(bajo.frameRect().left, e.left);
+  EXPECT_EQ(bajo.frameRect().top, e.top);
 }
 
 TEST_F(VCalcuDwTest, FormulasModeSnapshot) {
