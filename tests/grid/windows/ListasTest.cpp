@@ -12,12 +12,14 @@
 #include "core/DatosVideo.h"
 #include "core/DlvConfDefecto.h"
 #include "core/Globals.h"
+#include "core/JServer.h"
 #include "core/JTabla.h"
 #include "grid/LogicaTrad.h"
 #include "grid/windows/AltLista.h"
 #include "grid/windows/JDlv.h"
 #include "grid/windows/JGride.h"
 #include "grid/windows/Trad.h"
+#include "platform/dbf/DbServer.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/Modal.h"
 #include "platform/runtime/Settings.h"
@@ -376,6 +378,60 @@ TEST_F(ListaDlv, ConfigurationColumnOptions) {
   dlvConfDefecto().SIGRABARAUTOMATICO = true;
   v->COMANDO(4955);  // without "Guardar" the second column's item
   EXPECT_EQ(v->DLV()->modelo().ACOLUMNASN(), (std::vector<int>{1}));
+}
+
+TEST_F(ListaDlv, OpeningRowsFromTheRecordCount) {
+  auto v = abre();
+  v->MINLINEASRECCOUNT();
+  EXPECT_EQ(v->MINLINEAS(), 7);
+  JTABLA dos(Array{Array{"NOMBRE", "C", 5, 0}}, Array{Array{"A"}, Array{"B"}});
+  ListaNombres w(&dos, {});
+  w.MINLINEASRECCOUNT();
+  EXPECT_EQ(w.MINLINEAS(), 3);
+}
+
+// A company table made by code, read-only or not.
+class ListaJServer : public ListaDlv {
+ protected:
+  std::string creaTabla() {
+    const std::string path = producto.enEmpresa("Nombres.dbf");
+    DBSERVER::DBCREATE(path, {{"NOMBRE", 'C', 20, 0}, {"SALDO", 'N', 12, 2}});
+    JSERVER t(path);
+    for (const char* n : {"ANA", "BENITO", "CARMEN"}) {
+      t.APPEND();
+      t.FIELDPUT("NOMBRE", Value(n));
+    }
+    t.CLOSE();
+    return path;
+  }
+};
+
+TEST_F(ListaJServer, ReadOnlyToolbarAndEditKeepsThePosition) {
+  const std::string path = creaTabla();
+  {
+    TableOptions o;
+    o.readOnly = true;
+    JSERVER t(path, o);
+    ListaNombres v(&t, {});
+    v.SETUP(true, true);
+    EXPECT_TRUE(v.SIJSERVER());
+    EXPECT_EQ(comandos(v), (std::vector<int>{1, 5, 8, 9, 14})) << "no new or delete button";
+  }
+  JSERVER t(path);
+  ListaNombres v(&t, {});
+  v.SETUP(true, true);
+  EXPECT_EQ(v.botones()[1].rotulo, "Nuevo");
+  v.SETUPVIDEO("NOM", defs, 2);
+  v.show();
+  QApplication::processEvents();
+  t.GOTO(2);
+  v.REFRESH(3);
+  v.COMANDO(5);
+  EXPECT_EQ(v.llamadas.back(), "EDITA 2");
+  EXPECT_EQ(t.RECNO(), 2);
+  v.COMANDO(2);
+  ASSERT_TRUE(GR_CONDATOS()) << "an end-point window chooses too";
+  EXPECT_EQ(AllTrim(GRESULTADO.at(2).asText()), "BENITO");
 }
 
 // ---- VTRAD
