@@ -16,7 +16,7 @@ inline Value especificacionCelda(std::shared_ptr<const FIELDSPEC> fs) {
   return Value(std::static_pointer_cast<Object>(std::make_shared<ESPECIFICACIONCELDA>(std::move(fs))));
 }
 
-// The specification a value carries; null when it carries none.
+// The field layout a cell value carries; null when it carries none.
 inline std::shared_ptr<const FIELDSPEC> especificacionDe(const Value& v) {
   if (!v.isObject()) return nullptr;
   auto e = std::dynamic_pointer_cast<ESPECIFICACIONCELDA>(v.asObject());

@@ -142,7 +142,7 @@ class ModeloGrid {
   void FOCO(bool gana);
   bool SIFIGURA = false;  // the drag figure is showing at XARRASTRE
 
-  // ---- state (the Parts' names)
+  // ---- state
   PROPIETARIOGRID& propietario;
   VISTAGRID& vista;
   DataServer* SERVIDORDATOS = nullptr;
