@@ -17,6 +17,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/producto/ProductoPrueba.h"
+#include "support/TablaContada.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ const std::set<std::string, std::less<>> kMemoDocumentos{
     "FALBEMI",   "FALBREC",  "FALBREP",  "FALBPRE",  "FALBINV",   "FALBPED",       "FAPU",
     "FAPUPRE",   "FARTICULOS", "FARTICULOSC", "FFAMILIAS", "FFAMILIASC", "FFOTOS", "FINFORMES",
     "FINFAPUN",  "FFORMDOC", "FFORMHOJA", "FEXPLANTILLAS",
-};
-
-// Counts the writes that reach the data server.
-class TablaContada : public TablaCatalogo {
- public:
-  using TablaCatalogo::TablaCatalogo;
-  bool FIELDPUT(int pos, const Value& v) override {
-    ++escrituras;
-    return TablaCatalogo::FIELDPUT(pos, v);
-  }
-  int escrituras = 0;
 };
 
 class CatalogoTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
 #include "support/TempDir.h"
+#include "support/TablaContada.h"
 
 namespace {
 
@@ -26,17 +27,6 @@ constexpr CampoCatalogo kCamposPrueba[] = {
 };
 constexpr FilaCatalogo kFilaPrueba{"FPRUEBA", "Prueba", CarpetaTabla::Empresa, "", kCamposPrueba, {}};
 enum { kTexto, kNota, kDoc, kImporte, kFecha, kHecho, kFalta };
-
-// Counts the writes that reach the data server.
-class TablaContada : public TablaCatalogo {
- public:
-  using TablaCatalogo::TablaCatalogo;
-  bool FIELDPUT(int pos, const Value& v) override {
-    ++escrituras;
-    return TablaCatalogo::FIELDPUT(pos, v);
-  }
-  int escrituras = 0;
-};
 
 class TablasTest : public ::testing::Test {
  protected:

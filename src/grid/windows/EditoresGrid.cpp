@@ -34,6 +34,23 @@ int movimientoDe(const QKeyEvent* k, bool flechas) {
   }
 }
 
+// An ending key of either editor: claims it from the shortcuts, and on the
+// key press locks the editor and posts the end of the edit. True when the
+// key was taken.
+bool terminaConTecla(QEvent* ev, bool flechas, bool& bloqueo, const QPointer<JGRIDE>& grid) {
+  if (bloqueo || (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride)) return false;
+  auto* k = static_cast<QKeyEvent*>(ev);
+  const int m = movimientoDe(k, flechas);
+  if (m == 0) return false;
+  if (ev->type() == QEvent::ShortcutOverride) {
+    ev->accept();
+    return true;
+  }
+  bloqueo = true;
+  postaFin(grid, k->key() != Qt::Key_Escape, m);
+  return true;
+}
+
 }  // namespace
 
 MDPROPSLE::MDPROPSLE(JGRIDE* grid) : KESTRALSLE(grid), grid_(grid) {
@@ -52,19 +69,7 @@ void MDPROPSLE::teclea(char32_t c) {
 }
 
 bool MDPROPSLE::event(QEvent* ev) {
-  if (!SIBLOQUEO && (ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride)) {
-    auto* k = static_cast<QKeyEvent*>(ev);
-    if (const int m = movimientoDe(k, true); m != 0) {
-      if (ev->type() == QEvent::ShortcutOverride) {
-        ev->accept();
-        return true;
-      }
-      SIBLOQUEO = true;
-      postaFin(grid_, k->key() != Qt::Key_Escape, m);
-      return true;
-    }
-  }
-  return KESTRALSLE::event(ev);
+  return terminaConTecla(ev, true, SIBLOQUEO, grid_) || KESTRALSLE::event(ev);
 }
 
 void MDPROPSLE::focusOutEvent(QFocusEvent* ev) {
@@ -87,19 +92,7 @@ void MDPROPCB::teclea(char32_t c) {
 }
 
 bool MDPROPCB::event(QEvent* ev) {
-  if (!SIBLOQUEO && (ev->type() == QEvent::KeyPress || ev->type() == QEvent::ShortcutOverride)) {
-    auto* k = static_cast<QKeyEvent*>(ev);
-    if (const int m = movimientoDe(k, false); m != 0) {
-      if (ev->type() == QEvent::ShortcutOverride) {
-        ev->accept();
-        return true;
-      }
-      SIBLOQUEO = true;
-      postaFin(grid_, k->key() != Qt::Key_Escape, m);
-      return true;
-    }
-  }
-  return QComboBox::event(ev);
+  return terminaConTecla(ev, false, SIBLOQUEO, grid_) || QComboBox::event(ev);
 }
 
 void MDPROPCB::focusOutEvent(QFocusEvent* ev) {
