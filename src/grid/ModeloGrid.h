@@ -106,7 +106,8 @@ class ModeloGrid {
   // ---- painting support
   // The definition behind visible column c.
   const CLDLVCOLUMNA& definicionDe(int columna) const;
-  // Keeps FILAACTUAL inside the page before a paint.
+  // Keeps FILAACTUAL inside the page before a paint; below 1 it becomes row
+  // 1, or stays 0 (none) when sinFilaActual allows it.
   void ajustaFilaActual();
   // The colours of row `fila` before it is painted, the owner asked when
   // SIPREGUNTACOLOR; for the current row the server is left on its record
@@ -180,6 +181,10 @@ class ModeloGrid {
   int FILASBUFFER = 0;
   int FILASLEIDAS = 0;
   int FILAACTUAL = 0;
+  // A view that shows a page with no current row (the calculator's tape)
+  // sets it: a paint then keeps FILAACTUAL 0, so no row takes the current
+  // colours and the server is not moved, until a click or a key makes one.
+  bool sinFilaActual = false;
   bool SIPRINCIPIO = false;
   bool SIFINAL = false;
   bool SILEYENDO = false;

@@ -11,7 +11,7 @@ void ModeloGrid::ajustaFilaActual() {
   if (FILAACTUAL > FILASBUFFER)
     FILAACTUAL = FILASBUFFER;
   else if (FILAACTUAL < 1)
-    FILAACTUAL = FILASBUFFER > 0 ? 1 : 0;
+    FILAACTUAL = FILASBUFFER > 0 && !sinFilaActual ? 1 : 0;
 }
 
 COLORESFILA ModeloGrid::coloresFila(int fila) {

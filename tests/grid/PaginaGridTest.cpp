@@ -252,6 +252,35 @@ TEST_P(PaginaGrid, TheScrollbarFollowsTheKeyPosition) {
   EXPECT_EQ(g.GETCURREC(), 1) << "below 1 counts as 1";
 }
 
+// Before a paint the current row is brought inside the page; "none" stays
+// none only in a view that shows pages without a current row.
+TEST_P(PaginaGrid, APaintMakesRowOneCurrentUnlessTheViewAllowsNone) {
+  struct Caso {
+    int filaAntes;
+    bool sinFilaActual;
+    int filaDespues;
+  };
+  for (const Caso c : {Caso{0, false, 1}, Caso{-3, false, 1}, Caso{0, true, 0}, Caso{-3, true, 0},
+                       Caso{9, true, 5}, Caso{9, false, 5}, Caso{4, true, 4}}) {
+    ModeloGrid& g = monta(5, 10);
+    ASSERT_EQ(g.FILASBUFFER, 5);
+    g.SIPREGUNTACOLOR = true;
+    g.sinFilaActual = c.sinFilaActual;
+    g.FILAACTUAL = c.filaAntes;
+    std::vector<bool> actuales;
+    propietario.preguntaColor = [&](bool actual, COLORESFILA&) { actuales.push_back(actual); };
+    servidor->GOTO(3);
+    g.ajustaFilaActual();
+    for (int f = 1; f <= g.ROWCOUNT; ++f) g.coloresFila(f);
+    const std::string que = std::to_string(c.filaAntes) + (c.sinFilaActual ? " sin fila" : "");
+    EXPECT_EQ(g.FILAACTUAL, c.filaDespues) << que;
+    ASSERT_EQ(actuales.size(), 5u) << que;
+    for (int f = 1; f <= 5; ++f) EXPECT_EQ(actuales[f - 1], f == c.filaDespues) << que << ", row " << f;
+    EXPECT_EQ(servidor->RECNO(), c.filaDespues == 0 ? 3 : g.RECNOFILA[c.filaDespues])
+        << que << ": only a current row moves the server";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidores, PaginaGrid,
                          ::testing::Values(Servidor{"DBSERVER", true}, Servidor{"JTABLA", false}),
                          [](const auto& info) { return std::string(info.param.nombre); });

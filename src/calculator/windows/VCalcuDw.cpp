@@ -225,6 +225,8 @@ VCALCUDW::VCALCUDW() : gui::DATADIALOG(nullptr, vCalcuDW(), operacionesDe(this),
   g.COLORFONDOCA = RGBGRID(239, 241, 239);
   g.COLORLINEAS = RGBGRID(150, 171, 171);
   g.ATECLASCONTROL = {113, 114, 115, 116, 117};
+  // PONBIEN marks no row as current, and a paint must not make the top one so.
+  g.sinFilaActual = true;
   grid_->SETUPSIZE();
   listo_ = true;
   grid_->PONBIEN();

@@ -167,6 +167,37 @@ TEST_F(VCalcuDwTest, TheTapeViewShowsTheLastNineRowsAndTakesKeys) {
   EXPECT_FALSE(os::exists(calcuDat())) << "Esc does not save";
 }
 
+// The paint used to turn "no current row" into row 1, so the top line of
+// the tape showed the current-cell colours after every operation.
+TEST_F(VCalcuDwTest, TheTapeShowsNoCurrentRowUntilOneIsClicked) {
+  VCALCUDW v;
+  muestra(&v);
+  for (int i = 1; i <= 9; ++i) teclas(v, "1+");
+  teclas(v, "=");
+  const ModeloGrid& g = v.tape()->modelo();
+  ASSERT_EQ(g.FILASBUFFER, 9);
+  const QColor actual(239, 241, 239);
+  // The colour at the left of a row's amount cell.
+  const auto tinte = [&](const QImage& im, int fila) {
+    ModeloGrid::RECT r;
+    g.GETCELLRECT(fila, 1, r);
+    return im.pixelColor(r.x + 2, r.y + r.alto / 2);
+  };
+  QImage im = v.tape()->grab().toImage();
+  EXPECT_EQ(g.FILAACTUAL, 0) << "the paint keeps it";
+  for (int f = 1; f <= g.ROWCOUNT; ++f) EXPECT_NE(tinte(im, f), actual) << "row " << f;
+  EXPECT_EQ(tinte(im, 1), QColor(255, 255, 255)) << "the top row is a plain one";
+  ModeloGrid::RECT r;
+  g.GETROWRECT(4, r);
+  QTest::mouseClick(v.tape(), Qt::LeftButton, {}, QPoint(20, r.y + 5));
+  im = v.tape()->grab().toImage();
+  EXPECT_EQ(g.FILAACTUAL, 4);
+  EXPECT_EQ(tinte(im, 4), actual) << "a clicked row is current";
+  EXPECT_NE(tinte(im, 1), actual);
+  teclas(v, "2=");
+  EXPECT_EQ(g.FILAACTUAL, 0) << "the next operation marks none again";
+}
+
 TEST_F(VCalcuDwTest, EscClosesWithoutSavingSalirSaves) {
   {
     VCALCUDW v;
