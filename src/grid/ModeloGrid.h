@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ColumnaDlv.h"
+#include "grid/ColoresCelda.h"
 #include "grid/DefectosGrid.h"
 #include "grid/PropietarioGrid.h"
 #include "platform/dbf/DataServer.h"
@@ -113,6 +115,11 @@ class ModeloGrid {
   // SIPREGUNTACOLOR; for the current row the server is left on its record
   // and the scrollbar follows.
   COLORESFILA coloresFila(int fila);
+  // The colours of cell (fila, columna) of a row painted in `colores`, its
+  // text as shown. A negative amount takes COLORNUMEROSNEGATIVOS, but on the
+  // highlighted current row it is brought toward the row's ink until it
+  // reads on the highlight (red on dark blue does not).
+  COLORESCELDA coloresCelda(int fila, int columna, const COLORESFILA& colores, std::string_view texto) const;
   // The on-screen rectangle of a cell (top-left origin): x, y, w, h.
   struct RECT { int x = 0, y = 0, ancho = 0, alto = 0; };
   bool GETROWRECT(int fila, RECT& r) const;

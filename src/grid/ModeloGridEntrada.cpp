@@ -34,6 +34,18 @@ COLORESFILA ModeloGrid::coloresFila(int fila) {
   return c;
 }
 
+COLORESCELDA ModeloGrid::coloresCelda(int fila, int columna, const COLORESFILA& colores, std::string_view texto) const {
+  const bool actual = (fila == FILAACTUAL);
+  if (actual && columna == COLUMNAACTIVA) return {colores.TMPCOLORTEXTOCA, colores.TMPCOLORFONDOCA};
+  const COLUMNAGRID& col = COLUMNASVISIBLES[columna - 1];
+  COLORESCELDA c{col.colorTexto.value_or(colores.TMPCOLORTEXTO), col.colorFondo.value_or(colores.TMPCOLORFONDO)};
+  if (col.alineacion == 6 && texto.find('-') != std::string_view::npos) {
+    const bool resaltada = actual && SILINEACOMPLETA && fila >= 1 && fila <= FILASBUFFER;
+    c.tinta = resaltada ? tintaLegible(COLORNUMEROSNEGATIVOS, c.papel, c.tinta) : COLORNUMEROSNEGATIVOS;
+  }
+  return c;
+}
+
 bool ModeloGrid::TECLA(int tecla, bool shift, bool ctrl) {
   if (tecla == VK_TAB) tecla = shift ? VK_LEFT : VK_RIGHT;
   switch (tecla) {

@@ -80,16 +80,10 @@ class JGRIDE::Pintor {
       const QRect celda(l, top, r - l, m_.TAMFILA);
       if (!celda.intersects(inv_)) continue;
       const Value valor = m_.BUFFERVALOR(n, c);
-      const QString texto = valor.isNil() ? kNil : QString::fromStdString(valor.toText());
-      QColor tinta, papel;
-      if (actual && c == m_.COLUMNAACTIVA) {
-        tinta = fromColorRef(colores.TMPCOLORTEXTOCA);
-        papel = fromColorRef(colores.TMPCOLORFONDOCA);
-      } else {
-        tinta = fromColorRef(col.colorTexto.value_or(colores.TMPCOLORTEXTO));
-        papel = fromColorRef(col.colorFondo.value_or(colores.TMPCOLORFONDO));
-        if (col.alineacion == 6 && texto.contains(QLatin1Char('-'))) tinta = fromColorRef(m_.COLORNUMEROSNEGATIVOS);
-      }
+      const std::string crudo = valor.isNil() ? std::string() : valor.toText();
+      const QString texto = valor.isNil() ? kNil : QString::fromStdString(crudo);
+      const COLORESCELDA colCelda = m_.coloresCelda(n, c, colores, crudo);
+      const QColor tinta = fromColorRef(colCelda.tinta), papel = fromColorRef(colCelda.papel);
       p_.fillRect(celda, papel);
       const int mitadX = l + ((r - l) >> 1), mitadY = top + ((bottom - top) >> 1);
       const int lado = m_.TAMFILA - 6, medio = lado >> 1;

@@ -146,9 +146,8 @@ TEST_F(JGrideTest, OwnHeaderLookSnapshot) {
   EXPECT_EQ(im.pixelColor(2, 200 - 2), QColor(102, 51, 0));
   EXPECT_EQ(im.pixelColor(19, 200 - 8), QColor(102, 51, 0));
   EXPECT_NE(im.pixelColor(21, 200 - 2), QColor(102, 51, 0));
-  // Row 2 (record 2, a negative amount) is current: its active cell (the
-  // amount, now first on screen) shows the current-cell colours; row 3's
-  // negative amount is red.
+  // Row 2 (record 2, a negative amount) is current; rows 3 and 5 show
+  // a positive and a negative amount on plain rows.
   ModeloGrid::RECT r;
   m.GETCELLRECT(3, 2, r);
   bool rojo = false;
@@ -161,6 +160,18 @@ TEST_F(JGrideTest, OwnHeaderLookSnapshot) {
     for (int y = r.y; y < r.y + r.alto; ++y)
       if (im.pixelColor(x, y) == QColor(255, 0, 0)) rojo = true;
   EXPECT_TRUE(rojo) << "row 5 holds -6.172,50";
+  // Row 2 is current but its amount is not the active cell: the negative
+  // amount turns light enough to read on the dark highlight.
+  m.GETCELLRECT(2, 2, r);
+  bool claro = false;
+  rojo = false;
+  for (int x = r.x; x < r.x + r.ancho; ++x)
+    for (int y = r.y; y < r.y + r.alto; ++y) {
+      if (im.pixelColor(x, y) == QColor(255, 0, 0)) rojo = true;
+      if (im.pixelColor(x, y) == QColor(255, 179, 179)) claro = true;
+    }
+  EXPECT_FALSE(rojo) << "red on dark blue";
+  EXPECT_TRUE(claro) << "-2.469,00 on the current row";
   // The check box of row 1: 15 by 12, centred in the cell.
   m.GETCELLRECT(1, 3, r);
   const int n = 12, h = n / 2;
