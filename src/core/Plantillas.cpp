@@ -52,7 +52,10 @@ std::string agrupa(std::string v) {
   std::string r;
   const long cabeza = n % 3 == 0 ? 3 : n % 3;
   r = SubStr(v, 1, cabeza);
-  for (long p = cabeza + 1; p <= n; p += 3) r += "." + SubStr(v, p, 3);
+  for (long p = cabeza + 1; p <= n; p += 3) {
+    r += '.';
+    r += SubStr(v, p, 3);
+  }
   return r;
 }
 
