@@ -27,8 +27,8 @@ AntesDeSustituir& ganchoAntesDeSustituir() {
   return gancho;
 }
 
-// Keys are stored upper case in the table's page, so a letter the page
-// lacks in the other case stays as it is.
+// Keys are stored upper case as Windows-1252 has them (the parameter tables
+// are ANSI), so a letter that page lacks in the other case stays as it is.
 std::string mayusculas(std::string_view clave) { return Upper(clave, CodePage::Windows1252); }
 
 // The open table of a read or a save and its closing, whatever happens.

@@ -1,6 +1,7 @@
 // Every index key, for-condition and filter text the system uses, compiled
 // against its table's fields and evaluated on a sample record. Text keys are
-// compared as the Windows-1252 bytes an index holds; the length is the key
+// compared as the bytes an index of these ANSI tables holds (Windows-1252;
+// an OEM table's keys are in its own code page); the length is the key
 // length found on a blank record when the order is created.
 
 #include <gtest/gtest.h>
