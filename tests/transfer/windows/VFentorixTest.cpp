@@ -61,6 +61,10 @@ TEST_F(Ventana, CaptionAndTheImportFolderOnItsButton) {
   VFENTORIX conSigno;
   EXPECT_EQ(conSigno.boton("DIRIMPORTAR")->text(), "Importar de /datos/R&&D/") << "trimmed, & shown as typed";
   EXPECT_EQ(v.EMPRESAFENTORIX()->text(), "") << "nothing remembered between runs";
+  // The frame round the edit comes after it in the table: it must not take
+  // the edit's clicks.
+  EXPECT_EQ(v.childAt(v.EMPRESAFENTORIX()->geometry().center()), v.EMPRESAFENTORIX());
+  EXPECT_EQ(v.childAt(v.boton("CLIENTES")->geometry().center()), v.boton("CLIENTES"));
   for (const char* g : {"GROUPBOX1", "GROUPBOX4"})
     EXPECT_EQ(v.findChild<QGroupBox*>(g)->palette().color(QPalette::WindowText),
               gui::standardColour(gui::StandardColour::Blue));
@@ -223,6 +227,20 @@ TEST_F(Ventana, CuentasEndToEndThroughTheConversionDialog) {
   EXPECT_EQ(ui.progress().owner, static_cast<ui::Window*>(&v));
   EXPECT_EQ(ui.count(ui::MessageKind::Error), 0u);
   v.close();
+}
+
+TEST_F(Ventana, AFailureNothingBelowHandledIsShownAndTheWindowComesBack) {
+  subcuentas(7);
+  VFENTORIX v;
+  teclea(v, "1");
+  v.ponAntesDeConfirmar([](long unidad) {
+    if (unidad == 2) throw std::runtime_error("fallo de prueba");
+  });
+  v.boton("CUENTAS")->click();
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre("fallo de prueba"));
+  EXPECT_TRUE(v.isEnabled());
+  EXPECT_FALSE(ui.progress().open);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300010", "CLIENTE UNO"))) << "the finished unit stays";
 }
 
 TEST_F(Ventana, ClosingByTheCloseBoxEndsAsTerminarDoes) {
