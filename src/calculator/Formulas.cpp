@@ -35,8 +35,7 @@ Array FUNCIONEVALUA(const FormulasCalculadora& formulas, int n, const std::strin
     // by a lower one is replaced in the same pass.
     for (int j = 2; j <= 6; ++j) {
       if (j == n) continue;
-      std::string nombre = "F";
-      nombre += std::to_string(j);
+      const std::string nombre = "F" + std::to_string(j);
       if (g.find(nombre) == std::string::npos) continue;
       if (!sustituye(g, nombre, "(" + formulas[static_cast<std::size_t>(j)] + ")")) return sinNumero();
       sustituyo = true;

@@ -38,9 +38,7 @@ std::uint32_t RPARGEN::LEERFONDO(const std::string& clave, std::uint32_t defecto
 
 void RPARGEN::aplicaSignos() {
   GSIGNODECIMAL = SIGNODECIMAL_;
-  // A short literal assigned directly trips GCC 12's false -Wrestrict in
-  // optimised builds; a temporary moved in does not.
-  GSIGNOMILES = std::string(GSIGNODECIMAL == "," ? "." : ",");
+  GSIGNOMILES = GSIGNODECIMAL == "," ? "." : ",";
   setThousandsSign(Left(GSIGNOMILES, 1));
   setDecimalSign(Left(GSIGNODECIMAL, 1));
 }

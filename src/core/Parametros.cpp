@@ -86,10 +86,8 @@ RPARAMETROS& RPARAMETROS::LEER() {
 
   if (INFERROR_.empty()) INFERROR_ = "ERROR";
   if (!NOIVA_) ETIIVA_ = "IVA";
-  // A short literal assigned directly trips GCC 12's false -Wrestrict in
-  // optimised builds; a temporary moved in does not.
-  if (GINGRESOS_.empty()) GINGRESOS_ = std::string("7");
-  if (GGASTOS_.empty()) GGASTOS_ = std::string("6");
+  if (GINGRESOS_.empty()) GINGRESOS_ = "7";
+  if (GGASTOS_.empty()) GGASTOS_ = "6";
   if (IDNOMBRE_.empty()) IDNOMBRE_ = EMPRESA_;
 
   DECIMALES_ = ENEUROS_ ? 2 : 0;

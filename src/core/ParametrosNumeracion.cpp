@@ -85,7 +85,7 @@ void RPARAMETROS::LEERNUM0(PlanNumeracion& p, const std::string& palabra, const 
   for (FilaNumeracion& f : p)
     if (f.codigo == "0") cero = &f;
   if (!cero) p.push_back({"0", "Básica", plantillaDefecto, hayDefecto ? "N" : "S"});
-  else if (!hayDefecto) cero->defecto = std::string("S");  // not the literal: GCC 12 -Wrestrict
+  else if (!hayDefecto) cero->defecto = "S";
 }
 
 bool RPARAMETROS::LEERNUM1(PlanNumeracion& p, const std::string& palabra, const std::string& codigo) {
@@ -107,7 +107,7 @@ void RPARAMETROS::GRABARNUM0(const PlanNumeracion& p, const std::string& palabra
 }
 
 std::string RPARAMETROS::PLANTILLA(const PlanNumeracion& p, std::string codigo) {
-  if (codigo.empty()) codigo = std::string("0");  // not the literal: GCC 12 -Wrestrict
+  if (codigo.empty()) codigo = "0";
   if (const FilaNumeracion* f = fila(p, codigo)) return f->plantilla;
   for (const FilaNumeracion& f : p)
     if (f.defecto == "S") return f.plantilla;

@@ -38,27 +38,34 @@ TEST_P(FieldRoundTrip, StoresTheStandardBytesAndReadsThemBack) {
   EXPECT_EQ(t.FIELDGET(1), c.read) << valueToDebugText(t.FIELDGET(1));
 }
 
-const FieldCase kFieldCases[] = {
-    {"text padded", {"C", 'C', 5, 0}, Value("abc"), "abc  ", Value("abc  ")},
-    {"text cut", {"C", 'C', 3, 0}, Value("abcdef"), "abc", Value("abc")},
-    {"accented text cut by characters", {"C", 'C', 4, 0}, Value("ñandú"), "\xF1" "and", Value("ñand")},
-    {"euro sign", {"C", 'C', 2, 0}, Value("€"), "\x80 ", Value("€ ")},
-    {"missing character", {"C", 'C', 1, 0}, Value("★"), "?", Value("?")},
-    {"integer", {"N", 'N', 5, 0}, Value(42), "   42", Value(42.0)},
-    {"negative with decimals", {"N", 'N', 8, 2}, Value(-3.5), "   -3.50", Value(-3.5)},
-    {"rounded half away from zero", {"N", 'N', 6, 2}, Value(2.675), "  2.68", Value(2.68)},
-    {"too wide becomes asterisks", {"N", 'N', 3, 0}, Value(12345), "***", Value(0.0)},
-    {"too wide with decimals", {"N", 'N', 5, 2}, Value(123.4), "*****", Value(0.0)},
-    {"zero", {"N", 'N', 4, 1}, Value(0), " 0.0", Value(0.0)},
-    {"date", {"D", 'D', 8, 0}, Value(Date::fromYmd(2024, 2, 29)), "20240229", Value(Date::fromYmd(2024, 2, 29))},
-    {"empty date", {"D", 'D', 8, 0}, Value(Date()), "        ", Value(Date())},
-    {"true", {"L", 'L', 1, 0}, Value(true), "T", Value(true)},
-    {"false", {"L", 'L', 1, 0}, Value(false), "F", Value(false)},
-    {"memo", {"M", 'M', 10, 0}, Value("línea 1\r\nlínea 2"), "         8", Value("línea 1\r\nlínea 2")},
-    {"empty memo", {"M", 'M', 10, 0}, Value(""), "          ", Value("")},
-};
+// One case at a time: a braced list of these makes GCC 12 take the
+// cases' strings for maybe uninitialised in its optimised build.
+std::vector<FieldCase> fieldCases() {
+  std::vector<FieldCase> v;
+  const auto add = [&v](const char* what, FieldDef def, Value written, std::string stored, Value read) {
+    v.push_back({what, std::move(def), std::move(written), std::move(stored), std::move(read)});
+  };
+  add("text padded", {"C", 'C', 5, 0}, Value("abc"), "abc  ", Value("abc  "));
+  add("text cut", {"C", 'C', 3, 0}, Value("abcdef"), "abc", Value("abc"));
+  add("accented text cut by characters", {"C", 'C', 4, 0}, Value("ñandú"), "\xF1" "and", Value("ñand"));
+  add("euro sign", {"C", 'C', 2, 0}, Value("€"), "\x80 ", Value("€ "));
+  add("missing character", {"C", 'C', 1, 0}, Value("★"), "?", Value("?"));
+  add("integer", {"N", 'N', 5, 0}, Value(42), "   42", Value(42.0));
+  add("negative with decimals", {"N", 'N', 8, 2}, Value(-3.5), "   -3.50", Value(-3.5));
+  add("rounded half away from zero", {"N", 'N', 6, 2}, Value(2.675), "  2.68", Value(2.68));
+  add("too wide becomes asterisks", {"N", 'N', 3, 0}, Value(12345), "***", Value(0.0));
+  add("too wide with decimals", {"N", 'N', 5, 2}, Value(123.4), "*****", Value(0.0));
+  add("zero", {"N", 'N', 4, 1}, Value(0), " 0.0", Value(0.0));
+  add("date", {"D", 'D', 8, 0}, Value(Date::fromYmd(2024, 2, 29)), "20240229", Value(Date::fromYmd(2024, 2, 29)));
+  add("empty date", {"D", 'D', 8, 0}, Value(Date()), "        ", Value(Date()));
+  add("true", {"L", 'L', 1, 0}, Value(true), "T", Value(true));
+  add("false", {"L", 'L', 1, 0}, Value(false), "F", Value(false));
+  add("memo", {"M", 'M', 10, 0}, Value("línea 1\r\nlínea 2"), "         8", Value("línea 1\r\nlínea 2"));
+  add("empty memo", {"M", 'M', 10, 0}, Value(""), "          ", Value(""));
+  return v;
+}
 
-INSTANTIATE_TEST_SUITE_P(Types, FieldRoundTrip, ::testing::ValuesIn(kFieldCases));
+INSTANTIATE_TEST_SUITE_P(Types, FieldRoundTrip, ::testing::ValuesIn(fieldCases()));
 
 TEST_F(DbfTest, BlankFieldsAndThePhantomRecordReadAsEmptyValues) {
   const std::string path = dir.file("t.dbf");
