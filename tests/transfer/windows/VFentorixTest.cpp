@@ -250,9 +250,9 @@ TEST_F(Ventana, ClosingByTheCloseBoxEndsAsTerminarDoes) {
   } casos[] = {
       {"Terminar", [](VFENTORIX& v) { v.boton("TERMINAR")->click(); }},
       {"close box", [](VFENTORIX& v) { v.close(); }},
-      {"Enter on Terminar", [](VFENTORIX& v) {
+      {"Space on Terminar", [](VFENTORIX& v) {
          v.boton("TERMINAR")->setFocus();
-         tecla(v.boton("TERMINAR"), Qt::Key_Return);
+         tecla(v.boton("TERMINAR"), Qt::Key_Space);
        }},
   };
   for (const auto& c : casos) {
@@ -273,7 +273,12 @@ TEST_F(Ventana, ClassicKeysWalkTheControls) {
   v.EMPRESAFENTORIX()->setFocus();
   tecla(v.EMPRESAFENTORIX(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
-  tecla(v.boton("CLIENTES"), Qt::Key_Down);
+  tecla(v.boton("CLIENTES"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES")) << "Enter walks on, it does not import";
+  EXPECT_EQ(ui.messages().size(), 0u);
+  tecla(v.boton("PROVEEDORES"), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("ASIENTOSIMPORTAR"));
+  tecla(v.boton("ASIENTOSIMPORTAR"), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES"));
   tecla(v.boton("PROVEEDORES"), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
