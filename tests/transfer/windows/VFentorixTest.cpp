@@ -229,6 +229,41 @@ TEST_F(Ventana, CuentasEndToEndThroughTheConversionDialog) {
   v.close();
 }
 
+// The program's presenter with its real progress window; the boxes still go
+// to the script, so that a message the test does not expect fails it
+// instead of waiting for a click.
+class PresentadorPrograma final : public CorePresenter {
+ public:
+  explicit PresentadorPrograma(ui::Presenter& guion) : guion_(guion) {}
+  void error(ui::Window* owner, const std::string& text) override { guion_.error(owner, text); }
+
+ private:
+  ui::Presenter& guion_;
+};
+
+TEST_F(Ventana, CuentasWithTheProgramsProgressWindow) {
+  subcuentas(6);
+  PresentadorPrograma qt(ui);
+  ui::Presenter* antes = ui::install(&qt);
+  VFENTORIX v;
+  muestra(&v);
+  teclea(v, "1");
+  std::vector<std::string> vistas;
+  v.ponAntesDeConfirmar([&](long) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &v) vistas.push_back(w->windowTitle().toStdString());
+    vistas.push_back(v.isEnabled() ? "habilitada" : "deshabilitada");
+  });
+  SyncModal modal({[](QDialog* q) { static_cast<VCONVERSIONCTAS*>(q)->botonAceptar()->click(); }});
+  v.boton("CUENTAS")->click();
+  ui::install(antes);
+  EXPECT_THAT(vistas, ElementsAre("Trabajando...", "deshabilitada", "Trabajando...", "deshabilitada"));
+  EXPECT_TRUE(v.isEnabled());
+  EXPECT_EQ(GMENSESPERA, nullptr);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "CLIENTE UNO"), Pair("5720000", "BANCO")));
+  v.close();
+}
+
 TEST_F(Ventana, AFailureNothingBelowHandledIsShownAndTheWindowComesBack) {
   subcuentas(7);
   VFENTORIX v;
