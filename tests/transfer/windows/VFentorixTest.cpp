@@ -336,6 +336,9 @@ TEST_F(Ventana, Snapshot) {
   VFENTORIX v;
   teclea(v, "1");
   EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VFENTORIX")));
+  v.MUESTRA();
+  QApplication::processEvents();
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VFENTORIX-maximizada")));
   v.close();
 }
 
