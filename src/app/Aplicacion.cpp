@@ -52,20 +52,38 @@ bool guardaCaptura(QWidget* ventana, const std::string& ruta) {
 
 namespace {
 
-// The test hook: the window in front once the event loop has painted it.
-void programaCaptura(QWidget* principal, const std::string& ruta) {
-  QPointer<QWidget> ventana(principal);
-  QTimer::singleShot(700, [ventana, ruta] {
-    QWidget* delante = QApplication::activeModalWidget();
-    if (!delante) delante = ventana.data();
-    if (!delante) return;
-    if (!guardaCaptura(delante, ruta)) std::cerr << "trasvase: no se pudo guardar la captura " << ruta << "\n";
-    if (auto* dialogo = qobject_cast<QDialog*>(delante))
-      dialogo->reject();
-    else
-      delante->close();
-  });
-}
+// The test hook: every box that shows before the window (a start-up message)
+// is saved and dismissed in turn; then the main window, which is closed as
+// "Terminar" closes it. The last picture saved is the one left.
+class GanchoCaptura {
+ public:
+  explicit GanchoCaptura(std::string ruta) : ruta_(std::move(ruta)) {
+    QObject::connect(&reloj_, &QTimer::timeout, [this] { mira(); });
+    reloj_.start(700);
+  }
+  void ponPrincipal(QWidget* ventana) { principal_ = ventana; }
+
+ private:
+  void mira() {
+    if (QWidget* caja = QApplication::activeModalWidget()) {
+      guarda(caja);
+      if (auto* dialogo = qobject_cast<QDialog*>(caja))
+        dialogo->reject();
+      else
+        caja->close();
+    } else if (principal_ && principal_->isVisible()) {
+      reloj_.stop();
+      guarda(principal_);
+      principal_->close();
+    }
+  }
+  void guarda(QWidget* w) {
+    if (!guardaCaptura(w, ruta_)) std::cerr << "trasvase: no se pudo guardar la captura " << ruta_ << "\n";
+  }
+  std::string ruta_;
+  QTimer reloj_;
+  QPointer<QWidget> principal_;
+};
 
 }  // namespace
 
@@ -76,13 +94,14 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   APLICACION app(argc, argv, opciones.carpetaTrabajo);
   CorePresenter presentador;
   ui::install(&presentador);
+  std::unique_ptr<GanchoCaptura> gancho;
+  if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura);
   registraTablasCore();
   registraTablasLedger();
   gPassRespaldo = opciones.passRespaldo;
 
   const auto falla = [&](const std::string& mensaje) {
     std::cerr << "trasvase: " << mensaje << "\n";
-    if (!opciones.captura.empty()) programaCaptura(nullptr, opciones.captura);
     presentador.error(nullptr, mensaje);
     return 1;
   };
@@ -109,7 +128,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   instalaCalculadora();
   std::unique_ptr<QWidget> ventana = creaVentana([&app] { app.quit(); });
   ventana->showMaximized();
-  if (!opciones.captura.empty()) programaCaptura(ventana.get(), opciones.captura);
+  if (gancho) gancho->ponPrincipal(ventana.get());
   app.exec();
   ventana.reset();
 

@@ -29,8 +29,9 @@ class APLICACION : public QApplication {
 struct OpcionesInicio {
   std::string carpetaTrabajo;  // the folder the program runs from; its parent is the product folder
   std::string passRespaldo;    // gPassRespaldo
-  // Test hook: when not empty, the window in front (a message box, else the
-  // main window) is saved to this PNG file once it shows, then closed.
+  // Test hook: when not empty, each message box that shows is saved to this
+  // PNG file and dismissed, then the main window once it shows, which is
+  // then closed: the run ends by itself.
   std::string captura;
 };
 
