@@ -22,6 +22,27 @@
 #include "platform/ui/Presenter.h"
 #include "transfer/Arranque.h"
 
+namespace {
+
+std::string textoError(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const Error*>(&e)) return error->fullText();
+  return e.what();
+}
+
+// The presenter is the run's only while the run lasts.
+class PresentadorInstalado {
+ public:
+  explicit PresentadorInstalado(ui::Presenter* p) : p_(p) { ui::install(p_); }
+  ~PresentadorInstalado() { ui::uninstall(p_); }
+  PresentadorInstalado(const PresentadorInstalado&) = delete;
+  PresentadorInstalado& operator=(const PresentadorInstalado&) = delete;
+
+ private:
+  ui::Presenter* p_;
+};
+
+}  // namespace
+
 APLICACION::APLICACION(int& argc, char** argv, std::string carpetaTrabajo)
     : QApplication(argc, argv), carpetaTrabajo_(std::move(carpetaTrabajo)) {}
 
@@ -29,10 +50,8 @@ bool APLICACION::notify(QObject* receptor, QEvent* evento) {
   std::string texto;
   try {
     return QApplication::notify(receptor, evento);
-  } catch (const Error& e) {
-    texto = e.fullText();
   } catch (const std::exception& e) {
-    texto = e.what();
+    texto = textoError(e);
   }
   // An exception must not cross Qt's event loop: it is reported here.
   anotaError(carpetaTrabajo_, texto);
@@ -93,52 +112,59 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
 
   APLICACION app(argc, argv, opciones.carpetaTrabajo);
   CorePresenter presentador;
-  ui::install(&presentador);
+  const PresentadorInstalado instalado(&presentador);
   std::unique_ptr<GanchoCaptura> gancho;
   if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura);
   registraTablasCore();
   registraTablasLedger();
   gPassRespaldo = opciones.passRespaldo;
 
+  // On standard error too, for whoever started the program from a script.
   const auto falla = [&](const std::string& mensaje) {
     std::cerr << "trasvase: " << mensaje << "\n";
     presentador.error(nullptr, mensaje);
-    return 1;
+  };
+  // Every company table closed, so that no marker file stays, whatever came before.
+  const auto cierra = [&]() {
+    bool bien = true;
+    try {
+      CIERRA();
+    } catch (const Error& e) {
+      falla(e.fullText());
+      bien = false;
+    }
+    resetCoreGlobals();
+    return bien;
   };
 
-  ResultadoArranque r;
+  std::string mensaje;
   try {
-    r = ARRANCA(argumento, opciones.carpetaTrabajo);
-  } catch (const Error& e) {
-    r.estado = ResultadoArranque::Fallo;
-    r.mensaje = e.fullText();
+    const ResultadoArranque r = ARRANCA(argumento, opciones.carpetaTrabajo);
+    if (r.estado == ResultadoArranque::SinEmpresa) return 0;
+    if (r.estado == ResultadoArranque::Fallo)
+      mensaje = r.mensaje.empty() ? "No se pudo abrir la empresa " + argumento : r.mensaje;
+  } catch (const std::exception& e) {
+    mensaje = textoError(e);
   }
-  if (r.estado == ResultadoArranque::SinEmpresa) {
-    ui::uninstall(&presentador);
-    return 0;
+  std::unique_ptr<QWidget> ventana;
+  if (mensaje.empty()) {
+    instalaCalendario();
+    instalaCalculadora();
+    try {
+      ventana = creaVentana([&app] { app.quit(); });
+    } catch (const std::exception& e) {
+      mensaje = textoError(e);
+    }
   }
-  if (r.estado == ResultadoArranque::Fallo) {
-    CIERRA();
-    const int estado = falla(r.mensaje.empty() ? "No se pudo abrir la empresa " + argumento : r.mensaje);
-    ui::uninstall(&presentador);
-    return estado;
+  if (!mensaje.empty()) {
+    falla(mensaje);
+    cierra();
+    return 1;
   }
 
-  instalaCalendario();
-  instalaCalculadora();
-  std::unique_ptr<QWidget> ventana = creaVentana([&app] { app.quit(); });
   ventana->showMaximized();
   if (gancho) gancho->ponPrincipal(ventana.get());
   app.exec();
   ventana.reset();
-
-  int estado = 0;
-  try {
-    CIERRA();
-  } catch (const Error& e) {
-    estado = falla(e.fullText());
-  }
-  resetCoreGlobals();
-  ui::uninstall(&presentador);
-  return estado;
+  return cierra() ? 0 : 1;
 }
