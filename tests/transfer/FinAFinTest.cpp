@@ -211,8 +211,8 @@ TEST_F(FinAFin, TextosLleganEnWindows1252DesdeCadaPaginaDeCodigos) {
 
 // Opens the tables the import writes once exclusively, which rolls back
 // what a killed import left unfinished; its locks may outlive it a moment.
-void recupera(const std::string& empresa) {
-  for (const char* t : {"Extra", "Exapun", "Cuentas", "Diario", "Diatxt"}) {
+void recupera(const std::string& empresa, std::initializer_list<const char*> tablas) {
+  for (const char* t : tablas) {
     for (int intento = 0;; ++intento) {
       try {
         DBSERVER s(os::join(empresa, t), DBSERVER::Share::Exclusive);
@@ -226,9 +226,11 @@ void recupera(const std::string& empresa) {
   }
 }
 
-TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
-  escribePaqueteEjemplo(opciones.carpeta, "01", 150, 11);
-  std::mt19937 rng(20261215);
+// Runs `importa` in a child killed at a random moment once it has started,
+// six times over the same company; `comprueba` looks at what each left.
+template <class Importa, class Comprueba>
+void mataEnRondas(std::uint32_t semilla, Importa importa, Comprueba comprueba) {
+  std::mt19937 rng(semilla);
   GSERVIDORES->CERRAR();
   for (int ronda = 0; ronda < 6; ++ronda) {
     SCOPED_TRACE("ronda " + std::to_string(ronda));
@@ -243,7 +245,7 @@ TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
         setSyncCommits(false);  // a killed process loses nothing the kernel holds
         const char listo = 1;
         if (::write(fds[1], &listo, 1) != 1) codigo = 4;
-        asientos();
+        importa();
       } catch (...) {
         codigo = 3;
       }
@@ -257,12 +259,56 @@ TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
     ::kill(pid, SIGKILL);
     int st = 0;
     ::waitpid(pid, &st, 0);
-    recupera(producto->empresa());
-    const Estado s = estado();
-    EXPECT_EQ(s.sinLineas, 0);
-    EXPECT_EQ(s.descuadrados, 0);
-    igualesCasi(s.lineas, s.diario);
+    comprueba();
   }
+}
+
+TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
+  escribePaqueteEjemplo(opciones.carpeta, "01", 150, 11);
+  mataEnRondas(
+      20261215, [&] { asientos(); },
+      [&] {
+        recupera(producto->empresa(), {"Extra", "Exapun", "Cuentas", "Diario", "Diatxt"});
+        const Estado s = estado();
+        EXPECT_EQ(s.sinLineas, 0);
+        EXPECT_EQ(s.descuadrados, 0);
+        igualesCasi(s.lineas, s.diario);
+      });
+}
+
+TEST_F(FinAFin, ImportacionDeClientesMatadaDejaClientesEnterosConSuCuenta) {
+  std::vector<CliProvOrigen> v;
+  for (int i = 1; i <= 400; ++i) v.push_back({std::to_string(430000 + i), "Cliente " + std::to_string(i)});
+  escribeClientesProveedores(opciones.carpeta + "pscu201.dbf", 6, v);
+  ASSERT_TRUE(MIRADIGITOS(opciones, eleccion));
+  mataEnRondas(
+      20261216, [&] { IMPORTARCLIPROVFENTORIX(opciones, "C"); },
+      [&] {
+        recupera(producto->empresa(), {"Clientes", "Cuentas"});
+        // Every run adds the customers again (records added in a run are
+        // not looked up again), so what each round left is a run of whole
+        // customers, numbered on, each with its account and name.
+        auto cli = GSERVIDORES->N<FCLIENTES>(2);
+        cli->SETORDER("NUMERO");
+        auto cta = GSERVIDORES->N<FCUENTAS>(3);
+        cta->SETORDER("CUENTA");
+        long numero = 0;
+        std::set<std::string> deClientes;
+        for (cli->GOTOP(); !cli->EOF_(); cli->SKIP()) {
+          deClientes.insert(cli->CUENTA());
+          EXPECT_EQ(std::lround(cli->NUMERO()), ++numero);
+          const std::string nombre = RTrim(cli->NOMBRE());
+          ASSERT_THAT(nombre, ::testing::StartsWith("Cliente "));
+          EXPECT_EQ(cli->CUENTA(), "4300" + PadL(nombre.substr(8), 3, U'0')) << nombre;
+          EXPECT_TRUE(cta->SEEK(Value(cli->CUENTA()))) << cli->CUENTA();
+          EXPECT_EQ(RTrim(cta->TEXTO()), nombre);
+        }
+        // Nor an account whose customer was taken back.
+        for (cta->GOTOP(); !cta->EOF_(); cta->SKIP()) EXPECT_TRUE(deClientes.count(cta->CUENTA())) << cta->CUENTA();
+        GSERVIDORES->CERRAR();
+        std::ostringstream salida;
+        EXPECT_EQ(dbftool::checkEmpresa(producto->empresa(), salida), 0) << salida.str();
+      });
 }
 
 }  // namespace
