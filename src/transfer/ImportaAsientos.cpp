@@ -115,10 +115,11 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     std::string falta = sinSitio(*extras, numeroExtra + resumen.entradas - 1);
     if (falta.empty()) falta = sinSitio(*apuntes, numeroLinea + resumen.lineas);
     if (!falta.empty()) {
-      for (int slot : {kSlotExtras, kSlotExapuntes}) GSERVIDORES->DBFCIERRA(slot);
+      cierraSlots({kSlotExtras, kSlotExapuntes});
       return rechaza(opciones, falta);
     }
   } catch (const Error& e) {
+    cierraSlots({kSlotExtras, kSlotExapuntes});
     return rechaza(opciones, e.DESCRIPTION);
   }
 
@@ -199,7 +200,12 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   } catch (const Error& e) {
     if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
   }
-  for (int slot : {kSlotExtras, kSlotExapuntes, kSlotCuentas}) GSERVIDORES->DBFCIERRA(slot);
+  // The writer's commit group goes before the tables that joined it close:
+  // a table closed after a failure would leave the group pointing at it.
+  escritorPropio.reset();
+  if (const std::string fallo = cierraSlots({kSlotExtras, kSlotExapuntes, kSlotCuentas});
+      !fallo.empty() && r.mensaje.empty())
+    r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, fallo);
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;

@@ -118,6 +118,48 @@ class FallosImportacion : public EmpresaTransfer {
       EXPECT_GT(interrumpidas, 0) << fallo.nombre;
     }
   }
+  // The power goes at every change (write, truncate or sync) of the
+  // import in turn, commits synced and nothing unsynced surviving. Reopened,
+  // the company must hold every unit the import reported finished, and at
+  // most the one it was committing: `comprueba` gets the units it counts
+  // with `cuenta`, which are then checked whole.
+  template <class Importa, class Cuenta, class Comprueba>
+  void cortaEnCadaCambio(Importa importa, Cuenta cuenta, Comprueba comprueba) {
+    int cambios = 0;
+    {
+      restaura();
+      os::FaultyFileSystem f;
+      os::UseFileSystem usa(f);
+      ASSERT_TRUE(importa().mensaje.empty());
+      cambios = f.writes() + f.truncates() + f.syncs();
+      GSERVIDORES->CERRAR();
+    }
+    for (int i = 1; i <= cambios; ++i) {
+      SCOPED_TRACE("corte en el cambio " + std::to_string(i) + " de " + std::to_string(cambios));
+      restaura();
+      ResultadoImportacion r;
+      {
+        os::FaultyFileSystem f;
+        os::UseFileSystem usa(f);
+        f.dropAllUnsynced();
+        f.crashAt(i);
+        ui.clear();
+        r = importa();  // reports the cut; never throws
+        EXPECT_TRUE(f.crashed());
+        EXPECT_FALSE(r.mensaje.empty());
+        try {
+          GSERVIDORES->CERRAR();
+        } catch (const Error&) {
+          // Files dead since the cut: the next open recovers them.
+        }
+      }
+      const long quedan = cuenta();
+      EXPECT_GE(quedan, r.unidades);
+      EXPECT_LE(quedan, r.unidades + 1);
+      comprueba(quedan);
+      if (HasFailure()) return;
+    }
+  }
   void tablasLimpias() {
     std::ostringstream salida;
     EXPECT_EQ(dbftool::checkEmpresa(producto->empresa(), salida), 0) << salida.str();
@@ -125,56 +167,74 @@ class FallosImportacion : public EmpresaTransfer {
   TempDir copia;
 };
 
-TEST_F(FallosImportacion, ClientesEnCualquierPunto) {
-  escribeClientesProveedores(fichero("pscu2"), 6,
-                             {{"430001", "Ana"},
-                              {"430002", "Berta"},
-                              {"400001", "Proveedor"},
-                              {"430003", "Carmen"},
-                              {"430001", "Ana otra vez"},
-                              {"430004", "Diana"}});
+class FallosClientes : public FallosImportacion {
+ protected:
+  void SetUp() override {
+    FallosImportacion::SetUp();
+    escribeClientesProveedores(fichero("pscu2"), 6,
+                               {{"430001", "Ana"},
+                                {"430002", "Berta"},
+                                {"400001", "Proveedor"},
+                                {"430003", "Carmen"},
+                                {"430001", "Ana otra vez"},
+                                {"430004", "Diana"}});
+  }
+  ResultadoImportacion importa() { return IMPORTARCLIPROVFENTORIX(opciones, "C"); }
+  long clientes() {
+    auto cli = GSERVIDORES->N<FCLIENTES>(2);
+    long n = 0;
+    for (cli->GOTOP(); !cli->EOF_(); cli->SKIP()) ++n;
+    GSERVIDORES->CERRAR();
+    return n;
+  }
+  // The company holds the first `k` customer units whole and nothing else.
+  // Records added in a run are not looked up again: Ana's second record is
+  // a customer of its own, and the account keeps the last name.
+  void soloLosPrimeros(long k) {
+    ASSERT_LE(k, static_cast<long>(unidades.size()));
+    std::vector<std::tuple<long, std::string, std::string>> fichas;
+    std::map<std::string, std::string> porCuenta;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(k); ++i) {
+      fichas.emplace_back(static_cast<long>(i + 1), unidades[i].first, unidades[i].second);
+      porCuenta[unidades[i].first] = unidades[i].second;
+    }
+    auto cli = GSERVIDORES->N<FCLIENTES>(2);
+    cli->SETORDER("NUMERO");
+    std::vector<std::tuple<long, std::string, std::string>> hay;
+    for (cli->GOTOP(); !cli->EOF_(); cli->SKIP())
+      hay.emplace_back(std::lround(cli->NUMERO()), cli->CUENTA(), RTrim(cli->NOMBRE()));
+    EXPECT_EQ(hay, fichas);
+    auto c = GSERVIDORES->N<FCUENTAS>(3);
+    c->SETORDER("CUENTA");
+    std::map<std::string, std::string> cuentas;
+    for (c->GOTOP(); !c->EOF_(); c->SKIP()) cuentas[c->CUENTA()] = RTrim(c->TEXTO());
+    EXPECT_EQ(cuentas, porCuenta);
+    GSERVIDORES->CERRAR();
+    tablasLimpias();
+  }
   // The customer units in source order: {account, name}.
-  const std::vector<std::pair<std::string, std::string>> unidades = {{"4300001", "Ana"},
-                                                                     {"4300002", "Berta"},
-                                                                     {"4300003", "Carmen"},
-                                                                     {"4300001", "Ana otra vez"},
-                                                                     {"4300004", "Diana"}};
-  entodoPunto([&] { return IMPORTARCLIPROVFENTORIX(opciones, "C"); },
+  const std::vector<std::pair<std::string, std::string>> unidades = {
+      {"4300001", "Ana"}, {"4300002", "Berta"}, {"4300003", "Carmen"}, {"4300001", "Ana otra vez"}, {"4300004", "Diana"}};
+};
+
+TEST_F(FallosClientes, EnCualquierPunto) {
+  entodoPunto([&] { return importa(); },
               [&](const ResultadoImportacion& r) {
-                const auto k = static_cast<std::size_t>(r.unidades);
-                ASSERT_LE(k, unidades.size());
                 if (r.mensaje.empty()) {
-                  EXPECT_EQ(k, unidades.size());
+                  EXPECT_EQ(r.unidades, static_cast<long>(unidades.size()));
                 }
-                // Records added in this run are not looked up again: Ana's
-                // second record is a customer of its own, and the account
-                // keeps the last name.
-                std::vector<std::tuple<long, std::string, std::string>> fichas;
-                std::map<std::string, std::string> porCuenta;
-                for (std::size_t i = 0; i < k; ++i) {
-                  fichas.emplace_back(static_cast<long>(i + 1), unidades[i].first, unidades[i].second);
-                  porCuenta[unidades[i].first] = unidades[i].second;
-                }
-                auto cli = GSERVIDORES->N<FCLIENTES>(2);
-                cli->SETORDER("NUMERO");
-                std::vector<std::tuple<long, std::string, std::string>> hay;
-                for (cli->GOTOP(); !cli->EOF_(); cli->SKIP())
-                  hay.emplace_back(std::lround(cli->NUMERO()), cli->CUENTA(), RTrim(cli->NOMBRE()));
-                EXPECT_EQ(hay, fichas);
-                auto c = GSERVIDORES->N<FCUENTAS>(3);
-                c->SETORDER("CUENTA");
-                std::map<std::string, std::string> cuentas;
-                for (c->GOTOP(); !c->EOF_(); c->SKIP()) cuentas[c->CUENTA()] = RTrim(c->TEXTO());
-                EXPECT_EQ(cuentas, porCuenta);
-                GSERVIDORES->CERRAR();
-                tablasLimpias();
+                soloLosPrimeros(r.unidades);
               });
 }
 
-TEST_F(FallosImportacion, AsientosEnCualquierPunto) {
-  // The accounts of each source entry, converted.
-  std::vector<std::set<std::string>> cuentasDe;
-  {
+TEST_F(FallosClientes, CorteDeLuzEnCualquierPunto) {
+  cortaEnCadaCambio([&] { return importa(); }, [&] { return clientes(); }, [&](long k) { soloLosPrimeros(k); });
+}
+
+class FallosAsientos : public FallosImportacion {
+ protected:
+  void SetUp() override {
+    FallosImportacion::SetUp();
     FicheroOrigen f(fichero("pscon"), camposDiario());
     SeleccionAsientos s;
     s.porFechas = false;
@@ -186,45 +246,65 @@ TEST_F(FallosImportacion, AsientosEnCualquierPunto) {
       cuentasDe.emplace_back();
       for (const LineaOrigen& x : a->lineas) cuentasDe.back().insert(cuentaConvertida(x.cta));
     }
+    ASSERT_EQ(cuentasDe.size(), 4u);
   }
-  ASSERT_EQ(cuentasDe.size(), 4u);
-  entodoPunto(
+  ResultadoImportacion importa() {
+    struct : EleccionesGuion {
+      std::optional<int> queImportar() override { return 2; }
+      std::optional<std::pair<long, long>> numeros() override { return std::make_pair(1L, 99L); }
+    } porNumeros;
+    return IMPORTARASIENTOSFENTORIX(opciones, porNumeros);
+  }
+  // The company holds the first `k` source entries whole and nothing else.
+  void soloLasPrimeras(long k) {
+    const EstadoAsientos s = estadoAsientos(producto->empresa());
+    EXPECT_EQ(s.extras, k);
+    EXPECT_EQ(s.sinLineas, 0);
+    EXPECT_EQ(s.descuadrados, 0);
+    std::set<long> numeros;
+    std::set<std::string> cuentas;
+    for (long i = 1; i <= k; ++i) {
+      numeros.insert(i);
+      cuentas.insert(cuentasDe[static_cast<std::size_t>(i - 1)].begin(),
+                     cuentasDe[static_cast<std::size_t>(i - 1)].end());
+    }
+    EXPECT_EQ(s.numerosExtra, numeros);
+    for (const auto& [cta, v] : s.lineas) {
+      const auto it = s.diario.find(cta);
+      EXPECT_NEAR(it == s.diario.end() ? 0 : it->second, v, 0.005) << cta;
+    }
+    // The broken entry's new accounts went with it.
+    auto c = GSERVIDORES->N<FCUENTAS>(3);
+    std::set<std::string> hay;
+    for (c->GOTOP(); !c->EOF_(); c->SKIP()) hay.insert(c->CUENTA());
+    EXPECT_EQ(hay, cuentas);
+    GSERVIDORES->CERRAR();
+  }
+  std::vector<std::set<std::string>> cuentasDe;  // of each source entry, converted
+};
+
+TEST_F(FallosAsientos, EnCualquierPunto) {
+  entodoPunto([&] { return importa(); },
+              [&](const ResultadoImportacion& r) {
+                ASSERT_LE(r.unidades, 4);
+                if (r.mensaje.empty()) {
+                  EXPECT_EQ(r.unidades, 4);
+                }
+                soloLasPrimeras(r.unidades);
+              });
+}
+
+TEST_F(FallosAsientos, CorteDeLuzEnCualquierPunto) {
+  cortaEnCadaCambio(
+      [&] { return importa(); },
       [&] {
-        struct : EleccionesGuion {
-          std::optional<int> queImportar() override { return 2; }
-          std::optional<std::pair<long, long>> numeros() override { return std::make_pair(1L, 99L); }
-        } porNumeros;
-        return IMPORTARASIENTOSFENTORIX(opciones, porNumeros);
-      },
-      [&](const ResultadoImportacion& r) {
-        const long k = r.unidades;
-        ASSERT_LE(k, 4);
-        if (r.mensaje.empty()) {
-          EXPECT_EQ(k, 4);
-        }
-        const EstadoAsientos s = estadoAsientos(producto->empresa());
-        EXPECT_EQ(s.extras, k);
-        EXPECT_EQ(s.sinLineas, 0);
-        EXPECT_EQ(s.descuadrados, 0);
-        std::set<long> numeros;
-        std::set<std::string> cuentas;
-        for (long i = 1; i <= k; ++i) {
-          numeros.insert(i);
-          cuentas.insert(cuentasDe[static_cast<std::size_t>(i - 1)].begin(),
-                         cuentasDe[static_cast<std::size_t>(i - 1)].end());
-        }
-        EXPECT_EQ(s.numerosExtra, numeros);
-        for (const auto& [cta, v] : s.lineas) {
-          const auto it = s.diario.find(cta);
-          EXPECT_NEAR(it == s.diario.end() ? 0 : it->second, v, 0.005) << cta;
-        }
-        // The broken entry's new accounts went with it.
-        auto c = GSERVIDORES->N<FCUENTAS>(3);
-        std::set<std::string> hay;
-        for (c->GOTOP(); !c->EOF_(); c->SKIP()) hay.insert(c->CUENTA());
-        EXPECT_EQ(hay, cuentas);
+        auto ex = GSERVIDORES->N<FEXTRAS>(7);
+        long n = 0;
+        for (ex->GOTOP(); !ex->EOF_(); ex->SKIP()) ++n;
         GSERVIDORES->CERRAR();
-      });
+        return n;
+      },
+      [&](long k) { soloLasPrimeras(k); });
 }
 
 }  // namespace

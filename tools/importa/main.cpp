@@ -4,6 +4,8 @@
 // Runs the transfer's start-up and one import without a window. --origen
 // stores the import folder in the company as the transfer window does.
 // Without --plantilla a needed conversion takes the dialog's default.
+// Entry numbers go from 1 to 9999999, as the window's number dialog takes
+// them; --fechas and --numeros exclude each other.
 // Messages go to standard error. Exit 0 the import ran, 1 refused or
 // failed, 2 bad arguments.
 
