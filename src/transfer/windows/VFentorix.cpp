@@ -1,0 +1,241 @@
+#include "transfer/windows/VFentorix.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <exception>
+
+#include "controls/EligeDirectorio.h"
+#include "core/Globals.h"
+#include "core/MensEspera.h"
+#include "core/Mensajes.h"
+#include "core/Parametros.h"
+#include "platform/gui/Colours.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "transfer/Importadores.h"
+#include "transfer/windows/EleccionesVentana.h"
+
+gui::DialogResource vFentorix() {
+  using gui::ControlKind;
+  gui::DialogResource r;
+  r.name = "vFentorix";
+  r.caption = "Trasvase VRK - FENTORIX - Versión 3.0 (rev.1)";
+  r.face = "MS Shell Dlg";
+  r.points = 8;
+  r.width = 347;
+  r.height = 173;
+  r.controls = {
+      {100, ControlKind::Edit, "EMPRESAFENTORIX", "", 126, 134, 26, 11, gui::ClientEdge},
+      {101, ControlKind::GroupBox, "GROUPBOX1", "Importar", 22, 20, 302, 95},
+      {102, ControlKind::PushButton, "CLIENTES", "Clientes", 58, 38, 53, 12},
+      {103, ControlKind::PushButton, "PROVEEDORES", "Proveedores", 237, 38, 53, 12},
+      {104, ControlKind::PushButton, "ASIENTOSIMPORTAR", "Asientos", 58, 65, 53, 13},
+      {105, ControlKind::PushButton, "CUENTAS", "Cuentas", 237, 65, 53, 13},
+      {106, ControlKind::PushButton, "DIRIMPORTAR", "Dir. Importación", 58, 92, 232, 13},
+      {107, ControlKind::PushButton, "TERMINAR", "Terminar", 268, 126, 53, 26},
+      {108, ControlKind::FixedText, "", "Número de empresa :", 36, 134, 88, 11, gui::AlignRight},
+      {109, ControlKind::GroupBox, "GROUPBOX4", "Número de empresa en Fentorix", 22, 122, 143, 29},
+  };
+  return r;
+}
+
+namespace {
+
+// The classic keys on the push buttons as in the edit: Enter and Down go to
+// the next control, Up to the previous; Space presses the button.
+class TeclasBoton final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* b = qobject_cast<QPushButton*>(o);
+    const auto* k = static_cast<QKeyEvent*>(ev);
+    if (!b || (k->modifiers() & ~Qt::KeypadModifier)) return false;
+    switch (k->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Down: mueve(b, true); return true;
+      case Qt::Key_Up: mueve(b, false); return true;
+      default: return false;
+    }
+  }
+
+ private:
+  static void mueve(QWidget* desde, bool adelante) {
+    QWidget* w = desde;
+    for (int vueltas = 0; vueltas < 1000; ++vueltas) {
+      w = adelante ? w->nextInFocusChain() : w->previousInFocusChain();
+      if (!w || w == desde) return;
+      if (w->window() == desde->window() && w->isVisibleTo(desde->window()) && w->isEnabled() &&
+          (w->focusPolicy() & Qt::TabFocus)) {
+        w->setFocus(adelante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+      }
+    }
+  }
+};
+
+// Leading digits (after blanks) as a number; 0 when there are none.
+int numeroInicial(const std::string& texto) {
+  std::size_t i = 0;
+  while (i < texto.size() && texto[i] == ' ') ++i;
+  int n = 0;
+  for (; i < texto.size() && texto[i] >= '0' && texto[i] <= '9' && n < 1000; ++i) n = n * 10 + (texto[i] - '0');
+  return n;
+}
+
+// A button caption shows "&" as typed.
+QString sinMnemonico(const std::string& texto) { return gui::qs(texto).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
+
+VFENTORIX::VFENTORIX(QWidget* parent, std::function<void()> alCerrar)
+    : QWidget(parent), elecciones_(std::make_unique<EleccionesVentana>(this)) {
+  INIT();
+  POSTINIT(std::move(alCerrar));
+}
+
+VFENTORIX::~VFENTORIX() = default;
+
+void VFENTORIX::INIT() {
+  setObjectName(QStringLiteral("VFENTORIX"));
+  built_ = gui::buildDialog(this, vFentorix(),
+                            {{"CLIENTES", [this] { CLIENTES(); }},
+                             {"PROVEEDORES", [this] { PROVEEDORES(); }},
+                             {"ASIENTOSIMPORTAR", [this] { ASIENTOSIMPORTAR(); }},
+                             {"CUENTAS", [this] { CUENTAS(); }},
+                             {"DIRIMPORTAR", [this] { DIRIMPORTAR(); }},
+                             {"TERMINAR", [this] { TERMINAR(); }}});
+  // A data window, not a dialog: it may grow (it shows maximized), never
+  // below its template.
+  const QSize plantilla = size();
+  setMinimumSize(plantilla);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(plantilla);
+
+  empresa_ = built_.get<QLineEdit>("EMPRESAFENTORIX");
+  empresa_->setMaxLength(2);
+  empresa_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), empresa_));
+
+  for (const char* n : {"GROUPBOX1", "GROUPBOX4"}) {
+    auto* g = built_.get<QGroupBox>(n);
+    if (!g) continue;
+    QPalette p = g->palette();
+    p.setColor(QPalette::WindowText, gui::standardColour(gui::StandardColour::Blue));
+    p.setColor(QPalette::Text, gui::standardColour(gui::StandardColour::Blue));
+    g->setPalette(p);
+    // Frames under the controls they surround, so that clicks reach them.
+    g->lower();
+  }
+
+  gui::useClassicKeys(this);
+  auto* teclas = new TeclasBoton(this);
+  for (auto* b : findChildren<QPushButton*>()) b->installEventFilter(teclas);
+  empresa_->setFocus();
+}
+
+void VFENTORIX::POSTINIT(std::function<void()> alCerrar) {
+  alCerrar_ = std::move(alCerrar);
+  DIRECTORIOS();
+}
+
+QPushButton* VFENTORIX::boton(const std::string& nombre) const { return built_.get<QPushButton>(nombre); }
+
+void VFENTORIX::ponElecciones(std::unique_ptr<EleccionesImportacion> e) {
+  elecciones_ = e ? std::move(e) : std::make_unique<EleccionesVentana>(this);
+}
+
+void VFENTORIX::DIRECTORIOS() {
+  const std::string carpeta = GPARAMETROS ? RTrim(GPARAMETROS->VALORCOMANDO(kClaveDirImportar)) : std::string();
+  if (QPushButton* b = boton("DIRIMPORTAR")) b->setText(sinMnemonico("Importar de " + carpeta));
+}
+
+void VFENTORIX::DIRIMPORTAR() {
+  if (!GPARAMETROS) return;
+  const std::string guardada = GPARAMETROS->VALORCOMANDO(kClaveDirImportar);
+  const std::string inicio = guardada.empty() ? std::string() : guardada.substr(0, guardada.size() - 1);
+  const std::string elegida = ELIGEDIRECTORIO(this, kTituloDirImportar, inicio);
+  if (elegida.empty()) return;
+  GPARAMETROS->ESCRIBIRCOMANDO(kClaveDirImportar, os::withSlash(elegida));
+  GPARAMETROS->GRABAR(false);
+  DIRECTORIOS();
+}
+
+std::string VFENTORIX::CEMPRESA() const {
+  return PadL(std::to_string(numeroInicial(gui::str(empresa_->text())) % 100), 2, U'0');
+}
+
+OpcionesImportacion VFENTORIX::opciones() const {
+  OpcionesImportacion o;
+  o.owner = const_cast<VFENTORIX*>(this);
+  // As stored: MIRADIGITOS and the importers take the folder as they find it.
+  o.carpeta = GPARAMETROS ? GPARAMETROS->VALORCOMANDO(kClaveDirImportar) : std::string();
+  o.empresa = CEMPRESA();
+  o.antesDeConfirmar = antesDeConfirmar_;
+  return o;
+}
+
+namespace {
+
+// An import inside a click: an error nothing below handled is shown over
+// the window, and a progress window left open goes, so the window is
+// enabled again.
+template <class F>
+void enClic(VFENTORIX* v, F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    FINMENSESPERA();
+    MUESTRAERROR(v, e.DESCRIPTION);
+  } catch (const std::exception& e) {
+    FINMENSESPERA();
+    MUESTRAERROR(v, e.what());
+  }
+}
+
+}  // namespace
+
+bool VFENTORIX::MIRADIGITOS(bool importar) {
+  (void)importar;  // the window always converts towards the company
+  return ::MIRADIGITOS(opciones(), *elecciones_);
+}
+
+void VFENTORIX::CLIENTES() {
+  enClic(this, [this] {
+    if (MIRADIGITOS(true)) IMPORTARCLIPROVFENTORIX(opciones(), "C");
+  });
+}
+
+void VFENTORIX::PROVEEDORES() {
+  enClic(this, [this] {
+    if (MIRADIGITOS(true)) IMPORTARCLIPROVFENTORIX(opciones(), "P");
+  });
+}
+
+void VFENTORIX::ASIENTOSIMPORTAR() {
+  enClic(this, [this] {
+    if (MIRADIGITOS(true)) IMPORTARASIENTOSFENTORIX(opciones(), *elecciones_);
+  });
+}
+
+void VFENTORIX::CUENTAS() {
+  enClic(this, [this] {
+    if (MIRADIGITOS(true)) IMPORTARCUENTASFENTORIX(opciones());
+  });
+}
+
+void VFENTORIX::closeEvent(QCloseEvent* ev) {
+  QWidget::closeEvent(ev);
+  if (ev->isAccepted()) CLOSE();
+}
+
+void VFENTORIX::CLOSE() {
+  if (cerrada_) return;
+  cerrada_ = true;
+  if (alCerrar_) alCerrar_();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// VFENTORIX: the transfer's main window. The source company number, the
+// four import buttons, the import folder (company parameter
+// FENTORIX_DIRIMPORT, shown on its button) and "Terminar". Each import
+// settles the account conversion first (MIRADIGITOS) and runs its importer
+// to the end inside the click; the importer's progress window disables the
+// window while it is open. Closing the window any way (Terminar, the close
+// box, the system menu) runs CLOSE, which calls alCerrar once: the program
+// passes what ends its event loop; it must not destroy the window.
+// GUI thread only. The choice dialogs are asked through `elecciones()`,
+// which a test may replace.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gui/DialogResource.h"
+#include "platform/gui/QtWindow.h"
+#include "transfer/Importacion.h"
+
+class QLineEdit;
+class QPushButton;
+
+gui::DialogResource vFentorix();
+
+inline constexpr const char* kClaveDirImportar = "FENTORIX_DIRIMPORT";
+inline constexpr const char* kTituloDirImportar =
+    "Directorio de importación de asientos (válido sólo para la empresa actual )";
+
+class VFENTORIX : public QWidget, public gui::QtWindow {
+  Q_OBJECT
+ public:
+  explicit VFENTORIX(QWidget* parent = nullptr, std::function<void()> alCerrar = {});
+  ~VFENTORIX() override;
+
+  // Shown maximized, as the program shows it.
+  void MUESTRA() { showMaximized(); }
+
+  void DIRECTORIOS();
+  void DIRIMPORTAR();
+  // The source company number as two digits: "00" for an empty edit.
+  std::string CEMPRESA() const;
+  // True when the import may go on (the conversion is settled).
+  bool MIRADIGITOS(bool importar = true);
+  void CLIENTES();
+  void PROVEEDORES();
+  void ASIENTOSIMPORTAR();
+  void CUENTAS();
+  // Ends the window; CLOSE follows.
+  void TERMINAR() { close(); }
+
+  // The choices' answers; the window's dialogs unless replaced.
+  EleccionesImportacion& elecciones() { return *elecciones_; }
+  void ponElecciones(std::unique_ptr<EleccionesImportacion> e);
+  // Runs inside every import unit before it commits (a test looks at the
+  // window there).
+  void ponAntesDeConfirmar(std::function<void(long)> f) { antesDeConfirmar_ = std::move(f); }
+
+  QLineEdit* EMPRESAFENTORIX() const { return empresa_; }
+  QPushButton* boton(const std::string& nombre) const;
+
+  // gui::QtWindow
+  QWidget* widget() const override { return const_cast<VFENTORIX*>(this); }
+
+ protected:
+  // The window's own close, then the owner is told once.
+  virtual void CLOSE();
+  void closeEvent(QCloseEvent* ev) override;
+
+ private:
+  void INIT();
+  void POSTINIT(std::function<void()> alCerrar);
+  OpcionesImportacion opciones() const;
+
+  gui::BuiltDialog built_;
+  QLineEdit* empresa_ = nullptr;
+  std::function<void()> alCerrar_;
+  std::function<void(long)> antesDeConfirmar_;
+  std::unique_ptr<EleccionesImportacion> elecciones_;
+  bool cerrada_ = false;
+};

@@ -1,0 +1,345 @@
+// VFENTORIX: the import folder, the source company number, the conversion
+// settled before every import, an import run from its button, and closing.
+#include <gmock/gmock.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "controls/EligeDirectorio.h"
+#include "core/windows/CorePresenter.h"
+#include "platform/gui/Colours.h"
+#include "platform/gui/FolderDialog.h"
+#include "platform/gui/Snapshot.h"
+#include "platform/runtime/Text.h"
+#include "transfer/windows/EntornoVentanas.h"
+#include "transfer/windows/VConversionCtas.h"
+
+using gui::testing::SyncModal;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+using namespace testventanas;
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Ventana : public EntornoVentanas {
+ protected:
+  void SetUp() override {
+    EntornoVentanas::SetUp();
+    guardaCarpeta(opciones.carpeta);
+  }
+  static void teclea(VFENTORIX& v, const std::string& texto) {
+    v.EMPRESAFENTORIX()->clear();
+    QTest::keyClicks(v.EMPRESAFENTORIX(), QString::fromStdString(texto));
+  }
+  std::vector<std::pair<std::string, std::string>> cuentas() {
+    auto t = GSERVIDORES->N<FCUENTAS>(3);
+    t->SETORDER("CUENTA");
+    std::vector<std::pair<std::string, std::string>> v;
+    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
+    return v;
+  }
+  void subcuentas(int ancho, const std::string& empresa = "01") {
+    escribeSubcuentas(opciones.carpeta + "pscue" + empresa + ".dbf", ancho,
+                      {{std::string("430001").substr(0, static_cast<std::size_t>(std::min(ancho, 6))), "Cliente uno"},
+                       {std::string("572000").substr(0, static_cast<std::size_t>(std::min(ancho, 6))), "Banco"}});
+  }
+};
+
+TEST_F(Ventana, CaptionAndTheImportFolderOnItsButton) {
+  VFENTORIX v;
+  EXPECT_EQ(v.windowTitle(), "Trasvase VRK - FENTORIX - Versión 3.0 (rev.1)");
+  EXPECT_EQ(v.boton("DIRIMPORTAR")->text().toStdString(), "Importar de " + opciones.carpeta);
+  guardaCarpeta("");
+  VFENTORIX sinCarpeta;
+  EXPECT_EQ(sinCarpeta.boton("DIRIMPORTAR")->text(), "Importar de ");
+  guardaCarpeta("/datos/R&D/  ");
+  VFENTORIX conSigno;
+  EXPECT_EQ(conSigno.boton("DIRIMPORTAR")->text(), "Importar de /datos/R&&D/") << "trimmed, & shown as typed";
+  EXPECT_EQ(v.EMPRESAFENTORIX()->text(), "") << "nothing remembered between runs";
+  // The frame round the edit comes after it in the table: it must not take
+  // the edit's clicks.
+  EXPECT_EQ(v.childAt(v.EMPRESAFENTORIX()->geometry().center()), v.EMPRESAFENTORIX());
+  EXPECT_EQ(v.childAt(v.boton("CLIENTES")->geometry().center()), v.boton("CLIENTES"));
+  for (const char* g : {"GROUPBOX1", "GROUPBOX4"})
+    EXPECT_EQ(v.findChild<QGroupBox*>(g)->palette().color(QPalette::WindowText),
+              gui::standardColour(gui::StandardColour::Blue));
+}
+
+// The folder chooser answered through the Qt presenter, as the program has it.
+class VentanaCarpeta : public Ventana {
+ protected:
+  void SetUp() override {
+    Ventana::SetUp();
+    fs::create_directories(fs::path(origen.path()) / "Datos");
+    antes_ = ui::install(&qt_);
+  }
+  void TearDown() override {
+    ui::install(antes_);
+    Ventana::TearDown();
+  }
+  CorePresenter qt_;
+  ui::Presenter* antes_ = nullptr;
+};
+
+TEST_F(VentanaCarpeta, ChosenFolderIsStoredWithItsSeparatorAndSavedAtOnce) {
+  VFENTORIX v;
+  const std::string datos = (fs::path(origen.path()) / "Datos").string();
+  std::string inicio, titulo, rotulo;
+  SyncModal modal({[&](QDialog* d) {
+                     auto* elige = static_cast<gui::FolderDialog*>(d);
+                     inicio = elige->selectedFolder().value_or("");
+                     titulo = elige->titleLabel()->text().toStdString();
+                     rotulo = elige->windowTitle().toStdString();
+                     elige->select(datos);
+                     elige->findChild<QPushButton*>("ok")->click();
+                   },
+                   [&](QDialog* d) {
+                     auto* elige = static_cast<gui::FolderDialog*>(d);
+                     inicio = elige->selectedFolder().value_or("");
+                     d->reject();
+                   }});
+  v.boton("DIRIMPORTAR")->click();
+  EXPECT_EQ(inicio, origen.path()) << "the stored folder less its separator";
+  EXPECT_EQ(titulo, kTituloDirImportar);
+  EXPECT_EQ(rotulo, kCaptionEligeDirectorio);
+  EXPECT_EQ(GPARAMETROS->VALORCOMANDO(kClaveDirImportar), datos + "/");
+  EXPECT_EQ(v.boton("DIRIMPORTAR")->text().toStdString(), "Importar de " + datos + "/");
+  // Saved: the parameter table holds it, read afresh.
+  GPARAMETROS->ESCRIBIRCOMANDO(kClaveDirImportar, "otra cosa");
+  GPARAMETROS->LEER();
+  EXPECT_EQ(GPARAMETROS->VALORCOMANDO(kClaveDirImportar), datos + "/");
+
+  v.boton("DIRIMPORTAR")->click();  // cancelled: nothing changes
+  EXPECT_EQ(inicio, datos);
+  EXPECT_EQ(GPARAMETROS->VALORCOMANDO(kClaveDirImportar), datos + "/");
+  EXPECT_EQ(v.boton("DIRIMPORTAR")->text().toStdString(), "Importar de " + datos + "/");
+  EXPECT_EQ(modal.runs(), 2);
+}
+
+TEST_F(VentanaCarpeta, NoFolderStoredStartsTheChooserNowhere) {
+  guardaCarpeta("");
+  VFENTORIX v;
+  std::optional<std::string> inicio = "?";
+  SyncModal modal({[&](QDialog* d) {
+    inicio = static_cast<gui::FolderDialog*>(d)->selectedFolder();
+    d->reject();
+  }});
+  v.DIRIMPORTAR();
+  EXPECT_EQ(inicio, std::nullopt);
+  EXPECT_EQ(GPARAMETROS->VALORCOMANDO(kClaveDirImportar), "");
+}
+
+TEST_F(Ventana, SourceCompanyNumberGivesTheSubaccountFileLookedFor) {
+  const struct {
+    const char* tecleado;
+    const char* empresa;
+  } casos[] = {{"", "00"}, {"5", "05"}, {"12", "12"}, {"123", "12"}, {"a7", "07"}};
+  VFENTORIX v;
+  muestra(&v);
+  for (const auto& c : casos) {
+    ui.clear();
+    teclea(v, c.tecleado);
+    EXPECT_EQ(v.CEMPRESA(), c.empresa) << c.tecleado;
+    v.boton("CUENTAS")->click();
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ElementsAre("No hay ningun fichero diario en la carpeta de importación\r\n" + opciones.carpeta +
+                            "pscue" + c.empresa + ".dbf"))
+        << c.tecleado;
+  }
+  guardaCarpeta("");  // never chosen: the bare name
+  ui.clear();
+  teclea(v, "3");
+  v.boton("CLIENTES")->click();
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No hay ningun fichero diario en la carpeta de importación\r\npscue03.dbf"));
+  for (const auto& m : ui.messages()) EXPECT_EQ(m.owner, static_cast<ui::Window*>(&v));
+  EXPECT_TRUE(cuentas().empty());
+  v.close();
+}
+
+TEST_F(Ventana, SourceWidthOutsideFourToTwelveRefusesWithoutDialog) {
+  for (int ancho : {3, 13}) {
+    ui.clear();
+    subcuentas(ancho);
+    VFENTORIX v;
+    v.EMPRESAFENTORIX()->setText("1");
+    SyncModal modal({});
+    for (const char* b : {"CUENTAS", "CLIENTES", "PROVEEDORES", "ASIENTOSIMPORTAR"}) v.boton(b)->click();
+    EXPECT_EQ(modal.runs(), 0) << ancho;
+    EXPECT_EQ(ui.texts(ui::MessageKind::Error),
+              std::vector<std::string>(4, "El número de dígitos en Contaplus ha de estar entre 4 y 12"))
+        << ancho;
+    EXPECT_EQ(GDIGITOSORIGEN, ancho);
+  }
+  EXPECT_TRUE(cuentas().empty());
+}
+
+TEST_F(Ventana, EqualWidthsImportUnchangedWithoutDialog) {
+  subcuentas(7);
+  VFENTORIX v;
+  teclea(v, "1");
+  SyncModal modal({});
+  GLONGPLANTILLA = 7;  // left by an earlier import
+  v.boton("CUENTAS")->click();
+  EXPECT_EQ(modal.runs(), 0);
+  EXPECT_EQ(GLONGPLANTILLA, 0);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300010", "CLIENTE UNO"), Pair("5720000", "BANCO")));
+}
+
+TEST_F(Ventana, DifferentWidthsOpenTheDialogAndCancellingImportsNothing) {
+  subcuentas(10);
+  VFENTORIX v;
+  teclea(v, "1");
+  std::string plantilla;
+  SyncModal modal({[&](QDialog* q) {
+    auto* d = static_cast<VCONVERSIONCTAS*>(q);
+    plantilla = d->CONVERSION()->text().toStdString();
+    EXPECT_EQ(d->parentWidget(), &v) << "over the window";
+    d->botonCancelar()->click();
+  }});
+  v.boton("CUENTAS")->click();
+  EXPECT_EQ(modal.runs(), 1);
+  EXPECT_EQ(plantilla, "ABCGHIJ");
+  EXPECT_EQ(GLONGPLANTILLA, 0);
+  EXPECT_EQ(ui.messages().size(), 0u) << "cancelled without a message";
+  EXPECT_TRUE(cuentas().empty());
+}
+
+TEST_F(Ventana, CuentasEndToEndThroughTheConversionDialog) {
+  subcuentas(6);
+  VFENTORIX v;
+  muestra(&v);
+  teclea(v, "1");
+  std::vector<bool> habilitada;
+  v.ponAntesDeConfirmar([&](long) { habilitada.push_back(v.isEnabled()); });
+  SyncModal modal({[](QDialog* q) { tecla(static_cast<VCONVERSIONCTAS*>(q)->CONVERSION(), Qt::Key_Return); }});
+  v.boton("CUENTAS")->click();
+  EXPECT_EQ(modal.runs(), 1);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "CLIENTE UNO"), Pair("5720000", "BANCO")));
+  EXPECT_THAT(habilitada, ElementsAre(false, false)) << "disabled while the progress window is open";
+  EXPECT_TRUE(v.isEnabled());
+  EXPECT_FALSE(ui.progress().open);
+  EXPECT_EQ(ui.progress().owner, static_cast<ui::Window*>(&v));
+  EXPECT_EQ(ui.count(ui::MessageKind::Error), 0u);
+  v.close();
+}
+
+// The program's presenter with its real progress window; the boxes still go
+// to the script, so that a message the test does not expect fails it
+// instead of waiting for a click.
+class PresentadorPrograma final : public CorePresenter {
+ public:
+  explicit PresentadorPrograma(ui::Presenter& guion) : guion_(guion) {}
+  void error(ui::Window* owner, const std::string& text) override { guion_.error(owner, text); }
+
+ private:
+  ui::Presenter& guion_;
+};
+
+TEST_F(Ventana, CuentasWithTheProgramsProgressWindow) {
+  subcuentas(6);
+  PresentadorPrograma qt(ui);
+  ui::Presenter* antes = ui::install(&qt);
+  VFENTORIX v;
+  muestra(&v);
+  teclea(v, "1");
+  std::vector<std::string> vistas;
+  v.ponAntesDeConfirmar([&](long) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &v) vistas.push_back(w->windowTitle().toStdString());
+    vistas.push_back(v.isEnabled() ? "habilitada" : "deshabilitada");
+  });
+  SyncModal modal({[](QDialog* q) { static_cast<VCONVERSIONCTAS*>(q)->botonAceptar()->click(); }});
+  v.boton("CUENTAS")->click();
+  ui::install(antes);
+  EXPECT_THAT(vistas, ElementsAre("Trabajando...", "deshabilitada", "Trabajando...", "deshabilitada"));
+  EXPECT_TRUE(v.isEnabled());
+  EXPECT_EQ(GMENSESPERA, nullptr);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "CLIENTE UNO"), Pair("5720000", "BANCO")));
+  v.close();
+}
+
+TEST_F(Ventana, AFailureNothingBelowHandledIsShownAndTheWindowComesBack) {
+  subcuentas(7);
+  VFENTORIX v;
+  teclea(v, "1");
+  v.ponAntesDeConfirmar([](long unidad) {
+    if (unidad == 2) throw std::runtime_error("fallo de prueba");
+  });
+  v.boton("CUENTAS")->click();
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre("fallo de prueba"));
+  EXPECT_TRUE(v.isEnabled());
+  EXPECT_FALSE(ui.progress().open);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300010", "CLIENTE UNO"))) << "the finished unit stays";
+}
+
+TEST_F(Ventana, ClosingByTheCloseBoxEndsAsTerminarDoes) {
+  const struct {
+    const char* como;
+    std::function<void(VFENTORIX&)> cierra;
+  } casos[] = {
+      {"Terminar", [](VFENTORIX& v) { v.boton("TERMINAR")->click(); }},
+      {"close box", [](VFENTORIX& v) { v.close(); }},
+      {"Space on Terminar", [](VFENTORIX& v) {
+         v.boton("TERMINAR")->setFocus();
+         tecla(v.boton("TERMINAR"), Qt::Key_Space);
+       }},
+  };
+  for (const auto& c : casos) {
+    int llamadas = 0;
+    VFENTORIX v(nullptr, [&] { ++llamadas; });
+    muestra(&v);
+    c.cierra(v);
+    EXPECT_EQ(llamadas, 1) << c.como;
+    EXPECT_FALSE(v.isVisible()) << c.como;
+    v.close();
+    EXPECT_EQ(llamadas, 1) << c.como << ": once";
+  }
+}
+
+TEST_F(Ventana, ClassicKeysWalkTheControls) {
+  VFENTORIX v;
+  muestra(&v);
+  v.EMPRESAFENTORIX()->setFocus();
+  tecla(v.EMPRESAFENTORIX(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
+  tecla(v.boton("CLIENTES"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES")) << "Enter walks on, it does not import";
+  EXPECT_EQ(ui.messages().size(), 0u);
+  tecla(v.boton("PROVEEDORES"), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("ASIENTOSIMPORTAR"));
+  tecla(v.boton("ASIENTOSIMPORTAR"), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES"));
+  tecla(v.boton("PROVEEDORES"), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
+  tecla(v.boton("CLIENTES"), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), v.EMPRESAFENTORIX());
+  v.close();
+}
+
+TEST_F(Ventana, ShowsMaximizedAndGrows) {
+  VFENTORIX v;
+  const QSize plantilla = v.size();
+  v.MUESTRA();
+  QApplication::processEvents();
+  EXPECT_TRUE(v.isMaximized());
+  EXPECT_EQ(v.minimumSize(), plantilla);
+  v.close();
+}
+
+TEST_F(Ventana, Snapshot) {
+  VFENTORIX v;
+  teclea(v, "1");
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VFENTORIX")));
+  v.MUESTRA();
+  QApplication::processEvents();
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VFENTORIX-maximizada")));
+  v.close();
+}
+
+}  // namespace
