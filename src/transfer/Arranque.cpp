@@ -55,6 +55,13 @@ ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTr
     r.mensaje = falla;
     return r;
   }
+  // A mistyped company number touches nothing and says what is missing,
+  // instead of the table layer's retries over a folder that is not there.
+  if (const std::string carpeta = carpetaEmpresa(GDIRPROGRAMA, empresa); !os::isDirectory(carpeta)) {
+    r.estado = ResultadoArranque::Fallo;
+    r.mensaje = "No existe la empresa " + std::to_string(empresa) + ": no se encuentra la carpeta " + carpeta;
+    return r;
+  }
   try {
     BORRATMP();
     GVIDEO = std::make_unique<DATOSVIDEO>(GDIRCOMUN + "Video");

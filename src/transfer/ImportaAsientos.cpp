@@ -8,6 +8,7 @@
 #include "core/Servidores.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -36,6 +37,18 @@ std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen& f) {
   const int cCta = f.campo("CTA"), cNom = f.campo("NOM");
   for (f.primero(); !f.fin(); f.siguiente()) m.emplace(RTrim(f.texto(cCta)), RTrim(f.texto(cNom)));
   return m;
+}
+
+// Empty when `ultimo` fits the table's NUMERO; otherwise the message.
+std::string sinSitio(JSERVER& t, long ultimo) {
+  const DbfTable* d = t.dbfTable();
+  if (!d) return {};
+  const FieldDef& campo = d->fieldDef(t.FIELDPOS("NUMERO"));
+  long tope = 0;
+  for (int i = 0; i < campo.length - campo.decimals - (campo.decimals ? 1 : 0); ++i) tope = tope * 10 + 9;
+  if (ultimo <= tope) return {};
+  return "Los asientos no caben en la numeración de " + os::fileName(t.FILESPEC()) + ":\r\nel último número sería " +
+         std::to_string(ultimo) + " y el mayor posible es " + std::to_string(tope);
 }
 
 }  // namespace
@@ -90,6 +103,26 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     return rechaza(opciones, e.DESCRIPTION);
   }
 
+  // The numbers to come must fit the company's NUMERO fields: a wider one
+  // would be stored as asterisks.
+  long numeroExtra = 0, numeroLinea = 0;
+  try {
+    auto extras = GSERVIDORES->N<FEXTRAS>(kSlotExtras, Value(1));
+    auto apuntes = GSERVIDORES->N<FEXAPUNTES>(kSlotExapuntes, Value(1));
+    numeroExtra = NUEVONUMERO(*extras);
+    apuntes->GOBOTTOM();
+    numeroLinea = apuntes->EOF_() ? 0 : std::lround(apuntes->NUMERO());
+    std::string falta = sinSitio(*extras, numeroExtra + resumen.entradas - 1);
+    if (falta.empty()) falta = sinSitio(*apuntes, numeroLinea + resumen.lineas);
+    if (!falta.empty()) {
+      cierraSlots({kSlotExtras, kSlotExapuntes});
+      return rechaza(opciones, falta);
+    }
+  } catch (const Error& e) {
+    cierraSlots({kSlotExtras, kSlotExapuntes});
+    return rechaza(opciones, e.DESCRIPTION);
+  }
+
   ResultadoImportacion r;
   r.ejecutada = true;
   MENSESPERA(opciones.owner, "Importando asientos", false,
@@ -106,9 +139,6 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     escritor.UNEALGRUPO(extras);
     escritor.UNEALGRUPO(apuntes);
     escritor.UNEALGRUPO(cuentas);
-    long numeroExtra = NUEVONUMERO(*extras);
-    apuntes->GOBOTTOM();
-    long numeroLinea = apuntes->EOF_() ? 0 : std::lround(apuntes->NUMERO());
     long procesadas = 0;
     lectura->primero();
     while (auto leido = lectura->siguiente()) {
@@ -170,7 +200,12 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   } catch (const Error& e) {
     if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
   }
-  for (int slot : {kSlotExtras, kSlotExapuntes, kSlotCuentas}) GSERVIDORES->DBFCIERRA(slot);
+  // The writer's commit group goes before the tables that joined it close:
+  // a table closed after a failure would leave the group pointing at it.
+  escritorPropio.reset();
+  if (const std::string fallo = cierraSlots({kSlotExtras, kSlotExapuntes, kSlotCuentas});
+      !fallo.empty() && r.mensaje.empty())
+    r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, fallo);
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;

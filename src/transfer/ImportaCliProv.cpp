@@ -127,7 +127,10 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
     r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, e.DESCRIPTION);
   }
   (void)tipo;
-  if (cuentasAbiertas) GSERVIDORES->DBFCIERRA(kSlotCuentas);
+  if (cuentasAbiertas) {
+    const std::string fallo = cierraSlots({kSlotCuentas});
+    if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, fallo);
+  }
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;

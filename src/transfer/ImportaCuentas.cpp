@@ -58,7 +58,10 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
     r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, e.DESCRIPTION);
   }
   // The registry reopens it on its next use.
-  if (cuentas) GSERVIDORES->DBFCIERRA(kSlotCuentas);
+  if (cuentas) {
+    const std::string fallo = cierraSlots({kSlotCuentas});
+    if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, fallo);
+  }
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;

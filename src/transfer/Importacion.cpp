@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/Globals.h"
+#include "core/Servidores.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
@@ -45,6 +47,18 @@ void GrupoImportacion::deshace() {
 void agregaRegistro(JSERVER& t) {
   if (!t.APPEND())
     throw Error(EG_WRITE, "APPEND", "No se pudo añadir un registro a " + os::fileName(t.FILESPEC()), t.FILESPEC());
+}
+
+std::string cierraSlots(std::initializer_list<int> slots) {
+  std::string fallo;
+  for (int slot : slots) {
+    try {
+      GSERVIDORES->DBFCIERRA(slot);
+    } catch (const Error& e) {
+      if (fallo.empty()) fallo = e.DESCRIPTION;
+    }
+  }
+  return fallo;
 }
 
 std::string mensajeInterrumpida(long unidades, const std::string& plural, const std::string& que,

@@ -7,6 +7,7 @@
 // takes the unit back and stops the import, leaving the finished units.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,11 @@ void dejaPintar();
 
 // An append that fails stops the unit: nothing is written into another record.
 void agregaRegistro(JSERVER& t);
+
+// Closes the registry slots an import took, every one even when one fails
+// (a full or gone disk): the first failure's text, empty when none. An
+// importer reports it; it never throws past the importer.
+std::string cierraSlots(std::initializer_list<int> slots);
 
 // The message of an import stopped part-way.
 // `plural` names the units ("cuentas", "clientes", "asientos").

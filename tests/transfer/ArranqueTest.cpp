@@ -107,4 +107,13 @@ TEST_F(ArranqueTest, SinComunNoSeBorraNada) {
   EXPECT_TRUE(os::exists(dir + "falso/tmp/guardar.txt"));
 }
 
+TEST_F(ArranqueTest, EmpresaSinCarpetaNoTocaNada) {
+  std::ofstream(dir + "tmp/guardar.txt") << "x";
+  const ResultadoArranque r = ARRANCA("8", dir + "bin");
+  EXPECT_EQ(r.estado, ResultadoArranque::Fallo);
+  EXPECT_NE(r.mensaje.find("No existe la empresa 8"), std::string::npos) << r.mensaje;
+  EXPECT_NE(r.mensaje.find("VRK008"), std::string::npos) << r.mensaje;
+  EXPECT_TRUE(os::exists(dir + "tmp/guardar.txt"));
+}
+
 }  // namespace

@@ -12,15 +12,16 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include "CheckEmpresa.h"
 #include "EmpresaTransfer.h"
-#include "ledger/ComprobacionDiario.h"
+#include "EstadoAsientos.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -31,7 +32,6 @@
 
 using namespace testtransfer;
 using namespace testsupport;
-using ::testing::IsEmpty;
 
 namespace {
 
@@ -73,53 +73,10 @@ class FinAFin : public EmpresaTransfer {
     }
     return {m, n};
   }
-  // Every Extra has lines that balance and its journal entry; per account,
-  // the journal's signed totals. Closes the registry.
-  struct Estado {
-    long extras = 0, sinLineas = 0, descuadrados = 0;
-    std::map<std::string, double> diario;
-    std::map<std::string, double> lineas;
-  };
-  Estado estado() {
-    Estado s;
-    auto ex = GSERVIDORES->N<FEXTRAS>(7, Value(1));
-    auto ap = GSERVIDORES->N<FEXAPUNTES>(5, Value(1));
-    std::map<long, std::pair<int, double>> porExtra;
-    std::map<std::pair<long, std::string>, double> porCuenta;
-    for (ap->GOTOP(); !ap->EOF_(); ap->SKIP()) {
-      const double imp = ap->DH() == "D" ? ap->IMPORTE() : -ap->IMPORTE();
-      auto& p = porExtra[std::lround(ap->EXTRA())];
-      p.first++;
-      p.second += imp;
-      s.lineas[ap->CUENTA()] += imp;
-      porCuenta[{std::lround(ap->EXTRA()), ap->CUENTA()}] += imp;
-    }
-    // An entry whose lines cancel out account by account leaves nothing to post.
-    std::set<long> conApuntes;
-    for (const auto& [clave, suma] : porCuenta)
-      if (std::fabs(suma) >= 0.001) conApuntes.insert(clave.first);
-    for (ex->GOTOP(); !ex->EOF_(); ex->SKIP()) {
-      ++s.extras;
-      const auto it = porExtra.find(std::lround(ex->NUMERO()));
-      if (it == porExtra.end())
-        ++s.sinLineas;
-      else if (std::fabs(it->second.second) >= 0.001)
-        ++s.descuadrados;
-    }
-    auto di = GSERVIDORES->N(17);
-    std::set<long> asientosX;
-    for (di->GOTOP(); !di->EOF_(); di->SKIP()) {
-      const std::string cuenta = RTrim(di->FIELDGET("CUENTA").toText());
-      if (di->FIELDGET("TIPO").toText() == "X") asientosX.insert(std::lround(di->FIELDGET("NUMERO").toNumber()));
-      if (!cuenta.empty()) s.diario[Left(cuenta, GDIGITOSCUENTA)] += di->FIELDGET("IMPORTE").toNumber();
-    }
-    EXPECT_EQ(asientosX, conApuntes) << "one journal entry per Extra with something to post";
-    EXPECT_THAT(COMPRUEBADIARIO(*GSERVIDORES->N(17), *GSERVIDORES->N(18)), IsEmpty());
-    GSERVIDORES->CERRAR();
-    std::ostringstream salida;
-    EXPECT_EQ(dbftool::checkEmpresa(producto->empresa(), salida), 0) << salida.str();
-    return s;
-  }
+  // Every Extra has lines that balance and its journal entry; closes the
+  // registry.
+  using Estado = EstadoAsientos;
+  Estado estado() { return estadoAsientos(producto->empresa()); }
   static void igualesCasi(const std::map<std::string, double>& a, const std::map<std::string, double>& b,
                           double veces = 1) {
     for (const auto& [c, v] : b) {
@@ -197,10 +154,65 @@ TEST_F(FinAFin, UnFalloDentroDeUnAsientoDejaLosAnterioresYNadaDelRoto) {
   EXPECT_EQ(s.descuadrados, 0);
 }
 
+// The bytes of a company table, found without regard to letter case.
+std::string bytesTabla(const std::string& carpeta, const std::string& nombre) {
+  for (const auto& e : std::filesystem::directory_iterator(carpeta))
+    if (Lower(e.path().filename().string()) == Lower(nombre)) {
+      std::ifstream f(e.path(), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+  ADD_FAILURE() << "no " << nombre;
+  return {};
+}
+
+TEST_F(FinAFin, TextosLleganEnWindows1252DesdeCadaPaginaDeCodigos) {
+  // The texts as the tables must hold them, Windows-1252 bytes: ñ F1, á E1,
+  // ç E7, ü FC, º BA, € 80; "?" where the source's code page has no €.
+  const std::string texto = "Ibáñez ç ü nº €";
+  const std::string ansi = std::string("Ib\xE1\xF1") + "ez \xE7 \xFC n\xBA ";
+  const struct {
+    unsigned char version, marca;
+    const char* euro;
+  } casos[] = {
+      {0x03, 0x00, "?"}, {0x03, 0x02, "?"}, {0x03, 0x01, "?"}, {0xF5, 0x03, "\x80"}, {0x30, 0x57, "\x80"},
+  };
+  int i = 0;
+  for (const auto& c : casos) {
+    ++i;
+    SCOPED_TRACE("marca " + std::to_string(c.marca));
+    const FormatoOrigen formato{c.version, c.marca};
+    const std::string n = std::to_string(i);
+    escribeSubcuentas(opciones.carpeta + "pscue01.dbf", 6, {{"62900" + n, "S" + n + " " + texto}}, formato);
+    escribeClientesProveedores(opciones.carpeta + "pscu201.dbf", 6, {{"43000" + n, "C" + n + " " + texto}},
+                               formato);
+    escribeDiarioOrigen(opciones.carpeta + "pscon01.dbf", 6,
+                        {{n, Date::fromYmd(2024, 2, 1), "R" + n + " " + texto, "62900" + n, 10, "D"},
+                         {n, Date::fromYmd(2024, 2, 1), "x", "572000", 10, "H"}},
+                        formato);
+    eleccion = EleccionesGuion{};
+    eleccion.plantillas = {"ABC0DEF"};
+    ASSERT_TRUE(MIRADIGITOS(opciones, eleccion));
+    EXPECT_EQ(IMPORTARCLIPROVFENTORIX(opciones, "C").unidades, 1);
+    EXPECT_EQ(asientos().unidades, 1);
+    GSERVIDORES->CERRAR();
+    const std::string empresa = producto->empresa();
+    const auto contiene = [](const std::string& bytes, const std::string& t) {
+      return bytes.find(t) != std::string::npos;
+    };
+    const std::string fin = c.euro;
+    EXPECT_TRUE(contiene(bytesTabla(empresa, "Clientes.dbf"), "C" + n + " " + ansi + fin));
+    EXPECT_TRUE(contiene(bytesTabla(empresa, "Cuentas.dbf"), "C" + n + " " + ansi + fin));
+    EXPECT_TRUE(contiene(bytesTabla(empresa, "Cuentas.dbf"), "S" + n + " " + ansi + fin));
+    EXPECT_TRUE(contiene(bytesTabla(empresa, "Exapun.dbf"), "S" + n + " " + ansi + fin));
+    EXPECT_TRUE(contiene(bytesTabla(empresa, "Extra.dbf"), "R" + n + " " + ansi + fin));
+  }
+  EXPECT_TRUE(ui.texts(ui::MessageKind::Error).empty());
+}
+
 // Opens the tables the import writes once exclusively, which rolls back
 // what a killed import left unfinished; its locks may outlive it a moment.
-void recupera(const std::string& empresa) {
-  for (const char* t : {"Extra", "Exapun", "Cuentas", "Diario", "Diatxt"}) {
+void recupera(const std::string& empresa, std::initializer_list<const char*> tablas) {
+  for (const char* t : tablas) {
     for (int intento = 0;; ++intento) {
       try {
         DBSERVER s(os::join(empresa, t), DBSERVER::Share::Exclusive);
@@ -214,9 +226,11 @@ void recupera(const std::string& empresa) {
   }
 }
 
-TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
-  escribePaqueteEjemplo(opciones.carpeta, "01", 150, 11);
-  std::mt19937 rng(20261215);
+// Runs `importa` in a child killed at a random moment once it has started,
+// six times over the same company; `comprueba` looks at what each left.
+template <class Importa, class Comprueba>
+void mataEnRondas(std::uint32_t semilla, Importa importa, Comprueba comprueba) {
+  std::mt19937 rng(semilla);
   GSERVIDORES->CERRAR();
   for (int ronda = 0; ronda < 6; ++ronda) {
     SCOPED_TRACE("ronda " + std::to_string(ronda));
@@ -231,7 +245,7 @@ TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
         setSyncCommits(false);  // a killed process loses nothing the kernel holds
         const char listo = 1;
         if (::write(fds[1], &listo, 1) != 1) codigo = 4;
-        asientos();
+        importa();
       } catch (...) {
         codigo = 3;
       }
@@ -245,12 +259,56 @@ TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
     ::kill(pid, SIGKILL);
     int st = 0;
     ::waitpid(pid, &st, 0);
-    recupera(producto->empresa());
-    const Estado s = estado();
-    EXPECT_EQ(s.sinLineas, 0);
-    EXPECT_EQ(s.descuadrados, 0);
-    igualesCasi(s.lineas, s.diario);
+    comprueba();
   }
+}
+
+TEST_F(FinAFin, ImportacionMatadaDejaLaEmpresaEnLaUltimaUnidadTerminada) {
+  escribePaqueteEjemplo(opciones.carpeta, "01", 150, 11);
+  mataEnRondas(
+      20261215, [&] { asientos(); },
+      [&] {
+        recupera(producto->empresa(), {"Extra", "Exapun", "Cuentas", "Diario", "Diatxt"});
+        const Estado s = estado();
+        EXPECT_EQ(s.sinLineas, 0);
+        EXPECT_EQ(s.descuadrados, 0);
+        igualesCasi(s.lineas, s.diario);
+      });
+}
+
+TEST_F(FinAFin, ImportacionDeClientesMatadaDejaClientesEnterosConSuCuenta) {
+  std::vector<CliProvOrigen> v;
+  for (int i = 1; i <= 400; ++i) v.push_back({std::to_string(430000 + i), "Cliente " + std::to_string(i)});
+  escribeClientesProveedores(opciones.carpeta + "pscu201.dbf", 6, v);
+  ASSERT_TRUE(MIRADIGITOS(opciones, eleccion));
+  mataEnRondas(
+      20261216, [&] { IMPORTARCLIPROVFENTORIX(opciones, "C"); },
+      [&] {
+        recupera(producto->empresa(), {"Clientes", "Cuentas"});
+        // Every run adds the customers again (records added in a run are
+        // not looked up again), so what each round left is a run of whole
+        // customers, numbered on, each with its account and name.
+        auto cli = GSERVIDORES->N<FCLIENTES>(2);
+        cli->SETORDER("NUMERO");
+        auto cta = GSERVIDORES->N<FCUENTAS>(3);
+        cta->SETORDER("CUENTA");
+        long numero = 0;
+        std::set<std::string> deClientes;
+        for (cli->GOTOP(); !cli->EOF_(); cli->SKIP()) {
+          deClientes.insert(cli->CUENTA());
+          EXPECT_EQ(std::lround(cli->NUMERO()), ++numero);
+          const std::string nombre = RTrim(cli->NOMBRE());
+          ASSERT_THAT(nombre, ::testing::StartsWith("Cliente "));
+          EXPECT_EQ(cli->CUENTA(), "4300" + PadL(nombre.substr(8), 3, U'0')) << nombre;
+          EXPECT_TRUE(cta->SEEK(Value(cli->CUENTA()))) << cli->CUENTA();
+          EXPECT_EQ(RTrim(cta->TEXTO()), nombre);
+        }
+        // Nor an account whose customer was taken back.
+        for (cta->GOTOP(); !cta->EOF_(); cta->SKIP()) EXPECT_TRUE(deClientes.count(cta->CUENTA())) << cta->CUENTA();
+        GSERVIDORES->CERRAR();
+        std::ostringstream salida;
+        EXPECT_EQ(dbftool::checkEmpresa(producto->empresa(), salida), 0) << salida.str();
+      });
 }
 
 }  // namespace

@@ -249,3 +249,108 @@ TEST_F(ImportaAsientos, UnFalloDentroDeUnAsientoLoQuitaEntero) {
 }
 
 }  // namespace
+
+// Source numbers are whole numbers of ASI's full width: an 8-digit number
+// in a wider field is an entry of its own, selected exactly, and named in
+// full in messages. Nothing of it reaches the company, whose numbers come
+// from its own numbering.
+TEST_F(ImportaAsientos, NumerosDeOrigenDeMasDeSieteCifras) {
+  const auto linea = [](const char* asi, const char* cta, const char* tip) {
+    return RegistroOrigen{{asi, "20240510", "Ref", cta, "10.00", tip}};
+  };
+  escribeDbfOrigen(fichero("pscon"),
+                   {{"ASI", 'C', 10, 0},
+                    {"FEC", 'D', 8, 0},
+                    {"REF", 'C', 25, 0},
+                    {"CTA", 'C', 7, 0},
+                    {"IMP", 'N', 16, 2},
+                    {"TIP", 'C', 1, 0}},
+                   {linea("1234567", "4300001", "D"), linea("1234567", "7000000", "H"),
+                    linea("  12345678", "5720000", "D"), linea("  12345678", "7000000", "H"),
+                    linea("4294967297", "5720000", "D"), linea("4294967297", "7000000", "X")});
+  escribeSubcuentas(fichero("pscue"), 7, {});
+  const struct {
+    long desde, hasta;
+    std::vector<std::string> cuentas;  // of the lines written
+    std::string mensaje;
+  } casos[] = {
+      {1234567, 1234567, {"4300001", "7000000"}, ""},
+      {12345678, 12345678, {"5720000", "7000000"}, ""},
+      {1234567, 12345678, {"4300001", "7000000", "5720000", "7000000"}, ""},
+      // Cut to 32 bits this would be entry 1.
+      {1, 1, {}, "No hay ningún asiento entre estos límites\r\nDesde 1 hasta 1"},
+      {4294967297, 4294967297, {}, "El registro 6"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.desde) + "-" + std::to_string(c.hasta));
+    sel.rangoNumeros = {{c.desde, c.hasta}};
+    GSERVIDORES->ZAP(5);
+    GSERVIDORES->ZAP(7);
+    ui.clear();
+    const ResultadoImportacion r = importa();
+    if (c.mensaje.empty()) {
+      EXPECT_TRUE(r.mensaje.empty()) << r.mensaje;
+    }
+    EXPECT_THAT(r.mensaje, HasSubstr(c.mensaje));
+    std::vector<std::string> cuentas;
+    for (const Linea& l : lineas()) cuentas.push_back(l.cuenta);
+    EXPECT_EQ(cuentas, c.cuentas);
+    for (const auto& [numero, cnumero, tipo, texto] : extras()) EXPECT_LE(numero, 2);
+  }
+}
+
+// The company's Extra and Exapun number their records in N 6: an import
+// whose numbers would pass 999999 is refused before anything is written
+// (they would be stored as asterisks).
+TEST_F(ImportaAsientos, NumeracionDeLaEmpresaLlena) {
+  fuente({{"1", kDia, "a", "4300001", 10, "D"},
+          {"1", kDia, "a", "7000000", 10, "H"},
+          {"2", kDia, "b", "5720000", 5, "D"},
+          {"2", kDia, "b", "4300001", 5, "H"}});
+  const struct {
+    long ultimoExtra, ultimaLinea, hasta;
+    bool importa;
+    std::string mensaje;
+  } casos[] = {
+      {999997, 0, 2, true, ""},
+      {999998, 0, 1, true, ""},
+      {999998, 0, 2, false, "Extra.dbf:\r\nel último número sería 1000000 y el mayor posible es 999999"},
+      {0, 999995, 2, true, ""},
+      {0, 999996, 2, false, "Exapun.dbf:\r\nel último número sería 1000000 y el mayor posible es 999999"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.ultimoExtra) + " " + std::to_string(c.ultimaLinea) + " " + std::to_string(c.hasta));
+    GSERVIDORES->ZAP(5);
+    GSERVIDORES->ZAP(7);
+    GSERVIDORES->ZAP(3);
+    if (c.ultimoExtra) {
+      auto x = GSERVIDORES->N<FEXTRAS>(7);
+      x->APPEND();
+      x->NUMERO(static_cast<double>(c.ultimoExtra));
+      x->COMMIT();
+    }
+    if (c.ultimaLinea) {
+      auto l = GSERVIDORES->N<FEXAPUNTES>(5);
+      l->APPEND();
+      l->NUMERO(static_cast<double>(c.ultimaLinea));
+      l->COMMIT();
+    }
+    const std::size_t extrasAntes = extras().size(), lineasAntes = lineas().size();
+    sel.rangoNumeros = {{1, c.hasta}};
+    ui.clear();
+    const ResultadoImportacion r = importa();
+    EXPECT_EQ(r.ejecutada, c.importa);
+    if (c.importa) {
+      EXPECT_TRUE(r.mensaje.empty()) << r.mensaje;
+      EXPECT_EQ(extras().size(), extrasAntes + static_cast<std::size_t>(c.hasta));
+      EXPECT_LE(std::get<0>(extras().back()), 999999);
+      EXPECT_LE(lineas().back().numero, 999999);
+    } else {
+      EXPECT_THAT(r.mensaje, HasSubstr(c.mensaje));
+      EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(r.mensaje));
+      EXPECT_EQ(extras().size(), extrasAntes);
+      EXPECT_EQ(lineas().size(), lineasAntes);
+      EXPECT_TRUE(cuentas().empty());
+    }
+  }
+}

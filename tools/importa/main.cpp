@@ -4,6 +4,8 @@
 // Runs the transfer's start-up and one import without a window. --origen
 // stores the import folder in the company as the transfer window does.
 // Without --plantilla a needed conversion takes the dialog's default.
+// Entry numbers go from 1 to 9999999, as the window's number dialog takes
+// them; --fechas and --numeros exclude each other.
 // Messages go to standard error. Exit 0 the import ran, 1 refused or
 // failed, 2 bad arguments.
 
@@ -28,6 +30,8 @@
 
 namespace {
 
+constexpr long kMaximoAsiento = 9999999;
+
 int uso(const std::string& por) {
   std::cerr << "importa: " << por << "\n"
             << "uso: importa CARPETA_PRODUCTO EMPRESA ORIGEN clientes|proveedores|cuentas|asientos\n"
@@ -37,8 +41,10 @@ int uso(const std::string& por) {
 }
 
 std::optional<Date> fecha(const std::string& t) {
-  int d = 0, m = 0, a = 0;
-  if (std::sscanf(t.c_str(), "%d/%d/%d", &d, &m, &a) != 3) return std::nullopt;
+  int d = 0, m = 0, a = 0, fin = 0;
+  if (std::sscanf(t.c_str(), "%2d/%2d/%4d%n", &d, &m, &a, &fin) != 3 || static_cast<std::size_t>(fin) != t.size() ||
+      a < 1000)
+    return std::nullopt;
   const Date f = Date::fromYmd(a, m, d);
   if (f.isEmpty()) return std::nullopt;
   return f;
@@ -102,12 +108,16 @@ int main(int argc, char** argv) {
     } else if (a[i] == "--numeros" && i + 2 < a.size()) {
       const auto d = numero(a[i + 1]), h = numero(a[i + 2]);
       if (!d || !h) return uso("números no válidos");
+      // What the window's number dialog (7 digits) lets through.
+      for (long x : {*d, *h})
+        if (x < 1 || x > kMaximoAsiento) return uso("los números de asiento van de 1 a 9999999");
       elecciones.rangoNumeros = {{*d, *h}};
       i += 2;
     } else {
       return uso("argumento no reconocido: " + a[i]);
     }
   }
+  if (elecciones.rangoFechas && elecciones.rangoNumeros) return uso("--fechas y --numeros no van juntos");
   if (tipo == "asientos" && !elecciones.rangoFechas && !elecciones.rangoNumeros)
     return uso("los asientos necesitan --fechas o --numeros");
   if (numeroEmpresaArgumento(empresa) == 0) return uso("número de empresa no válido: " + empresa);

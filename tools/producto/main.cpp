@@ -1,8 +1,13 @@
-// producto PRODUCT_FOLDER COMPANY: writes an empty product folder ("Comun",
-// "Modelos", "tmp", "bin" and the company folder) as the tests make it.
+// producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos]: writes an
+// empty product folder ("Comun", "Modelos", "tmp", "bin" and the company
+// folder) as the tests make it. --importacion stores the transfer's import
+// folder in the company; --tipos adds the default VAT and operation types
+// that the customer and supplier imports need.
 
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/Servidores.h"
@@ -10,14 +15,35 @@
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
 #include "platform/runtime/Error.h"
+#include "support/producto/EmpresaDemostracion.h"
 #include "support/producto/ProductoPrueba.h"
 
+namespace {
+
+int uso() {
+  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos]\n";
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA\n";
-    return 2;
+  std::vector<std::string> a;
+  std::optional<std::string> importacion;
+  bool tipos = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string s = argv[i];
+    if (s == "--importacion" && i + 1 < argc)
+      importacion = argv[++i];
+    else if (s == "--tipos")
+      tipos = true;
+    else if (s.starts_with("--"))
+      return uso();
+    else
+      a.push_back(s);
   }
-  const long empresa = std::strtol(argv[2], nullptr, 10);
+  if (a.size() != 2) return uso();
+  const long empresa = std::strtol(a[1].c_str(), nullptr, 10);
   if (empresa < 1 || empresa > 999) {
     std::cerr << "producto: la empresa va de 1 a 999\n";
     return 2;
@@ -27,7 +53,9 @@ int main(int argc, char** argv) {
     registraTablasLedger();
     testsupport::OpcionesProducto o;
     o.empresa = static_cast<unsigned>(empresa);
-    std::cout << testsupport::escribeProducto(argv[1], o) << "\n";
+    std::cout << testsupport::escribeProducto(a[0], o) << "\n";
+    if (importacion) testsupport::ponDirImportacion(*importacion);
+    if (tipos) testsupport::escribeTiposPorDefecto();
     GSERVIDORES->CERRAR();
     resetCoreGlobals();
   } catch (const Error& e) {

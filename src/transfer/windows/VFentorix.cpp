@@ -46,8 +46,8 @@ gui::DialogResource vFentorix() {
 
 namespace {
 
-// The classic keys on the push buttons: Up and Down walk the controls as
-// they do in the edit; Enter presses the button that has the focus.
+// The classic keys on the push buttons as in the edit: Enter and Down go to
+// the next control, Up to the previous; Space presses the button.
 class TeclasBoton final : public QObject {
  public:
   using QObject::QObject;
@@ -58,7 +58,7 @@ class TeclasBoton final : public QObject {
     if (!b || (k->modifiers() & ~Qt::KeypadModifier)) return false;
     switch (k->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: b->click(); return true;
+      case Qt::Key_Enter:
       case Qt::Key_Down: mueve(b, true); return true;
       case Qt::Key_Up: mueve(b, false); return true;
       default: return false;

@@ -35,20 +35,10 @@ class EntornoDialogos : public ::testing::Test {
     resetControlsGlobals();
   }
 
-  // A key as the window system delivers it to the focused widget of w's
-  // window: the window's shortcuts see it first.
   static void tecla(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QApplication::setActiveWindow(w->window());
-    QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    QTest::keyClick(destino, k, m);
+    gui::testing::sendKey(w, k, m);
   }
-
-  // Shown and made the active window, as a user would have it.
-  static void muestra(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
+  static void muestra(QWidget* w) { gui::testing::showActive(w); }
 
   testsupport::ProductoPrueba producto;
   ui::ScriptedUi pantalla;

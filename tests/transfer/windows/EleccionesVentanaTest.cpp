@@ -124,23 +124,30 @@ TEST_F(Elecciones, TemplateThroughTheDialog) {
   EXPECT_EQ(GLONGPLANTILLA, 0);
 }
 
-TEST_F(Elecciones, AsientosByNumbersFromTheWindow) {
+// As a user would: the four buttons in turn over a sample package whose
+// accounts are one digit short, the conversion dialog accepted each time.
+TEST_F(Elecciones, TheFourImportsFromTheWindow) {
   guardaCarpeta(opciones.carpeta);
   escribePaqueteEjemplo(opciones.carpeta, "01", 6, 7);
   VFENTORIX v;
   v.EMPRESAFENTORIX()->setText("1");
-  SyncModal modal({[](QDialog* q) { static_cast<VCONVERSIONCTAS*>(q)->botonAceptar()->click(); },
+  const auto acepta = [](QDialog* q) { static_cast<VCONVERSIONCTAS*>(q)->botonAceptar()->click(); };
+  SyncModal modal({acepta, acepta, acepta, acepta,
                    [](QDialog* q) {
                      auto* l = static_cast<VALTLISTA*>(q);
                      tecla(l->DLV(), Qt::Key_Down);
                      tecla(l->DLV(), Qt::Key_Return);
                    },
                    numero("1"), numero("9999")});
-  v.boton("ASIENTOSIMPORTAR")->click();
-  EXPECT_EQ(modal.runs(), 4);
+  for (const char* b : {"CUENTAS", "CLIENTES", "PROVEEDORES", "ASIENTOSIMPORTAR"}) v.boton(b)->click();
+  EXPECT_EQ(modal.runs(), 7);
   EXPECT_EQ(ui.count(ui::MessageKind::Error), 0u) << (ui.texts().empty() ? "" : ui.texts().back());
-  auto extras = GSERVIDORES->N<FEXTRAS>(7);
-  EXPECT_GT(extras->RECCOUNT(), 0);
+  EXPECT_EQ(GSERVIDORES->N<FCLIENTES>(2)->RECCOUNT(), 2);
+  EXPECT_EQ(GSERVIDORES->N<FPROVEEDORES>(13)->RECCOUNT(), 1);
+  auto clientes = GSERVIDORES->N<FCLIENTES>(2);
+  clientes->GOTOP();
+  EXPECT_EQ(clientes->CUENTA(), "4300001");
+  EXPECT_GT(GSERVIDORES->N<FEXTRAS>(7)->RECCOUNT(), 0);
   EXPECT_TRUE(v.isEnabled());
   v.close();
 }

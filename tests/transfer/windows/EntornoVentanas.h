@@ -38,17 +38,10 @@ class EntornoVentanas : public testtransfer::EmpresaTransfer {
     GPARAMETROS->ESCRIBIRCOMANDO(kClaveDirImportar, carpeta);
   }
 
-  // A key as the window system delivers it to the focused widget of w's window.
   static void tecla(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QApplication::setActiveWindow(w->window());
-    QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    QTest::keyClick(destino, k, m);
+    gui::testing::sendKey(w, k, m);
   }
-  static void muestra(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-  }
+  static void muestra(QWidget* w) { gui::testing::showActive(w); }
 };
 
 }  // namespace testventanas

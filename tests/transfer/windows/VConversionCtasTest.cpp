@@ -52,6 +52,16 @@ TEST_F(ConversionDialogo, DefaultTemplateCaptionsAndLengthFromTheRules) {
   }
 }
 
+TEST_F(ConversionDialogo, ExportDirectionShowsTheCompanysLetters) {
+  longitudes(10, 7);
+  VCONVERSIONCTAS d(nullptr);
+  d.SETUP(false);
+  EXPECT_EQ(d.ORIGEN()->text(), "Origen VRK : ABCDEFG");
+  EXPECT_EQ(d.DESTINO()->text(), "Destino Contaplus :");
+  EXPECT_EQ(d.CONVERSION()->text(), "ABC000DEFG");
+  EXPECT_EQ(d.CONVERSION()->maxLength(), 10);
+}
+
 TEST_F(ConversionDialogo, LettersTypedBecomeCapitalsUpToTheRequiredLength) {
   longitudes(6, 7);
   VCONVERSIONCTAS d(nullptr);

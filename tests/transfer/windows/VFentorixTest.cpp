@@ -229,6 +229,41 @@ TEST_F(Ventana, CuentasEndToEndThroughTheConversionDialog) {
   v.close();
 }
 
+// The program's presenter with its real progress window; the boxes still go
+// to the script, so that a message the test does not expect fails it
+// instead of waiting for a click.
+class PresentadorPrograma final : public CorePresenter {
+ public:
+  explicit PresentadorPrograma(ui::Presenter& guion) : guion_(guion) {}
+  void error(ui::Window* owner, const std::string& text) override { guion_.error(owner, text); }
+
+ private:
+  ui::Presenter& guion_;
+};
+
+TEST_F(Ventana, CuentasWithTheProgramsProgressWindow) {
+  subcuentas(6);
+  PresentadorPrograma qt(ui);
+  ui::Presenter* antes = ui::install(&qt);
+  VFENTORIX v;
+  muestra(&v);
+  teclea(v, "1");
+  std::vector<std::string> vistas;
+  v.ponAntesDeConfirmar([&](long) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != &v) vistas.push_back(w->windowTitle().toStdString());
+    vistas.push_back(v.isEnabled() ? "habilitada" : "deshabilitada");
+  });
+  SyncModal modal({[](QDialog* q) { static_cast<VCONVERSIONCTAS*>(q)->botonAceptar()->click(); }});
+  v.boton("CUENTAS")->click();
+  ui::install(antes);
+  EXPECT_THAT(vistas, ElementsAre("Trabajando...", "deshabilitada", "Trabajando...", "deshabilitada"));
+  EXPECT_TRUE(v.isEnabled());
+  EXPECT_EQ(GMENSESPERA, nullptr);
+  EXPECT_THAT(cuentas(), ElementsAre(Pair("4300001", "CLIENTE UNO"), Pair("5720000", "BANCO")));
+  v.close();
+}
+
 TEST_F(Ventana, AFailureNothingBelowHandledIsShownAndTheWindowComesBack) {
   subcuentas(7);
   VFENTORIX v;
@@ -250,9 +285,9 @@ TEST_F(Ventana, ClosingByTheCloseBoxEndsAsTerminarDoes) {
   } casos[] = {
       {"Terminar", [](VFENTORIX& v) { v.boton("TERMINAR")->click(); }},
       {"close box", [](VFENTORIX& v) { v.close(); }},
-      {"Enter on Terminar", [](VFENTORIX& v) {
+      {"Space on Terminar", [](VFENTORIX& v) {
          v.boton("TERMINAR")->setFocus();
-         tecla(v.boton("TERMINAR"), Qt::Key_Return);
+         tecla(v.boton("TERMINAR"), Qt::Key_Space);
        }},
   };
   for (const auto& c : casos) {
@@ -273,7 +308,12 @@ TEST_F(Ventana, ClassicKeysWalkTheControls) {
   v.EMPRESAFENTORIX()->setFocus();
   tecla(v.EMPRESAFENTORIX(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
-  tecla(v.boton("CLIENTES"), Qt::Key_Down);
+  tecla(v.boton("CLIENTES"), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES")) << "Enter walks on, it does not import";
+  EXPECT_EQ(ui.messages().size(), 0u);
+  tecla(v.boton("PROVEEDORES"), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), v.boton("ASIENTOSIMPORTAR"));
+  tecla(v.boton("ASIENTOSIMPORTAR"), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES"));
   tecla(v.boton("PROVEEDORES"), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
@@ -296,6 +336,9 @@ TEST_F(Ventana, Snapshot) {
   VFENTORIX v;
   teclea(v, "1");
   EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VFENTORIX")));
+  v.MUESTRA();
+  QApplication::processEvents();
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VFENTORIX-maximizada")));
   v.close();
 }
 

@@ -6,12 +6,28 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 namespace gui::testing {
+
+// A key as the window system delivers it to the focused widget of w's
+// window: the window's shortcuts see it first.
+inline void sendKey(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QApplication::setActiveWindow(w->window());
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+  QTest::keyClick(target, k, m);
+}
+
+// Shown and made the active window, as a user would have it.
+inline void showActive(QWidget* w) {
+  w->show();
+  QApplication::setActiveWindow(w);
+  QApplication::processEvents();
+}
 
 // Runs act on the next modal widget as soon as it shows (polling the event
 // loop); gives up after about five seconds of waiting.

@@ -1,0 +1,170 @@
+#include "app/Aplicacion.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <iostream>
+
+#include "app/Entorno.h"
+#include "calculator/windows/VCalcuDw.h"
+#include "controls/windows/PeCalendar.h"
+#include "core/Globals.h"
+#include "core/tablas/Catalogo.h"
+#include "core/tablas/TablasCore.h"
+#include "core/windows/CorePresenter.h"
+#include "ledger/TablasLedger.h"
+#include "platform/gui/QtWindow.h"
+#include "platform/runtime/Error.h"
+#include "platform/ui/Presenter.h"
+#include "transfer/Arranque.h"
+
+namespace {
+
+std::string textoError(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const Error*>(&e)) return error->fullText();
+  return e.what();
+}
+
+// The presenter is the run's only while the run lasts.
+class PresentadorInstalado {
+ public:
+  explicit PresentadorInstalado(ui::Presenter* p) : p_(p) { ui::install(p_); }
+  ~PresentadorInstalado() { ui::uninstall(p_); }
+  PresentadorInstalado(const PresentadorInstalado&) = delete;
+  PresentadorInstalado& operator=(const PresentadorInstalado&) = delete;
+
+ private:
+  ui::Presenter* p_;
+};
+
+}  // namespace
+
+APLICACION::APLICACION(int& argc, char** argv, std::string carpetaTrabajo)
+    : QApplication(argc, argv), carpetaTrabajo_(std::move(carpetaTrabajo)) {}
+
+bool APLICACION::notify(QObject* receptor, QEvent* evento) {
+  std::string texto;
+  try {
+    return QApplication::notify(receptor, evento);
+  } catch (const std::exception& e) {
+    texto = textoError(e);
+  }
+  // An exception must not cross Qt's event loop: it is reported here.
+  anotaError(carpetaTrabajo_, texto);
+  ui::presenter().error(nullptr, texto);
+  return false;
+}
+
+bool guardaCaptura(QWidget* ventana, const std::string& ruta) {
+  if (!ventana) return false;
+  QPixmap imagen;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (QScreen* pantalla = ventana->screen()) imagen = pantalla->grabWindow(0);
+  }
+  if (imagen.isNull()) imagen = ventana->grab();
+  return !imagen.isNull() && imagen.save(QString::fromStdString(ruta), "PNG");
+}
+
+namespace {
+
+// The test hook: every box that shows before the window (a start-up message)
+// is saved and dismissed in turn; then the main window, which is closed as
+// "Terminar" closes it. The last picture saved is the one left.
+class GanchoCaptura {
+ public:
+  explicit GanchoCaptura(std::string ruta) : ruta_(std::move(ruta)) {
+    QObject::connect(&reloj_, &QTimer::timeout, [this] { mira(); });
+    reloj_.start(700);
+  }
+  void ponPrincipal(QWidget* ventana) { principal_ = ventana; }
+
+ private:
+  void mira() {
+    if (QWidget* caja = QApplication::activeModalWidget()) {
+      guarda(caja);
+      if (auto* dialogo = qobject_cast<QDialog*>(caja))
+        dialogo->reject();
+      else
+        caja->close();
+    } else if (principal_ && principal_->isVisible()) {
+      reloj_.stop();
+      guarda(principal_);
+      principal_->close();
+    }
+  }
+  void guarda(QWidget* w) {
+    if (!guardaCaptura(w, ruta_)) std::cerr << "trasvase: no se pudo guardar la captura " << ruta_ << "\n";
+  }
+  std::string ruta_;
+  QTimer reloj_;
+  QPointer<QWidget> principal_;
+};
+
+}  // namespace
+
+int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana) {
+  const std::string argumento = argc > 1 ? argv[1] : "";
+  if (numeroEmpresaArgumento(argumento) == 0) return 0;
+
+  APLICACION app(argc, argv, opciones.carpetaTrabajo);
+  CorePresenter presentador;
+  const PresentadorInstalado instalado(&presentador);
+  std::unique_ptr<GanchoCaptura> gancho;
+  if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura);
+  registraTablasCore();
+  registraTablasLedger();
+  gPassRespaldo = opciones.passRespaldo;
+
+  // On standard error too, for whoever started the program from a script.
+  const auto falla = [&](const std::string& mensaje) {
+    std::cerr << "trasvase: " << mensaje << "\n";
+    presentador.error(nullptr, mensaje);
+  };
+  // Every company table closed, so that no marker file stays, whatever came before.
+  const auto cierra = [&]() {
+    bool bien = true;
+    try {
+      CIERRA();
+    } catch (const Error& e) {
+      falla(e.fullText());
+      bien = false;
+    }
+    resetCoreGlobals();
+    return bien;
+  };
+
+  std::string mensaje;
+  try {
+    const ResultadoArranque r = ARRANCA(argumento, opciones.carpetaTrabajo);
+    if (r.estado == ResultadoArranque::SinEmpresa) return 0;
+    if (r.estado == ResultadoArranque::Fallo)
+      mensaje = r.mensaje.empty() ? "No se pudo abrir la empresa " + argumento : r.mensaje;
+  } catch (const std::exception& e) {
+    mensaje = textoError(e);
+  }
+  std::unique_ptr<QWidget> ventana;
+  if (mensaje.empty()) {
+    instalaCalendario();
+    instalaCalculadora();
+    try {
+      ventana = creaVentana([&app] { app.quit(); });
+    } catch (const std::exception& e) {
+      mensaje = textoError(e);
+    }
+  }
+  if (!mensaje.empty()) {
+    falla(mensaje);
+    cierra();
+    return 1;
+  }
+
+  ventana->showMaximized();
+  if (gancho) gancho->ponPrincipal(ventana.get());
+  app.exec();
+  ventana.reset();
+  return cierra() ? 0 : 1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// APP:START: the program from its first argument to its end. The company
+// number is read before any Qt object exists, so that none, 0 or "abc" end
+// the run with status 0 and nothing shown, written or deleted. Otherwise
+// the application object, the presenter, the start-up of the transfer
+// (ARRANCA), the dialogs' calendar and calculator, the main window shown
+// maximized, the event loop, and the closing of every company table.
+// GUI thread only; once per process.
+
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// The application object: an error that no handler caught is shown with the
+// standard error box and appended to the error log of the working folder,
+// instead of ending the program.
+class APLICACION : public QApplication {
+ public:
+  APLICACION(int& argc, char** argv, std::string carpetaTrabajo);
+  bool notify(QObject* receptor, QEvent* evento) override;
+
+ private:
+  std::string carpetaTrabajo_;
+};
+
+struct OpcionesInicio {
+  std::string carpetaTrabajo;  // the folder the program runs from; its parent is the product folder
+  std::string passRespaldo;    // gPassRespaldo
+  // Test hook: when not empty, each message box that shows is saved to this
+  // PNG file and dismissed, then the main window once it shows, which is
+  // then closed: the run ends by itself.
+  std::string captura;
+};
+
+// Makes the main window; alCerrar quits the event loop and must be called
+// once when the window closes.
+using CreaVentana = std::function<std::unique_ptr<QWidget>(std::function<void()> alCerrar)>;
+
+// Returns the exit status: 0 when no company was named or the run ended
+// normally, 1 when the company could not be opened or closed.
+int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana);
+
+// The picture the test hook saves: the whole screen on a real display (what
+// the user sees), the widget alone where there is none. True when written.
+bool guardaCaptura(QWidget* ventana, const std::string& ruta);

@@ -1,0 +1,201 @@
+// The program run as a user runs it: a copy in the "bin" folder of a product
+// folder made by code, started from another folder, its exit status, its
+// output and what it leaves on disk.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Entorno.h"
+#include "core/Globals.h"
+#include "core/Servidores.h"
+#include "core/tablas/Catalogo.h"
+#include "core/tablas/TablasCore.h"
+#include "ledger/TablasLedger.h"
+#include "platform/runtime/Settings.h"
+#include "support/TempDir.h"
+#include "support/producto/EmpresaDemostracion.h"
+#include "support/producto/ProductoPrueba.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lee(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Every file and folder under `raiz` with its bytes.
+std::map<std::string, std::string> arbol(const std::string& raiz) {
+  std::map<std::string, std::string> v;
+  for (const auto& e : fs::recursive_directory_iterator(raiz)) {
+    const std::string rel = fs::relative(e.path(), raiz).string();
+    if (rel == "bin/trasvase") continue;  // the program itself, large and read-only to it
+    v[rel] = e.is_directory() ? std::string("<carpeta>") : lee(e.path());
+  }
+  return v;
+}
+
+struct Ejecucion {
+  int estado = -1;
+  std::string salida, errores;
+};
+
+// Runs `programa` with `argumentos` from folder `desde`, with the
+// environment changed by `entorno` (an empty value removes the variable).
+Ejecucion ejecuta(const std::string& programa, const std::vector<std::string>& argumentos, const std::string& desde,
+                  const std::map<std::string, std::string>& entorno, const std::string& carpetaSalidas) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string s = *e;
+    const auto igual = s.find('=');
+    if (igual != std::string::npos) env[s.substr(0, igual)] = s.substr(igual + 1);
+  }
+  for (const auto& [k, v] : entorno) {
+    if (v.empty())
+      env.erase(k);
+    else
+      env[k] = v;
+  }
+  std::vector<std::string> textos;
+  for (const auto& [k, v] : env) textos.push_back(k + "=" + v);
+  std::vector<char*> envp, argv{const_cast<char*>(programa.c_str())};
+  for (auto& t : textos) envp.push_back(t.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = argumentos;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string out = carpetaSalidas + "/salida.txt", err = carpetaSalidas + "/errores.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(desde.c_str()) != 0) _exit(126);
+    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fo < 0 || fe < 0) _exit(126);
+    dup2(fo, 1);
+    dup2(fe, 2);
+    execve(programa.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  Ejecucion r;
+  int st = 0;
+  waitpid(pid, &st, 0);
+  r.estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.salida = lee(out);
+  r.errores = lee(err);
+  return r;
+}
+
+// A product folder with company 1, the program linked into its "bin" and a
+// file waiting in its scratch folder.
+class TrasvaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    olvidaClasesTabla();
+    registraTablasCore();
+    registraTablasLedger();
+    testsupport::OpcionesProducto o;
+    o.empresa = 1;
+    producto = productoDir.path() + "/";
+    testsupport::escribeProducto(producto, o);
+    testsupport::ponDirImportacion(origen.path());
+    testsupport::escribeTiposPorDefecto();
+    GSERVIDORES->CERRAR();
+    resetCoreGlobals();
+    resetSettings();
+    olvidaClasesTabla();
+    programa = producto + "bin/trasvase";
+    std::error_code ec;
+    fs::create_hard_link(TRASVASE_EXE, programa, ec);
+    if (ec) fs::copy_file(TRASVASE_EXE, programa);
+    std::ofstream(producto + "tmp/resto.tmp") << "x";
+  }
+  std::vector<std::string> marcas() const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(producto + "VRK001"))
+      if (e.path().extension() == ".g") v.push_back(e.path().filename().string());
+    return v;
+  }
+
+  testsupport::TempDir productoDir, origen, otra, salidas;
+  std::string producto, programa;
+};
+
+// No display at all: a Qt object would end the program with an error.
+const std::map<std::string, std::string> kSinPantalla = {
+    {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}, {"TRASVASE_CAPTURA", ""}};
+
+TEST_F(TrasvaseTest, SinNumeroDeEmpresaNoHaceNada) {
+  const std::vector<std::vector<std::string>> casos = {{}, {"0"}, {"abc"}, {""}, {"0", "1"}, {"-1"}};
+  const auto antes = arbol(producto);
+  for (const auto& args : casos) {
+    const std::string nombre = args.empty() ? "(ninguno)" : args[0];
+    const Ejecucion r = ejecuta(programa, args, otra.path(), kSinPantalla, salidas.path());
+    EXPECT_EQ(r.estado, 0) << nombre << ": " << r.errores;
+    EXPECT_EQ(r.salida, "") << nombre;
+    EXPECT_EQ(r.errores, "") << nombre;
+    EXPECT_EQ(arbol(producto), antes) << nombre << ": the product folder is byte-identical";
+    EXPECT_TRUE(fs::is_empty(otra.path())) << nombre;
+  }
+}
+
+TEST_F(TrasvaseTest, AbreLaEmpresaDeSuCarpetaYCierraSinMarcas) {
+  const std::string captura = salidas.path() + "/ventana.png";
+  // Started from another folder, whose own "tmp" must not be emptied.
+  fs::create_directories(otra.path() + "/tmp");
+  std::ofstream(otra.path() + "/tmp/ajeno.tmp") << "y";
+  const Ejecucion r = ejecuta(programa, {"1"}, otra.path(),
+                              {{"QT_QPA_PLATFORM", "offscreen"}, {"TRASVASE_CAPTURA", captura}}, salidas.path());
+  ASSERT_EQ(r.estado, 0) << r.errores;
+  EXPECT_THAT(r.errores, ::testing::Not(::testing::HasSubstr("trasvase:")));
+  EXPECT_TRUE(fs::exists(captura));
+  EXPECT_GT(fs::file_size(captura), 1000u);
+  EXPECT_FALSE(fs::exists(producto + "tmp/resto.tmp")) << "the scratch folder beside bin is emptied";
+  EXPECT_TRUE(fs::exists(otra.path() + "/tmp/ajeno.tmp")) << "the shell's folder is not the product's";
+  EXPECT_THAT(marcas(), ::testing::IsEmpty());
+  EXPECT_FALSE(fs::exists(producto + "bin/error.log"));
+}
+
+TEST_F(TrasvaseTest, SinCarpetaComunAvisaYNoBorraNada) {
+  fs::rename(producto + "Comun", producto + "Comun.no");
+  const auto antes = arbol(producto);
+  const Ejecucion r =
+      ejecuta(programa, {"1"}, otra.path(),
+              {{"QT_QPA_PLATFORM", "offscreen"}, {"TRASVASE_CAPTURA", salidas.path() + "/error.png"}},
+              salidas.path());
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_THAT(r.errores, ::testing::HasSubstr("trasvase: "));
+  EXPECT_EQ(arbol(producto), antes);
+  EXPECT_TRUE(fs::exists(salidas.path() + "/error.png")) << "the message box was shown";
+}
+
+TEST(Entorno, CarpetaDelEjecutable) {
+  const std::string c = carpetaEjecutable();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.back(), '/');
+  EXPECT_TRUE(fs::exists(c + "test_app"));
+}
+
+TEST(Entorno, RegistroDeErroresEnAnsiConCrLf) {
+  testsupport::TempDir d;
+  anotaError(d.path(), "Año ñ");
+  anotaError(d.path(), "otro");
+  const std::string t = lee(d.path() + "/error.log");
+  // "dd/mm/aaaa hh:mm:ss Error: " then the text in Windows-1252.
+  EXPECT_THAT(t, ::testing::MatchesRegex("[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} Error: A\xF1o \xF1\r\n"
+                                         ".* Error: otro\r\n"));
+  // A folder that does not exist: nothing, and no failure.
+  anotaError(d.path() + "/no/hay", "x");
+}
+
+}  // namespace
