@@ -46,6 +46,7 @@ CommitGroup::~CommitGroup() {
       j->setGroup(nullptr, {}, {});
     } catch (const Error&) {
       // Its journal still names the master; recovery reads that.
+      j->groupGone();
     }
   }
 }
@@ -59,22 +60,36 @@ bool CommitGroup::contains(const Journal& journal) const {
 void CommitGroup::join(Journal& journal) {
   if (contains(journal)) return;
   if (journal.group()) throw Error(EG_ARG, "COMMIT", "La tabla ya está en otro grupo de cambios", journal.path());
-  members_.push_back(&journal);
   journal.setGroup(this, masterPath_, groupId_);
+  members_.push_back(&journal);
   if (journal.active()) masterDurable();
 }
 
 void CommitGroup::leave(Journal& journal) {
   if (!contains(journal)) return;
+  const bool open = journal.active();
   journal.rollback();
   journal.setGroup(nullptr, {}, {});
   members_.erase(std::find(members_.begin(), members_.end(), &journal));
+  if (open) lose(journal);
 }
 
 void CommitGroup::drop(Journal& journal) {
   if (!contains(journal)) return;
+  // When this fails the journal is still a member, naming the master.
   journal.setGroup(nullptr, {}, {});
   members_.erase(std::find(members_.begin(), members_.end(), &journal));
+}
+
+void CommitGroup::forget(Journal& journal, bool lost) noexcept {
+  if (!contains(journal)) return;
+  members_.erase(std::find(members_.begin(), members_.end(), &journal));
+  if (lost) lose(journal);
+  if (journal.active()) keepMaster_ = true;
+}
+
+void CommitGroup::lose(const Journal& journal) {
+  if (lostTable_.empty()) lostTable_ = journal.tablePath();
 }
 
 void CommitGroup::masterDurable() {
@@ -116,6 +131,13 @@ void CommitGroup::masterDurable() {
 }
 
 void CommitGroup::removeMaster() {
+  if (keepMaster_) {
+    // Recovery of the lost member reads it, and removes it when done.
+    master_.close();
+    masterPath_ = uniqueMasterPath(folder_);
+    keepMaster_ = false;
+    return;
+  }
   if (!master_.isOpen()) return;
   if (!os::removeFile(masterPath_))
     throw Error(EG_WRITE, "COMMIT", "No se puede borrar el registro del grupo de cambios", masterPath_,
@@ -128,6 +150,14 @@ void CommitGroup::removeMaster() {
 }
 
 void CommitGroup::commit() {
+  if (!lostTable_.empty()) {
+    const std::string table = lostTable_;
+    rollback();
+    throw Error(EG_WRITE, "COMMIT",
+                "No se guardan los cambios del grupo: los de la tabla " + os::fileName(table) +
+                    " no se guardaron y se deshacen los de las demás",
+                table);
+  }
   for (Journal* j : members_) j->prepare();
   for (Journal* j : members_) j->writeHeld();
   removeMaster();  // the commit point
@@ -137,8 +167,17 @@ void CommitGroup::commit() {
 }
 
 void CommitGroup::rollback() {
-  for (Journal* j : members_) j->rollback();
+  for (Journal* j : members_) {
+    try {
+      j->rollback();
+    } catch (const Error&) {
+      // The members undone so far are no longer in the unit.
+      lose(*j);
+      throw;
+    }
+  }
   removeMaster();
+  lostTable_.clear();
   newGroupId();
   for (Journal* j : members_) j->setGroup(this, masterPath_, groupId_);
 }

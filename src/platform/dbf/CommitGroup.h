@@ -3,8 +3,9 @@
 // committing as one: every member table's Journal joins the group, and a
 // master record (".vrg", a unique name in the folder given) names the
 // member journals and a group id. Each member journal names the master.
-// Owned by whoever runs the unit; outlives no member journal it holds
-// (members leave when their tables close). Single-threaded.
+// Owned by whoever runs the unit. A member journal leaves when its table
+// closes, by whatever path, so the group never holds a journal that is gone;
+// either may go first. Single-threaded.
 //
 // Order (JournalFormat.h for the bytes): the master is written (and
 // synced) before any member journal holds a record; commit then syncs
@@ -13,6 +14,13 @@
 // journals. Recovery: a member journal whose master still exists with its
 // group id is rolled back; one whose master is gone belongs to a
 // committed group and is discarded.
+//
+// A member that leaves with its part of the unit lost (its table closed
+// without committing, or failing to), or a rollback that stops half way,
+// breaks the unit: the rest cannot commit without it, so the next commit
+// rolls them back and fails. A lost member whose journal is still on disk
+// names the master, which must then outlive it: the group leaves that
+// master for recovery and takes a new one.
 
 #include <cstdint>
 #include <string>
@@ -34,15 +42,20 @@ class CommitGroup {
 
   // A journal whose unit is open joins with its changes so far.
   void join(Journal& journal);
-  // Its open unit, if any, is rolled back first.
+  // Its open unit, if any, is rolled back first (and is lost to the group).
   void leave(Journal& journal);
   bool contains(const Journal& journal) const;
   // Takes a journal out with its open unit, which then commits on its own
-  // (a table closing).
+  // (a table closing). On failure it is still a member.
   void drop(Journal& journal);
+  // Takes out a journal that is going away (Journal::abandon). `lost`: its
+  // part of the open unit was undone or dropped, not committed.
+  void forget(Journal& journal, bool lost) noexcept;
 
+  // Error EG_WRITE, with every member rolled back, when the unit lost a
+  // part since the last commit or whole rollback.
   void commit();
-  // Every member's unit undone, as after a crash.
+  // Every member's unit undone, as after a crash; the unit is whole again.
   void rollback();
 
   const std::string& masterPath() const { return masterPath_; }
@@ -53,6 +66,7 @@ class CommitGroup {
  private:
   void newGroupId();
   void removeMaster();
+  void lose(const Journal& journal);
 
   std::string folder_, masterPath_, groupId_;
   std::vector<Journal*> members_;
@@ -61,6 +75,8 @@ class CommitGroup {
   std::uint32_t salt_ = 0;
   std::uint64_t masterEnd_ = 0;
   std::uint64_t syncs_ = 0;
+  std::string lostTable_;     // the first table that left with its part lost
+  bool keepMaster_ = false;   // a lost member's journal on disk names the master
 };
 
 }  // namespace dbf

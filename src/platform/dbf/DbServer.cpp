@@ -241,15 +241,9 @@ bool DBSERVER::CLOSE() {
   } catch (...) {
     failure = std::current_exception();
     table_->abandonChanges();  // with the index gone, it must not be written after all
-    // Half a unit must not commit without the index's part: it goes back.
-    if (dbf::Journal* j = table_->journal()) {
-      j->setOwner({}, {});
-      try {
-        j->rollback();
-      } catch (const Error&) {
-        // Left on disk: the next open rolls it back.
-      }
-    }
+    // Half a unit must not commit without the index's part: it goes back
+    // (or stays on disk for the next open), lost to the group it was in.
+    if (dbf::Journal* j = table_->journal()) j->abandon(true);
   }
   table_->removeObserver(keeper_.get());
   try {

@@ -390,7 +390,10 @@ void DbfTable::CLOSE() {
       }
     }
   } catch (...) {
-    journal_.reset();  // rolls the unit back, or leaves it for the next open
+    // Rolls the unit back, or leaves it for the next open; in a group, the
+    // part is lost to it.
+    if (journal_) journal_->abandon(true);
+    journal_.reset();
     memo_.close();
     file_.close();
     throw;
@@ -467,7 +470,9 @@ void DbfTable::notifyRewrite(RecordObserver::Rewrite r) {
 }
 
 void DbfTable::closeAbandoning() {
+  const bool dropped = dirty_ || !tail_.empty();
   abandonChanges();
+  if (journal_) journal_->abandon(dropped);
   journal_.reset();
   memo_.close();
   file_.close();

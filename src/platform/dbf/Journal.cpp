@@ -191,20 +191,29 @@ Journal::Journal(const std::string& tablePath)
     : tablePath_(tablePath), path_(pathFor(tablePath)), folder_(os::parentDir(path_)) {}
 
 Journal::~Journal() {
-  // The owner is going away: nothing of it may be called now.
-  flush_ = nullptr;
-  reload_ = nullptr;
-  try {
-    rollback();
-  } catch (const Error&) {
-    // The journal stays on disk; the next open rolls it back.
-  }
+  abandon();
   for (auto& m : members_)
     if (m->backend) m->backend->forget();
 }
 
 std::string Journal::pathFor(const std::string& tablePath) {
   return os::resolve(os::changeExtension(tablePath, ".vrj"));
+}
+
+void Journal::abandon(bool dropped) noexcept {
+  // The owner is going away: nothing of it may be called now.
+  flush_ = nullptr;
+  reload_ = nullptr;
+  const bool open = unitOpen_;
+  try {
+    rollback();
+  } catch (...) {
+    // The journal stays on disk; the next open rolls it back.
+  }
+  // Out of the group before the group can reach it again; the header is
+  // left as it is: on disk it may still need the master it names.
+  if (group_) group_->forget(*this, open || dropped);
+  group_ = nullptr;
 }
 
 bool Journal::syncOn() const { return settings().syncCommits; }
@@ -564,12 +573,23 @@ void Journal::replace(os::File& file, os::File fresh) {
 }
 
 void Journal::setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId) {
+  if (group && masterPath.size() > kMaxMasterPath)
+    throw Error(EG_ARG, "COMMIT", "Ruta de grupo de cambios demasiado larga", masterPath);
+  CommitGroup* const oldGroup = group_;
+  std::string oldMaster = std::move(masterPath_), oldId = std::move(groupId_);
   group_ = group;
   masterPath_ = group ? masterPath : std::string();
   groupId_ = group ? groupId : std::string();
-  if (masterPath_.size() > kMaxMasterPath)
-    throw Error(EG_ARG, "COMMIT", "Ruta de grupo de cambios demasiado larga", masterPath_);
-  if (unitOpen_) writeHeader();
+  if (!unitOpen_) return;
+  try {
+    writeHeader();
+  } catch (const Error&) {
+    // Still in the group it was in: a group must always know its members.
+    group_ = oldGroup;
+    masterPath_ = std::move(oldMaster);
+    groupId_ = std::move(oldId);
+    throw;
+  }
 }
 
 }  // namespace dbf

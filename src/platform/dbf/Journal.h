@@ -63,13 +63,15 @@ class Journal {
   // The journal of the table at `tablePath` (its .dbf); nothing is made on
   // disk until the first change.
   explicit Journal(const std::string& tablePath);
-  // An open unit is rolled back (errors are lost: commit or roll back first).
+  // An open unit is rolled back (errors are lost: commit or roll back first),
+  // as abandon() does.
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
   static std::string pathFor(const std::string& tablePath);  // the .vrj beside the table
   const std::string& path() const { return path_; }
+  const std::string& tablePath() const { return tablePath_; }
 
   // Puts the journal over an open, writable member. `created`: the file was
   // made in this unit (rollback removes it). REQUIRES: at most kMaxMembers.
@@ -84,6 +86,12 @@ class Journal {
   void commit();
   // Undoes the unit's changes on disk (as after a crash) and ends it.
   void rollback();
+  // The owner closes without committing: its hooks are no longer called,
+  // the unit is rolled back (left on disk for the next open when that
+  // fails) and the journal leaves its group, its part lost when a unit was
+  // open or `dropped` (the owner also threw away changes that never reached
+  // the journal). Ready for destruction.
+  void abandon(bool dropped = false) noexcept;
   // A Stamp for every member written since its last one (see above).
   void settle();
   // Puts `fresh` (a complete file, written and synced by the caller, in the
@@ -120,7 +128,10 @@ class Journal {
   void prepare();                     // commit phase 1: records out, journal synced
   void writeHeld();                   // commit phase 2: held blocks out, members synced
   void finish();                      // commit phase 3: journal removed (the folder not synced)
+  // Unchanged when it throws (the header could not be written).
   void setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId);
+  // The group is going away: the header still names its master, as on disk.
+  void groupGone() { group_ = nullptr; }
   CommitGroup* group() const { return group_; }
   bool syncOn() const;
   void countSync() { ++syncs_; }

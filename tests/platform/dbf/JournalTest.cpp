@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <random>
 
@@ -504,6 +505,62 @@ TEST_F(JournalTest, GroupMemberJournalFollowsItsMaster) {
       EXPECT_EQ(onDisk(b), start);
     }
   }
+}
+
+// A member that goes with its unit undone takes its part out of the unit:
+// the rest must not commit alone. The group then works again.
+TEST_F(JournalTest, GroupWithAMemberGoneMidUnitRefusesToCommit) {
+  TempDir a, b;
+  const std::vector<std::string> start = startFiles();
+  Group g(a, b, start);
+  g.one.apply({0, 0, "one"});
+  g.two.apply({1, 0, "two"});
+  g.one.journal.reset();
+  try {
+    g.group.commit();
+    ADD_FAILURE() << "half a unit was committed";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.GENCODE, EG_WRITE);
+    EXPECT_EQ(e.FILENAME, a.file("t.dbf"));
+  }
+  EXPECT_EQ(onDisk(a), start);
+  EXPECT_EQ(onDisk(b), start);
+  EXPECT_EQ(os::listDir(a.path(), "*.vrg").size(), 0u);
+  g.two.apply({1, 0, "two"});
+  g.group.commit();
+  EXPECT_EQ(b.read("t.fpt").substr(0, 3), "two");
+}
+
+// A member whose journal could not be rolled back stays on disk naming the
+// master: the group keeps that master for the journal's recovery and takes
+// a new one for its next unit.
+TEST_F(JournalTest, GroupKeepsTheMasterOfAMemberLeftOnDisk) {
+  TempDir a, b;
+  const std::vector<std::string> start = startFiles();
+  std::string kept;
+  {
+    os::FaultyFileSystem fs;
+    os::UseFileSystem use(fs);
+    Group g(a, b, start);
+    g.one.apply({0, 0, "one"});
+    g.two.apply({1, 0, "two"});
+    g.one.journal->spill();  // its old bytes are durable, the new ones in the file
+    kept = g.group.masterPath();
+    fs.fail(os::FaultyFileSystem::Op::Write, 1, EIO, ".vrj");
+    g.one.journal.reset();
+    g.one.files.clear();
+    ASSERT_TRUE(os::exists(a.file("t.vrj")));
+    EXPECT_THROW(g.group.commit(), Error);
+    EXPECT_EQ(onDisk(b), start);
+    EXPECT_TRUE(os::exists(kept));
+    EXPECT_NE(g.group.masterPath(), kept);
+    g.two.apply({1, 0, "two"});
+    g.group.commit();
+  }
+  EXPECT_EQ(dbf::recoverJournal(a.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
+  EXPECT_EQ(onDisk(a), start);
+  EXPECT_EQ(b.read("t.fpt").substr(0, 3), "two");
+  EXPECT_EQ(os::listDir(a.path(), "*.vrg").size(), 0u);
 }
 
 TEST_F(JournalTest, GroupPowerCutAtEveryChangeIsAllOrNothing) {
