@@ -12,7 +12,7 @@ int MIDOW(Date d) {
 
 int FIRSTDAYOFWEEK(Date d) { return MIDOW(PRIMERDIAMES(d)); }
 
-bool ISLEAPYEAR(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool ISLEAPYEAR(int year) { return Date::isLeapYear(year); }
 
 int GETMONTH(int comando) {
   const int m = comando - 3000;
@@ -95,28 +95,18 @@ Repinta MODELOCALENDARIO::MOVEDAYS(int n) {
 }
 
 Repinta MODELOCALENDARIO::MOVEMONTHS(int n) {
-  int mes = actual_.month() + n;
-  int anio = actual_.year();
-  const int dia = actual_.day();
-  if (mes < 1) {
-    mes = 12;
-    --anio;
-  } else if (mes > 12) {
-    mes = 1;
-    ++anio;
-  }
-  if (anio < kAnioMinimo || anio > kAnioMaximo) return Repinta::Nada;
-  Date nueva = Date::fromYmd(anio, mes, dia);
-  if (nueva.isEmpty()) nueva = ULTIMODIAMES(Date::fromYmd(anio, mes, 1));
+  // Far outside the shown years no move comes back, and SUMAMESES would
+  // answer today past the runtime's years.
+  if (actual_.year() < kAnioMinimo - 1 || actual_.year() > kAnioMaximo + 1) return Repinta::Nada;
+  const Date nueva = SUMAMESES(actual_, n);
+  if (nueva.year() < kAnioMinimo || nueva.year() > kAnioMaximo) return Repinta::Nada;
   return ponTodo(nueva);
 }
 
 Repinta MODELOCALENDARIO::MOVEYEARS(int n) {
   const int anio = actual_.year() + n;
   if (anio < kAnioMinimo || anio > kAnioMaximo) return Repinta::Nada;
-  int dia = actual_.day();
-  if (actual_.month() == 2 && dia == 29 && !ISLEAPYEAR(anio)) dia = 28;
-  return ponTodo(Date::fromYmd(anio, actual_.month(), dia));
+  return ponTodo(SUMAMESES(actual_, 12 * n));
 }
 
 Repinta MODELOCALENDARIO::tecla(TeclaCalendario t) {
