@@ -41,7 +41,6 @@ void VIMAGEN::POSTINIT(ui::Window* owner, const std::string& ruta) {
   } else {
     pDib_ = leida->bloque;
     pBitmap_ = leida->imagen;
-    lBitmap_ = true;
   }
   setWindowTitle(QString::fromStdString(CNOMFICHERO(ruta, false)));
   midePicos();
@@ -54,7 +53,7 @@ void VIMAGEN::midePicos() {
 
 void VIMAGEN::paintEvent(QPaintEvent* ev) {
   gui::DIALOGWINDOW::paintEvent(ev);
-  if (!lBitmap_) return;
+  if (pBitmap_ == 0) return;
   const auto medidas = medidasImagen(pBitmap_);
   if (!medidas) return;
   const auto [w, h] = *medidas;
@@ -83,7 +82,6 @@ void VIMAGEN::libera() {
   if (pBitmap_ != 0) HLIBIMAGEN().IMGLIBERA(pBitmap_);
   pBitmap_ = 0;
   pDib_.reset();
-  lBitmap_ = false;
 }
 
 void VIMAGEN::CLOSE() {

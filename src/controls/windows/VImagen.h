@@ -18,7 +18,7 @@ class VIMAGEN : public gui::DIALOGWINDOW {
   VIMAGEN(QWidget* parent, ui::Window* owner, const std::string& ruta);
   ~VIMAGEN() override;
 
-  bool LBITMAP() const { return lBitmap_; }
+  bool LBITMAP() const { return pBitmap_ != 0; }
   HandleImagen PBITMAP() const { return pBitmap_; }
   const BloqueImagen& PDIB() const { return pDib_; }
   int CX() const { return cx_; }
@@ -39,7 +39,6 @@ class VIMAGEN : public gui::DIALOGWINDOW {
   // The frame's share of the window's size.
   void midePicos();
   void libera();
-  bool lBitmap_ = false;
   HandleImagen pBitmap_ = 0;
   BloqueImagen pDib_;
   int cx_ = 0, cy_ = 0;
