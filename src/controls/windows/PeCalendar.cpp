@@ -65,7 +65,7 @@ KESTRALSLE* PECALENDAR::edit() const { return edit_.data(); }
 
 void PECALENDAR::SETUP(KESTRALSLE* edit, Date fecha) {
   edit_ = edit;
-  CURRENTDATE(fecha.isEmpty() ? Date::today() : fecha);
+  CURRENTDATE(fecha);  // the model takes an empty date as today
 }
 
 void PECALENDAR::CURRENTDATE(Date d) {
@@ -293,10 +293,8 @@ gui::DialogResource dlgPECalendar() {
 DLGPECALENDAR::DLGPECALENDAR(ui::Window* owner, KESTRALSLE* edit)
     : gui::DIALOGWINDOW(gui::widgetOf(owner), dlgPECalendar(), {}, owner) {
   setObjectName(QStringLiteral("DLGPECALENDAR"));
-  QWidget* sitio = controls().byId(100);
-  calendario_ = new PECALENDAR(this, sitio->width(), sitio->height());
-  calendario_->move(sitio->pos());
-  sitio->hide();
+  const QWidget* sitio = controls().byId(100);
+  calendario_ = replaceControl(100, new PECALENDAR(this, sitio->width(), sitio->height()));
   calendario_->setFocus();
   setWindowTitle(QStringLiteral("Calendario"));
   if (edit) coloca(edit);
