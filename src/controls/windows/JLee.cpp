@@ -13,10 +13,12 @@
 namespace {
 enum : int { kAceptar = 1, kCancelar = 2, kBuscar = 3 };
 
-std::string sinBlancosFinales(std::string s) {
-  const auto fin = s.find_last_not_of(' ');
-  s.erase(fin == std::string::npos ? 0 : fin + 1);
-  return s;
+// A typed answer as the edit shows it; other values give "".
+std::string comoTexto(const Value& v) {
+  if (v.isText()) return v.asText();
+  if (v.isNumber()) return Str(v.asNumber());
+  if (v.isDate()) return DToC(v.asDate());
+  return {};
 }
 std::string sinBlancos(const std::string& s) {
   const auto a = s.find_first_not_of(' ');
@@ -119,7 +121,7 @@ void VJLEE::EXPOSE() {
 }
 
 void VJLEE::ACEPTAR() {
-  const std::string texto = sinBlancosFinales(sle_->TEXTVALUE());
+  const std::string texto = RTrim(sle_->TEXTVALUE());
   if (tipo_ == "C")
     resultado_ = Value(texto);
   else if (tipo_ == "D")
@@ -130,12 +132,7 @@ void VJLEE::ACEPTAR() {
   ENDDIALOG(1);
 }
 
-std::string VJLEE::CADENA() const {
-  if (resultado_.isText()) return resultado_.asText();
-  if (resultado_.isNumber()) return Str(resultado_.asNumber());
-  if (resultado_.isDate()) return DToC(resultado_.asDate());
-  return {};
-}
+std::string VJLEE::CADENA() const { return comoTexto(resultado_); }
 
 void VJLEE::CADENA(const std::string& texto) { sle_->TEXTVALUE(texto); }
 void VJLEE::FECHA(Date d) { sle_->TEXTVALUE(DToC(d)); }
@@ -149,10 +146,7 @@ void VJLEE::MENUCOMMAND(int comando) {
     auto* propietario = dynamic_cast<PropietarioJLee*>(owner());
     if (!propietario) return;
     const Array r = propietario->JLEEBUSCAR(this);
-    if (r.size() >= 2 && r[0].toLogic()) {
-      const Value& v = r[1];
-      sle_->TEXTVALUE(v.isText() ? v.asText() : v.isDate() ? DToC(v.asDate()) : v.isNumber() ? Str(v.asNumber()) : "");
-    }
+    if (r.size() >= 2 && r[0].toLogic()) sle_->TEXTVALUE(comoTexto(r[1]));
   }
 }
 
