@@ -7,12 +7,11 @@
 #include <QStyledItemDelegate>
 
 #include "core/Debug.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Transform.h"
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string textoValor(const Value& v) {
   if (v.isText()) return v.asText();
@@ -74,7 +73,7 @@ void JLISTVIEW::CABECERAS(const Array& columnas) {
   const int ancho = fontMetrics().averageCharWidth();
   for (int i = 0; i < n; ++i) {
     const Array& c = columnas[i].asArray();
-    headerItem()->setText(i, c.size() > 0 ? q(textoValor(c.at(1))) : QString());
+    headerItem()->setText(i, c.size() > 0 ? gui::qs(textoValor(c.at(1))) : QString());
     anchos_[i] = c.size() > 1 ? static_cast<int>(c.at(2).toNumber()) : 0;
     setColumnWidth(i, anchos_[i] * ancho);
     Qt::Alignment a = Qt::AlignLeft;
@@ -93,7 +92,7 @@ void JLISTVIEW::NUEVOREGISTRO(const Array& valores, const Value& seleccionado, b
   auto* item = new QTreeWidgetItem(this);
   const int n = std::min<int>(static_cast<int>(valores.size()), columnCount());
   for (int i = 0; i < columnCount(); ++i) item->setData(i, Qt::TextAlignmentRole, headerItem()->data(i, Qt::TextAlignmentRole));
-  for (int i = 0; i < n; ++i) item->setText(i, q(textoValor(valores[i])));
+  for (int i = 0; i < n; ++i) item->setText(i, gui::qs(textoValor(valores[i])));
   if (casillas_) item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
   if (seleccionado.isLogic()) item->setSelected(seleccionado.asLogic());
 }
