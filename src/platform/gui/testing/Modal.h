@@ -4,6 +4,7 @@
 // loop. Include from tests only.
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+#include "platform/gui/DataDialog.h"
 
 namespace gui::testing {
 
@@ -60,12 +63,6 @@ inline void answerNextBox(QMessageBox::StandardButton button, std::function<void
   });
 }
 
-}  // namespace gui::testing
-
-#include <QTest>
-
-namespace gui::testing {
-
 // The object names met by pressing Tab `steps` times from start, which gets
 // the focus first (its window is made the active one).
 inline QStringList tabWalk(QWidget* start, int steps) {
@@ -78,14 +75,6 @@ inline QStringList tabWalk(QWidget* start, int steps) {
   }
   return seen;
 }
-
-}  // namespace gui::testing
-
-#include <QDialog>
-
-#include "platform/gui/DataDialog.h"
-
-namespace gui::testing {
 
 // While it lives, a modal run of the dialogs (runModal) is answered at once
 // and synchronously: the dialog is shown, act drives it (keys, clicks) and
