@@ -178,13 +178,7 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
   // another program holds it.
   JSERVER viejo(ruta, TableOptions{ShareMode::Shared, true});
   std::vector<FieldDef> campos;
-  const Array estructura = viejo.DBSTRUCT();
-  for (std::size_t i = 1; i <= estructura.size(); ++i) {
-    const Array fila = estructura.at(i).asArray();
-    const std::string tipo = fila.at(2).asText();
-    campos.push_back(FieldDef{fila.at(1).asText(), tipo.empty() ? 'C' : tipo[0],
-                              static_cast<int>(fila.at(3).asNumber()), static_cast<int>(fila.at(4).asNumber())});
-  }
+  for (int i = 1; i <= viejo.FCOUNT(); ++i) campos.push_back(viejo.table().fieldDef(i));
   const CodePage pagina = viejo.table().codePage();
   const std::string provisional = ruta + "." + std::to_string(::getpid()) + ".tmp";
   try {

@@ -45,6 +45,10 @@ long recnoDe(const Value& registro) { return static_cast<long>(registro.asArray(
 
 }  // namespace
 
+std::string CLAVEASIENTO(std::string_view tipo, double numero, std::string_view multi) {
+  return std::string(tipo) + Str(numero, 10) + std::string(multi);
+}
+
 ASIENTOS::ASIENTOS() {
   if (!GSERVIDORES) throw Error(EG_ARG, "ASIENTOS", "No hay ninguna empresa abierta", "");
   ODIARIO = GSERVIDORES->N<FDIARIO>(17);

@@ -40,6 +40,10 @@ struct LINEAASIENTO {
   std::string documento;
 };
 
+// The key of an entry in Diario's order NUMERO and Diatxt's order 1:
+// kind, number in 10 characters, sub-entry.
+std::string CLAVEASIENTO(std::string_view tipo, double numero, std::string_view multi);
+
 class ASIENTOS {
  public:
   // INIT: Diario and Diatxt from GSERVIDORES; Error when a slot holds

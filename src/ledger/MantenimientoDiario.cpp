@@ -8,7 +8,6 @@
 #include "core/Mensajes.h"
 #include "ledger/Asientos.h"
 #include "ledger/PeriodosContables.h"
-#include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 
 namespace {
@@ -31,14 +30,14 @@ void borraClave(JSERVER& t, const std::string& clave, std::string_view tipo, dou
 
 bool esCabecera(FDIARIO& d) { return RTrim(d.CUENTA()).empty(); }
 
-std::string claveDe(FDIARIO& d) { return d.TIPO() + Str(d.NUMERO(), 10) + d.MULTI(); }
+std::string claveDe(FDIARIO& d) { return CLAVEASIENTO(d.TIPO(), d.NUMERO(), d.MULTI()); }
 
 }  // namespace
 
 void BORRAASIENTO(std::string_view tipo, double numero, std::string_view multi) {
   ASIENTOS w;
   w.enUnidad([&] {
-    const std::string clave = std::string(tipo) + Str(numero, 10) + std::string(multi);
+    const std::string clave = CLAVEASIENTO(tipo, numero, multi);
     FDIARIO& d = w.diario();
     d.PONORDEN(Value(2));
     borraClave(d, clave, tipo, numero, multi);
@@ -55,7 +54,7 @@ void CAMBIOCLAVECONTA(std::string_view tipo, double numero, std::string_view cla
   w.enUnidad([&] {
     FDIARIO& d = w.diario();
     d.PONORDEN(Value(2));
-    if (!d.SEEK(Value(std::string(tipo) + Str(numero, 10)))) return;
+    if (!d.SEEK(Value(CLAVEASIENTO(tipo, numero, "")))) return;
     // Neither field is in the key of order NUMERO: the walk stays in place.
     while (!d.EOF_() && d.TIPO() == tipo && d.NUMERO() == numero) {
       d.CLAVE_ORI(codigo);

@@ -27,10 +27,6 @@ BASESERVIDORES& registro() {
   return *GSERVIDORES;
 }
 
-std::string claveAsiento(std::string_view tipo, double numero, std::string_view multi) {
-  return std::string(tipo) + Str(numero, 10) + std::string(multi);
-}
-
 // The records of TIPO t and NUMERO n from the current one on, as record arrays.
 Array recogeDocumento(JSERVER& t, std::string_view tipo, double numero) {
   Array r;
@@ -51,7 +47,7 @@ std::int32_t total32(long n) {
 REGENERAASIENTOS& REGENERAASIENTOS::LEEANTIGUO(std::string_view tipo, double numero, std::string_view multi) {
   FDIARIO& d = diario();
   FDIARIOTXT& x = diatxt();
-  const std::string clave = claveAsiento(tipo, numero, multi);
+  const std::string clave = CLAVEASIENTO(tipo, numero, multi);
   d.PONORDEN(Value(2));
   d.SEEK(Value(clave), true);
   diaAntiguos_ = recogeDocumento(d, tipo, numero);
@@ -64,7 +60,7 @@ REGENERAASIENTOS& REGENERAASIENTOS::LEEANTIGUO(std::string_view tipo, double num
 void REGENERAASIENTOS::borraTextosDesde(std::string_view tipo, double numero, std::string_view multi) {
   FDIARIOTXT& x = diatxt();
   x.PONORDEN(Value(1));
-  x.SEEK(Value(claveAsiento(tipo, numero, multi)), true);
+  x.SEEK(Value(CLAVEASIENTO(tipo, numero, multi)), true);
   // Collected first: the blanking delete empties the key of what it deletes.
   std::vector<long> registros;
   const int pTipo = x.FIELDPOS("TIPO"), pNumero = x.FIELDPOS("NUMERO");

@@ -12,18 +12,6 @@ namespace {
 
 class BaseApunteSerTest : public EmpresaPrueba {
  protected:
-  void ajuste(const std::string& tipo, double factura, const std::string& cuenta, double importe,
-              const std::string& contra, const std::string& cambio, const std::string& afecta = "S") {
-    std::shared_ptr<FAJUSTES> a = GSERVIDORES->N<FAJUSTES>(27);
-    a->APPEND();
-    a->TIPO(tipo);
-    a->NUMERO(factura);
-    a->CUENTA(cuenta);
-    a->IMPORTE(importe);
-    a->CONTRA(contra);
-    a->CAMBIOAS(cambio);
-    a->AFECTAIVA(afecta);
-  }
   void cuenta(const std::string& codigo, const std::string& titulo) {
     std::shared_ptr<FCUENTAS> t = GSERVIDORES->N<FCUENTAS>(3);
     t->APPEND();

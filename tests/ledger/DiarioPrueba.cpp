@@ -79,4 +79,17 @@ void EmpresaPrueba::extra(double numero, Date f, const std::vector<LineaExtra>& 
   e->TEXTO("Extra " + std::to_string(static_cast<long>(numero)));
 }
 
+void EmpresaPrueba::ajuste(const std::string& tipo, double factura, const std::string& cuenta, double importe,
+                           const std::string& contra, const std::string& cambio, const std::string& afecta) {
+  std::shared_ptr<FAJUSTES> a = GSERVIDORES->N<FAJUSTES>(27);
+  a->APPEND();
+  a->TIPO(tipo);
+  a->NUMERO(factura);
+  a->CUENTA(cuenta);
+  a->IMPORTE(importe);
+  a->CONTRA(contra);
+  a->CAMBIOAS(cambio);
+  a->AFECTAIVA(afecta);
+}
+
 }  // namespace pruebadiario

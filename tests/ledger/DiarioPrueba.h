@@ -69,6 +69,9 @@ class EmpresaPrueba : public ::testing::Test {
   };
   void extra(double numero, Date fecha, const std::vector<LineaExtra>& lineas, const std::string& tipo = "M",
              const std::string& clave = "001");
+  // An adjustment line of invoice `factura` of kind `tipo` ("E"/"R").
+  void ajuste(const std::string& tipo, double factura, const std::string& cuenta, double importe,
+              const std::string& contra, const std::string& cambio, const std::string& afecta = "S");
 
   std::unique_ptr<testsupport::ProductoPrueba> producto;
 };

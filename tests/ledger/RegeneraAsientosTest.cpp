@@ -76,18 +76,6 @@ class RegeneraAsientosTest : public EmpresaPrueba {
     t->RE_TOTAL(recargo);
     t->NODEDU(nodedu);
   }
-  void ajuste(const std::string& tipo, double factura, const std::string& cuenta, double importe,
-              const std::string& contra, const std::string& cambio) {
-    std::shared_ptr<FAJUSTES> a = GSERVIDORES->N<FAJUSTES>(27);
-    a->APPEND();
-    a->TIPO(tipo);
-    a->NUMERO(factura);
-    a->CUENTA(cuenta);
-    a->IMPORTE(importe);
-    a->CONTRA(contra);
-    a->CAMBIOAS(cambio);
-    a->AFECTAIVA("N");
-  }
   void enEmitida(double numero) {
     std::shared_ptr<JSERVER> e = GSERVIDORES->N(4, Value(1));
     ASSERT_TRUE(e->SEEK(Value(numero)));
@@ -170,9 +158,9 @@ TEST_F(RegeneraAsientosTest, InvoicesPostTheirBaseAndVatLines) {
 
 TEST_F(RegeneraAsientosTest, AdjustmentLinesOpenFurtherEntriesAndRemovedOnesGo) {
   emitida(8, 1000);
-  ajuste("E", 8, "4730001", 150, "C", "N");   // entry " ": off the customer
-  ajuste("E", 8, "5720001", 300, "C", "S");   // entry "1"
-  ajuste("E", 8, "6260001", 20, "I", "S");    // entry "2"
+  ajuste("E", 8, "4730001", 150, "C", "N", "N");   // entry " ": off the customer
+  ajuste("E", 8, "5720001", 300, "C", "S", "N");   // entry "1"
+  ajuste("E", 8, "6260001", 20, "I", "S", "N");    // entry "2"
   {
     REGENERAASIENTOS r;
     r.UNAEMITIDA();
@@ -210,7 +198,7 @@ TEST_F(RegeneraAsientosTest, AdjustmentLinesOpenFurtherEntriesAndRemovedOnesGo) 
 // further entry has records: a re-post without adjustments leaves nothing.
 TEST_F(RegeneraAsientosTest, MainEntryWithoutRecordsDoesNotKeepOldFurtherEntries) {
   emitida(9, 0, "4300001", "4300001");
-  ajuste("E", 9, "5720001", 30, "C", "S");
+  ajuste("E", 9, "5720001", 30, "C", "S", "N");
   {
     REGENERAASIENTOS r;
     r.UNAEMITIDA();
@@ -228,7 +216,7 @@ TEST_F(RegeneraAsientosTest, MainEntryWithoutRecordsDoesNotKeepOldFurtherEntries
 
 TEST_F(RegeneraAsientosTest, MoreThanTenEntriesIsRefusedBeforeWriting) {
   emitida(4, 100);
-  for (int i = 0; i < 10; ++i) ajuste("E", 4, "5720001", 1, "C", "S");
+  for (int i = 0; i < 10; ++i) ajuste("E", 4, "5720001", 1, "C", "S", "N");
   REGENERAASIENTOS r;
   try {
     r.UNAEMITIDA();
@@ -242,7 +230,7 @@ TEST_F(RegeneraAsientosTest, MoreThanTenEntriesIsRefusedBeforeWriting) {
 TEST_F(RegeneraAsientosTest, UnchangedRebuildKeepsTheMainEntrysNumbers) {
   emitida(2, 121);
   iva("R", 2, 21, 0, "N");
-  ajuste("E", 2, "5720001", 10, "C", "S");
+  ajuste("E", 2, "5720001", 10, "C", "S", "N");
   {
     REGENERAASIENTOS r;
     r.UNAEMITIDA();

@@ -6,6 +6,7 @@
 #include "core/tablas/Catalogo.h"
 #include "ledger/ComprobacionDiario.h"
 #include "platform/dbf/DbServer.h"
+#include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
 
@@ -17,22 +18,21 @@ namespace {
 std::vector<std::string> estructura(const DBSERVER& t, const FilaCatalogo& fila) {
   std::vector<std::string> out;
   const std::vector<FieldDef> esperados = camposTabla(fila);
-  const Array real = t.DBSTRUCT();
+  const DbfTable& tabla = t.table();
+  const std::size_t campos = static_cast<std::size_t>(tabla.FCOUNT());
   const std::string nombre(fila.fichero);
-  if (real.size() != esperados.size())
-    out.push_back(nombre + ": " + std::to_string(real.size()) + " campos, el catálogo declara " +
+  if (campos != esperados.size())
+    out.push_back(nombre + ": " + std::to_string(campos) + " campos, el catálogo declara " +
                   std::to_string(esperados.size()));
-  for (std::size_t i = 0; i < esperados.size() && i < real.size(); ++i) {
-    const Array& f = real.at(i + 1).asArray();
+  auto texto = [](const FieldDef& f) {
+    return f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length) + " " + std::to_string(f.decimals);
+  };
+  for (std::size_t i = 0; i < esperados.size() && i < campos; ++i) {
+    const FieldDef& f = tabla.fieldDef(static_cast<int>(i + 1));
     const FieldDef& e = esperados[i];
-    const std::string tipo = f.at(2).toText();
-    if (f.at(1).toText() != e.name || tipo.empty() || tipo[0] != e.type || f.at(3).toNumber() != e.length ||
-        f.at(4).toNumber() != e.decimals)
-      out.push_back(nombre + ": el campo " + std::to_string(i + 1) + " es " + f.at(1).toText() + " " + tipo + " " +
-                    std::to_string(static_cast<int>(f.at(3).toNumber())) + " " +
-                    std::to_string(static_cast<int>(f.at(4).toNumber())) + ", el catálogo declara " + e.name +
-                    " " + std::string(1, e.type) + " " + std::to_string(e.length) + " " +
-                    std::to_string(e.decimals));
+    if (f.name != e.name || f.type != e.type || f.length != e.length || f.decimals != e.decimals)
+      out.push_back(nombre + ": el campo " + std::to_string(i + 1) + " es " + texto(f) + ", el catálogo declara " +
+                    texto(e));
   }
   return out;
 }
