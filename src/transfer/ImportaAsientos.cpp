@@ -24,13 +24,6 @@ constexpr int kSlotCuentas = 3;
 constexpr int kSlotExapuntes = 5;
 constexpr int kSlotExtras = 7;
 
-ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje) {
-  ResultadoImportacion r;
-  r.mensaje = mensaje;
-  MUESTRAERROR(opciones.owner, mensaje);
-  return r;
-}
-
 // The first NOM of each subaccount code (trailing blanks cut).
 std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen& f) {
   std::map<std::string, std::string> m;
@@ -146,45 +139,37 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
       fuente = a.numero;
       registro = a.lineas.front().recno;
       equilibra(a);
-      const long extraAntes = numeroExtra, lineaAntes = numeroLinea, procesadasAntes = procesadas;
-      try {
-        escritor.enUnidad([&] {
-          agregaRegistro(*extras);
-          extras->NUMERO(static_cast<double>(numeroExtra));
-          extras->FECHA(a.fecha);
-          extras->TIPO("M");
-          extras->TEXTO(a.texto);
-          extras->TIPONUM("0");
-          extras->CNUMERO(static_cast<double>(NUEVOCNUMERO(*extras, "0", a.fecha.year())));
-          for (const LineaOrigen& l : a.lineas) {
-            registro = l.recno;
-            MENSESPERAPOSICION(static_cast<std::int32_t>(++procesadas));
-            agregaRegistro(*apuntes);
-            apuntes->NUMERO(static_cast<double>(++numeroLinea));
-            apuntes->EXTRA(static_cast<double>(numeroExtra));
-            apuntes->DH(l.dh);
-            apuntes->IMPORTE(l.importe);
-            const std::string codigo = cuentaConvertida(l.cta);
-            apuntes->CUENTA(codigo);
-            if (!cuentas->SEEK(Value(PadR(codigo, 12)))) {
-              agregaRegistro(*cuentas);
-              cuentas->CUENTA(codigo);
-              const auto n = nombres.find(RTrim(l.cta));
-              cuentas->TEXTO(n == nombres.end() ? std::string() : n->second);
-            }
-            apuntes->AYUDA(cuentas->TEXTO());
+      escritor.enUnidad([&] {
+        agregaRegistro(*extras);
+        extras->NUMERO(static_cast<double>(numeroExtra));
+        extras->FECHA(a.fecha);
+        extras->TIPO("M");
+        extras->TEXTO(a.texto);
+        extras->TIPONUM("0");
+        extras->CNUMERO(static_cast<double>(NUEVOCNUMERO(*extras, "0", a.fecha.year())));
+        for (const LineaOrigen& l : a.lineas) {
+          registro = l.recno;
+          MENSESPERAPOSICION(static_cast<std::int32_t>(++procesadas));
+          agregaRegistro(*apuntes);
+          apuntes->NUMERO(static_cast<double>(++numeroLinea));
+          apuntes->EXTRA(static_cast<double>(numeroExtra));
+          apuntes->DH(l.dh);
+          apuntes->IMPORTE(l.importe);
+          const std::string codigo = cuentaConvertida(l.cta);
+          apuntes->CUENTA(codigo);
+          if (!cuentas->SEEK(Value(PadR(codigo, 12)))) {
+            agregaRegistro(*cuentas);
+            cuentas->CUENTA(codigo);
+            const auto n = nombres.find(RTrim(l.cta));
+            cuentas->TEXTO(n == nombres.end() ? std::string() : n->second);
           }
-          // The Extra just written is still the current record, which the
-          // writer posts.
-          escritor.UNEXTRA();
-          if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
-        });
-      } catch (...) {
-        numeroExtra = extraAntes;
-        numeroLinea = lineaAntes;
-        procesadas = procesadasAntes;
-        throw;
-      }
+          apuntes->AYUDA(cuentas->TEXTO());
+        }
+        // The Extra just written is still the current record, which the
+        // writer posts.
+        escritor.UNEXTRA();
+        if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
+      });
       ++numeroExtra;
       ++r.unidades;
       dejaPintar();
@@ -200,8 +185,8 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   } catch (const Error& e) {
     if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
   }
-  // The writer's commit group goes before the tables that joined it close:
-  // a table closed after a failure would leave the group pointing at it.
+  // The writer goes first: its group rolls back any unit still open (a failed
+  // CIERRA), which the joined tables would otherwise commit alone on closing.
   escritorPropio.reset();
   if (const std::string fallo = cierraSlots({kSlotExtras, kSlotExapuntes, kSlotCuentas});
       !fallo.empty() && r.mensaje.empty())

@@ -65,9 +65,6 @@ class Destino {
     }
     cuentas_->TEXTO(f.nombre);
   }
-  // A number handed out to a unit that was taken back is handed out again.
-  void deshaz(long numeroAntes) { siguiente_ = numeroAntes; }
-  long siguiente() const { return siguiente_; }
 
  private:
   std::shared_ptr<T> tabla_;
@@ -78,8 +75,8 @@ class Destino {
 
 // The kind's text fields cut to their width by the table; text as decoded.
 template <class T>
-ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, const std::string& tipo,
-                             const std::string& rotulo, const std::string& fichero, double operacion, double iva,
+ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, const std::string& rotulo,
+                             const std::string& fichero, double operacion, double iva,
                              const std::vector<std::string>& prefijos, FicheroOrigen& origen) {
   ResultadoImportacion r;
   r.ejecutada = true;
@@ -97,7 +94,6 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
     GrupoImportacion grupo({destino.tabla(), cuentas});
     for (origen.primero(); !origen.fin(); origen.siguiente()) {
       MENSESPERAPOSICION(static_cast<std::int32_t>(origen.recno()));
-      const long numeroAntes = destino.siguiente();
       try {
         Ficha f;
         f.cuenta = cuentaConvertida(origen.texto(cCta));
@@ -117,7 +113,6 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
         ++r.unidades;
         dejaPintar();
       } catch (const Error& e) {
-        destino.deshaz(numeroAntes);
         r.mensaje = mensajeInterrumpida(
             r.unidades, rotulo, "el registro " + std::to_string(origen.recno()) + " de " + fichero, e.DESCRIPTION);
         break;
@@ -126,20 +121,12 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
   } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, e.DESCRIPTION);
   }
-  (void)tipo;
   if (cuentasAbiertas) {
     const std::string fallo = cierraSlots({kSlotCuentas});
     if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, fallo);
   }
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
-  return r;
-}
-
-ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje) {
-  ResultadoImportacion r;
-  r.mensaje = mensaje;
-  MUESTRAERROR(opciones.owner, mensaje);
   return r;
 }
 
@@ -172,7 +159,6 @@ ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion& opciones
     return rechaza(opciones, e.DESCRIPTION);
   }
   if (clientes)
-    return importa<FCLIENTES>(opciones, kSlotClientes, tipo, "clientes", fichero, operacion, iva, prefijos, *origen);
-  return importa<FPROVEEDORES>(opciones, kSlotProveedores, tipo, "proveedores", fichero, operacion, iva, prefijos,
-                               *origen);
+    return importa<FCLIENTES>(opciones, kSlotClientes, "clientes", fichero, operacion, iva, prefijos, *origen);
+  return importa<FPROVEEDORES>(opciones, kSlotProveedores, "proveedores", fichero, operacion, iva, prefijos, *origen);
 }

@@ -14,16 +14,14 @@ constexpr int kSlotCuentas = 3;
 }
 
 ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones) {
-  ResultadoImportacion r;
   const std::string fichero = ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
   std::unique_ptr<FicheroOrigen> origen;
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposSubcuentas());
   } catch (const Error& e) {
-    r.mensaje = e.DESCRIPTION;
-    MUESTRAERROR(opciones.owner, r.mensaje);
-    return r;
+    return rechaza(opciones, e.DESCRIPTION);
   }
+  ResultadoImportacion r;
   const int cCta = origen->campo("CTA");
   const int cNom = origen->campo("NOM");
   r.ejecutada = true;

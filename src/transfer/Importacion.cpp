@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/Globals.h"
+#include "core/Mensajes.h"
 #include "core/Servidores.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
@@ -59,6 +60,13 @@ std::string cierraSlots(std::initializer_list<int> slots) {
     }
   }
   return fallo;
+}
+
+ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje) {
+  ResultadoImportacion r;
+  r.mensaje = mensaje;
+  MUESTRAERROR(opciones.owner, mensaje);
+  return r;
 }
 
 std::string mensajeInterrumpida(long unidades, const std::string& plural, const std::string& que,

@@ -90,6 +90,9 @@ void agregaRegistro(JSERVER& t);
 // importer reports it; it never throws past the importer.
 std::string cierraSlots(std::initializer_list<int> slots);
 
+// Refused before writing anything: the message shown and returned.
+ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje);
+
 // The message of an import stopped part-way.
 // `plural` names the units ("cuentas", "clientes", "asientos").
 std::string mensajeInterrumpida(long unidades, const std::string& plural, const std::string& que,

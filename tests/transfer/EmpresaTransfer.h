@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Globals.h"
@@ -14,6 +15,7 @@
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/PaqueteOrigen.h"
 #include "support/TempDir.h"
@@ -90,6 +92,14 @@ class EmpresaTransfer : public ::testing::Test {
     iva->COMMIT();
   }
   std::string fichero(const std::string& prefijo) const { return opciones.carpeta + prefijo + "01.dbf"; }
+  // Every FCUENTAS record as {CUENTA, TEXTO}, in account order.
+  std::vector<std::pair<std::string, std::string>> cuentas() {
+    auto t = GSERVIDORES->N<FCUENTAS>(3);
+    t->SETORDER("CUENTA");
+    std::vector<std::pair<std::string, std::string>> v;
+    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
+    return v;
+  }
 
   ui::ScriptedUi ui;
   testsupport::TempDir origen;

@@ -89,12 +89,6 @@ class ImportaAsientos : public EmpresaTransfer {
       v.emplace_back(std::lround(t->NUMERO()), std::lround(t->CNUMERO()), t->TIPO(), RTrim(t->TEXTO()));
     return v;
   }
-  std::vector<std::pair<std::string, std::string>> cuentas() {
-    auto t = GSERVIDORES->N<FCUENTAS>(3, Value(1));
-    std::vector<std::pair<std::string, std::string>> v;
-    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
-    return v;
-  }
   void fuente(const std::vector<ApunteOrigen>& diario, int ancho = 7) {
     escribeDiarioOrigen(fichero("pscon"), ancho, diario);
     escribeSubcuentas(fichero("pscue"), ancho,

@@ -17,14 +17,6 @@ namespace {
 
 class Importadores : public EmpresaTransfer {
  protected:
-  // Every FCUENTAS record as {CUENTA, TEXTO}, in account order.
-  std::vector<std::pair<std::string, std::string>> cuentas() {
-    auto t = GSERVIDORES->N<FCUENTAS>(3);
-    t->SETORDER("CUENTA");
-    std::vector<std::pair<std::string, std::string>> v;
-    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
-    return v;
-  }
   template <class T>
   std::vector<std::tuple<long, std::string, std::string>> fichas(int slot) {
     auto t = GSERVIDORES->N<T>(slot);

@@ -36,13 +36,6 @@ class Ventana : public EntornoVentanas {
     v.EMPRESAFENTORIX()->clear();
     QTest::keyClicks(v.EMPRESAFENTORIX(), QString::fromStdString(texto));
   }
-  std::vector<std::pair<std::string, std::string>> cuentas() {
-    auto t = GSERVIDORES->N<FCUENTAS>(3);
-    t->SETORDER("CUENTA");
-    std::vector<std::pair<std::string, std::string>> v;
-    for (t->GOTOP(); !t->EOF_(); t->SKIP()) v.emplace_back(t->CUENTA(), RTrim(t->TEXTO()));
-    return v;
-  }
   void subcuentas(int ancho, const std::string& empresa = "01") {
     escribeSubcuentas(opciones.carpeta + "pscue" + empresa + ".dbf", ancho,
                       {{std::string("430001").substr(0, static_cast<std::size_t>(std::min(ancho, 6))), "Cliente uno"},
