@@ -8,19 +8,17 @@
 #include <cstdint>
 #include <string>
 
-constexpr std::uint32_t RGBGRID(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  return r | (g << 8) | (b << 16);
-}
+#include "core/DlvConfDefecto.h"
 
 struct DEFECTOSGRID {
-  std::uint32_t COLORTEXTO = RGBGRID(64, 0, 0);
-  std::uint32_t COLORFONDO = RGBGRID(255, 255, 255);
-  std::uint32_t COLORTEXTOCA = RGBGRID(255, 255, 255);
-  std::uint32_t COLORFONDOCA = RGBGRID(0, 75, 150);
-  std::uint32_t COLORTEXTOH = RGBGRID(0, 0, 0);
-  std::uint32_t COLORFONDOH = RGBGRID(203, 205, 217);
-  std::uint32_t COLORRECUADROH = RGBGRID(255, 255, 255);
-  std::uint32_t COLORNUMEROSNEGATIVOS = RGBGRID(255, 0, 0);
+  std::uint32_t COLORTEXTO = RGBCOLOR(64, 0, 0);
+  std::uint32_t COLORFONDO = RGBCOLOR(255, 255, 255);
+  std::uint32_t COLORTEXTOCA = RGBCOLOR(255, 255, 255);
+  std::uint32_t COLORFONDOCA = RGBCOLOR(0, 75, 150);
+  std::uint32_t COLORTEXTOH = RGBCOLOR(0, 0, 0);
+  std::uint32_t COLORFONDOH = RGBCOLOR(203, 205, 217);
+  std::uint32_t COLORRECUADROH = RGBCOLOR(255, 255, 255);
+  std::uint32_t COLORNUMEROSNEGATIVOS = RGBCOLOR(255, 0, 0);
   std::string TIPOLETRA = "MS Sans Serif";
   std::int32_t TAMLETRA = 8;
   bool SINEGRITA = false;

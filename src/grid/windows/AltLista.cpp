@@ -15,8 +15,8 @@
 #include "platform/runtime/Text.h"
 
 namespace {
-constexpr std::uint32_t kVerdeOscuro = RGBGRID(0, 64, 64);
-constexpr std::uint32_t kBlanco = RGBGRID(255, 255, 255);
+constexpr std::uint32_t kVerdeOscuro = RGBCOLOR(0, 64, 64);
+constexpr std::uint32_t kBlanco = RGBCOLOR(255, 255, 255);
 }  // namespace
 
 gui::DialogResource vALtLista() {
@@ -137,7 +137,7 @@ void VALTLISTA::GRIDPONVALOR(const std::string&, long recno, const std::string& 
 }
 
 void VALTLISTA::GRIDPREGUNTACOLOR(const std::string&, bool filaActual, COLORESFILA& colores) {
-  if (!filaActual && tabla_->FIELDGET(1).toLogic()) colores.TMPCOLORFONDO = RGBGRID(212, 212, 212);
+  if (!filaActual && tabla_->FIELDGET(1).toLogic()) colores.TMPCOLORFONDO = RGBCOLOR(212, 212, 212);
 }
 
 bool VALTLISTA::GRIDTECLAPULSADA(const std::string&, int caracter, const std::optional<CELDATECLA>&) {
