@@ -65,9 +65,7 @@ void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
   const auto altura = alturaAltLista(static_cast<int>(tabla_->RECCOUNT()), v.MAXCLY, marco, multiple_);
   m.SISCROLL = altura.scroll;
 
-  std::vector<std::pair<int, int>> columnas;
-  for (std::size_t i = 0; i < definiciones_.size(); ++i)
-    columnas.emplace_back(static_cast<int>(i) + 1, static_cast<int>(definiciones_[i].LONGITUD));
+  const auto columnas = columnasDefecto(definiciones_, static_cast<int>(definiciones_.size()));
   m.COLORFONDOCA = kVerdeOscuro;
   m.COLORTEXTO = kVerdeOscuro;
   m.PONCOLORFONDO(kBlanco);
