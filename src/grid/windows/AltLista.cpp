@@ -171,9 +171,7 @@ bool VALTLISTA::GRIDBOTONDERECHO(const std::string&) {
 }
 
 Value ALTLISTA(ui::Window* owner, const Array& items, const Value& columnas, const std::string& rotulo, bool multiple) {
-  QWidget* padre = nullptr;
-  if (auto* q = dynamic_cast<gui::QtWindow*>(owner)) padre = q->widget();
-  VALTLISTA v(owner, padre);
+  VALTLISTA v(owner, gui::widgetOf(owner));
   v.SETUP(items, columnas, rotulo, multiple);
   v.SHOW(true);
   return v.RESULTADO();
