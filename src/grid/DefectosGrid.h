@@ -3,29 +3,30 @@
 // font of the run's list defaults (GDLVCONFDEFECTO, made with its factory
 // values when still empty). A grid copies them once, so a later change of
 // the defaults reaches only grids made afterwards; tests hand their own.
-// The members' initial values are the factory ones.
+// A default-made one holds the factory values.
 
 #include <cstdint>
 #include <string>
 
-constexpr std::uint32_t RGBGRID(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  return r | (g << 8) | (b << 16);
-}
+#include "core/DlvConfDefecto.h"
 
 struct DEFECTOSGRID {
-  std::uint32_t COLORTEXTO = RGBGRID(64, 0, 0);
-  std::uint32_t COLORFONDO = RGBGRID(255, 255, 255);
-  std::uint32_t COLORTEXTOCA = RGBGRID(255, 255, 255);
-  std::uint32_t COLORFONDOCA = RGBGRID(0, 75, 150);
-  std::uint32_t COLORTEXTOH = RGBGRID(0, 0, 0);
-  std::uint32_t COLORFONDOH = RGBGRID(203, 205, 217);
-  std::uint32_t COLORRECUADROH = RGBGRID(255, 255, 255);
-  std::uint32_t COLORNUMEROSNEGATIVOS = RGBGRID(255, 0, 0);
-  std::string TIPOLETRA = "MS Sans Serif";
-  std::int32_t TAMLETRA = 8;
+  DEFECTOSGRID() : DEFECTOSGRID(DLVCONFDEFECTO().PORDEFECTO()) {}
+  explicit DEFECTOSGRID(const DLVCONFDEFECTO& d);
+
+  std::uint32_t COLORTEXTO = 0;
+  std::uint32_t COLORFONDO = 0;
+  std::uint32_t COLORTEXTOCA = 0;
+  std::uint32_t COLORFONDOCA = 0;
+  std::uint32_t COLORTEXTOH = 0;
+  std::uint32_t COLORFONDOH = 0;
+  std::uint32_t COLORRECUADROH = 0;
+  std::uint32_t COLORNUMEROSNEGATIVOS = 0;
+  std::string TIPOLETRA;
+  std::int32_t TAMLETRA = 0;
   bool SINEGRITA = false;
   bool SICURSIVA = false;
-  std::int32_t ALTURALINEA = 18;
+  std::int32_t ALTURALINEA = 0;
 };
 
 // GDLVCONFDEFECTO's values now.

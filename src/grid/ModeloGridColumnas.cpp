@@ -1,9 +1,10 @@
 // Set-up, the visible columns, their geometry and the sideways scroll.
 #include "grid/ModeloGrid.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "grid/CeldasGrid.h"
+#include "grid/LogicaDlv.h"
 
 void ModeloGrid::SETUP(DataServer* servidor, COLUMNASDLV& definiciones, const std::vector<std::pair<int, int>>& columnas,
                        int tam10x, int decimales, const std::string& nombreGrid) {
@@ -11,10 +12,8 @@ void ModeloGrid::SETUP(DataServer* servidor, COLUMNASDLV& definiciones, const st
   ADLVRACIONALIZA(definiciones);
   std::vector<std::pair<int, int>> cols = columnas;
   if (cols.empty()) {
-    for (std::size_t i = 0; i < definiciones.size(); ++i) {
-      const long ancho = std::lround(static_cast<double>(definiciones[i].LONGITUD) * tam10x / 10.0) + 3;
-      cols.emplace_back(static_cast<int>(i + 1), static_cast<int>(ancho));
-    }
+    for (std::size_t i = 0; i < definiciones.size(); ++i)
+      cols.emplace_back(static_cast<int>(i + 1), anchoPixels(definiciones[i].LONGITUD, tam10x));
   }
   PONERCOLUMNAS(cols);
   SERVIDORDATOS = servidor;

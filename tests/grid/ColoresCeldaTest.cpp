@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBlanco = RGBGRID(255, 255, 255), kNegro = 0, kRojo = RGBGRID(255, 0, 0);
-constexpr std::uint32_t kAzul = RGBGRID(0, 75, 150);  // the factory highlight
+constexpr std::uint32_t kBlanco = RGBCOLOR(255, 255, 255), kNegro = 0, kRojo = RGBCOLOR(255, 0, 0);
+constexpr std::uint32_t kAzul = RGBCOLOR(0, 75, 150);  // the factory highlight
 
 TEST(ContrasteColores, RatiosOfKnownPairs) {
   EXPECT_NEAR(contrasteColores(kNegro, kBlanco), 21.0, 1e-9);
@@ -22,9 +22,9 @@ TEST(TintaLegible, MixesOnlyAsFarAsNeeded) {
   EXPECT_EQ(tintaLegible(kNegro, kBlanco, kRojo), kNegro) << "already readable";
   EXPECT_EQ(tintaLegible(kRojo, kNegro, kBlanco), kRojo);
   const std::uint32_t t = tintaLegible(kRojo, kAzul, kBlanco);
-  EXPECT_EQ(t, RGBGRID(255, 179, 179)) << "seven tenths toward white";
+  EXPECT_EQ(t, RGBCOLOR(255, 179, 179)) << "seven tenths toward white";
   EXPECT_GE(contrasteColores(t, kAzul), kContrasteLegible);
-  EXPECT_LT(contrasteColores(RGBGRID(255, 153, 153), kAzul), kContrasteLegible) << "six tenths would not do";
+  EXPECT_LT(contrasteColores(RGBCOLOR(255, 153, 153), kAzul), kContrasteLegible) << "six tenths would not do";
   EXPECT_EQ(tintaLegible(kRojo, kAzul, kAzul), kAzul) << "no step reads: the target colour itself";
 }
 
@@ -50,7 +50,7 @@ class ColoresCelda : public ::testing::Test {
 
 TEST_F(ColoresCelda, NegativeAmountsAreRedAndReadableOnTheHighlight) {
   const DEFECTOSGRID d;
-  const std::uint32_t rosa = RGBGRID(255, 179, 179);
+  const std::uint32_t rosa = RGBCOLOR(255, 179, 179);
   struct Caso {
     const char* que;
     int fila, columna, activa;
@@ -81,16 +81,16 @@ TEST_F(ColoresCelda, AHighlightTheNegativeColourReadsOnKeepsIt) {
   grid.COLUMNAACTIVA = 1;
   EXPECT_EQ(celda(2, 2, "-5,00").tinta, kRojo);
   grid.COLORFONDOCA = kAzul;
-  grid.COLORNUMEROSNEGATIVOS = RGBGRID(255, 200, 0);
-  EXPECT_EQ(celda(2, 2, "-5,00").tinta, RGBGRID(255, 200, 0)) << "the user's amber reads on blue as it is";
+  grid.COLORNUMEROSNEGATIVOS = RGBCOLOR(255, 200, 0);
+  EXPECT_EQ(celda(2, 2, "-5,00").tinta, RGBCOLOR(255, 200, 0)) << "the user's amber reads on blue as it is";
 }
 
 TEST_F(ColoresCelda, AColumnsOwnColoursGiveWayOnlyToTheActiveCell) {
-  grid.COLUMNASVISIBLES[1].colorTexto = RGBGRID(0, 0, 128);
-  grid.COLUMNASVISIBLES[1].colorFondo = RGBGRID(226, 230, 226);
+  grid.COLUMNASVISIBLES[1].colorTexto = RGBCOLOR(0, 0, 128);
+  grid.COLUMNASVISIBLES[1].colorFondo = RGBCOLOR(226, 230, 226);
   grid.COLUMNAACTIVA = 1;
-  EXPECT_EQ(celda(3, 2, "7,00").tinta, RGBGRID(0, 0, 128));
-  EXPECT_EQ(celda(3, 2, "7,00").papel, RGBGRID(226, 230, 226));
+  EXPECT_EQ(celda(3, 2, "7,00").tinta, RGBCOLOR(0, 0, 128));
+  EXPECT_EQ(celda(3, 2, "7,00").papel, RGBCOLOR(226, 230, 226));
   EXPECT_EQ(celda(3, 2, "-7,00").tinta, kRojo);
   grid.COLUMNAACTIVA = 2;
   EXPECT_EQ(celda(2, 2, "7,00").papel, grid.COLORFONDOCA);

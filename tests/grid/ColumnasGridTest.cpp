@@ -12,15 +12,15 @@
 namespace {
 
 TEST(CeldasGrid, DarkenedColours) {
-  const std::uint32_t blanco = RGBGRID(255, 255, 255);
+  const std::uint32_t blanco = RGBCOLOR(255, 255, 255);
   struct Caso {
     std::uint32_t color;
     int porcentaje;
     std::uint32_t esperado;
   };
-  for (const Caso& c : {Caso{blanco, 35, RGBGRID(166, 166, 166)}, Caso{blanco, 30, RGBGRID(179, 179, 179)},
-                        Caso{blanco, 0, blanco}, Caso{blanco, 100, 0}, Caso{RGBGRID(1, 3, 5), 50, RGBGRID(1, 2, 3)},
-                        Caso{0xFF000000u | RGBGRID(10, 20, 30), 0, RGBGRID(10, 20, 30)}})
+  for (const Caso& c : {Caso{blanco, 35, RGBCOLOR(166, 166, 166)}, Caso{blanco, 30, RGBCOLOR(179, 179, 179)},
+                        Caso{blanco, 0, blanco}, Caso{blanco, 100, 0}, Caso{RGBCOLOR(1, 3, 5), 50, RGBCOLOR(1, 2, 3)},
+                        Caso{0xFF000000u | RGBCOLOR(10, 20, 30), 0, RGBCOLOR(10, 20, 30)}})
     EXPECT_EQ(VTDARKCOLOR(c.color, c.porcentaje), c.esperado) << c.color << " " << c.porcentaje;
 }
 
@@ -85,11 +85,11 @@ class ColumnasGrid : public ::testing::Test {
 TEST_F(ColumnasGrid, FactoryDefaultsAndSetUp) {
   EXPECT_EQ(grid.TAMFILA, 18);
   EXPECT_EQ(grid.TAMCABECERA, 18);
-  EXPECT_EQ(grid.COLORLINEAS, RGBGRID(166, 166, 166));
-  EXPECT_EQ(grid.COLORTEXTO, RGBGRID(64, 0, 0));
-  EXPECT_EQ(grid.COLORFONDOCA, RGBGRID(0, 75, 150));
-  grid.PONCOLORFONDO(RGBGRID(255, 255, 255));
-  EXPECT_EQ(grid.COLORLINEAS, RGBGRID(179, 179, 179));
+  EXPECT_EQ(grid.COLORLINEAS, RGBCOLOR(166, 166, 166));
+  EXPECT_EQ(grid.COLORTEXTO, RGBCOLOR(64, 0, 0));
+  EXPECT_EQ(grid.COLORFONDOCA, RGBCOLOR(0, 75, 150));
+  grid.PONCOLORFONDO(RGBCOLOR(255, 255, 255));
+  EXPECT_EQ(grid.COLORLINEAS, RGBCOLOR(179, 179, 179));
   defs = definicionesBasicas();
   defs[0].CABECERA.clear();
   defs[1].ROTULO = "";
@@ -332,16 +332,16 @@ namespace {
 
 TEST(DefectosGrid, AGridCopiesTheRunsDefaultsWhenMade) {
   GDLVCONFDEFECTO.reset();
-  EXPECT_EQ(defectosGrid().COLORTEXTO, RGBGRID(64, 0, 0)) << "made with the factory values";
+  EXPECT_EQ(defectosGrid().COLORTEXTO, RGBCOLOR(64, 0, 0)) << "made with the factory values";
   EXPECT_EQ(defectosGrid().ALTURALINEA, 18);
   dlvConfDefecto().ALTURALINEA = 22;
-  dlvConfDefecto().COLORFONDO = RGBGRID(255, 255, 255);
+  dlvConfDefecto().COLORFONDO = RGBCOLOR(255, 255, 255);
   PropietarioFalso p;
   VistaFalsa v;
   ModeloGrid g(p, v);
   EXPECT_EQ(g.TAMFILA, 22);
   EXPECT_EQ(g.TAMCABECERA, 22);
-  EXPECT_EQ(g.COLORLINEAS, RGBGRID(166, 166, 166));
+  EXPECT_EQ(g.COLORLINEAS, RGBCOLOR(166, 166, 166));
   dlvConfDefecto().ALTURALINEA = 30;
   EXPECT_EQ(g.TAMFILA, 22) << "a later change does not reach it";
   GDLVCONFDEFECTO.reset();

@@ -281,10 +281,10 @@ TEST_F(EdicionGrid, TheOwnerColoursEachRowWithTheServerOnItsRecord) {
   std::vector<long> vistos;
   propietario.preguntaColor = [&](bool actual, COLORESFILA& c) {
     vistos.push_back(servidor->RECNO() * (actual ? -1 : 1));
-    if (servidor->RECNO() == 3) c.TMPCOLORFONDO = RGBGRID(1, 2, 3);
+    if (servidor->RECNO() == 3) c.TMPCOLORFONDO = RGBCOLOR(1, 2, 3);
   };
   servidor->GOTO(7);
-  EXPECT_EQ(grid.coloresFila(3).TMPCOLORFONDO, RGBGRID(1, 2, 3));
+  EXPECT_EQ(grid.coloresFila(3).TMPCOLORFONDO, RGBCOLOR(1, 2, 3));
   EXPECT_EQ(servidor->RECNO(), 7) << "put back after asking";
   const COLORESFILA actual = grid.coloresFila(2);
   EXPECT_EQ(actual.TMPCOLORFONDO, grid.COLORFONDOCA) << "the whole current row in the current colours";

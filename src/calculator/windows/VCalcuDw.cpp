@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kFilasTape = 9;
-constexpr std::uint32_t kTintaTape = RGBGRID(28, 12, 12);
+constexpr std::uint32_t kTintaTape = RGBCOLOR(28, 12, 12);
 
 QFont fuenteDe(FuenteCalculadora f, const QFont& dialogo) {
   switch (f) {
@@ -210,7 +210,7 @@ VCALCUDW::VCALCUDW() : gui::DATADIALOG(nullptr, vCalcuDW(), operacionesDe(this),
   columnas_[2].CABECERA = "Total";
   columnas_[2].ALINEACION = 3;
   columnas_[2].COLORTEXTO = kTintaTape;
-  columnas_[2].COLORFONDO = RGBGRID(226, 230, 226);
+  columnas_[2].COLORFONDO = RGBCOLOR(226, 230, 226);
   grid_->ASSIGNFONT("MS Sans Serif", 8, true, false);
   ModeloGrid& g = grid_->modelo();
   g.TAMCABECERA = 0;
@@ -222,8 +222,8 @@ VCALCUDW::VCALCUDW() : gui::DATADIALOG(nullptr, vCalcuDW(), operacionesDe(this),
   g.SISCROLL = true;
   g.SIPREGUNTACOLOR = true;
   g.COLORTEXTOCA = kTintaTape;
-  g.COLORFONDOCA = RGBGRID(239, 241, 239);
-  g.COLORLINEAS = RGBGRID(150, 171, 171);
+  g.COLORFONDOCA = RGBCOLOR(239, 241, 239);
+  g.COLORLINEAS = RGBCOLOR(150, 171, 171);
   g.ATECLASCONTROL = {113, 114, 115, 116, 117};
   // PONBIEN marks no row as current, and a paint must not make the top one so.
   g.sinFilaActual = true;

@@ -15,8 +15,8 @@
 #include "platform/runtime/Text.h"
 
 namespace {
-constexpr std::uint32_t kVerdeOscuro = RGBGRID(0, 64, 64);
-constexpr std::uint32_t kBlanco = RGBGRID(255, 255, 255);
+constexpr std::uint32_t kVerdeOscuro = RGBCOLOR(0, 64, 64);
+constexpr std::uint32_t kBlanco = RGBCOLOR(255, 255, 255);
 }  // namespace
 
 gui::DialogResource vALtLista() {
@@ -65,9 +65,7 @@ void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
   const auto altura = alturaAltLista(static_cast<int>(tabla_->RECCOUNT()), v.MAXCLY, marco, multiple_);
   m.SISCROLL = altura.scroll;
 
-  std::vector<std::pair<int, int>> columnas;
-  for (std::size_t i = 0; i < definiciones_.size(); ++i)
-    columnas.emplace_back(static_cast<int>(i) + 1, static_cast<int>(definiciones_[i].LONGITUD));
+  const auto columnas = columnasDefecto(definiciones_, static_cast<int>(definiciones_.size()));
   m.COLORFONDOCA = kVerdeOscuro;
   m.COLORTEXTO = kVerdeOscuro;
   m.PONCOLORFONDO(kBlanco);
@@ -137,7 +135,7 @@ void VALTLISTA::GRIDPONVALOR(const std::string&, long recno, const std::string& 
 }
 
 void VALTLISTA::GRIDPREGUNTACOLOR(const std::string&, bool filaActual, COLORESFILA& colores) {
-  if (!filaActual && tabla_->FIELDGET(1).toLogic()) colores.TMPCOLORFONDO = RGBGRID(212, 212, 212);
+  if (!filaActual && tabla_->FIELDGET(1).toLogic()) colores.TMPCOLORFONDO = RGBCOLOR(212, 212, 212);
 }
 
 bool VALTLISTA::GRIDTECLAPULSADA(const std::string&, int caracter, const std::optional<CELDATECLA>&) {
@@ -173,9 +171,7 @@ bool VALTLISTA::GRIDBOTONDERECHO(const std::string&) {
 }
 
 Value ALTLISTA(ui::Window* owner, const Array& items, const Value& columnas, const std::string& rotulo, bool multiple) {
-  QWidget* padre = nullptr;
-  if (auto* q = dynamic_cast<gui::QtWindow*>(owner)) padre = q->widget();
-  VALTLISTA v(owner, padre);
+  VALTLISTA v(owner, gui::widgetOf(owner));
   v.SETUP(items, columnas, rotulo, multiple);
   v.SHOW(true);
   return v.RESULTADO();

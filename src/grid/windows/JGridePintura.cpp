@@ -71,12 +71,10 @@ class JGRIDE::Pintor {
     const int top = rectFila.top(), bottom = top + m_.TAMFILA;
     p_.setFont(g_.fuente_);
     int ultimo = 0;
-    bool alguna = false;
     for (int c = m_.COLOCULTAS + 1; c <= m_.NUMCOLUMNAS; ++c) {
       const COLUMNAGRID& col = m_.COLUMNASVISIBLES[c - 1];
       const int l = col.izquierda - m_.DESPLAZAMIENTOX, r = col.derecha - m_.DESPLAZAMIENTOX;
       ultimo = r;
-      alguna = true;
       const QRect celda(l, top, r - l, m_.TAMFILA);
       if (!celda.intersects(inv_)) continue;
       const Value valor = m_.BUFFERVALOR(n, c);
@@ -141,7 +139,6 @@ class JGRIDE::Pintor {
         p_.drawRect(l, top, r - 1 - l - 1, bottom - 1 - top - 1);
       }
     }
-    if (!alguna) ultimo = 0;
     if (ultimo < ancho) {
       const QRect resto(ultimo, top, ancho - ultimo, m_.TAMFILA);
       if (resto.intersects(inv_)) p_.fillRect(resto, fondo_);

@@ -29,9 +29,7 @@ bool TRADEDITA(ui::Window* owner, COLUMNASDLV& definiciones) {
   JTABLA tabla(estructuraTrad(), filas.filas);
   tabla.GOTOP();
   {
-    QWidget* padre = nullptr;
-    if (auto* q = dynamic_cast<gui::QtWindow*>(owner)) padre = q->widget();
-    VTRAD v(owner, &tabla, padre);
+    VTRAD v(owner, &tabla, gui::widgetOf(owner));
     v.MINLINEASRECCOUNT(3);
     v.setWindowTitle("Edición de rótulos de las cabeceras");
     v.SETUP(true, true, {}, false, "Trad",
