@@ -121,16 +121,16 @@ class ClassicKeys final : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit) return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
-    QWidget* window = edit->window();
+    QWidget* window = control->window();
     switch (key->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-      case Qt::Key_Down: moveFocus(window, edit, true); return true;
-      case Qt::Key_Up: moveFocus(window, edit, false); return true;
+      case Qt::Key_Down: moveFocus(window, control, true); return true;
+      case Qt::Key_Up: moveFocus(window, control, false); return true;
       default: return false;
     }
   }
@@ -188,9 +188,11 @@ BuiltDialog buildDialog(QWidget* host, const DialogResource& res, const Operatio
   return built;
 }
 
-void useClassicKeys(QWidget* window) {
+void useClassicKeys(QWidget* window, bool buttonsToo) {
   auto* filter = new ClassicKeys(window);
   for (auto* edit : window->findChildren<QLineEdit*>()) edit->installEventFilter(filter);
+  if (buttonsToo)
+    for (auto* button : window->findChildren<QPushButton*>()) button->installEventFilter(filter);
 }
 
 }  // namespace gui

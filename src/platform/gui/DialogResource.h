@@ -55,6 +55,8 @@ BuiltDialog buildDialog(QWidget* host, const DialogResource& resource, const Ope
 
 // The classic key navigation: in the single-line edits below window, Enter,
 // Return and Down move the focus to the next control and Up to the previous.
-void useClassicKeys(QWidget* window);
+// With buttonsToo the push buttons walk the same way, so Enter on one moves
+// on instead of pressing it (Space still presses it).
+void useClassicKeys(QWidget* window, bool buttonsToo = false);
 
 }  // namespace gui

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -45,40 +44,6 @@ gui::DialogResource vFentorix() {
 }
 
 namespace {
-
-// The classic keys on the push buttons as in the edit: Enter and Down go to
-// the next control, Up to the previous; Space presses the button.
-class TeclasBoton final : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* ev) override {
-    if (ev->type() != QEvent::KeyPress) return false;
-    auto* b = qobject_cast<QPushButton*>(o);
-    const auto* k = static_cast<QKeyEvent*>(ev);
-    if (!b || (k->modifiers() & ~Qt::KeypadModifier)) return false;
-    switch (k->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-      case Qt::Key_Down: mueve(b, true); return true;
-      case Qt::Key_Up: mueve(b, false); return true;
-      default: return false;
-    }
-  }
-
- private:
-  static void mueve(QWidget* desde, bool adelante) {
-    QWidget* w = desde;
-    for (int vueltas = 0; vueltas < 1000; ++vueltas) {
-      w = adelante ? w->nextInFocusChain() : w->previousInFocusChain();
-      if (!w || w == desde) return;
-      if (w->window() == desde->window() && w->isVisibleTo(desde->window()) && w->isEnabled() &&
-          (w->focusPolicy() & Qt::TabFocus)) {
-        w->setFocus(adelante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return;
-      }
-    }
-  }
-};
 
 // Leading digits (after blanks) as a number; 0 when there are none.
 int numeroInicial(const std::string& texto) {
@@ -133,9 +98,7 @@ void VFENTORIX::INIT() {
     g->lower();
   }
 
-  gui::useClassicKeys(this);
-  auto* teclas = new TeclasBoton(this);
-  for (auto* b : findChildren<QPushButton*>()) b->installEventFilter(teclas);
+  gui::useClassicKeys(this, true);
   empresa_->setFocus();
 }
 
