@@ -11,6 +11,7 @@
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Transform.h"
+#include "platform/ui/Presenter.h"
 
 namespace {
 
@@ -284,15 +285,28 @@ bool EdicionMascara::PROCESSCHAR(char32_t c) {
       std::replace(texto_.begin(), texto_.end(), U'-', U' ');
     } else if (c == '-') {
       const int n = FIRSTNUMBERPOSITION();
-      if (n > 1)
-        texto_ = std::u32string(static_cast<std::size_t>(n - 2), U' ') + U'-' +
-                 texto_.substr(static_cast<std::size_t>(n - 1));
+      if (n <= 1) {
+        INVALIDACTION();  // a full number has no room for the sign
+        return true;
+      }
+      texto_ = std::u32string(static_cast<std::size_t>(n - 2), U' ') + U'-' +
+               texto_.substr(static_cast<std::size_t>(n - 1));
     }
     UPDATEEDITOWNER();
     return true;
   }
   int p = caret_;
   const bool eraNegativo = type_ == 'N' && texto_.find(U'-') != std::u32string::npos;
+  // A digit that would push the sign out, or spill a negative number's
+  // integer digits into its decimals, is refused with everything as it was.
+  const std::u32string textoAntes = texto_;
+  const int caretAntes = caret_;
+  auto rechaza = [&] {
+    texto_ = textoAntes;
+    CURPOS_(caretAntes);
+    INVALIDACTION();
+    return true;
+  };
   const int dp = DECIMALPOS();
   const bool sobrescribir = modoSobrescribir();
   if (type_ == 'N' && p != dp) {
@@ -324,6 +338,8 @@ bool EdicionMascara::PROCESSCHAR(char32_t c) {
     INSERTCHAR(c, p);
   } else if (type_ == 'N' && caret_ == dp && !texto_.empty() && texto_[0] == ' ') {
     INSERTCHAR(c, p);  // calculator entry: the digits move left
+  } else if (eraNegativo && caret_ == dp) {
+    return rechaza();  // the integer part is full up to the sign
   } else {
     if (caret_ > static_cast<int>(texto_.size()) && todoBlanco(texto_)) CURPOS_(1);
     p = caret_;
@@ -336,10 +352,16 @@ bool EdicionMascara::PROCESSCHAR(char32_t c) {
     const char32_t siguiente = plan(caret_ + 1);
     if (siguiente == '.' || siguiente == ',') CURPOS_(caret_ + 1);
   }
-  if (eraNegativo) PONNEGATIVO();
+  if (eraNegativo) {
+    PONNEGATIVO();
+    if (texto_.find(U'-') == std::u32string::npos) return rechaza();
+  }
   UPDATEEDITOWNER();
+  // A sign on the first digit position ends the integer part as a digit
+  // would, but the caret stays there: the next digit is refused, not
+  // taken as a decimal.
   const int n = primerNueve();
-  if (car(n) == ' ' && caret_ < dp) CURPOS_(caret_ + 1);
+  if ((car(n) == ' ' || car(n) == '-') && caret_ < dp) CURPOS_(caret_ + 1);
   else CURPOS_(NEXTEDITPOS());
   return true;
 }
@@ -536,6 +558,7 @@ bool EdicionMascara::KEYEVENT(const EventoEdicion& e) {
   }
   if (e.tipo != T::Caracter) return false;
   const char32_t c = e.car;
+  if (esDigito(c) || c == ',' || c == '.' || c == '+' || c == '-') ceroDeZ();
   if ((c == ',' || c == '.') && type_ == 'N' && dp > 0 && !sinPuntoDecimal_) {
     if (tieneSeleccion()) borraSeleccionComoSuprimir();
     CURPOS_(dp + 1);
@@ -581,8 +604,13 @@ RespuestaEdicion EdicionMascara::DISPATCH(const EventoEdicion& e) {
 }
 
 bool EdicionMascara::PASTE(std::string_view texto) {
+  if (pegadoNoCabe(texto)) {
+    INVALIDACTION();
+    return true;
+  }
   ++pegando_;
   pitoEnPegado_ = false;
+  if (std::any_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; })) ceroDeZ();
   if (tieneSeleccion()) borraSeleccionComoSuprimir();
   if (type_ == 'N' && (plan(caret_) == '.' || plan(caret_) == ',')) CURPOS_(NEXTEDITPOS());
   if (type_ == 'D' && !ISEDITPOS(caret_)) CURPOS_(NEXTEDITPOS());
@@ -593,11 +621,52 @@ bool EdicionMascara::PASTE(std::string_view texto) {
     const char32_t c = nextCodePoint(texto, pos);
     if (c == 0) break;  // the clipboard text ends at its zero
     if (c == sepDecimal_ && caret_ == dp && conPunto) CURPOS_(NEXTEDITPOS());
+    else if (c == sepDecimal_ && caret_ == dp + 1 && conPunto) continue;  // a full integer part is there already
     else PROCESSCHAR(c);
   }
   --pegando_;
   if (pitoEnPegado_ && pegando_ == 0) ++pitidos_;
   return true;
+}
+
+// A pasted number is typed digit by digit, and one wider than the integer
+// part would run on into the decimals: it is refused whole instead. A sign
+// takes one place.
+bool EdicionMascara::pegadoNoCabe(std::string_view texto) const {
+  if (type_ != 'N' || mascara_.empty()) return false;
+  int cifras = 0;
+  bool signo = false;
+  std::size_t pos = 0;
+  while (pos < texto.size()) {
+    const char32_t c = nextCodePoint(texto, pos);
+    if (c == 0 || c == sepDecimal_) break;
+    if (c == '-') signo = true;
+    if (esDigito(c)) ++cifras;  // typed zeros take room too (see PROCESSCHAR)
+  }
+  int sitio = 0;
+  for (int i = 1; i < DECIMALPOS() && i <= ITEMPLLEN(); ++i)
+    if (ISEDITPOS(i)) ++sitio;
+  return cifras + (signo && cifras > 0 ? 1 : 0) > sitio;
+}
+
+// "@Z" shows zero as blanks, which hide the decimal point. Before the first
+// digit, sign or decimal key the blanks become the zero they stand for, so
+// the entry goes on as from any zero: digits fill the integer part.
+void EdicionMascara::ceroDeZ() {
+  if (type_ != 'N' || !funcion('Z') || mascara_.empty() || texto_.empty() || !todoBlanco(texto_)) return;
+  const PictureParts partes = splitPicture(picture_);
+  std::string funciones;
+  for (char f : partes.functions)
+    if (f != 'Z') funciones += f;
+  const std::u32string cero =
+      u32(Transform(0.0, funciones.empty() ? partes.templ : "@" + funciones + " " + partes.templ));
+  if (cero.size() != texto_.size()) return;  // a form this entry does not know: left as it is
+  texto_ = cero;
+  const bool seleccion = tieneSeleccion();
+  const int ini = selIni_, fin = selFin_, caret = caret_;
+  UPDATEEDITOWNER();
+  if (seleccion) SELECTION(ini, fin, caret);
+  else CURPOS_(1);
 }
 
 std::optional<std::string> EdicionMascara::CUT() {
@@ -634,6 +703,9 @@ void EdicionMascara::USUALVALUE(const Value& v) {
 }
 
 Value EdicionMascara::VALUE_(const Value& v) {
+  // The value comes from the data: it stays the edit's (its commit gives it
+  // back unchanged), and the user learns why it shows as asterisks.
+  if (!mascara_.empty() && v.isNumber() && !cabe(v)) avisaNoCabe();
   USUALVALUE(v);
   value_ = v;
   MODIFIED = false;
@@ -656,8 +728,42 @@ std::string EdicionMascara::textoDelValor(const Value& v) const {
   }
 }
 
+// Whether a number shows through the picture, not as the asterisks of one
+// that does not fit.
+bool EdicionMascara::cabe(const Value& v) const {
+  if (!v.isNumber() || mascara_.empty()) return true;
+  const std::u32string f = u32(Transform(v, picture_));
+  for (std::size_t i = 0; i < f.size() && i < mascara_.size(); ++i)
+    if (f[i] == '*' && (mascara_[i] == '9' || mascara_[i] == '#')) return false;
+  return true;
+}
+
+void EdicionMascara::avisaNoCabe() { ui::presenter().error(ventanaAvisos, kNoCabe); }
+
+// Not every edit position blank (the empty date is typed with blanks), and
+// still no date: 31/02/2024, or a date left half typed.
+bool EdicionMascara::fechaImposible(const std::u32string& texto) const {
+  if (type_ != 'D' || mascara_.empty()) return false;
+  bool escrita = false;
+  for (int i = 1; i <= ITEMPLLEN() && i <= static_cast<int>(texto.size()); ++i)
+    if (ISEDITPOS(i) && texto[static_cast<std::size_t>(i - 1)] != ' ') escrita = true;
+  return escrita && unformat(utf8(texto), picture_, "D").toDate().isEmpty();
+}
+
+bool EdicionMascara::restauraFechaImposible() {
+  if (!fechaImposible(ventana_) && !fechaImposible(texto_)) return false;
+  INVALIDACTION();
+  USUALVALUE(value_);
+  MODIFIED = false;
+  VALUECHANGED = false;
+  return true;
+}
+
 std::string EdicionMascara::TEXTVALUE() const {
   if (conBrowser_) return textoVentana();
+  // What the edit cannot show (a date that is none, a number too wide for
+  // the picture) reads as the value it holds, never as empty or 0.
+  if (fechaImposible(texto_) || (type_ == 'N' && !MODIFIED && !cabe(value_))) return textoDelValor(value_);
   return textoDelValor(unformat(utf8(texto_), picture_, std::string(1, type_)));
 }
 
@@ -670,16 +776,22 @@ std::string EdicionMascara::TEXTVALUE(std::string_view texto) {
     appendUtf8(sep, sepDecimal_);
     t = StrTran(t, sep, ".");
   }
-  textoVentana(t);
   const std::string tipo(1, type_);
+  Value nuevo;
+  if (nulable())
+    nuevo = unformat(t, picture_, tipo + "0");
+  else if (type_ == 'N')
+    nuevo = conBrowser_ ? Val(t) : textNumber(t);  // a cell editor's text has "." by now
+  else
+    nuevo = unformat(t, picture_, tipo);
+  if (type_ == 'N' && !cabe(nuevo)) {
+    avisaNoCabe();  // refused: the edit keeps its value and its text
+    return t;
+  }
+  textoVentana(t);
   value_ = fs_ ? unformat(t, picture_, nulable() ? tipo + "0" : tipo) : Value(t);
   VALUECHANGED = antes != textoDelValor(value_);
-  if (nulable())
-    value_ = unformat(t, picture_, tipo + "0");
-  else if (type_ == 'N')
-    value_ = conBrowser_ ? Val(t) : textNumber(t);  // a cell editor's text has "." by now
-  else
-    value_ = unformat(t, picture_, tipo);
+  value_ = nuevo;
   USUALVALUE(value_);
   return t;
 }
@@ -691,6 +803,7 @@ void EdicionMascara::UPDATE_() {
     return;
   }
   if (!MODIFIED) return;
+  if (restauraFechaImposible()) return;  // never the empty date for one mistyped
   std::string t = textoVentana();
   const std::string antes = textoDelValor(value_);
   if (type_ == 'N' && sinPuntoDecimal_) appendUtf8(t, sepDecimal_);

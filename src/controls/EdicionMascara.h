@@ -22,6 +22,7 @@
 
 #include "core/FieldSpec.h"
 #include "platform/runtime/Value.h"
+#include "platform/ui/Window.h"
 
 // Key codes of the events (the platform's virtual keys).
 namespace tecla {
@@ -98,6 +99,13 @@ class EdicionMascara {
   std::string EMPTYVALUE() const;
   void UPDATE_();
   const Value& valor() const { return value_; }
+  // A typed text that is no date (31/02/2024) goes back to the edit's date,
+  // with a beep; true when it did. The commit does it first; the widget also
+  // when the edit loses the focus and before its text is read.
+  bool restauraFechaImposible();
+  // The window that owns the "does not fit" message (not owned).
+  ui::Window* ventanaAvisos = nullptr;
+  static constexpr const char* kNoCabe = "El número no cabe en este campo";
   // The selection to make when the edit gains the focus (start, end), or
   // nothing when the caret stays where the platform put it.
   std::optional<std::pair<int, int>> seleccionAlEnfocar(bool propietarioBrowser, bool teniaSeleccion) const;
@@ -147,6 +155,11 @@ class EdicionMascara {
   int primerNueve() const;
   bool tieneSeleccion() const { return selFin_ > selIni_; }
   void borraSeleccionComoSuprimir();
+  bool pegadoNoCabe(std::string_view texto) const;
+  void ceroDeZ();
+  bool cabe(const Value& v) const;
+  void avisaNoCabe();
+  bool fechaImposible(const std::u32string& texto) const;
   void fueraDeLiteral();
   std::string textoDelValor(const Value& v) const;
   bool nulable() const;

@@ -7,7 +7,9 @@
 #include "controls/EdicionMascara.h"
 #include "controls/Globals.h"
 #include "core/Globals.h"
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
+#include "platform/ui/testing/ScriptedUi.h"
 
 namespace {
 
@@ -105,10 +107,68 @@ TEST_F(EdicionMascaraTest, SignoMenosYMas) {
       {"- otra vez lo quita", "999.99", 'N', 45, 1, -1, -1, false, "- -", " 45,00", 1, 0, 45},
       {"+ quita el signo", "999.99", 'N', -45, 1, -1, -1, false, "+", " 45,00", 1, 0, 45},
       {"+ en positivo no cambia", "999.99", 'N', 45, 1, -1, -1, false, "+", " 45,00", 1, 0, 45},
-      {"el signo sigue al teclear", "999.99", 'N', -5, 4, -1, -1, false, "7", "-57,00", 5, 0, -57},
+      {"el signo sigue al teclear", "999.99", 'N', -5, 4, -1, -1, false, "7", "-57,00", 4, 0, -57},
       {"signo delante del separador de miles", "9,999.99", 'N', 123, 1, -1, -1, false, "-", " -123,00", 1, 0,
        -123},
-      {"sin sitio para el signo", "9,999.99", 'N', 1234, 1, -1, -1, false, "-", "1.234,00", 1, 0, 1234},
+      {"sin sitio para el signo pita", "9,999.99", 'N', 1234, 1, -1, -1, false, "-", "1.234,00", 1, 1, 1234},
+  });
+}
+
+// A negative number's sign takes one place of the integer part: a digit
+// that no longer fits beside it is refused with a beep, never taken by
+// dropping the sign or by running on into the decimals.
+TEST_F(EdicionMascaraTest, ElSignoNoSePierdeNiSeCorreUnaCifra) {
+  const std::string importe = "99,999,999,999.99";
+  pruebaFilas({
+      {"miles: la cuarta cifra no cabe con el signo", "9,999.99", 'N', 0, 1, -1, -1, false, "- 1 2 3 4",
+       " -123,00", 6, 1, -123},
+      {"la tercera cifra no pasa a los decimales", "999.99", 'N', 0, 1, -1, -1, false, "- 1 2 3", "-12,00", 4,
+       1, -12},
+      {"los decimales, con su tecla", "999.99", 'N', 0, 1, -1, -1, false, "- 1 2 3 , 3", "-12,30", 6, 1, -12.3},
+      {"sobrescribir la primera cifra empujaría el signo", "999.99", 'N', -12, 2, -1, -1, false,
+       "<Home> <Left> 5", "-12,00", 1, 1, -12},
+      {"insertar delante empujaría el signo", "9,999.99", 'N', -123, 4, -1, -1, true, "5", " -123,00", 4, 1,
+       -123},
+      {"el signo después de llenar tampoco cabe", "999.99", 'N', 0, 1, -1, -1, false, "1 2 3 -", "123,00", 5, 1,
+       123},
+      {"límite del importe en positivo", importe, 'N', 0, 1, -1, -1, false, "9 9 9 9 9 9 9 9 9 9 9",
+       "99.999.999.999,00", 16, 0, 99999999999.0},
+      {"límite del importe en negativo", importe, 'N', 0, 1, -1, -1, false, "- 9 9 9 9 9 9 9 9 9 9 9",
+       "-9.999.999.999,00", 15, 1, -9999999999.0},
+      {"un negativo sin coma decimal", "99999", 'N', 0, 1, -1, -1, false, "- 1 2 3 4 5", "-1234", 6, 1, -1234},
+  });
+}
+
+// "@Z" shows zero as blanks: the entry starts from that zero.
+TEST_F(EdicionMascaraTest, LasCifrasDeUnCeroEnBlanco) {
+  pruebaFilas({
+      {"las cifras llenan la parte entera", "@Z 999.99", 'N', 0, 1, -1, -1, false, "1 2", " 12,00", 4, 0, 12},
+      {"la coma pasa a los decimales", "@Z 999.99", 'N', 0, 1, -1, -1, false, ", 5", "  0,50", 6, 0, 0.5},
+      {"el cursor al final no lleva a los decimales", "@Z 999.99", 'N', 0, 7, -1, -1, false, "7", "  7,00", 4,
+       0, 7},
+      {"con todo seleccionado", "@Z 999.99", 'N', 0, 0, 0, 6, false, "3 4", " 34,00", 4, 0, 34},
+      {"el signo", "@Z 999.99", 'N', 0, 1, -1, -1, false, "- 5", " -5,00", 4, 0, -5},
+      {"con miles", "@Z 9,999.99", 'N', 0, 1, -1, -1, false, "1 2 3 4 , 5", "1.234,50", 8, 0, 1234.5},
+      {"pegar", "@Z 999.99", 'N', 0, 1, -1, -1, false, "^V:12,5", " 12,50", 6, 0, 12.5},
+      {"una letra no cambia nada", "@Z 999.99", 'N', 0, 1, -1, -1, false, "a", "      ", 6, 1},
+      {"el cero tecleado vuelve a ser blanco", "@Z 999.99", 'N', 0, 1, -1, -1, false, "0", "  0,00", 4, 0, 0},
+  });
+}
+
+// A pasted number is refused whole when its integer part is wider than the
+// edit's: its digits would otherwise run on into the decimals.
+TEST_F(EdicionMascaraTest, UnPegadoQueNoCabeSeRechaza) {
+  pruebaFilas({
+      {"cinco cifras en tres", "999.99", 'N', 0, 1, -1, -1, false, "^V:12345", "  0,00", 1, 1, 0},
+      {"con decimales", "999.99", 'N', 7, 1, -1, -1, false, "^V:1234,5", "  7,00", 1, 1, 7},
+      {"con puntos de miles", "999.99", 'N', 0, 1, -1, -1, false, "^V:1.234", "  0,00", 1, 1, 0},
+      {"el signo ocupa un sitio", "999.99", 'N', 0, 1, -1, -1, false, "^V:-123", "  0,00", 1, 1, 0},
+      {"sin coma decimal", "99999", 'N', 0, 1, -1, -1, false, "^V:123456", "    0", 1, 1, 0},
+      {"sobre una selección, que se queda", "999.99", 'N', 12, 0, 0, 6, false, "^V:12345", " 12,00", 7, 1, 12},
+      {"los ceros de delante también ocupan", "999.99", 'N', 0, 1, -1, -1, false, "^V:0123", "  0,00", 1, 1, 0},
+      {"tres cifras caben, y su coma no pita", "999.99", 'N', 0, 1, -1, -1, false, "^V:123,45", "123,45", 7, 0,
+       123.45},
+      {"negativo que cabe", "999.99", 'N', 0, 1, -1, -1, false, "^V:-12", "-12,00", 4, 0, -12},
   });
 }
 
@@ -294,4 +354,101 @@ TEST_F(EdicionMascaraTest, SignoDecimalPunto) {
       {"pegar con el punto decimal", "9,999.99", 'N', 0, 1, -1, -1, false, "^V:12.5", "   12.50", 8, 0,
        12.5},
   });
+}
+
+// A number written into the edit (the calculator's "Grabar", a dialog) that
+// its picture cannot show is refused there, with a message, and the edit
+// keeps its value; one that comes from the data stays the value and never
+// reads back as 0.
+TEST_F(EdicionMascaraTest, ElNumeroQueNoCabeSeRechazaDondeSeEscribe) {
+  struct Caso {
+    const char* nombre;
+    std::string picture;  // empty: the entry number's field specification, N 7
+    double inicio;
+    std::string escrito;
+    double valor;
+    std::string texto;
+    bool aviso;
+  };
+  const std::string importe = "99,999,999,999.99";
+  for (const auto& c : std::vector<Caso>{
+           {"número de asiento de la calculadora", "", 5, "12345678901", 5, "      5", true},
+           {"número de asiento que cabe", "", 5, "1234567", 1234567, "1234567", false},
+           {"negativo que no cabe por el signo", "", 5, "-1234567", 5, "      5", true},
+           {"con decimales", "999.99", 1, "1000", 1, "  1,00", true},
+           {"con decimales, el mayor que cabe", "999.99", 1, "999,99", 999.99, "999,99", false},
+           {"en blanco si es cero", "@Z 9999999", 0, "12345678901", 0, "       ", true},
+           {"importe negativo fuera del límite", importe, 0, "-10000000000", 0, "             0,00", true},
+           {"importe negativo en el límite", importe, 0, "-9999999999,99", -9999999999.99, "-9.999.999.999,99",
+            false},
+       }) {
+    SCOPED_TRACE(c.nombre);
+    ui::ScriptedUi pantalla;
+    EdicionMascara m;
+    if (c.picture.empty()) {
+      m.FIELDSPEC(std::make_shared<FIELDSPEC>("CTMP", 'N', 7, 0));
+    } else {
+      m.TYPE('N');
+      m.PICTURE(c.picture);
+    }
+    m.VALUE_(c.inicio);
+    m.TEXTVALUE(c.escrito);
+    EXPECT_NEAR(m.valor().asNumber(), c.valor, 1e-9);
+    EXPECT_EQ(m.TEXTOEDICION(), c.texto);
+    EXPECT_EQ(m.textoVentana(), c.texto);
+    EXPECT_NEAR(textNumber(m.TEXTVALUE()), c.valor, 1e-9);
+    EXPECT_EQ(m.VALUECHANGED, !c.aviso);
+    EXPECT_EQ(pantalla.texts(ui::MessageKind::Error),
+              c.aviso ? std::vector<std::string>{"El número no cabe en este campo"} : std::vector<std::string>{});
+  }
+  // From the data: the value stays, the user is told, the commit keeps it.
+  ui::ScriptedUi pantalla;
+  EdicionMascara m;
+  m.FIELDSPEC(std::make_shared<FIELDSPEC>("CTMP", 'N', 7, 0));
+  m.VALUE_(12345678901.0);
+  EXPECT_EQ(m.TEXTOEDICION(), "*******");
+  EXPECT_EQ(m.TEXTVALUE(), "12345678901");
+  m.UPDATE_();
+  EXPECT_EQ(m.valor().asNumber(), 12345678901.0);
+  EXPECT_EQ(pantalla.texts(ui::MessageKind::Error), std::vector<std::string>{"El número no cabe en este campo"});
+}
+
+// A typed text that is no date never becomes the empty date: the commit
+// beeps and puts the edit's date back; the read gives that date too. Only
+// an edit emptied by the user commits the empty date.
+TEST_F(EdicionMascaraTest, UnaFechaImposibleVuelveALaFechaQueHabia) {
+  const Date antes = fecha(10, 2, 2024);
+  struct Caso {
+    const char* nombre;
+    std::string guion;
+    int selIni, selFin;
+    std::string tecleado;
+    Date valor;
+    std::string texto;
+    int pitidos;
+  };
+  for (const auto& c : std::vector<Caso>{
+           {"31 de febrero", "3 1", -1, -1, "31/02/2024", antes, "10/02/2024", 1},
+           {"29 de febrero de un bisiesto", "2 9", -1, -1, "29/02/2024", fecha(29, 2, 2024), "29/02/2024", 0},
+           {"mes 13", "<Right> <Right> 1 3", -1, -1, "10/13/2024", antes, "10/02/2024", 1},
+           {"medio borrada", "<Del> <Del>", -1, -1, "  /02/2024", antes, "10/02/2024", 1},
+           {"vaciada por el usuario", "<Del>", 0, 10, "  /  /    ", Date{}, "  /  /    ", 0},
+       }) {
+    SCOPED_TRACE(c.nombre);
+    EdicionMascara m;
+    m.FIELDSPEC(std::make_shared<D8>());
+    m.TEXTVALUE(DToC(antes));
+    if (c.selIni >= 0) m.SELECTION(c.selIni, c.selFin, c.selFin + 1);
+    else m.CURPOS_(1);
+    tecleaGuion(m, c.guion);
+    EXPECT_EQ(m.TEXTOEDICION(), c.tecleado);
+    EXPECT_EQ(m.TEXTVALUE(), DToC(c.valor));  // before the commit too
+    m.UPDATE_();
+    EXPECT_EQ(m.valor().toDate(), c.valor);
+    EXPECT_EQ(m.textoVentana(), c.texto);
+    EXPECT_EQ(m.TEXTOEDICION(), c.texto);
+    EXPECT_EQ(m.pitidos(), c.pitidos);
+    EXPECT_FALSE(m.MODIFIED);
+    EXPECT_EQ(m.VALUECHANGED, c.valor != antes);
+  }
 }

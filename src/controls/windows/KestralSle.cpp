@@ -65,6 +65,7 @@ KESTRALSLE::KESTRALSLE(QWidget* parent, PropietarioEdicion* owner)
     : QLineEdit(parent), owner_(owner), ventanaEdicion_(std::make_unique<Ventana>(this)) {
   setDragEnabled(false);
   setAcceptDrops(false);
+  modelo_.ventanaAvisos = ventanaEdicion_.get();
   setText(QString::fromStdString(modelo_.textoVentana()));
 }
 
@@ -113,7 +114,15 @@ Value KESTRALSLE::VALUE_(const Value& v) {
 
 std::string KESTRALSLE::TEXTVALUE() {
   tomaEstado();
+  restauraFecha();
   return modelo_.TEXTVALUE();
+}
+
+void KESTRALSLE::restauraFecha() {
+  const int antes = modelo_.pitidos();
+  if (!modelo_.restauraFechaImposible()) return;
+  muestra();
+  pita(antes);
 }
 
 void KESTRALSLE::TEXTVALUE(const std::string& t) {
@@ -305,6 +314,12 @@ void KESTRALSLE::focusInEvent(QFocusEvent* ev) {
         },
         Qt::QueuedConnection);
   }
+}
+
+void KESTRALSLE::focusOutEvent(QFocusEvent* ev) {
+  tomaEstado();
+  restauraFecha();
+  QLineEdit::focusOutEvent(ev);
 }
 
 void KESTRALSLE::CALCULADORA() {

@@ -73,6 +73,7 @@ class KESTRALSLE : public QLineEdit {
   void mouseDoubleClickEvent(QMouseEvent* ev) override;
   void contextMenuEvent(QContextMenuEvent* ev) override;
   void focusInEvent(QFocusEvent* ev) override;
+  void focusOutEvent(QFocusEvent* ev) override;
   bool eventFilter(QObject* o, QEvent* ev) override;
 
  private:
@@ -80,6 +81,7 @@ class KESTRALSLE : public QLineEdit {
   void tomaEstado();  // what QLineEdit did by itself, into the model
   void muestra();     // the model's text, caret and selection, on screen
   void pita(int antes);
+  void restauraFecha();  // a typed date that is none goes back to the edit's date
   void finCalculadora(bool guardado);
   bool pegaTexto(const QString& t);
 
