@@ -77,6 +77,34 @@ TEST_F(FechasDialogosTest, RangeChecksKeepTheDialogOpen) {
   EXPECT_TRUE(esCero(GRESULTADO));
 }
 
+// 31/02/2024 typed over a date is no date: leaving the edit puts the date
+// back (with a beep), and the range is accepted with it, never with an
+// empty date the user did not type.
+TEST_F(FechasDialogosTest, AnImpossibleDateTypedGoesBackToTheDateItReplaced) {
+  pantalla.setReporter([](const std::string& w) { ADD_FAILURE() << w; });
+  std::string desdeTecleado, desdeAlSalir;
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VDESDEHASTA*>(d);
+    UMSLE* desde = v->edicionDesde();
+    desde->setCursorPosition(0);
+    for (Qt::Key k : {Qt::Key_3, Qt::Key_1}) {
+      QKeyEvent pulsa(QEvent::KeyPress, k, Qt::NoModifier, QString(QChar(k)));
+      QApplication::sendEvent(desde, &pulsa);
+    }
+    desdeTecleado = desde->text().toStdString();
+    tecla(desde, Qt::Key_Return);
+    desdeAlSalir = desde->text().toStdString();
+    tecla(v->edicionHasta(), Qt::Key_Return);
+  }});
+  const Array r = LEEDESDEHASTA(nullptr, f(10, 2, 2024), f(29, 2, 2024));
+  EXPECT_EQ(desdeTecleado, "31/02/2024");
+  EXPECT_EQ(desdeAlSalir, "10/02/2024");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].toDate(), f(10, 2, 2024));
+  EXPECT_EQ(r[1].toDate(), f(29, 2, 2024));
+  EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+}
+
 TEST_F(FechasDialogosTest, RangeCancelledByEscOrTheCloseBox) {
   SyncModal modal({[&](QDialog* d) { tecla(static_cast<VDESDEHASTA*>(d)->edicionDesde(), Qt::Key_Escape); },
                    [&](QDialog* d) { d->close(); }});

@@ -63,6 +63,29 @@ TEST_F(JLeeTest, ResultsByType) {
   }
 }
 
+// The calculator writes its result into the entry-number edit as text: a
+// number wider than the edit is refused there with a message, and the
+// number already typed stays the dialog's answer.
+TEST_F(JLeeTest, ANumberTooWideForTheEditIsRefusedWhereItIsWritten) {
+  ponGanchoCalculadora([](ui::Window*, KESTRALSLE* destino) -> QWidget* {
+    destino->TEXTVALUE("12345678901");
+    return nullptr;
+  });
+  VJLEE d(nullptr);
+  d.SETUP(false, "Importación de asientos", "Primer asiento :", "N", 7, 0);
+  muestra(&d);
+  d.ODCSLE()->TEXTVALUE("1234");
+  QTest::mouseClick(d.ODCSLE(), Qt::RightButton);
+  EXPECT_EQ(d.ODCSLE()->text().toStdString(), "   1234");
+  ASSERT_EQ(pantalla.messages().size(), 1u);
+  EXPECT_EQ(pantalla.messages()[0].kind, ui::MessageKind::Error);
+  EXPECT_EQ(pantalla.messages()[0].text, "El número no cabe en este campo");
+  EXPECT_NE(pantalla.messages()[0].owner, nullptr);
+  tecla(d.ODCSLE(), Qt::Key_Return);
+  EXPECT_TRUE(d.ACEPTADO());
+  EXPECT_EQ(d.NUMERO(), 1234);
+}
+
 TEST_F(JLeeTest, CancelledByEscAltCAndTheTool) {
   for (int forma = 0; forma < 3; ++forma) {
     VJLEE d(nullptr);
