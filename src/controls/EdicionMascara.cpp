@@ -558,7 +558,7 @@ bool EdicionMascara::KEYEVENT(const EventoEdicion& e) {
   }
   if (e.tipo != T::Caracter) return false;
   const char32_t c = e.car;
-  if (esDigito(c) || c == ',' || c == '.' || c == '+' || c == '-') ceroDeZ();
+  if (esDigito(c) || c == '-' || ((c == ',' || c == '.') && !sinPuntoDecimal_)) ceroDeZ();
   if ((c == ',' || c == '.') && type_ == 'N' && dp > 0 && !sinPuntoDecimal_) {
     if (tieneSeleccion()) borraSeleccionComoSuprimir();
     CURPOS_(dp + 1);

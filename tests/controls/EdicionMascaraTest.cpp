@@ -152,6 +152,8 @@ TEST_F(EdicionMascaraTest, LasCifrasDeUnCeroEnBlanco) {
       {"pegar", "@Z 999.99", 'N', 0, 1, -1, -1, false, "^V:12,5", " 12,50", 6, 0, 12.5},
       {"una letra no cambia nada", "@Z 999.99", 'N', 0, 1, -1, -1, false, "a", "      ", 6, 1},
       {"el cero tecleado vuelve a ser blanco", "@Z 999.99", 'N', 0, 1, -1, -1, false, "0", "  0,00", 4, 0, 0},
+      {"sin decimales", "@Z 99", 'N', 0, 1, -1, -1, false, "5 7", "57", 3, 0, 57},
+      {"sin decimales la coma pita y no cambia nada", "@Z 99", 'N', 0, 1, -1, -1, false, ",", "  ", 2, 1},
   });
 }
 
