@@ -310,7 +310,9 @@ bool EdicionMascara::PROCESSCHAR(char32_t c) {
   const int dp = DECIMALPOS();
   const bool sobrescribir = modoSobrescribir();
   if (type_ == 'N' && p != dp) {
-    if (p < dp && car(p) == ' ') {
+    // A sign at the very left stands where a blank would: the shown "-0"
+    // gives way to the digit as it does from a blank.
+    if (p < dp && (car(p) == ' ' || (eraNegativo && car(p) == '-'))) {
       p = FIRSTNUMBERPOSITION();
       if (car(p) == '-' && car(p + 1) == '0') {
         pon(p, U' ');
@@ -324,6 +326,12 @@ bool EdicionMascara::PROCESSCHAR(char32_t c) {
     } else if (p > dp && p <= static_cast<int>(texto_.size()) && car(p) == ' ') {
       p = largoSinBlancosFinales(texto_) + 1;
       CURPOS_(p);
+    }
+  } else if (eraNegativo && p == dp) {
+    const int n = FIRSTNUMBERPOSITION();
+    if (car(n) == '-' && car(n + 1) == '0' && n + 2 == dp) {
+      pon(n, U' ');  // "-0": the zero has no room to be pushed left
+      pon(n + 1, U'-');
     }
   }
   char32_t t = plan(p);
@@ -753,7 +761,7 @@ bool EdicionMascara::fechaImposible(const std::u32string& texto) const {
 bool EdicionMascara::restauraFechaImposible() {
   if (!fechaImposible(ventana_) && !fechaImposible(texto_)) return false;
   INVALIDACTION();
-  USUALVALUE(value_);
+  USUALVALUE(value_.isDate() ? value_ : Value(Date{}));
   MODIFIED = false;
   VALUECHANGED = false;
   return true;

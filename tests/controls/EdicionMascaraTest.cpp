@@ -135,6 +135,10 @@ TEST_F(EdicionMascaraTest, ElSignoNoSePierdeNiSeCorreUnaCifra) {
        "99.999.999.999,00", 16, 0, 99999999999.0},
       {"límite del importe en negativo", importe, 'N', 0, 1, -1, -1, false, "- 9 9 9 9 9 9 9 9 9 9 9",
        "-9.999.999.999,00", 15, 1, -9999999999.0},
+      {"signo en la primera posición: el cero cede", "99.99", 'N', 0, 1, -1, -1, false, "- 5", "-5,00", 3, 0,
+       -5},
+      {"lo mismo desde la coma", "99.99", 'N', 0, 3, -1, -1, false, "- 5 7", "-5,00", 3, 1, -5},
+      {"una letra no quita el cero", "99.99", 'N', 0, 1, -1, -1, false, "- x 5", "-5,00", 3, 1, -5},
       {"un negativo sin coma decimal", "99999", 'N', 0, 1, -1, -1, false, "- 1 2 3 4 5", "-1234", 6, 1, -1234},
   });
 }
