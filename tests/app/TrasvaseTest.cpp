@@ -179,6 +179,20 @@ TEST_F(TrasvaseTest, SinCarpetaComunAvisaYNoBorraNada) {
   EXPECT_TRUE(fs::exists(salidas.path() + "/error.png")) << "the message box was shown";
 }
 
+// 65537 cut to 16 bits is company 1, which the product folder has: the
+// number is refused as an unknown company, and nothing is touched.
+TEST_F(TrasvaseTest, EmpresaDeMasDe16BitsEsDesconocida) {
+  const auto antes = arbol(producto);
+  const Ejecucion r =
+      ejecuta(programa, {"65537"}, otra.path(),
+              {{"QT_QPA_PLATFORM", "offscreen"}, {"TRASVASE_CAPTURA", salidas.path() + "/error.png"}},
+              salidas.path());
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_THAT(r.errores, ::testing::HasSubstr("trasvase: No existe la empresa 65537"));
+  EXPECT_EQ(arbol(producto), antes);
+  EXPECT_THAT(marcas(), ::testing::IsEmpty());
+}
+
 TEST(Entorno, CarpetaDelEjecutable) {
   const std::string c = carpetaEjecutable();
   ASSERT_FALSE(c.empty());
