@@ -13,6 +13,7 @@
 #include "calculator/windows/VCalcuDw.h"
 #include "controls/windows/PeCalendar.h"
 #include "core/Globals.h"
+#include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "core/windows/CorePresenter.h"
@@ -24,10 +25,23 @@
 
 namespace {
 
+// What the user reads; an Error's codes go to the error log.
 std::string textoError(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const Error*>(&e)) return error->fullText();
+  if (const auto* error = dynamic_cast<const Error*>(&e)) return INFORMAERROR(*error);
   return e.what();
 }
+
+// The error log of the working folder takes the detail of every error
+// reported in words while the run lasts.
+class RegistroInstalado {
+ public:
+  explicit RegistroInstalado(const std::string& carpeta) {
+    ponRegistroErrores([carpeta](const std::string& linea) { anotaError(carpeta, linea); });
+  }
+  ~RegistroInstalado() { ponRegistroErrores(nullptr); }
+  RegistroInstalado(const RegistroInstalado&) = delete;
+  RegistroInstalado& operator=(const RegistroInstalado&) = delete;
+};
 
 // The presenter is the run's only while the run lasts.
 class PresentadorInstalado {
@@ -47,14 +61,17 @@ APLICACION::APLICACION(int& argc, char** argv, std::string carpetaTrabajo)
     : QApplication(argc, argv), carpetaTrabajo_(std::move(carpetaTrabajo)) {}
 
 bool APLICACION::notify(QObject* receptor, QEvent* evento) {
-  std::string texto;
+  std::string texto, detalle;
   try {
     return QApplication::notify(receptor, evento);
+  } catch (const Error& e) {
+    texto = TEXTOERROR(e);
+    detalle = e.fullText();
   } catch (const std::exception& e) {
-    texto = textoError(e);
+    texto = detalle = e.what();
   }
   // An exception must not cross Qt's event loop: it is reported here.
-  anotaError(carpetaTrabajo_, texto);
+  anotaError(carpetaTrabajo_, detalle);
   ui::presenter().error(nullptr, texto);
   return false;
 }
@@ -111,6 +128,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   if (numeroEmpresaArgumento(argumento) == 0) return 0;
 
   APLICACION app(argc, argv, opciones.carpetaTrabajo);
+  const RegistroInstalado registro(opciones.carpetaTrabajo);
   CorePresenter presentador;
   const PresentadorInstalado instalado(&presentador);
   std::unique_ptr<GanchoCaptura> gancho;
@@ -130,7 +148,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
     try {
       CIERRA();
     } catch (const Error& e) {
-      falla(e.fullText());
+      falla(INFORMAERROR(e));
       bien = false;
     }
     resetCoreGlobals();

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Log.h"
 #include "core/Mensajes.h"
+#include "core/TextoError.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
@@ -48,8 +49,8 @@ DBSERVER::OpenRetry reintentos(const std::string& fichero) {
       intentos = 100;
     }
     if (++intentos > 2) {
-      // A "no" in the box ends the run there; otherwise the error goes on.
-      XM(Value(e.OSCODE));
+      // The error goes on to whoever reports it in words; its codes to the log.
+      ANOTAERROR(e, "la apertura de " + fichero);
       return false;
     }
     confirmaTodas();

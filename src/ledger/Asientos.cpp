@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "core/Servidores.h"
 #include "platform/dbf/CommitGroup.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/FieldCodec.h"
 #include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -111,6 +113,7 @@ void ASIENTOS::grabaEnUnidad(std::string_view tipo, double numero, Date fecha, s
   FDIARIOTXT& x = diatxt();
   const std::string t(tipo), m(multi);
   REDUCEAPUNTES(apuntes);
+  compruebaImportes(d, t, numero);
 
   // A text read from the table belongs to the sub-entry of its MULTI; one
   // not yet stored (number 0) to whichever entry takes it. Each text is
@@ -182,6 +185,20 @@ void ASIENTOS::grabaEnUnidad(std::string_view tipo, double numero, Date fecha, s
     if (x.GOTO(rec)) x.BORRAREGISTRO();
     r.at(1) = Value(0);
   }
+}
+
+void ASIENTOS::compruebaImportes(FDIARIO& d, const std::string& tipo, double numero) const {
+  const DbfTable* tabla = d.dbfTable();
+  if (!tabla) return;
+  const FieldDef& campo = tabla->fieldDef(d.FIELDPOS("IMPORTE"));
+  // Before the entry is touched: the field would refuse it half way, and a
+  // credit takes a column for its sign.
+  for (const LINEAASIENTO& l : aapuntes_)
+    if (!dbf::fitsNumber(l.importe, campo.length, campo.decimals))
+      throw Error(EG_DATAWIDTH, "GRABA",
+                  "El asiento " + tipo + " " + LTrim(Str(numero)) + " llevaría a la cuenta " + RTrim(l.cuenta) +
+                      " un apunte de " + AllTrim(Str(l.importe, 20, campo.decimals)) + " que no cabe en el diario",
+                  d.FILESPEC());
 }
 
 void ASIENTOS::finUnidad() {

@@ -120,6 +120,8 @@ class ASIENTOS {
   void grabaEnUnidad(std::string_view tipo, double numero, Date fecha, std::string_view tpasiento,
                      std::string_view claveOri, std::vector<APUNTECONTABLE>& apuntes, const Array& textos,
                      const Array& antiguos, std::string_view multi);
+  // Error naming the entry when a line of AAPUNTES does not fit IMPORTE.
+  void compruebaImportes(FDIARIO& d, const std::string& tipo, double numero) const;
   void finUnidad();
   void deshaceUnidad();
 

@@ -1,5 +1,6 @@
 #include "transfer/Arranque.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/DatosVideo.h"
@@ -9,18 +10,33 @@
 #include "core/Parametros.h"
 #include "core/Plantillas.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
-std::uint16_t numeroEmpresaArgumento(const std::string& argumento) {
+std::uint32_t numeroEmpresaArgumento(const std::string& argumento) {
   std::size_t i = 0;
   while (i < argumento.size() && argumento[i] == ' ') ++i;
   std::uint32_t n = 0;
   for (; i < argumento.size() && argumento[i] >= '0' && argumento[i] <= '9'; ++i)
-    n = (n * 10 + static_cast<std::uint32_t>(argumento[i] - '0')) & 0xFFFFFFu;
-  return static_cast<std::uint16_t>(n & 0xFFFFu);
+    n = std::min<std::uint32_t>(n * 10 + static_cast<std::uint32_t>(argumento[i] - '0'), kMayorEmpresa + 1);
+  return n;
 }
+
+namespace {
+
+// The company number as the user typed it (leading digits, without the
+// zeros before them), for a number too large to hold.
+std::string digitosEmpresa(const std::string& argumento) {
+  std::size_t i = 0;
+  while (i < argumento.size() && (argumento[i] == ' ' || argumento[i] == '0')) ++i;
+  std::size_t fin = i;
+  while (fin < argumento.size() && argumento[fin] >= '0' && argumento[fin] <= '9') ++fin;
+  return argumento.substr(i, fin - i);
+}
+
+}  // namespace
 
 std::string carpetaEmpresa(const std::string& dirPrograma, std::uint16_t empresa) {
   char numero[8];
@@ -38,8 +54,16 @@ void ABREEMPRESA(std::uint16_t empresa) {
 
 ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo) {
   ResultadoArranque r;
-  const std::uint16_t empresa = numeroEmpresaArgumento(argumento);
-  if (empresa == 0) return r;
+  const std::uint32_t numero = numeroEmpresaArgumento(argumento);
+  if (numero == 0) return r;
+  if (numero > kMayorEmpresa) {
+    // Nothing derived or touched, as for a missing company folder.
+    r.estado = ResultadoArranque::Fallo;
+    r.mensaje = "No existe la empresa " + digitosEmpresa(argumento) + ": los números de empresa van de 1 a " +
+                std::to_string(kMayorEmpresa);
+    return r;
+  }
+  const auto empresa = static_cast<std::uint16_t>(numero);
   std::string trabajo = dirTrabajo;
   while (trabajo.size() > 1 && (trabajo.back() == '/' || trabajo.back() == '\\')) trabajo.pop_back();
   ponDirPrograma(os::parentDir(trabajo));
@@ -74,7 +98,7 @@ ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTr
   } catch (const Error& e) {
     CIERRA();
     r.estado = ResultadoArranque::Fallo;
-    r.mensaje = e.DESCRIPTION;
+    r.mensaje = INFORMAERROR(e);
     return r;
   }
   r.estado = ResultadoArranque::Abierta;

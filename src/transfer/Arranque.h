@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <string>
 
-// The number of the first argument: its leading digits (after blanks) as a
-// 16-bit number; 0 when it does not begin with one.
-std::uint16_t numeroEmpresaArgumento(const std::string& argumento);
+// The largest company number: company numbers are 16-bit.
+constexpr std::uint32_t kMayorEmpresa = 65535;
+
+// The number of the first argument: its leading digits (after blanks); 0
+// when it does not begin with one. Never cut to 16 bits: a number past
+// kMayorEmpresa stays past it (a very long one gives kMayorEmpresa + 1), so
+// that it is refused rather than taken for another company.
+std::uint32_t numeroEmpresaArgumento(const std::string& argumento);
 
 // The company folder: product folder + "VRK" + the number in three digits
 // at least + separator.
@@ -25,7 +30,8 @@ struct ResultadoArranque {
 // APP:START up to the window. dirTrabajo is the folder the program runs
 // from; its last component is left out to give the product folder.
 // SinEmpresa: nothing was derived, set or touched. Fallo: the product
-// folder's layout is wrong (nothing deleted) or the company cannot open.
+// folder's layout is wrong (nothing deleted), the company does not exist
+// (its folder is missing, or its number is past kMayorEmpresa) or cannot open.
 ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo);
 
 // ABREEMPRESA: identity, search path, registry, company parameters read.

@@ -1,8 +1,11 @@
 #include "transfer/AsientosOrigen.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/dbf/FieldCodec.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 
 bool SeleccionAsientos::selecciona(Date fec, std::int64_t asi) const {
@@ -23,10 +26,19 @@ std::int64_t valorAsi(const std::string& asi) {
   return negativo ? -v : v;
 }
 
-bool cabeEnImporte(double v) {
-  if (!std::isfinite(v)) return false;
-  const double r = std::round(v * 100.0) / 100.0;
-  return r <= 99999999999.99 && r >= -9999999999.99;
+bool cabeEnImporte(double v) { return dbf::fitsNumber(v, 14, 2); }
+
+std::vector<ApunteDiario> apuntesDiario(const AsientoOrigen& a, const CuentaDestino& cuenta) {
+  std::vector<ApunteDiario> v;
+  for (const LineaOrigen& l : a.lineas) {
+    const std::string c = RTrim(cuenta ? cuenta(l.cta) : l.cta);
+    const double importe = l.dh == "D" ? l.importe : -l.importe;
+    auto it = std::find_if(v.begin(), v.end(), [&](const ApunteDiario& x) { return x.cuenta == c; });
+    if (it == v.end()) v.push_back({c, importe, l.recno});
+    else it->importe += importe;
+  }
+  for (ApunteDiario& x : v) x.importe = Round(x.importe, 2);
+  return v;
 }
 
 void equilibra(AsientoOrigen& a) {
@@ -39,9 +51,10 @@ void equilibra(AsientoOrigen& a) {
   u.importe = std::fabs(nuevo);
 }
 
-LecturaAsientos::LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion)
+LecturaAsientos::LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion, CuentaDestino cuenta)
     : f_(f),
       sel_(seleccion),
+      cuenta_(std::move(cuenta)),
       cAsi_(f.campo("ASI")),
       cFec_(f.campo("FEC")),
       cRef_(f.campo("REF")),
@@ -73,6 +86,12 @@ std::optional<AsientoOrigen> LecturaAsientos::siguiente() {
     l.importe = f_.numero(cImp_);
     l.dh = Upper(AllTrim(f_.texto(cTip_)));
     const std::string donde = "El registro " + std::to_string(l.recno) + " de " + f_.ruta();
+    // A blank account would be booked to a made-up one, and an entry
+    // without a date would stand outside every period.
+    if (AllTrim(l.cta).empty())
+      throw Error(EG_CORRUPTION, "IMPORTARASIENTOS", donde + " no tiene cuenta (CTA en blanco)", f_.ruta());
+    if (f_.fecha(cFec_).isEmpty())
+      throw Error(EG_CORRUPTION, "IMPORTARASIENTOS", donde + " no tiene fecha (FEC en blanco)", f_.ruta());
     if (l.dh != "D" && l.dh != "H")
       throw Error(EG_CORRUPTION, "IMPORTARASIENTOS",
                   donde + " tiene el tipo de apunte \"" + f_.texto(cTip_) + "\"; ha de ser D o H", f_.ruta());
@@ -89,6 +108,16 @@ std::optional<AsientoOrigen> LecturaAsientos::siguiente() {
                 "El asiento " + std::to_string(a.numero) + " de " + f_.ruta() +
                     " no cabe en el apunte una vez cuadrado (registro " + std::to_string(a.lineas.back().recno) + ")",
                 f_.ruta());
+  // The journal keeps one signed posting per account: a credit of ten
+  // thousand million or more, or lines that add up past the field, would be
+  // stored as asterisks.
+  for (const ApunteDiario& x : apuntesDiario(corregido, cuenta_))
+    if (!cabeEnImporte(x.importe))
+      throw Error(EG_CORRUPTION, "IMPORTARASIENTOS",
+                  "El asiento " + std::to_string(a.numero) + " de " + f_.ruta() + " llevaría a la cuenta " +
+                      x.cuenta + " un apunte de " + AllTrim(Str(x.importe, 20, 2)) +
+                      " que no cabe en el diario (registro " + std::to_string(x.recno) + ")",
+                  f_.ruta());
   return a;
 }
 

@@ -8,6 +8,7 @@
 // line correction. Plain values; no table is touched.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,20 +42,38 @@ struct SeleccionAsientos {
 // digits; anything else ends the number (none: 0).
 std::int64_t valorAsi(const std::string& asi);
 
-// An amount the field IMPORTE (N 14.2) can hold.
+// An amount the field IMPORTE (N 14.2) can hold: up to 99,999,999,999.99,
+// down to -9,999,999,999.99 (the sign takes a column).
 bool cabeEnImporte(double v);
+
+// The postings the journal will hold for the entry: one per account (by
+// the code `cuenta` gives for a source code), its lines' signed sum (debit
+// positive), rounded to cents, in order of first appearance, as the entry
+// engine merges them.
+struct ApunteDiario {
+  std::string cuenta;
+  double importe = 0;
+  std::uint32_t recno = 0;  // its first line
+};
+using CuentaDestino = std::function<std::string(const std::string&)>;
+std::vector<ApunteDiario> apuntesDiario(const AsientoOrigen& a, const CuentaDestino& cuenta);
 
 // Corrects the last line so the entry balances (unless it is within 0.001).
 void equilibra(AsientoOrigen& a);
 
 class LecturaAsientos {
  public:
-  // REQUIRES: f has the journal's fields (camposDiario()).
-  LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion);
+  // REQUIRES: f has the journal's fields (camposDiario()). `cuenta` gives
+  // the company's code of a source code, as the import will write it (none:
+  // the source code, trailing blanks cut); the journal's postings of each
+  // entry are checked by it.
+  LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion, CuentaDestino cuenta = {});
   // From the first selected record.
   void primero();
   // The next entry; none at the end. Throws Error naming the record for a
-  // bad side, amount, date or number.
+  // bad side, amount, date or number, a blank account or an empty date, and
+  // naming the entry for a journal posting (the corrected last line, or an
+  // account's merged sum) that the journal's IMPORTE cannot hold.
   std::optional<AsientoOrigen> siguiente();
   // Reads every entry once: Error at the first fault; returns the count of
   // selected lines and the record numbers of the first and last.
@@ -69,5 +88,6 @@ class LecturaAsientos {
   void avanza();
   FicheroOrigen& f_;
   SeleccionAsientos sel_;
+  CuentaDestino cuenta_;
   int cAsi_, cFec_, cRef_, cCta_, cImp_, cTip_;
 };

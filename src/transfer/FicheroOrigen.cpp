@@ -58,7 +58,18 @@ std::string ficheroOrigen(const std::string& carpeta, const std::string& prefijo
 FicheroOrigen::FicheroOrigen(const std::string& ruta, const std::vector<CampoRequerido>& requeridos) : ruta_(ruta) {
   const std::string real = os::resolve(ruta);
   if (!os::exists(real)) throw errorFichero(ruta, "no existe", EG_OPEN);
-  file_ = os::File(real, os::OpenOptions{false, os::LockMode::Read, false, false}, "FICHEROORIGEN");
+  try {
+    file_ = os::File(real, os::OpenOptions{false, os::LockMode::Read, false, false}, "FICHEROORIGEN");
+  } catch (const Error& e) {
+    // The file layer's cause alone would not say which file.
+    Error r = errorFichero(ruta,
+                           e.OSCODE == OS_SHARING        ? "lo está usando otro programa"
+                           : e.OSCODE == OS_ACCESSDENIED ? "permiso denegado"
+                                                         : e.DESCRIPTION,
+                           e.GENCODE);
+    r.OSCODE = e.OSCODE;
+    throw r;
+  }
   const std::uint64_t tam = file_.size();
   unsigned char h[32];
   if (tam < 32 || file_.readAt(h, 32, 0) != 32) throw errorFichero(ruta, "no es una tabla DBF (cabecera incompleta)");

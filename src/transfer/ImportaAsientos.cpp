@@ -6,6 +6,7 @@
 #include "core/Mensajes.h"
 #include "core/Registros.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
 #include "platform/dbf/DbfTable.h"
@@ -79,10 +80,10 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   std::unique_ptr<LecturaAsientos> lectura;
   try {
     origen = std::make_unique<FicheroOrigen>(diario, camposDiario());
-    lectura = std::make_unique<LecturaAsientos>(*origen, sel);
+    lectura = std::make_unique<LecturaAsientos>(*origen, sel, cuentaConvertida);
     resumen = lectura->comprueba();
   } catch (const Error& e) {
-    return rechaza(opciones, e.DESCRIPTION);
+    return rechaza(opciones, INFORMAERROR(e));
   }
   if (resumen.entradas == 0)
     return rechaza(opciones, "No hay ningún asiento entre estos límites\r\nDesde " + limite1 + " hasta " + limite2);
@@ -93,7 +94,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     FicheroOrigen f(subcuentas, camposSubcuentas());
     nombres = nombresSubcuentas(f);
   } catch (const Error& e) {
-    return rechaza(opciones, e.DESCRIPTION);
+    return rechaza(opciones, INFORMAERROR(e));
   }
 
   // The numbers to come must fit the company's NUMERO fields: a wider one
@@ -113,7 +114,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     }
   } catch (const Error& e) {
     cierraSlots({kSlotExtras, kSlotExapuntes});
-    return rechaza(opciones, e.DESCRIPTION);
+    return rechaza(opciones, INFORMAERROR(e));
   }
 
   ResultadoImportacion r;
@@ -178,12 +179,12 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     r.mensaje = mensajeInterrumpida(
         r.unidades, "asientos",
         "el asiento " + std::to_string(fuente) + " (registro " + std::to_string(registro) + ") de " + diario,
-        e.DESCRIPTION);
+        INFORMAERROR(e));
   }
   try {
     if (escritorPropio) escritorPropio->CIERRA();
   } catch (const Error& e) {
-    if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, e.DESCRIPTION);
+    if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, INFORMAERROR(e));
   }
   // The writer goes first: its group rolls back any unit still open (a failed
   // CIERRA), which the joined tables would otherwise commit alone on closing.

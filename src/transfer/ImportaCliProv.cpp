@@ -6,6 +6,7 @@
 #include "core/MensEspera.h"
 #include "core/Mensajes.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
 #include "platform/os/Path.h"
@@ -114,12 +115,12 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
         dejaPintar();
       } catch (const Error& e) {
         r.mensaje = mensajeInterrumpida(
-            r.unidades, rotulo, "el registro " + std::to_string(origen.recno()) + " de " + fichero, e.DESCRIPTION);
+            r.unidades, rotulo, "el registro " + std::to_string(origen.recno()) + " de " + fichero, INFORMAERROR(e));
         break;
       }
     }
   } catch (const Error& e) {
-    r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, e.DESCRIPTION);
+    r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, INFORMAERROR(e));
   }
   if (cuentasAbiertas) {
     const std::string fallo = cierraSlots({kSlotCuentas});
@@ -156,7 +157,7 @@ ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion& opciones
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposClientesProveedores());
   } catch (const Error& e) {
-    return rechaza(opciones, e.DESCRIPTION);
+    return rechaza(opciones, INFORMAERROR(e));
   }
   if (clientes)
     return importa<FCLIENTES>(opciones, kSlotClientes, "clientes", fichero, operacion, iva, prefijos, *origen);

@@ -2,6 +2,7 @@
 #include "core/MensEspera.h"
 #include "core/Mensajes.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "core/tablas/TablasCore.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -19,7 +20,7 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposSubcuentas());
   } catch (const Error& e) {
-    return rechaza(opciones, e.DESCRIPTION);
+    return rechaza(opciones, INFORMAERROR(e));
   }
   ResultadoImportacion r;
   const int cCta = origen->campo("CTA");
@@ -48,12 +49,12 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
         dejaPintar();
       } catch (const Error& e) {
         r.mensaje = mensajeInterrumpida(
-            r.unidades, "cuentas", "el registro " + std::to_string(origen->recno()) + " de " + fichero, e.DESCRIPTION);
+            r.unidades, "cuentas", "el registro " + std::to_string(origen->recno()) + " de " + fichero, INFORMAERROR(e));
         break;
       }
     }
   } catch (const Error& e) {
-    r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, e.DESCRIPTION);
+    r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, INFORMAERROR(e));
   }
   // The registry reopens it on its next use.
   if (cuentas) {

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Mensajes.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
@@ -56,7 +57,7 @@ std::string cierraSlots(std::initializer_list<int> slots) {
     try {
       GSERVIDORES->DBFCIERRA(slot);
     } catch (const Error& e) {
-      if (fallo.empty()) fallo = e.DESCRIPTION;
+      if (fallo.empty()) fallo = INFORMAERROR(e);
     }
   }
   return fallo;

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "core/Mensajes.h"
+#include "core/TextoError.h"
 #include "platform/runtime/Error.h"
 #include "transfer/Conversion.h"
 #include "transfer/FicheroOrigen.h"
@@ -17,7 +18,7 @@ bool MIRADIGITOS(const OpcionesImportacion& opciones, EleccionesImportacion& ele
     if (e.GENCODE == EG_OPEN)
       MUESTRAERROR(opciones.owner, "No hay ningun fichero diario en la carpeta de importación\r\n" + fichero);
     else
-      MUESTRAERROR(opciones.owner, e.DESCRIPTION);
+      MUESTRAERROR(opciones.owner, INFORMAERROR(e));
     return false;
   }
   GDIGITOSORIGEN = ancho;

@@ -3,6 +3,7 @@
 // output and what it leaves on disk.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +55,8 @@ struct Ejecucion {
 // Runs `programa` with `argumentos` from folder `desde`, with the
 // environment changed by `entorno` (an empty value removes the variable).
 Ejecucion ejecuta(const std::string& programa, const std::vector<std::string>& argumentos, const std::string& desde,
-                  const std::map<std::string, std::string>& entorno, const std::string& carpetaSalidas) {
+                  const std::map<std::string, std::string>& entorno, const std::string& carpetaSalidas,
+                  int usuario = -1) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string s = *e;
@@ -84,6 +86,9 @@ Ejecucion ejecuta(const std::string& programa, const std::vector<std::string>& a
     if (fo < 0 || fe < 0) _exit(126);
     dup2(fo, 1);
     dup2(fe, 2);
+    if (usuario >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(usuario)) != 0 ||
+                         setuid(static_cast<uid_t>(usuario)) != 0))
+      _exit(125);
     execve(programa.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -177,6 +182,63 @@ TEST_F(TrasvaseTest, SinCarpetaComunAvisaYNoBorraNada) {
   EXPECT_THAT(r.errores, ::testing::HasSubstr("trasvase: "));
   EXPECT_EQ(arbol(producto), antes);
   EXPECT_TRUE(fs::exists(salidas.path() + "/error.png")) << "the message box was shown";
+}
+
+// 65537 cut to 16 bits is company 1, which the product folder has: the
+// number is refused as an unknown company, and nothing is touched.
+TEST_F(TrasvaseTest, EmpresaDeMasDe16BitsEsDesconocida) {
+  const auto antes = arbol(producto);
+  const Ejecucion r =
+      ejecuta(programa, {"65537"}, otra.path(),
+              {{"QT_QPA_PLATFORM", "offscreen"}, {"TRASVASE_CAPTURA", salidas.path() + "/error.png"}},
+              salidas.path());
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_THAT(r.errores, ::testing::HasSubstr("trasvase: No existe la empresa 65537"));
+  EXPECT_EQ(arbol(producto), antes);
+  EXPECT_THAT(marcas(), ::testing::IsEmpty());
+}
+
+// A company whose folder and files refuse writes, as a user meets it: one
+// sentence that names the company's folder and the cause, the codes in
+// error.log beside the program, the company as it was. Permissions do not
+// stop root, so as root the program runs as "nobody", the owner of all
+// but the company.
+TEST_F(TrasvaseTest, EmpresaSinPermisoDeEscrituraLoDiceEnUnaFrase) {
+  constexpr int kNadie = 65534;
+  const bool root = ::geteuid() == 0;
+  const std::string empresa = producto + "VRK001";
+  const auto abierta = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                       fs::perms::others_read | fs::perms::others_exec;
+  std::vector<std::string> cerradas = {empresa};
+  for (const auto& e : fs::directory_iterator(empresa)) cerradas.push_back(e.path().string());
+  if (root) {
+    for (const std::string& d : {productoDir.path(), otra.path(), salidas.path()}) {
+      fs::permissions(d, abierta);
+      ASSERT_EQ(::chown(d.c_str(), kNadie, kNadie), 0);
+    }
+    for (const auto& e : fs::recursive_directory_iterator(producto)) {
+      if (!e.path().string().starts_with(empresa)) {
+        ASSERT_EQ(::lchown(e.path().c_str(), kNadie, kNadie), 0);
+      }
+    }
+  } else {
+    for (const std::string& c : cerradas)
+      fs::permissions(c, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+  }
+  const auto antes = arbol(empresa);
+  const Ejecucion r =
+      ejecuta(programa, {"1"}, otra.path(),
+              {{"QT_QPA_PLATFORM", "offscreen"}, {"TRASVASE_CAPTURA", salidas.path() + "/error.png"}},
+              salidas.path(), root ? kNadie : -1);
+  if (!root)
+    for (const std::string& c : cerradas) fs::permissions(c, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.estado, 1) << r.errores;
+  EXPECT_THAT(r.errores, ::testing::HasSubstr("trasvase: No se puede escribir en la carpeta de la empresa " + empresa +
+                                              "/: permiso denegado\n"));
+  EXPECT_THAT(r.errores, ::testing::Not(::testing::HasSubstr("XM en")));
+  EXPECT_THAT(lee(producto + "bin/error.log"), ::testing::HasSubstr("OS 5"));
+  EXPECT_EQ(arbol(empresa), antes);
 }
 
 TEST(Entorno, CarpetaDelEjecutable) {

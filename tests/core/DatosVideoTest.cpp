@@ -285,12 +285,10 @@ TEST_F(DatosVideoTest, ATableThatCannotBeOpenedLeavesNoRowsAndStaysAsItWas) {
   {
     std::ofstream(os::native(video() + ".dbf"), std::ios::binary) << "esto no es una tabla";
   }
-  pantalla.answerDiagnostic(true);
   auto v = abre();
   EXPECT_THAT(v->AVIDEO(), IsEmpty());
   v->PUSHSECUENCIA("E05");
   v->AGREGAVENTANA(VentanaFalsa({1, 2, 3, 4}));
-  pantalla.answerDiagnostic(true);
   v->GRABAR();
   EXPECT_TRUE(v->SIMODIFICADO());
   ponPausaApertura(nullptr);

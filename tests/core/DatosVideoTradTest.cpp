@@ -140,7 +140,6 @@ TEST_F(DatosVideoTradTest, AFileThatCannotBeOpenedGivesNoOverridesAndSavesNothin
   {
     std::ofstream(os::native(trad()), std::ios::binary) << "esto no es una tabla";
   }
-  pantalla.answerDiagnostic(true).answerDiagnostic(true);
   auto v = abre();
   EXPECT_THAT(v->ATRAD(), IsEmpty());
   v->PUSHSECUENCIA("L01");

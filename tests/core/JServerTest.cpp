@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/JServer.h"
 #include "core/Log.h"
+#include "core/TextoError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -80,20 +81,26 @@ TEST_F(JServerTest, OpensWithOrderOneInForceAndTheBareNameInTheDefaultFolder) {
   EXPECT_TRUE(pausas.empty());
 }
 
-TEST_F(JServerTest, AMissingFileIsTriedThreeTimesThenShownAndThrown) {
+// No diagnostic box ("2-[N]", a line of the program): the Error goes on to
+// whoever reports it in words, and its codes go to the error log.
+TEST_F(JServerTest, AMissingFileIsTriedThreeTimesThenLoggedAndThrown) {
   ui::ScriptedUi ui;
-  ui.answerDiagnostic(true);
+  std::vector<std::string> registro;
+  ponRegistroErrores([&](const std::string& l) { registro.push_back(l); });
   int code = 0;
   try {
     JSERVER t(dir.file("Nada"));
   } catch (const Error& e) {
     code = e.OSCODE;
+    EXPECT_EQ(TEXTOERROR(e), "No existe el fichero " + e.FILENAME);
   }
+  ponRegistroErrores(nullptr);
   EXPECT_EQ(code, 2);
   EXPECT_THAT(pausas, ElementsAre(1000, 1000));
-  ASSERT_EQ(ui.count(ui::MessageKind::Diagnostic), 1u);
-  EXPECT_THAT(ui.texts(ui::MessageKind::Diagnostic)[0], HasSubstr("2-[N]"));
+  EXPECT_EQ(ui.count(ui::MessageKind::Diagnostic), 0u);
   EXPECT_EQ(ui.count(ui::MessageKind::Question), 0u);
+  ASSERT_EQ(registro.size(), 1u);
+  EXPECT_THAT(registro[0], AllOf(HasSubstr("OS 2"), HasSubstr("la apertura de " + dir.file("Nada"))));
 }
 
 // A process that holds the table until told to let it go.
@@ -150,7 +157,7 @@ TEST_F(JServerTest, ATableHeldElsewhereAsksAndANoFailsAtOnce) {
   const std::string path = creaTabla();
   Tenedor tenedor(path);
   ui::ScriptedUi ui;
-  ui.answerNo("¿ REINTENTAMOS ?").answerDiagnostic(true);
+  ui.answerNo("¿ REINTENTAMOS ?");
   int code = 0;
   try {
     JSERVER t(path);

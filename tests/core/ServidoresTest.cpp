@@ -387,7 +387,6 @@ TEST_F(ServidoresTest, DoubtfulFileThatIsNoTableGivesNothing) {
   std::vector<int> pausas;
   ponPausaApertura([&pausas](int ms) { pausas.push_back(ms); });
   escribe(producto->enEmpresa("raro.dbf"), "esto no es una tabla");
-  ui.answerDiagnostic(true);
   EXPECT_EQ(ABREDBFDUDOSO(producto->enEmpresa("raro.dbf")), nullptr);
   EXPECT_THAT(pausas, ElementsAre(1000, 1000));  // three attempts in all
   ponPausaApertura(nullptr);

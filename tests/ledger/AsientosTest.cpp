@@ -108,6 +108,31 @@ TEST_F(AsientosTest, GrabaWritesHeaderThenLinesWithTheEntryKey) {
   EXPECT_THAT(COMPRUEBADIARIO(*GSERVIDORES->N(17), *GSERVIDORES->N(18)), IsEmpty());
 }
 
+// The journal's IMPORTE is N 14.2: a merged credit reaches only
+// -9,999,999,999.99. A posting past it is refused naming the entry, and
+// the entry it would replace stays as it was (no asterisks).
+TEST_F(AsientosTest, APostingTooWideForTheJournalIsRefusedBeforeTheEntryIsTouched) {
+  ASIENTOS w;
+  std::vector<APUNTECONTABLE> buena = apuntes({{"4300001", 9999999999.99}, {"7000001", -9999999999.99}});
+  w.GRABA("X", 15, fecha(3, 2, 2024), "M", "M001", buena, Array{}, Array{});
+  const std::vector<Fila> antes = diario();
+  ASSERT_EQ(asiento(antes), (std::vector<Apunte>{{"", 0}, {"4300001", 9999999999.99}, {"7000001", -9999999999.99}}));
+  std::vector<APUNTECONTABLE> mala =
+      apuntes({{"4300001", 12000000000.0}, {"7000001", -6000000000.0}, {"7000001", -6000000000.0}});
+  Array viejos;
+  for (const Fila& f : antes) viejos.add(Array{Value(f.recno)});
+  try {
+    w.GRABA("X", 15, fecha(3, 2, 2024), "M", "M001", mala, Array{}, viejos);
+    ADD_FAILURE() << "posted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.GENCODE, EG_DATAWIDTH);
+    EXPECT_EQ(e.DESCRIPTION,
+              "El asiento X 15 llevaría a la cuenta 7000001 un apunte de -12000000000.00 que no cabe en el diario");
+  }
+  EXPECT_EQ(asiento(diario()), asiento(antes));
+  EXPECT_THAT(COMPRUEBADIARIO(*GSERVIDORES->N(17), *GSERVIDORES->N(18)), IsEmpty());
+}
+
 TEST_F(AsientosTest, NothingToPostDeletesEveryOldRecordAndText) {
   ASIENTOS w;
   std::vector<APUNTECONTABLE> lista = apuntes({{"a", 10}, {"b", -10}});

@@ -484,6 +484,9 @@ TEST_F(DbfTool, BadDataLoadsNothing) {
       {"a.json", R"([{"CUENTA":"1"},{"NOSUCH":1}])", "row 2: the table has no field \"NOSUCH\""},
       {"b.json", R"([{"CUENTA":"1"},{"FECHA":"2024-13-01"}])", "row 2, field FECHA: date expected"},
       {"c.tsv", "CUENTA\tNUMERO\n1\t2\n3\tx\n", "row 2, field NUMERO: number expected"},
+      // Too wide for N 5 and N 8,2: refused, not stored as asterisks.
+      {"e.tsv", "CUENTA\tNUMERO\n1\t2\n3\t123456\n", "row 2, field NUMERO: \"123456\" does not fit N 5,0"},
+      {"f.json", R"([{"CUENTA":"1"},{"IMPORTE":-99999.99}])", "row 2, field IMPORTE: -99999.99 does not fit N 8,2"},
       {"d.json", R"([{"CUENTA":"1"},)", "JSON:"},
   };
   for (const auto& c : cases) {

@@ -3,12 +3,17 @@
 
 #include <fstream>
 
+#include "SistemaDenegado.h"
+#include "core/Debug.h"
 #include "core/Globals.h"
+#include "core/JServer.h"
 #include "core/Parametros.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
 #include "platform/ui/testing/ScriptedUi.h"
@@ -18,8 +23,11 @@
 namespace {
 
 TEST(NumeroEmpresa, DelPrimerArgumento) {
-  const std::pair<const char*, unsigned> casos[] = {{"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
-                                                    {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65541", 5}};
+  const std::pair<const char*, std::uint32_t> casos[] = {{"", 0},       {"0", 0},  {"abc", 0}, {"7", 7},    {"12", 12},
+                                                    {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65535", 65535},
+                                                    // Past 16 bits: never another company's number.
+                                                    {"65536", 65536}, {"65541", 65536},
+                                                    {"99999999999999999999999", 65536}};
   for (const auto& [a, n] : casos) EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
 }
 
@@ -114,6 +122,45 @@ TEST_F(ArranqueTest, EmpresaSinCarpetaNoTocaNada) {
   EXPECT_NE(r.mensaje.find("No existe la empresa 8"), std::string::npos) << r.mensaje;
   EXPECT_NE(r.mensaje.find("VRK008"), std::string::npos) << r.mensaje;
   EXPECT_TRUE(os::exists(dir + "tmp/guardar.txt"));
+}
+
+// 65543 cut to 16 bits would be company 7, which exists.
+TEST_F(ArranqueTest, EmpresaDeMasDe16BitsEsDesconocida) {
+  std::ofstream(dir + "tmp/guardar.txt") << "x";
+  for (const char* a : {"65543", "065543", "65536", "4295032839"}) {
+    SCOPED_TRACE(a);
+    const ResultadoArranque r = ARRANCA(a, dir + "bin");
+    EXPECT_EQ(r.estado, ResultadoArranque::Fallo);
+    EXPECT_NE(r.mensaje.find(std::string("No existe la empresa ") + (a[0] == '0' ? a + 1 : a)), std::string::npos)
+        << r.mensaje;
+    EXPECT_FALSE(GSERVIDORES);
+    EXPECT_TRUE(os::exists(dir + "tmp/guardar.txt"));
+  }
+}
+
+// A company on a read-only disk: one sentence that names its file and the
+// cause, not the diagnostic box with a code and a line of the program; the
+// codes go to the error log.
+TEST_F(ArranqueTest, EmpresaDeSoloLecturaLoDiceEnUnaFrase) {
+  ponPausaApertura([](int) {});
+  ponFinEjecucion([](int) {});
+  std::vector<std::string> registro;
+  ponRegistroErrores([&](const std::string& l) { registro.push_back(l); });
+  ResultadoArranque r;
+  {
+    testtransfer::SistemaDenegado denegado(dir + "VRK007/", testtransfer::SistemaDenegado::SoloLectura);
+    r = ARRANCA("7", dir + "bin");
+  }
+  ponRegistroErrores(nullptr);
+  ponFinEjecucion(nullptr);
+  ponPausaApertura(nullptr);
+  EXPECT_EQ(r.estado, ResultadoArranque::Fallo);
+  EXPECT_THAT(r.mensaje, ::testing::AllOf(::testing::StartsWith("No se puede escribir en "),
+                                          ::testing::HasSubstr(dir + "VRK007/"),
+                                          ::testing::EndsWith(": permiso denegado")));
+  EXPECT_EQ(ui.count(ui::MessageKind::Diagnostic), 0u);
+  ASSERT_FALSE(registro.empty());
+  EXPECT_THAT(registro.front(), ::testing::HasSubstr("OS 5"));
 }
 
 }  // namespace

@@ -148,6 +148,98 @@ TEST_F(AsientosOrigenTest, DatosQueNoSePuedenImportarNombranElRegistro) {
   for (const auto& c : casos) EXPECT_THAT(rechazo(c.v), HasSubstr(c.motivo));
 }
 
+// A line without an account or a date is refused rather than booked to a
+// made-up account or left outside every period.
+TEST_F(AsientosOrigenTest, CuentaOFechaEnBlancoNombranElRegistro) {
+  const struct {
+    std::vector<ApunteOrigen> v;
+    const char* motivo;
+  } casos[] = {
+      {{{"1", kDia, "a", "430001", 10, "D"}, {"1", kDia, "a", "      ", 10, "H"}},
+       "El registro 2 de"},
+      {{{"1", kDia, "a", "430001", 10, "D"}, {"1", kDia, "a", "      ", 10, "H"}}, "no tiene cuenta"},
+      {{{"1", Date(), "a", "430001", 10, "D"}, {"1", Date(), "a", "700000", 10, "H"}}, "El registro 1 de"},
+      {{{"1", Date(), "a", "430001", 10, "D"}}, "no tiene fecha"},
+      {{{"1", kDia, "a", "430001", 10, "D"}, {"1", Date(), "a", "700000", 10, "H"}}, "El registro 2 de"},
+  };
+  for (const auto& c : casos) EXPECT_THAT(rechazo(c.v), HasSubstr(c.motivo));
+}
+
+// The journal stores one signed amount per account and entry, in N 14.2:
+// a credit reaches only -9,999,999,999.99 though a debit reaches
+// 99,999,999,999.99.
+TEST_F(AsientosOrigenTest, ApuntesDelDiarioQueNoCabenNombranElAsiento) {
+  const struct {
+    const char* caso;
+    std::vector<ApunteOrigen> v;
+    std::string motivo;  // empty: accepted
+  } casos[] = {
+      {"el mayor abono",
+       {{"1", kDia, "a", "430001", 9999999999.99, "D"}, {"1", kDia, "a", "700000", 9999999999.99, "H"}},
+       ""},
+      {"el mayor cargo",
+       {{"1", kDia, "a", "430001", 99999999999.99, "D"},
+        {"1", kDia, "a", "700000", 9999999999.99, "H"},
+        {"1", kDia, "a", "700001", 9999999999.99, "H"},
+        {"1", kDia, "a", "700002", 9999999999.99, "H"},
+        {"1", kDia, "a", "700003", 9999999999.99, "H"},
+        {"1", kDia, "a", "700004", 9999999999.99, "H"},
+        {"1", kDia, "a", "700005", 9999999999.99, "H"},
+        {"1", kDia, "a", "700006", 9999999999.99, "H"},
+        {"1", kDia, "a", "700007", 9999999999.99, "H"},
+        {"1", kDia, "a", "700008", 9999999999.99, "H"},
+        {"1", kDia, "a", "700009", 9999999999.99, "H"},
+        {"1", kDia, "a", "700010", 0.09, "H"}},
+       ""},
+      {"un abono de diez mil millones",
+       {{"1", kDia, "a", "430001", 10000000000.0, "D"}, {"7", kDia, "a", "700000", 1, "D"},
+        {"7", kDia, "a", "430001", 10000000000.0, "H"}, {"7", kDia, "a", "572000", 9999999999.0, "D"}},
+       "El asiento 7 de"},
+      {"dos abonos a una cuenta",
+       {{"3", kDia, "a", "430001", 12000000000.0, "D"},
+        {"3", kDia, "a", "700000", 6000000000.0, "H"},
+        {"3", kDia, "a", "700000", 6000000000.0, "H"}},
+       "llevaría a la cuenta 700000 un apunte de -12000000000.00 que no cabe en el diario (registro 2)"},
+      {"abono y cargo a una cuenta se compensan",
+       {{"3", kDia, "a", "700000", 6000000000.0, "D"},
+        {"3", kDia, "a", "700000", 12000000000.0, "H"},
+        {"3", kDia, "a", "430001", 6000000000.0, "D"}},
+       ""},
+      {"la última línea cuadrada",
+       {{"4", kDia, "a", "430001", 5000000000.0, "D"},
+        {"4", kDia, "a", "430002", 6000000000.0, "D"},
+        {"4", kDia, "a", "700000", 1, "D"}},
+       "El asiento 4 de"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string r = rechazo(c.v);
+    if (c.motivo.empty()) {
+      EXPECT_EQ(r, "");
+    } else {
+      EXPECT_THAT(r, HasSubstr(c.motivo));
+      EXPECT_THAT(r, HasSubstr("no cabe en el diario"));
+    }
+  }
+}
+
+// Accounts that are one in the company are one posting, however the
+// source spells them.
+TEST_F(AsientosOrigenTest, ApuntesDelDiarioPorCuentaDeLaEmpresa) {
+  AsientoOrigen a;
+  a.lineas = {{1, "4300010", 6000000000.0, "H"}, {2, "4300019", 6000000000.0, "H"},
+              {3, "5720000", 12000000000.0, "D"}, {4, "4300011", 5, "D"}};
+  const auto corta = [](const std::string& c) { return c.substr(0, 6); };
+  const auto v = apuntesDiario(a, corta);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].cuenta, "430001");
+  EXPECT_EQ(v[0].importe, -11999999995.0);
+  EXPECT_EQ(v[0].recno, 1u);
+  EXPECT_EQ(v[1].cuenta, "572000");
+  EXPECT_EQ(v[1].importe, 12000000000.0);
+  EXPECT_EQ(apuntesDiario(a, {}).size(), 4u);
+}
+
 TEST(ValorAsi, ComoVal) {
   const std::pair<const char*, std::int64_t> casos[] = {{"7", 7},   {"  7", 7}, {"000007", 7},    {"7a", 7},
                                                         {"abc", 0}, {"", 0},    {"65536", 65536}, {"-3", -3}};

@@ -164,10 +164,16 @@ TEST_F(ImportaHerramienta, RechazadaDaUno) {
     EXPECT_THAT(s.out, IsEmpty()) << c.caso;
     EXPECT_EQ(contenidoCarpeta(origen), antes) << c.caso;
   }
-  // A company that the product folder lacks.
-  const Salida s = ejecuta(dir, {IMPORTA_BIN, producto, "7", "1", "cuentas", "--origen", origen});
-  EXPECT_EQ(s.codigo, 1) << s.err;
-  EXPECT_THAT(s.err, Not(IsEmpty()));
+  // A company that the product folder lacks; one whose number cut to 16
+  // bits would be company 5 (65541), which it has.
+  for (const char* empresa : {"7", "65541"}) {
+    const auto antes = contenidoCarpeta(producto + "/VRK005");
+    const Salida s = ejecuta(dir, {IMPORTA_BIN, producto, empresa, "1", "cuentas", "--origen", origen});
+    EXPECT_EQ(s.codigo, 1) << empresa << "\n" << s.err;
+    EXPECT_THAT(s.err, HasSubstr(std::string("No existe la empresa ") + empresa));
+    EXPECT_THAT(s.err, Not(HasSubstr("Importados")));
+    EXPECT_EQ(contenidoCarpeta(producto + "/VRK005"), antes) << empresa;
+  }
 }
 
 TEST_F(ImportaHerramienta, HechaDaCero) {

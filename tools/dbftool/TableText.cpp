@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "platform/dbf/FieldCodec.h"
 #include "platform/runtime/AsciiCase.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -293,7 +294,14 @@ Value fieldValueFrom(const FieldDef& field, const Json& v) {
     case 'N':
     case 'F': {
       if (v.isNull()) return Value(0.0);
-      if (v.kind() == Json::Kind::Number) return Value(v.asNumber());
+      // Checked with the rest of the rows, before anything is written.
+      const auto fits = [&](double d) {
+        if (!dbf::fitsNumber(d, field.length, field.decimals))
+          bad(where + v.dump() + " does not fit N " + std::to_string(field.length) + "," +
+              std::to_string(field.decimals));
+        return Value(d);
+      };
+      if (v.kind() == Json::Kind::Number) return fits(v.asNumber());
       if (v.kind() == Json::Kind::String) {
         std::string t = trimRight(v.text());
         std::size_t s = 0;
@@ -302,7 +310,7 @@ Value fieldValueFrom(const FieldDef& field, const Json& v) {
         if (t.empty()) return Value(0.0);
         char* end = nullptr;
         const double d = std::strtod(t.c_str(), &end);
-        if (end && *end == '\0') return Value(d);
+        if (end && *end == '\0') return fits(d);
       }
       bad(where + "number expected, not " + v.dump());
     }

@@ -16,6 +16,7 @@
 
 #include "core/Globals.h"
 #include "core/Parametros.h"
+#include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const Error& e) {
-    std::cerr << e.DESCRIPTION << "\n";
+    std::cerr << TEXTOERROR(e) << "\n";
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
   }
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
   try {
     CIERRA();
   } catch (const Error& e) {
-    std::cerr << e.DESCRIPTION << "\n";
+    std::cerr << TEXTOERROR(e) << "\n";
     codigo = 1;
   }
   ui::uninstall(&presentador);

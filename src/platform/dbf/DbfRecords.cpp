@@ -2,6 +2,7 @@
 // operations of DbfTable (append, delete, recall).
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/dbf/DbfFile.h"
@@ -10,7 +11,9 @@
 #include "platform/dbf/FieldCodec.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -27,6 +30,18 @@ std::string_view trimBlanks(std::string_view s) {
           "Tipo de dato " + std::string(1, v.type()) + " no válido para el campo " + f.name + " (" +
               std::string(1, f.type) + ")",
           file);
+  throw e;
+}
+
+// The data width error: the record keeps its bytes.
+[[noreturn]] void tooWide(const FieldDef& f, double n, const std::string& file) {
+  const std::string numero = std::isfinite(n) && std::fabs(n) < 1e30 ? AllTrim(Str(n, 40, f.decimals)) : "dado";
+  Error e(EG_DATAWIDTH, "FIELDPUT",
+          "Error de ancho de datos: el número " + numero + " no cabe en el campo " + f.name + " (N " +
+              std::to_string(f.length) + "," + std::to_string(f.decimals) + ")",
+          file);
+  e.SUBCODE = 1021;
+  e.OPERATION = f.name;
   throw e;
 }
 
@@ -219,7 +234,7 @@ bool DbfTable::FIELDPUT(int pos, const Value& v) {
       break;
     case 'N':
       if (!v.isNumber()) wrongType(f, v, path_);
-      dbf::encodeNumber(v.asNumber(), f.length, f.decimals, out);
+      if (!dbf::encodeNumber(v.asNumber(), f.length, f.decimals, out)) tooWide(f, v.asNumber(), path_);
       break;
     case 'D': {
       if (!v.isDate()) wrongType(f, v, path_);

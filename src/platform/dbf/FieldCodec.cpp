@@ -50,11 +50,27 @@ double decodeNumber(std::string_view bytes) {
   return negative ? -v : v;
 }
 
-void encodeNumber(double n, int width, int decimals, char* out) {
+namespace {
+
+// Str's text, or empty when Str gives its overflow asterisks (a number's
+// text always holds a digit, so a '*' can only be the overflow's).
+std::string numberText(double n, int width, int decimals) {
   std::string s;  // a field's width fits the short-string buffer
   appendStr(s, n, width, decimals);
-  std::memcpy(out, s.data(), std::min(s.size(), static_cast<std::size_t>(width)));
+  if (width <= 0 || s.size() != static_cast<std::size_t>(width) || s.find('*') != std::string::npos) s.clear();
+  return s;
 }
+
+}  // namespace
+
+bool encodeNumber(double n, int width, int decimals, char* out) {
+  const std::string s = numberText(n, width, decimals);
+  if (s.empty()) return false;
+  std::memcpy(out, s.data(), s.size());
+  return true;
+}
+
+bool fitsNumber(double n, int width, int decimals) { return !numberText(n, width, decimals).empty(); }
 
 void encodeText(std::string_view utf8, CodePage cp, char* out, std::size_t width) {
   if (isAscii(utf8)) {

@@ -19,8 +19,13 @@ namespace dbf {
 // digits, asterisks, foreign text) as the runtime's Val reads it, so
 // "*****" is 0 and "12ab" is 12. Blanks and NULs around it are ignored.
 double decodeNumber(std::string_view bytes);
-// Str(n, width, decimals) into out[0..width): asterisks when it does not fit.
-void encodeNumber(double n, int width, int decimals, char* out);
+// Str(n, width, decimals) into out[0..width). A number that does not fit
+// (Str would give asterisks: too many digits, the minus sign's column, a
+// rounding that adds a digit, or no number at all) writes nothing and
+// answers false: a field of asterisks is a value lost.
+bool encodeNumber(double n, int width, int decimals, char* out);
+// Whether encodeNumber stores n in such a field.
+bool fitsNumber(double n, int width, int decimals);
 
 // UTF-8 text into width bytes of code page cp: cut or padded with blanks.
 void encodeText(std::string_view utf8, CodePage cp, char* out, std::size_t width);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/FieldCodec.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -84,6 +85,19 @@ void appendFrom(DataServer& target, const std::string& path) {
     if (j > 0 && source.fieldDef(j).type == fields[i].type) from[i] = j;
   }
   for (source.GOTOP(); !source.EOF_(); source.SKIP(1)) {
+    // A number wider than the target's field stops the copy before its
+    // record is added, not half way through filling it.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const FieldDef& f = fields[i];
+      if (from[i] <= 0 || (f.type != 'N' && f.type != 'F')) continue;
+      const double n = source.FIELDGET(from[i]).toNumber();
+      if (!fitsNumber(n, f.length, f.decimals))
+        throw Error(EG_DATAWIDTH, "APPENDDB",
+                    "Error de ancho de datos: el registro " + std::to_string(source.RECNO()) + " de " + path +
+                        " tiene en el campo " + f.name + " un número que no cabe en el de la tabla (N " +
+                        std::to_string(f.length) + "," + std::to_string(f.decimals) + ")",
+                    path);
+    }
     target.APPEND();
     for (std::size_t i = 0; i < fields.size(); ++i)
       if (from[i] > 0) target.FIELDPUT(static_cast<int>(i + 1), source.FIELDGET(from[i]));

@@ -12,6 +12,7 @@
 #include "core/MensEspera.h"
 #include "core/Mensajes.h"
 #include "core/Parametros.h"
+#include "core/TextoError.h"
 #include "platform/gui/Colours.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -154,7 +155,7 @@ void enClic(VFENTORIX* v, F&& f) {
     f();
   } catch (const Error& e) {
     FINMENSESPERA();
-    MUESTRAERROR(v, e.DESCRIPTION);
+    MUESTRAERROR(v, INFORMAERROR(e));
   } catch (const std::exception& e) {
     FINMENSESPERA();
     MUESTRAERROR(v, e.what());

@@ -492,7 +492,7 @@ TEST_F(ListaDlv, CaptionEditorReportsAFileNotWritten) {
   const std::string fichero = GVIDEO->FICHEROTRAD();
   std::filesystem::remove(fichero);
   std::filesystem::create_directory(fichero);  // cannot be opened or created
-  pantalla.answerDiagnostic(true);  // the open error goes on: nothing written
+  // The open error goes on (no diagnostic box): nothing written.
   COLUMNASDLV d = defs;
   fijaRotulos(d);
   SyncModal modal({[&](QDialog* w) {

@@ -53,8 +53,8 @@ std::vector<FieldCase> fieldCases() {
   add("integer", {"N", 'N', 5, 0}, Value(42), "   42", Value(42.0));
   add("negative with decimals", {"N", 'N', 8, 2}, Value(-3.5), "   -3.50", Value(-3.5));
   add("rounded half away from zero", {"N", 'N', 6, 2}, Value(2.675), "  2.68", Value(2.68));
-  add("too wide becomes asterisks", {"N", 'N', 3, 0}, Value(12345), "***", Value(0.0));
-  add("too wide with decimals", {"N", 'N', 5, 2}, Value(123.4), "*****", Value(0.0));
+  add("exact fit", {"N", 'N', 6, 2}, Value(999.99), "999.99", Value(999.99));
+  add("negative exact fit", {"N", 'N', 6, 2}, Value(-99.99), "-99.99", Value(-99.99));
   add("zero", {"N", 'N', 4, 1}, Value(0), " 0.0", Value(0.0));
   add("date", {"D", 'D', 8, 0}, Value(Date::fromYmd(2024, 2, 29)), "20240229", Value(Date::fromYmd(2024, 2, 29)));
   add("empty date", {"D", 'D', 8, 0}, Value(Date()), "        ", Value(Date()));
@@ -100,6 +100,66 @@ TEST_F(DbfTest, ForeignSpellingsOfNumbersAndLogicsRead) {
   t.SKIP(1);
   EXPECT_EQ(t.FIELDGET(1), Value(0.0));
   EXPECT_EQ(t.FIELDGET(2), Value(false));
+}
+
+// A number that does not fit its field is the data width error, and the
+// record keeps what it had: asterisks in a company's books are a value lost.
+TEST_F(DbfTest, NumberTooWideIsADataWidthErrorAndWritesNothing) {
+  const std::string path = dir.file("t.dbf");
+  DbfTable::create(path, {{"IMPORTE", 'N', 6, 2}, {"NUMERO", 'N', 6, 0}, {"OTRO", 'C', 3, 0}},
+                   CodePage::Windows1252);
+  DbfTable t(path);
+  t.APPEND();
+  t.FIELDPUT("IMPORTE", Value(12.5));
+  t.FIELDPUT("NUMERO", Value(7));
+  t.FIELDPUT("OTRO", Value("abc"));
+  const std::string before(t.recordBytes());
+  const struct {
+    const char* field;
+    double n;
+  } cases[] = {
+      {"IMPORTE", 1000.0},      // one digit too many
+      {"IMPORTE", 999.995},     // rounding adds the digit
+      {"IMPORTE", -100.0},      // the sign takes a column
+      {"IMPORTE", -99.995},
+      {"NUMERO", 1000000},      // a counter past N 6
+      {"NUMERO", -100000},
+      {"NUMERO", std::nan("")},
+      {"NUMERO", HUGE_VAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.n));
+    try {
+      t.FIELDPUT(c.field, Value(c.n));
+      ADD_FAILURE() << "stored";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.GENCODE, EG_DATAWIDTH);
+      EXPECT_EQ(e.FILENAME, path);
+      EXPECT_NE(e.DESCRIPTION.find("no cabe en el campo " + std::string(c.field)), std::string::npos)
+          << e.DESCRIPTION;
+    }
+    EXPECT_EQ(t.recordBytes(), before);
+  }
+  t.CLOSE();
+  DbfTable again(path);
+  EXPECT_EQ(again.FIELDGET("IMPORTE"), Value(12.5));
+  EXPECT_EQ(again.FIELDGET("NUMERO"), Value(7.0));
+}
+
+// Asterisks another program left in a field read as they always did (0),
+// and the field takes a number that fits.
+TEST_F(DbfTest, AsterisksWrittenByAnotherProgramStillRead) {
+  const std::string path = dir.file("t.dbf");
+  DbfTable::create(path, {{"N", 'N', 6, 2}}, CodePage::Windows1252);
+  std::string bytes = dir.read("t.dbf");
+  bytes.pop_back();
+  bytes += " ******\x1A";
+  bytes[4] = 1;
+  dir.write("t.dbf", bytes);
+  DbfTable t(path);
+  EXPECT_EQ(t.FIELDGET(1), Value(0.0));
+  EXPECT_TRUE(t.FIELDPUT(1, Value(5)));
+  EXPECT_EQ(t.fieldBytes(1), "  5.00");
 }
 
 TEST_F(DbfTest, WrongValueTypeIsADataTypeErrorAndWritesNothing) {
@@ -237,8 +297,16 @@ TEST_F(DbfTest, NumbersAreStoredAsStrWritesThem) {
   }
   for (double v : values)
     for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string want = Str(v, fields[i].length, fields[i].decimals);
+      const std::string old(t.fieldBytes(static_cast<int>(i + 1)));
+      if (want.find('*') != std::string::npos) {
+        // Where Str gives asterisks the field refuses the number.
+        ASSERT_THROW(t.FIELDPUT(static_cast<int>(i + 1), Value(v)), Error) << v;
+        ASSERT_EQ(t.fieldBytes(static_cast<int>(i + 1)), old);
+        continue;
+      }
       t.FIELDPUT(static_cast<int>(i + 1), Value(v));
-      ASSERT_EQ(t.fieldBytes(static_cast<int>(i + 1)), Str(v, fields[i].length, fields[i].decimals))
+      ASSERT_EQ(t.fieldBytes(static_cast<int>(i + 1)), want)
           << v << " in N " << fields[i].length << "." << fields[i].decimals;
     }
 }

@@ -74,7 +74,6 @@ struct EncodeCase {
 };
 
 TEST(FieldCodecTest, EncodesNumbersAsStr) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const EncodeCase cases[] = {
       {0.0, 5, 0, "    0"},
       {-0.0, 5, 2, " 0.00"},
@@ -84,20 +83,53 @@ TEST(FieldCodecTest, EncodesNumbersAsStr) {
       {-0.004, 5, 2, " 0.00"},       // a rounded zero has no sign
       {0.05, 4, 2, "0.05"},
       {1.5, 3, 2, "1.5"},            // decimals cut to fit the width, as Str does
-      {123456.0, 5, 0, "*****"},
-      {-1234.0, 4, 0, "****"},
       {999999999999999.0, 15, 0, "999999999999999"},
       {1e15, 17, 0, " 1000000000000000"},   // past the direct path
       {1e20, 22, 0, " 100000000000000000000"},
       {123456789012.345, 16, 3, "123456789012.345"},
-      {nan, 4, 0, "****"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
     std::string out(static_cast<std::size_t>(c.width), '?');
-    dbf::encodeNumber(c.n, c.width, c.decimals, out.data());
+    EXPECT_TRUE(dbf::encodeNumber(c.n, c.width, c.decimals, out.data()));
     EXPECT_EQ(out, c.want);
     EXPECT_EQ(out, Str(c.n, c.width, c.decimals));
+  }
+}
+
+struct FitCase {
+  double n;
+  int width, decimals;
+  bool fits;
+};
+
+// Where Str would give asterisks the codec writes nothing and says so.
+TEST(FieldCodecTest, ANumberThatDoesNotFitWritesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const FitCase cases[] = {
+      {999.99, 6, 2, true},     {1000.0, 6, 2, false},   // exact fit, one digit too many
+      {-99.99, 6, 2, true},     {-100.0, 6, 2, false},   // the sign takes a column
+      {999.994, 6, 2, true},    {999.995, 6, 2, false},  // rounding up into one more digit
+      {-99.994, 6, 2, true},    {-99.995, 6, 2, false},
+      {-0.004, 3, 2, true},     // a rounded zero has no sign
+      {999999, 6, 0, true},     {1000000, 6, 0, false},  // a counter in N 6
+      {99999999999.99, 14, 2, true},  {99999999999.995, 14, 2, false},
+      {-9999999999.99, 14, 2, true},  {-10000000000.0, 14, 2, false},
+      {123456.0, 5, 0, false},  {-1234.0, 4, 0, false},
+      {nan, 4, 0, false},       {inf, 20, 2, false},   {-inf, 20, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " in N " + std::to_string(c.width) + "," + std::to_string(c.decimals));
+    EXPECT_EQ(dbf::fitsNumber(c.n, c.width, c.decimals), c.fits);
+    std::string out(static_cast<std::size_t>(c.width), '?');
+    EXPECT_EQ(dbf::encodeNumber(c.n, c.width, c.decimals, out.data()), c.fits);
+    if (c.fits) {
+      EXPECT_EQ(out, Str(c.n, c.width, c.decimals));
+    } else {
+      EXPECT_EQ(out, std::string(static_cast<std::size_t>(c.width), '?'));
+      EXPECT_NE(Str(c.n, c.width, c.decimals).find('*'), std::string::npos) << "Str fits it";
+    }
   }
 }
 

@@ -66,6 +66,31 @@ TEST_F(DbServerTest, AppendFromWritesThroughTheOverridesAndConvertsTheCodePage) 
   EXPECT_TRUE(s.DELETED());
 }
 
+// A source number wider than the target's field stops the append before
+// that record is added: no half-filled record, no asterisks.
+TEST_F(DbServerTest, AppendFromStopsBeforeANumberTooWideForTheTarget) {
+  const std::string src = dir.file("ancho.dbf");
+  DbfTable::create(src, {{"N", 'N', 8, 0}, {"NOMBRE", 'C', 8, 0}}, CodePage::Windows1252);
+  {
+    DbfTable t(src);
+    for (double n : {7.0, 123456.0, 8.0}) {
+      t.APPEND();
+      t.FIELDPUT("N", Value(n));
+      t.FIELDPUT("NOMBRE", Value("x"));
+    }
+  }
+  makeServer(dir, "estrecha", named(), {})->CLOSE();
+  DBSERVER s(dir.file("estrecha.dbf"));
+  try {
+    s.APPENDDB(src);
+    ADD_FAILURE() << "appended";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.GENCODE, EG_DATAWIDTH);
+    EXPECT_NE(e.DESCRIPTION.find("registro 2"), std::string::npos) << e.DESCRIPTION;
+  }
+  EXPECT_EQ(numbers(s), (std::vector<double>{7}));
+}
+
 TEST_F(DbServerTest, InternalStepsDoNotRunTheNavigationOverrides) {
   makeServer(dir, "num", named(), {{Value(3), Value("c")}, {Value(1), Value("a")}, {Value(2), Value("b")}})->CLOSE();
   Recording s(dir.file("num.dbf"));
