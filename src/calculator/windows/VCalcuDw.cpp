@@ -1,5 +1,6 @@
 #include "calculator/windows/VCalcuDw.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <algorithm>
 #include <QGuiApplication>
@@ -158,7 +159,7 @@ void OSLECALCULADORA::keyPressEvent(QKeyEvent* ev) {
 
 // --- the window -------------------------------------------------------------------------
 
-VCALCUDW::VCALCUDW() : gui::DATADIALOG(nullptr, vCalcuDW(), operacionesDe(this), nullptr) {
+VCALCUDW::VCALCUDW(QWidget* owner) : gui::DATADIALOG(owner, vCalcuDW(), operacionesDe(this), nullptr) {
   setObjectName(QStringLiteral("VCALCUDW"));
   modelo_.ponVista(this);
   ponFondo(this, static_cast<std::uint32_t>(kFondoCalculadora));
@@ -379,7 +380,8 @@ void VCALCUDW::colocaEnPantalla() {
 
 void instalaCalculadora() {
   ponGanchoCalculadora([](ui::Window*, KESTRALSLE* target) -> QWidget* {
-    auto* v = new VCALCUDW();
+    // Without an owner, a modal dialog would block the calculator it opened.
+    auto* v = new VCALCUDW(QApplication::activeModalWidget());
     v->setAttribute(Qt::WA_DeleteOnClose);
     v->SETUP(target);
     v->SHOW(false);

@@ -12,6 +12,8 @@
 
 #include "calculator/windows/VCalcuDw.h"
 #include "controls/windows/EntornoDialogos.h"
+#include "controls/windows/JLee.h"
+#include "controls/windows/Jddw.h"
 #include "controls/windows/KestralSle.h"
 #include "core/FieldSpec.h"
 #include "core/Monedas.h"
@@ -257,6 +259,93 @@ TEST_F(VCalcuDwTest, FromTheEditsRightClickGrabarWritesIntoTheEdit) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(abiertas().empty());
   EXPECT_FALSE(ventana.edit->modelo().CALCULADORAABIERTA);
+}
+
+// A data dialog with one walked numeric edit, as the company-number dialog.
+class DialogoNumero : public JDDWUMSLE {
+ public:
+  explicit DialogoNumero(ui::Window* owner) : JDDWUMSLE(gui::widgetOf(owner), recurso(), owner) {
+    edit = replaceControl(100, new UMSLE(this, this));
+    edit->FIELDSPEC(std::make_shared<FIELDSPEC>("NUMERO", 'N', 7, 0));
+    SETUP(7);
+  }
+  static gui::DialogResource recurso() {
+    gui::DialogResource r;
+    r.name = "vNumero";
+    r.caption = "Número";
+    r.face = "MS Shell Dlg";
+    r.points = 8;
+    r.width = 150;
+    r.height = 40;
+    r.controls.push_back({100, gui::ControlKind::Edit, "NUMERO", "", 10, 10, 60, 12});
+    return r;
+  }
+  UMSLE* edit;
+};
+
+// Every dialog runs modal: a calculator without an owner was blocked by it,
+// took no key or click, and "Grabar" never reached the dialog's edit. Keys
+// and clicks go through the window system here, as a user's do.
+TEST_F(VCalcuDwTest, OpenedFromAModalDialogItTakesKeysAndGrabarWritesIntoTheDialog) {
+  instalaCalculadora();
+  Ventana ventana;
+  muestra(&ventana);
+  const auto pulsa = [](QWidget* w, Qt::Key k) { QTest::keyClick(w->window()->windowHandle(), k); };
+  const auto clicEn = [](QWidget* w) {
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+  };
+  struct Caso {
+    const char* como;
+    std::function<std::unique_ptr<gui::DIALOGWINDOW>(ui::Window*, KESTRALSLE*&)> crea;
+    std::function<void(KESTRALSLE*)> abre;
+  };
+  const Caso casos[] = {
+      {"right click on the entry-number dialog",
+       [](ui::Window* o, KESTRALSLE*& e) {
+         auto d = std::make_unique<VJLEE>(o);
+         d->SETUP(false, "Asientos", "Desde Asiento :", "N", 7, 0);
+         e = d->ODCSLE();
+         return std::unique_ptr<gui::DIALOGWINDOW>(std::move(d));
+       },
+       [](KESTRALSLE* e) { QTest::mouseClick(e, Qt::RightButton); }},
+      {"Alt+1 in a data dialog",
+       [](ui::Window* o, KESTRALSLE*& e) {
+         auto d = std::make_unique<DialogoNumero>(o);
+         e = d->edit;
+         return std::unique_ptr<gui::DIALOGWINDOW>(std::move(d));
+       },
+       [&](KESTRALSLE* e) { QTest::keyClick(e->window()->windowHandle(), Qt::Key_1, Qt::AltModifier); }},
+  };
+  for (const Caso& c : casos) {
+    KESTRALSLE* edit = nullptr;
+    std::unique_ptr<gui::DIALOGWINDOW> d = c.crea(&ventana, edit);
+    std::string antes, enDialogo, modalTrasGrabar;
+    bool propia = false;
+    gui::testing::SyncModal modal({[&](QDialog* q) {
+      ASSERT_EQ(QApplication::activeModalWidget(), q);
+      edit->setFocus();
+      antes = edit->TEXTVALUE();
+      c.abre(edit);
+      const auto calcs = abiertas();
+      ASSERT_EQ(calcs.size(), 1u) << c.como;
+      VCALCUDW& v = *calcs[0];
+      propia = v.isWindow() && v.parentWidget() == q;
+      QApplication::setActiveWindow(&v);
+      for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return}) pulsa(v.entrada(), k);
+      enDialogo = edit->TEXTVALUE();
+      clicEn(boton(v, "GRABAR"));
+      modalTrasGrabar = QApplication::activeModalWidget() == q ? "the dialog" : "another";
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(abiertas().empty()) << c.como << ": Grabar closes it";
+      EXPECT_EQ(AllTrim(edit->TEXTVALUE()), "15") << c.como;
+      q->accept();
+    }});
+    EXPECT_EQ(d->SHOW(), QDialog::Accepted);
+    EXPECT_TRUE(propia) << c.como << ": a window of its own, owned by the dialog";
+    EXPECT_EQ(enDialogo, antes) << c.como << ": no key went into the dialog";
+    EXPECT_EQ(modalTrasGrabar, "the dialog") << c.como;
+    for (VCALCUDW* v : abiertas()) delete v;
+  }
 }
 
 TEST_F(VCalcuDwTest, WithoutATargetOrWithItGoneTheClipboardGetsTheResult) {
