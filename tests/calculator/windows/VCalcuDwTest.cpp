@@ -409,14 +409,25 @@ TEST_F(VCalcuDwTest, PlacedCentredOrAboveTheTarget) {
   EXPECT_EQ(r.top + r.height, e.top) << "just above the edit";
   EXPECT_EQ(r.left, std::min(e.left, 1024 - r.width));
 
-  // A screen 760 pixels high: over the edit, from its top-left corner.
+  // A screen 760 pixels high: over the edit, from its top-left corner...
   pantalla.screen(ui::ScreenMetrics{1024, 760, 1024, 732});
   GVIDEO = std::make_unique<DATOSVIDEO>(producto.comun() + "Video");
+  ventana.move(100, 50);
+  const ui::Rect arriba = gui::WidgetWindow(ventana.edit).frameRect();
   VCALCUDW bajo;
   bajo.SETUP(ventana.edit);
   muestra(&bajo);
-  EXPECT_EQ(bajo.frameRect().left, e.left);
-  EXPECT_EQ(bajo.frameRect().top, e.top);
+  EXPECT_EQ(bajo.frameRect().left, arriba.left);
+  EXPECT_EQ(bajo.frameRect().top, arriba.top);
+  // ...yet never past the screen's borders: it went off the screen's
+  // right and bottom borders with an edit near them.
+  ventana.move(900, 700);
+  VCALCUDW fuera;
+  fuera.SETUP(ventana.edit);
+  muestra(&fuera);
+  const ui::Rect f = fuera.frameRect();
+  EXPECT_EQ(f.left + f.width, 1024);
+  EXPECT_EQ(f.top + f.height, 768);
 }
 
 TEST_F(VCalcuDwTest, FormulasModeSnapshot) {
