@@ -216,7 +216,12 @@ VCALCUDW::VCALCUDW(QWidget* owner) : gui::DATADIALOG(owner, vCalcuDW(), operacio
   ModeloGrid& g = grid_->modelo();
   g.TAMCABECERA = 0;
   g.TAMFILA = 18;
-  grid_->SETUP(&modelo_.TAPE(), columnas_, {{2, 134}, {1, 24}, {3, 134}}, "OGRIDCALCULADORA");
+  // 134 + 24 + 134 pixels filled the view on the desktop the layout was made
+  // for; where dialog units are wider the two amounts share what is left up
+  // to the scroll bar, which would otherwise show as a blank band.
+  const int libre = std::max(0, grid_->width() - grid_->VSCROLLX() - 5 - (134 + 24 + 134));
+  grid_->SETUP(&modelo_.TAPE(), columnas_, {{2, 134 + libre / 2}, {1, 24}, {3, 134 + libre - libre / 2}},
+               "OGRIDCALCULADORA");
   g.SIEDITABLE = false;
   g.SIMOVCOLUMNAS = false;
   g.SITAMCOLUMNAS = false;

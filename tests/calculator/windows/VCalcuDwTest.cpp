@@ -100,9 +100,16 @@ TEST_F(VCalcuDwTest, BuiltFromItsControlTable) {
   EXPECT_EQ(g.TAMCABECERA, 0);
   EXPECT_EQ(g.TAMFILA, 18);
   ASSERT_EQ(g.COLUMNASVISIBLES.size(), 3u);
-  EXPECT_EQ(g.COLUMNASVISIBLES[0].ancho, 134);
+  EXPECT_GE(g.COLUMNASVISIBLES[0].ancho, 134);
   EXPECT_EQ(g.COLUMNASVISIBLES[1].ancho, 24);
-  EXPECT_EQ(g.COLUMNASVISIBLES[2].ancho, 134);
+  EXPECT_GE(g.COLUMNASVISIBLES[2].ancho, 134);
+  // The amounts reach the scroll bar: a blank band stood between them.
+  const int barra = v.tape()->BARRAVERTICAL()->x();
+  EXPECT_EQ(g.COLUMNASVISIBLES[2].derecha, barra);
+  EXPECT_LE(std::abs(g.COLUMNASVISIBLES[0].ancho - g.COLUMNASVISIBLES[2].ancho), 1);
+  ModeloGrid::RECT fila;
+  g.GETROWRECT(1, fila);
+  EXPECT_EQ(v.tape()->grab().toImage().pixelColor(barra - 2, fila.y + fila.alto / 2), QColor(226, 230, 226));
   EXPECT_EQ(g.definicionDe(1).SIMBOLO, "IMPORTE");
   EXPECT_GE(g.ROWCOUNT, 9) << "nine rows of the tape fit";
 }
