@@ -355,6 +355,29 @@ TEST_F(VCalcuDwTest, OpenedFromAModalDialogItTakesKeysAndGrabarWritesIntoTheDial
   }
 }
 
+// Owned by the dialog, the calculator goes with it: the dialog ended while
+// the calculator was still open leaves no window and nothing dangling.
+TEST_F(VCalcuDwTest, ADialogEndedWithItsCalculatorOpenTakesItAlong) {
+  instalaCalculadora();
+  Ventana ventana;
+  muestra(&ventana);
+  {
+    VJLEE d(&ventana);
+    d.SETUP(false, "Asientos", "Hasta Asiento :", "N", 7, 0);
+    gui::testing::SyncModal modal({[&](QDialog*) {
+      QTest::mouseClick(d.ODCSLE(), Qt::RightButton);
+      ASSERT_EQ(abiertas().size(), 1u);
+      QTest::keyClicks(abiertas()[0]->entrada(), "42");
+      d.MENUCOMMAND(1);
+    }});
+    d.SHOW();
+    EXPECT_EQ(d.NUMERO(), 0) << "nothing was stored";
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(abiertas().empty());
+  EXPECT_FALSE(os::exists(calcuDat()));
+}
+
 TEST_F(VCalcuDwTest, WithoutATargetOrWithItGoneTheClipboardGetsTheResult) {
   QGuiApplication::clipboard()->clear();
   {
