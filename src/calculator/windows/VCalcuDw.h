@@ -1,12 +1,13 @@
 #pragma once
 // VCALCUDW: the tape calculator's window, a modeless dialog on the resource
 // "vCalcuDW", a top-level window of its own; opened from a modal dialog it
-// is owned by that dialog, so the dialog's modality does not block it. Every event becomes one call on the Qt-free
-// Calculadora, after which refresca() paints what the model says (labels,
-// captions, enabled formula buttons, the mode, the entry line). The target
-// edit is held by a guarded pointer: once it is gone the result goes to the
-// clipboard. GUI thread only; the launcher's windows delete themselves on
-// close, a test may own one on the stack.
+// is owned by that dialog, so the dialog's modality does not block it. Every
+// event becomes one call on the Qt-free Calculadora, after which refresca()
+// paints what the model says (labels, captions, enabled formula buttons, the
+// mode, the entry line). The target edit is held by a guarded pointer: once
+// it is gone the result goes to the clipboard. GUI thread only; the
+// launcher's windows delete themselves on close, a test may own one on the
+// stack.
 
 #include <QLineEdit>
 #include <QPointer>

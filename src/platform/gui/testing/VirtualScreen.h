@@ -1,7 +1,8 @@
 #pragma once
 // A test program's screen of a chosen size: the offscreen platform reads its
 // screens from a configuration file named in QT_QPA_PLATFORM. Call before the
-// QApplication is made; another platform asked for by the caller is kept.
+// QApplication is made. With QT_QPA_PLATFORM unset or "offscreen" the program
+// runs offscreen on that screen; another platform asked for is kept.
 // Include from tests only.
 
 #include <cstdlib>
