@@ -19,5 +19,12 @@ Array MIRAPOSWINDOW(const ui::Window& ventana) { return posicionDeRect(ventana.f
 void PONPOSWINDOW(ui::Window& ventana, const Array& posicion) {
   if (posicion.at(1).toNumber() < 0) posicion.at(1) = Value(0);
   if (posicion.at(2).toNumber() < 0) posicion.at(2) = Value(0);
-  ventana.setFrameRect(rectDePosicion(posicion));
+  // A window placed past the screen's right or bottom border (a saved place
+  // from a larger screen, a window centred over a narrower owner) could not
+  // be reached.
+  const ui::Rect r = rectDePosicion(posicion);
+  const ui::Rect dentro = ui::keepWithin(r, ventana.screenArea(r));
+  if (dentro.left != r.left) posicion.at(1) = Value(dentro.left);
+  if (dentro.top != r.top) posicion.at(2) = Value(dentro.top);
+  ventana.setFrameRect(dentro);
 }

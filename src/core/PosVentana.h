@@ -8,8 +8,10 @@
 
 // The window's rectangle, frame included: {left, top, width, height}.
 Array MIRAPOSWINDOW(const ui::Window& ventana);
-// A negative left or top becomes 0 in the caller's array itself; then the
-// window is moved and sized to the array and repainted.
+// A negative left or top becomes 0 in the caller's array itself, and so
+// does a move that keeps a top-level window within the available area of its
+// screen (ui::keepWithin); then the window is moved and sized to the array
+// and repainted.
 // REQUIRES: four numbers.
 void PONPOSWINDOW(ui::Window& ventana, const Array& posicion);
 

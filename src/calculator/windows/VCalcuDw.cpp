@@ -1,5 +1,6 @@
 #include "calculator/windows/VCalcuDw.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <algorithm>
 #include <QGuiApplication>
@@ -158,7 +159,7 @@ void OSLECALCULADORA::keyPressEvent(QKeyEvent* ev) {
 
 // --- the window -------------------------------------------------------------------------
 
-VCALCUDW::VCALCUDW() : gui::DATADIALOG(nullptr, vCalcuDW(), operacionesDe(this), nullptr) {
+VCALCUDW::VCALCUDW(QWidget* owner) : gui::DATADIALOG(owner, vCalcuDW(), operacionesDe(this), nullptr) {
   setObjectName(QStringLiteral("VCALCUDW"));
   modelo_.ponVista(this);
   ponFondo(this, static_cast<std::uint32_t>(kFondoCalculadora));
@@ -215,7 +216,12 @@ VCALCUDW::VCALCUDW() : gui::DATADIALOG(nullptr, vCalcuDW(), operacionesDe(this),
   ModeloGrid& g = grid_->modelo();
   g.TAMCABECERA = 0;
   g.TAMFILA = 18;
-  grid_->SETUP(&modelo_.TAPE(), columnas_, {{2, 134}, {1, 24}, {3, 134}}, "OGRIDCALCULADORA");
+  // 134 + 24 + 134 pixels filled the view on the desktop the layout was made
+  // for; where dialog units are wider the two amounts share what is left up
+  // to the scroll bar, which would otherwise show as a blank band.
+  const int libre = std::max(0, grid_->width() - grid_->VSCROLLX() - 5 - (134 + 24 + 134));
+  grid_->SETUP(&modelo_.TAPE(), columnas_, {{2, 134 + libre / 2}, {1, 24}, {3, 134 + libre - libre / 2}},
+               "OGRIDCALCULADORA");
   g.SIEDITABLE = false;
   g.SIMOVCOLUMNAS = false;
   g.SITAMCOLUMNAS = false;
@@ -379,7 +385,8 @@ void VCALCUDW::colocaEnPantalla() {
 
 void instalaCalculadora() {
   ponGanchoCalculadora([](ui::Window*, KESTRALSLE* target) -> QWidget* {
-    auto* v = new VCALCUDW();
+    // Without an owner, a modal dialog would block the calculator it opened.
+    auto* v = new VCALCUDW(QApplication::activeModalWidget());
     v->setAttribute(Qt::WA_DeleteOnClose);
     v->SETUP(target);
     v->SHOW(false);

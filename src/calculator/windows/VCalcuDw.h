@@ -1,11 +1,13 @@
 #pragma once
-// VCALCUDW: the tape calculator's window, a modeless dialog without owner on
-// the resource "vCalcuDW". Every event becomes one call on the Qt-free
-// Calculadora, after which refresca() paints what the model says (labels,
-// captions, enabled formula buttons, the mode, the entry line). The target
-// edit is held by a guarded pointer: once it is gone the result goes to the
-// clipboard. GUI thread only; the launcher's windows delete themselves on
-// close, a test may own one on the stack.
+// VCALCUDW: the tape calculator's window, a modeless dialog on the resource
+// "vCalcuDW", a top-level window of its own; opened from a modal dialog it
+// is owned by that dialog, so the dialog's modality does not block it. Every
+// event becomes one call on the Qt-free Calculadora, after which refresca()
+// paints what the model says (labels, captions, enabled formula buttons, the
+// mode, the entry line). The target edit is held by a guarded pointer: once
+// it is gone the result goes to the clipboard. GUI thread only; the
+// launcher's windows delete themselves on close, a test may own one on the
+// stack.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -46,7 +48,8 @@ gui::DialogResource vCalcuDW();
 class VCALCUDW : public gui::DATADIALOG, public VistaCalculadora, public PROPIETARIOGRID {
   Q_OBJECT
  public:
-  VCALCUDW();
+  // owner: the modal dialog it serves, or null.
+  explicit VCALCUDW(QWidget* owner = nullptr);
   ~VCALCUDW() override;
 
   // The edit that receives the result on "Grabar"; null: the clipboard.
@@ -101,5 +104,6 @@ class VCALCUDW : public gui::DATADIALOG, public VistaCalculadora, public PROPIET
 };
 
 // Installs the masked edit's calculator hook: each call opens a new
-// calculator for the target, shows it and returns at once.
+// calculator for the target, shows it and returns at once. Opened while a
+// modal dialog runs, the calculator is owned by that dialog (and goes with it).
 void instalaCalculadora();

@@ -1,7 +1,10 @@
 #include "controls/windows/VDesdeHasta.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "controls/DesdeHasta.h"
 #include "core/Comandos.h"
@@ -13,6 +16,22 @@
 namespace {
 void negrita(QWidget* w) {
   if (w) w->setFont(gui::makeFont("MS Sans Serif", 10, true));
+}
+
+// The resource's 46 units fit a date with a four-digit year edge to edge in
+// the desktop's faces: the edit grows to the right until the widest date has
+// the room of two more digits beside it.
+void anchoParaFecha(QLineEdit* e) {
+  constexpr int kMargenQt = 2;  // QLineEdit's own, each side of the text
+  const QFontMetrics fm = e->fontMetrics();
+  const QMargins m = e->textMargins();
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+  const int texto = fm.horizontalAdvance(QStringLiteral("00/00/0000")) + fm.horizontalAdvance(QStringLiteral("00")) +
+                    2 * kMargenQt + m.left() + m.right();
+  const QSize necesario = e->style()->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(texto, fm.height()), e);
+  if (necesario.width() > e->width()) e->resize(necesario.width(), e->height());
 }
 }  // namespace
 
@@ -52,6 +71,8 @@ VDESDEHASTA::VDESDEHASTA(QWidget* parent, ui::Window* owner) : JDDWUMSLE(parent,
   hasta_ = replaceControl(101, new UMSLE(this, this));
   desde_->FIELDSPEC(std::make_shared<D8>());
   hasta_->FIELDSPEC(std::make_shared<D8>());
+  anchoParaFecha(desde_);
+  anchoParaFecha(hasta_);
   negrita(control("FIXEDTEXT1"));
   negrita(control("FIXEDTEXT2"));
 }
@@ -99,6 +120,7 @@ VLEEFECHA::VLEEFECHA(QWidget* parent, ui::Window* owner)
   setWindowTitle(QString());
   fecha_ = replaceControl(100, new KESTRALSLE(this, this));
   fecha_->FIELDSPEC(std::make_shared<D8>());
+  anchoParaFecha(fecha_);
   negrita(control("ACEPTAR"));
   negrita(control("FIXEDTEXT1"));
 }

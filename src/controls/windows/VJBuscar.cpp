@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "platform/gui/Fonts.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/runtime/Text.h"
 
 gui::DialogResource vjBuscar() {
@@ -51,5 +52,5 @@ QPoint VJBUSCAR::lugar() const {
 void VJBUSCAR::EXPOSE() {
   if (!primeraVez_) return;
   primeraVez_ = false;
-  move(lugar());
+  gui::moveOnScreen(this, lugar());
 }

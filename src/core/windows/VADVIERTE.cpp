@@ -8,6 +8,7 @@
 
 #include "platform/gui/Colours.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/QtWindow.h"
 
 using gui::ControlKind;
 using gui::StandardColour;
@@ -62,7 +63,7 @@ VADVIERTE::VADVIERTE(ui::Window* owner)
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = rect();
     frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    gui::moveOnScreen(this, frame.topLeft());
   }
   OCCCANCELAR->setFocus();
 }

@@ -11,6 +11,7 @@
 
 #include "core/Mensajes.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/QtWindow.h"
 
 using gui::ControlKind;
 
@@ -82,7 +83,7 @@ VMENSESPERA::VMENSESPERA(ui::Window* owner)
     if (QWindow* handle = windowHandle()) handle->setTransientParent(o->window()->windowHandle());
   } else if (QScreen* screen = QGuiApplication::primaryScreen())
     frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+  gui::moveOnScreen(this, frame.topLeft());
   setWindowTitle(QStringLiteral("Trabajando..."));
   POSTINIT();
 }

@@ -83,13 +83,13 @@ void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
   const QPoint raton = QCursor::pos();
   const auto [izquierda, arriba] = posicionAltLista(raton.x(), raton.y(), ancho, altura.alto, v.MAXX, v.MAXCLY, multiple_);
   Array pos{izquierda, arriba, ancho, altura.alto};
-  PONPOSWINDOW(*this, pos);
+  coloca(pos);
   grid_->setGeometry(rect());
   grid_->SETUPSIZE();
   if (multiple_) {
     sigueTamano_ = false;
     pos.at(4) = altura.alto + 24;
-    PONPOSWINDOW(*this, pos);
+    coloca(pos);
     aceptar_ = new QPushButton("&Aceptar", this);
     aceptar_->setObjectName("ACEPTAR");
     aceptar_->setProperty("id", 200);
@@ -99,6 +99,16 @@ void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
     connect(aceptar_, &QPushButton::clicked, this, [this] { TERMINA(true); });
   }
   GR_LIMPIA();
+}
+
+void VALTLISTA::coloca(const Array& pos) {
+  PONPOSWINDOW(*this, pos);
+  // Before it is shown Qt knows no frame, and the client took the whole
+  // rectangle: one blank row more than the items, below the last line.
+  if (frameGeometry().size() == geometry().size()) {
+    const DATOSVIDEO& v = *GVIDEO;
+    resize(width() - 2 * v.BORDEX, height() - 2 * v.BORDEY - v.CABECERAY);
+  }
 }
 
 void VALTLISTA::resizeEvent(QResizeEvent* ev) {

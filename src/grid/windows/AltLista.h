@@ -50,6 +50,9 @@ class VALTLISTA : public gui::DIALOGWINDOW, public PROPIETARIOGRID {
 
  private:
   void SETUPVIDEO(const COLUMNASDLV& definiciones);
+  // PONPOSWINDOW with the frame that the sizes count taken off the client
+  // while the desktop has given the window no frame yet.
+  void coloca(const Array& pos);
   void cambiaMarca();
 
   JGRIDE* grid_ = nullptr;

@@ -144,6 +144,9 @@ class ClassicKeys final : public QObject {
       if (!w || w == from) return;
       if (w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
           (w->focusPolicy() & Qt::TabFocus)) {
+        // Qt marks a keyboard move for Tab and the arrows only; without the
+        // mark the style draws no focus frame after Enter.
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
         w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
       }

@@ -1,6 +1,8 @@
 #include "platform/gui/QtWindow.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 
 namespace gui {
@@ -48,6 +50,27 @@ void QtWindow::setFrameRect(const ui::Rect& r) {
   w->move(esquina);
   w->resize(std::max(0, r.width - marco.width()), std::max(0, r.height - marco.height()));
   w->update();
+}
+
+ui::Rect QtWindow::screenArea(const ui::Rect& r) const {
+  QWidget* w = widget();
+  if (!w || !w->isWindow()) return {};
+  return availableArea(QRect(r.left, r.top, r.width, r.height));
+}
+
+ui::Rect availableArea(const QRect& frame) {
+  QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect a = screen->availableGeometry();
+  return {a.left(), a.top(), a.width(), a.height()};
+}
+
+void moveOnScreen(QWidget* w, const QPoint& topLeft) {
+  const QSize size = w->frameGeometry().size();
+  const ui::Rect r = ui::keepWithin({topLeft.x(), topLeft.y(), size.width(), size.height()},
+                                    availableArea(QRect(topLeft, size)));
+  w->move(r.left, r.top);
 }
 
 QWidget* widgetOf(ui::Window* w) {

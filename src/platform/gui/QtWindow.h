@@ -25,6 +25,7 @@ class QtWindow : public ui::Window {
   }
   ui::Rect frameRect() const override;
   void setFrameRect(const ui::Rect& r) override;
+  ui::Rect screenArea(const ui::Rect& r) const override;
 };
 
 // A ui::Window over any widget (owned elsewhere), with the owner it names.
@@ -51,6 +52,15 @@ class WidgetControl final : public ui::Control {
  private:
   QPointer<QWidget> w_;
 };
+
+// The available area (the screen less the desktop's panels) of the screen
+// that frame stands on, by its centre; the primary screen's when it stands
+// on none. Empty without a screen.
+ui::Rect availableArea(const QRect& frame);
+// Moves the top-level window w by its frame to topLeft, or as near to it as
+// keeps the window within the available area of its screen. Every window
+// the program places itself goes through here or through PONPOSWINDOW.
+void moveOnScreen(QWidget* w, const QPoint& topLeft);
 
 // The widget to parent a box to: the window's widget, or null.
 QWidget* widgetOf(ui::Window* w);

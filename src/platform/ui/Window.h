@@ -18,6 +18,11 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// r moved, never resized, so that it lies within area; one larger than area
+// keeps its top-left corner on area's, so that its caption can be reached.
+// An empty area (not known) leaves r as it is.
+Rect keepWithin(Rect r, const Rect& area);
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -29,6 +34,13 @@ class Window {
   // it. Some desktops (Wayland) place windows themselves: there the
   // position is a request the desktop may ignore.
   virtual void setFrameRect(const Rect& r) { (void)r; }
+  // The part of the screen that r would stand on which windows may use (the
+  // screen less the desktop's panels); empty when not known, as for a window
+  // inside another.
+  virtual Rect screenArea(const Rect& r) const {
+    (void)r;
+    return {};
+  }
   // The window this one belongs to, or null for a window of its own.
   virtual Window* owner() const { return nullptr; }
 };

@@ -12,6 +12,8 @@
 
 #include "calculator/windows/VCalcuDw.h"
 #include "controls/windows/EntornoDialogos.h"
+#include "controls/windows/JLee.h"
+#include "controls/windows/Jddw.h"
 #include "controls/windows/KestralSle.h"
 #include "core/FieldSpec.h"
 #include "core/Monedas.h"
@@ -98,9 +100,16 @@ TEST_F(VCalcuDwTest, BuiltFromItsControlTable) {
   EXPECT_EQ(g.TAMCABECERA, 0);
   EXPECT_EQ(g.TAMFILA, 18);
   ASSERT_EQ(g.COLUMNASVISIBLES.size(), 3u);
-  EXPECT_EQ(g.COLUMNASVISIBLES[0].ancho, 134);
+  EXPECT_GE(g.COLUMNASVISIBLES[0].ancho, 134);
   EXPECT_EQ(g.COLUMNASVISIBLES[1].ancho, 24);
-  EXPECT_EQ(g.COLUMNASVISIBLES[2].ancho, 134);
+  EXPECT_GE(g.COLUMNASVISIBLES[2].ancho, 134);
+  // The amounts reach the scroll bar: a blank band stood between them.
+  const int barra = v.tape()->BARRAVERTICAL()->x();
+  EXPECT_EQ(g.COLUMNASVISIBLES[2].derecha, barra);
+  EXPECT_LE(std::abs(g.COLUMNASVISIBLES[0].ancho - g.COLUMNASVISIBLES[2].ancho), 1);
+  ModeloGrid::RECT fila;
+  g.GETROWRECT(1, fila);
+  EXPECT_EQ(v.tape()->grab().toImage().pixelColor(barra - 2, fila.y + fila.alto / 2), QColor(226, 230, 226));
   EXPECT_EQ(g.definicionDe(1).SIMBOLO, "IMPORTE");
   EXPECT_GE(g.ROWCOUNT, 9) << "nine rows of the tape fit";
 }
@@ -259,6 +268,116 @@ TEST_F(VCalcuDwTest, FromTheEditsRightClickGrabarWritesIntoTheEdit) {
   EXPECT_FALSE(ventana.edit->modelo().CALCULADORAABIERTA);
 }
 
+// A data dialog with one walked numeric edit, as the company-number dialog.
+class DialogoNumero : public JDDWUMSLE {
+ public:
+  explicit DialogoNumero(ui::Window* owner) : JDDWUMSLE(gui::widgetOf(owner), recurso(), owner) {
+    edit = replaceControl(100, new UMSLE(this, this));
+    edit->FIELDSPEC(std::make_shared<FIELDSPEC>("NUMERO", 'N', 7, 0));
+    SETUP(7);
+  }
+  static gui::DialogResource recurso() {
+    gui::DialogResource r;
+    r.name = "vNumero";
+    r.caption = "Número";
+    r.face = "MS Shell Dlg";
+    r.points = 8;
+    r.width = 150;
+    r.height = 40;
+    r.controls.push_back({100, gui::ControlKind::Edit, "NUMERO", "", 10, 10, 60, 12});
+    return r;
+  }
+  UMSLE* edit;
+};
+
+// Every dialog runs modal: a calculator without an owner was blocked by it,
+// took no key or click, and "Grabar" never reached the dialog's edit. Keys
+// and clicks go through the window system here, as a user's do.
+TEST_F(VCalcuDwTest, OpenedFromAModalDialogItTakesKeysAndGrabarWritesIntoTheDialog) {
+  instalaCalculadora();
+  Ventana ventana;
+  muestra(&ventana);
+  const auto pulsa = [](QWidget* w, Qt::Key k) { QTest::keyClick(w->window()->windowHandle(), k); };
+  const auto clicEn = [](QWidget* w) {
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+  };
+  struct Caso {
+    const char* como;
+    std::function<std::unique_ptr<gui::DIALOGWINDOW>(ui::Window*, KESTRALSLE*&)> crea;
+    std::function<void(KESTRALSLE*)> abre;
+  };
+  const Caso casos[] = {
+      {"right click on the entry-number dialog",
+       [](ui::Window* o, KESTRALSLE*& e) {
+         auto d = std::make_unique<VJLEE>(o);
+         d->SETUP(false, "Asientos", "Desde Asiento :", "N", 7, 0);
+         e = d->ODCSLE();
+         return std::unique_ptr<gui::DIALOGWINDOW>(std::move(d));
+       },
+       [](KESTRALSLE* e) { QTest::mouseClick(e, Qt::RightButton); }},
+      {"Alt+1 in a data dialog",
+       [](ui::Window* o, KESTRALSLE*& e) {
+         auto d = std::make_unique<DialogoNumero>(o);
+         e = d->edit;
+         return std::unique_ptr<gui::DIALOGWINDOW>(std::move(d));
+       },
+       [&](KESTRALSLE* e) { QTest::keyClick(e->window()->windowHandle(), Qt::Key_1, Qt::AltModifier); }},
+  };
+  for (const Caso& c : casos) {
+    KESTRALSLE* edit = nullptr;
+    std::unique_ptr<gui::DIALOGWINDOW> d = c.crea(&ventana, edit);
+    std::string antes, enDialogo, modalTrasGrabar;
+    bool propia = false;
+    gui::testing::SyncModal modal({[&](QDialog* q) {
+      ASSERT_EQ(QApplication::activeModalWidget(), q);
+      edit->setFocus();
+      antes = edit->TEXTVALUE();
+      c.abre(edit);
+      const auto calcs = abiertas();
+      ASSERT_EQ(calcs.size(), 1u) << c.como;
+      VCALCUDW& v = *calcs[0];
+      propia = v.isWindow() && v.parentWidget() == q;
+      QApplication::setActiveWindow(&v);
+      for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3, Qt::Key_Return}) pulsa(v.entrada(), k);
+      enDialogo = edit->TEXTVALUE();
+      clicEn(boton(v, "GRABAR"));
+      modalTrasGrabar = QApplication::activeModalWidget() == q ? "the dialog" : "another";
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(abiertas().empty()) << c.como << ": Grabar closes it";
+      EXPECT_EQ(AllTrim(edit->TEXTVALUE()), "15") << c.como;
+      q->accept();
+    }});
+    EXPECT_EQ(d->SHOW(), QDialog::Accepted);
+    EXPECT_TRUE(propia) << c.como << ": a window of its own, owned by the dialog";
+    EXPECT_EQ(enDialogo, antes) << c.como << ": no key went into the dialog";
+    EXPECT_EQ(modalTrasGrabar, "the dialog") << c.como;
+    for (VCALCUDW* v : abiertas()) delete v;
+  }
+}
+
+// Owned by the dialog, the calculator goes with it: the dialog ended while
+// the calculator was still open leaves no window and nothing dangling.
+TEST_F(VCalcuDwTest, ADialogEndedWithItsCalculatorOpenTakesItAlong) {
+  instalaCalculadora();
+  Ventana ventana;
+  muestra(&ventana);
+  {
+    VJLEE d(&ventana);
+    d.SETUP(false, "Asientos", "Hasta Asiento :", "N", 7, 0);
+    gui::testing::SyncModal modal({[&](QDialog*) {
+      QTest::mouseClick(d.ODCSLE(), Qt::RightButton);
+      ASSERT_EQ(abiertas().size(), 1u);
+      QTest::keyClicks(abiertas()[0]->entrada(), "42");
+      d.MENUCOMMAND(1);
+    }});
+    d.SHOW();
+    EXPECT_EQ(d.NUMERO(), 0) << "nothing was stored";
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(abiertas().empty());
+  EXPECT_FALSE(os::exists(calcuDat()));
+}
+
 TEST_F(VCalcuDwTest, WithoutATargetOrWithItGoneTheClipboardGetsTheResult) {
   QGuiApplication::clipboard()->clear();
   {
@@ -320,14 +439,25 @@ TEST_F(VCalcuDwTest, PlacedCentredOrAboveTheTarget) {
   EXPECT_EQ(r.top + r.height, e.top) << "just above the edit";
   EXPECT_EQ(r.left, std::min(e.left, 1024 - r.width));
 
-  // A screen 760 pixels high: over the edit, from its top-left corner.
+  // A screen 760 pixels high: over the edit, from its top-left corner...
   pantalla.screen(ui::ScreenMetrics{1024, 760, 1024, 732});
   GVIDEO = std::make_unique<DATOSVIDEO>(producto.comun() + "Video");
+  ventana.move(100, 50);
+  const ui::Rect arriba = gui::WidgetWindow(ventana.edit).frameRect();
   VCALCUDW bajo;
   bajo.SETUP(ventana.edit);
   muestra(&bajo);
-  EXPECT_EQ(bajo.frameRect().left, e.left);
-  EXPECT_EQ(bajo.frameRect().top, e.top);
+  EXPECT_EQ(bajo.frameRect().left, arriba.left);
+  EXPECT_EQ(bajo.frameRect().top, arriba.top);
+  // ...yet never past the screen's borders: it went off the screen's
+  // right and bottom borders with an edit near them.
+  ventana.move(900, 700);
+  VCALCUDW fuera;
+  fuera.SETUP(ventana.edit);
+  muestra(&fuera);
+  const ui::Rect f = fuera.frameRect();
+  EXPECT_EQ(f.left + f.width, 1024);
+  EXPECT_EQ(f.top + f.height, 768);
 }
 
 TEST_F(VCalcuDwTest, FormulasModeSnapshot) {

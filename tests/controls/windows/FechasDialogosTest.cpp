@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "controls/windows/VDesdeHasta.h"
 #include "core/Comandos.h"
@@ -125,6 +127,33 @@ TEST_F(FechasDialogosTest, NoticeOnCtrlShiftF10OnlyFor738Days) {
   }});
   LEEDESDEHASTA(nullptr, f(1, 1, 2004), f(1, 6, 2004));
   EXPECT_THAT(pantalla.texts(ui::MessageKind::Information), ElementsAre(ROTULOCR(Date::today().year())));
+}
+
+// What a date edit has to spare around a four-digit-year date: its
+// contents less Qt's own margins and the widest date's text. The date used
+// to fill the edit from border to border; two digits' room reads easily.
+int holgura(QLineEdit* e) {
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+  const QRect c = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+  const QMargins m = e->textMargins();
+  constexpr int kMargenQt = 2;  // each side, inside the contents
+  return c.width() - m.left() - m.right() - 2 * kMargenQt - e->fontMetrics().horizontalAdvance("00/00/0000");
+}
+
+TEST_F(FechasDialogosTest, DateEditsHaveRoomForFourDigitYears) {
+  VDESDEHASTA rango(nullptr);
+  VLEEFECHA una(nullptr);
+  for (QLineEdit* e : {static_cast<QLineEdit*>(rango.edicionDesde()), static_cast<QLineEdit*>(rango.control("HASTA")),
+                       static_cast<QLineEdit*>(una.edicion())}) {
+    EXPECT_GE(holgura(e), e->fontMetrics().horizontalAdvance("00")) << e->objectName().toStdString() << " " << e->width();
+    // Grown to the right, not over its label.
+    const QWidget* w = e->window();
+    EXPECT_LE(e->geometry().right(), w->width());
+  }
+  // Nothing overlaps: the from-date edit keeps clear of the to-date label.
+  EXPECT_LT(rango.edicionDesde()->geometry().right(), rango.control("FIXEDTEXT2")->geometry().left());
 }
 
 TEST_F(FechasDialogosTest, RangeSnapshot) {

@@ -84,8 +84,11 @@ TEST_F(Listas, PickListTypeAheadAndLook) {
     EXPECT_EQ(v->windowTitle(), "Importar asientos");
     EXPECT_EQ(v->DLV()->modelo().TAMCABECERA, 0);
     EXPECT_FALSE(v->DLV()->modelo().SISCROLL);
-    // Two rows of 20 plus the frame (2 x 3 + 18 + 8); no real frame offscreen.
-    EXPECT_EQ(v->height(), 40 + 32);
+    // Two rows of 20 and the 8 pixels below them; the frame (2 x 3 + 18) is
+    // the desktop's. The client used to take the frame's share too, which
+    // showed as a blank third row.
+    EXPECT_EQ(v->height(), 40 + 8);
+    EXPECT_EQ(v->DLV()->modelo().ROWCOUNT, 2);
     QTest::keyClicks(v->DLV(), "a");
     EXPECT_EQ(v->DLV()->modelo().GETCURREC(), 2);
     QTest::keyClicks(v->DLV(), "z");
@@ -114,7 +117,7 @@ TEST_F(Listas, PickListManyItemsScroll) {
   SyncModal modal({[&](QDialog* d) {
     auto* v = static_cast<VALTLISTA*>(d);
     EXPECT_TRUE(v->DLV()->modelo().SISCROLL);
-    EXPECT_EQ((v->height() - 32) % 20, 0) << "whole rows";
+    EXPECT_EQ((v->height() - 8) % 20, 0) << "whole rows";
     EXPECT_LE(v->height(), 740);
   }});
   ALTLISTA(nullptr, items, 20, "Muchos");
@@ -128,7 +131,8 @@ TEST_F(Listas, PickListMultipleChoice) {
       ASSERT_TRUE(v->aceptar());
       EXPECT_EQ(v->aceptar()->text(), "&Aceptar");
       EXPECT_EQ(v->aceptar()->property("id").toInt(), 200);
-      EXPECT_EQ(v->height(), 6 * 20 + 32 + 24);
+      EXPECT_EQ(v->height(), 6 * 20 + 8 + 24);
+      EXPECT_EQ(v->DLV()->modelo().ROWCOUNT, 6);
       tecla(v->DLV(), Qt::Key_Down);
       QTest::keyClick(v->DLV(), Qt::Key_Space);
       for (int i = 0; i < 3; ++i) tecla(v->DLV(), Qt::Key_Down);

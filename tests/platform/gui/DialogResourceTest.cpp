@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 
 #include "platform/gui/DialogResource.h"
@@ -82,6 +83,34 @@ TEST_F(DialogResourceTest, ClassicKeysWalkTheSingleLineEdits) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(QApplication::focusWidget(), built.byName("NOTAS"));
   EXPECT_EQ(accepted, 0);  // Return moved the focus instead of pressing the default button
+}
+
+// The focus frame is drawn only while the window knows the focus came from
+// the keyboard: a move by Enter or an arrow was shown as if made by the mouse.
+TEST(ClassicKeys, AMoveShowsTheFocusFrame) {
+  struct Case {
+    const char* from;
+    Qt::Key key;
+    const char* to;
+  };
+  for (const Case& c : {Case{"NOMBRE", Qt::Key_Return, "CUENTA"}, Case{"NOMBRE", Qt::Key_Down, "CUENTA"},
+                        Case{"CUENTA", Qt::Key_Up, "NOMBRE"}, Case{"CUENTA", Qt::Key_Enter, "ACEPTAR"},
+                        Case{"ACEPTAR", Qt::Key_Return, "NOMBRE"}}) {
+    QDialog dialog;
+    const gui::BuiltDialog built = gui::buildDialog(&dialog, sample());
+    // Only edits and buttons: the read-only notes take no part in the walk.
+    built.byName("NOTAS")->setFocusPolicy(Qt::NoFocus);
+    gui::useClassicKeys(&dialog, true);
+    gui::testing::showActive(&dialog);
+    built.byName(c.from)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(built.byName(c.from), c.key);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_EQ(now, built.byName(c.to)) << c.from << " " << c.key;
+    QStyleOption option;
+    option.initFrom(now);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus) << c.to;
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange) << c.from << " " << c.key;
+  }
 }
 
 TEST_F(DialogResourceTest, WithoutClassicKeysReturnPressesTheDefaultButton) {

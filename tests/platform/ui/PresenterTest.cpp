@@ -6,12 +6,36 @@
 #include <filesystem>
 
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/TempDir.h"
 
 using ::testing::ElementsAre;
 
 namespace {
+
+TEST(KeepWithin, MovesAWindowOntoTheAreaWithoutResizingIt) {
+  const ui::Rect area{0, 0, 800, 600};
+  struct Case {
+    ui::Rect r, want;
+  };
+  const Case cases[] = {
+      {{100, 100, 300, 200}, {100, 100, 300, 200}},  // inside: untouched
+      {{-87, 50, 781, 120}, {0, 50, 781, 120}},      // centred over a narrower owner at the left border
+      {{600, 500, 300, 200}, {500, 400, 300, 200}},  // past the right and bottom borders
+      {{-10, -20, 300, 200}, {0, 0, 300, 200}},
+      {{500, 300, 300, 300}, {500, 300, 300, 300}},  // touching both borders
+      {{200, 100, 900, 700}, {0, 0, 900, 700}},      // larger than the area: its top-left corner shows
+  };
+  for (const Case& c : cases) {
+    const ui::Rect got = ui::keepWithin(c.r, area);
+    EXPECT_EQ(got, c.want) << c.r.left << "," << c.r.top << " -> " << got.left << "," << got.top;
+  }
+  // An area away from the origin (a panel at the top, a second screen).
+  EXPECT_EQ(ui::keepWithin({1000, 0, 300, 200}, {800, 30, 1024, 738}), (ui::Rect{1000, 30, 300, 200}));
+  EXPECT_EQ(ui::keepWithin({1700, 700, 300, 200}, {800, 30, 1024, 738}), (ui::Rect{1524, 568, 300, 200}));
+  EXPECT_EQ(ui::keepWithin({-87, 50, 781, 120}, {}), (ui::Rect{-87, 50, 781, 120})) << "no area known";
+}
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroAndFlagsOverflow) {
   struct Case { std::int32_t a, b, c, want; };

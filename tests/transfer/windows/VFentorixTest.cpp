@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <filesystem>
 
 #include "controls/EligeDirectorio.h"
@@ -301,6 +302,10 @@ TEST_F(Ventana, ClassicKeysWalkTheControls) {
   v.EMPRESAFENTORIX()->setFocus();
   tecla(v.EMPRESAFENTORIX(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("CLIENTES"));
+  // A keyboard move: the button shows its focus frame, so Space is seen to press it.
+  QStyleOptionButton marco;
+  marco.initFrom(v.boton("CLIENTES"));
+  EXPECT_TRUE((marco.state & QStyle::State_HasFocus) && (marco.state & QStyle::State_KeyboardFocusChange));
   tecla(v.boton("CLIENTES"), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), v.boton("PROVEEDORES")) << "Enter walks on, it does not import";
   EXPECT_EQ(ui.messages().size(), 0u);
