@@ -168,20 +168,27 @@ TEST_F(LargeUnitTest, SpillingUnitsEqualTheSameWorkWithoutASpill) {
   }
 }
 
-// At the default limit, with a table of several megabytes.
-TEST_F(LargeUnitTest, ReindexOfAMultiMegabyteIndexAtTheDefaultLimit) {
+// At the default limit: one unit changing every line of a journal of
+// several megabytes holds more than the limit.
+TEST_F(LargeUnitTest, EveryLineOfAMultiMegabyteTableChangedAtTheDefaultLimit) {
   testsupport::TempDir dir;
   makeTable(dir.path(), 60000);
+  ASSERT_GT(dir.read("DIARIO.dbf").size(), std::size_t{4500000});
   {
     DBSERVER s(dir.file("DIARIO.dbf"), DBSERVER::Share::Exclusive);
-    s.REINDEX();
+    for (long r = 1; r <= s.RECCOUNT(); ++r) {
+      s.GOTO(r);
+      s.FIELDPUT(4, Value("Cobro " + std::to_string(r * 13 % 100000)));
+    }
     s.COMMIT();
     s.CLOSE();
   }
-  ASSERT_GT(dir.read("DIARIO.cdx").size() + dir.read("DIARIO.dbf").size(), std::size_t{5} << 20);
   int rc = 0;
   const std::string text = check(dir.file("DIARIO.dbf"), rc);
   EXPECT_EQ(rc, 0) << text;
+  DBSERVER s(dir.file("DIARIO.dbf"), DBSERVER::Share::Shared, true);
+  s.GOTO(60000);
+  EXPECT_EQ(s.FIELDGET(4).asText(), "Cobro " + std::to_string(60000 * 13 % 100000) + std::string(19, ' '));
 }
 
 // The files after a crash, reopened (which recovers them) and checked:
