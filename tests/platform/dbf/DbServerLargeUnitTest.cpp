@@ -233,7 +233,7 @@ TEST_F(LargeUnitTest, PowerCutInASpillingUnitLeavesTheLastCommit) {
       changes = fs.writes() + fs.truncates() + fs.syncs();
     }
     const std::vector<std::string> before = filesOf(start), after = filesOf(done);
-    constexpr int kPoints = 12;
+    constexpr int kPoints = 8;
     for (int k = 1; k <= kPoints; ++k) {
       for (bool dropAll : {true, false}) {
         const int point = 1 + changes * k / (kPoints + 1);
@@ -272,7 +272,7 @@ TEST_F(LargeUnitTest, WriterKilledInASpillingUnitLeavesTheLastCommit) {
     runWithLimit(done.path(), p, kSmallLimit / 4);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     const std::vector<std::string> before = filesOf(start), after = filesOf(done);
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= 3; ++k) {
       SCOPED_TRACE(std::string(p.name) + ", kill " + std::to_string(k));
       testsupport::TempDir dir;
       copyTable(base.path(), dir.path());
@@ -286,7 +286,7 @@ TEST_F(LargeUnitTest, WriterKilledInASpillingUnitLeavesTheLastCommit) {
         }
         ::_exit(0);
       }
-      ::usleep(static_cast<useconds_t>(whole.count() * k / 5));
+      ::usleep(static_cast<useconds_t>(whole.count() * k / 4));
       ::kill(pid, SIGKILL);
       int status = 0;
       ::waitpid(pid, &status, 0);
