@@ -24,9 +24,10 @@ constexpr std::size_t kCopyBytes = 256 * 1024;
 void DbfTable::sweepScratch() {
   const std::string folder = os::parentDir(path_);
   const std::string stem = os::changeExtension(os::fileName(path_), "");
-  for (const std::string& pattern : {os::fileName(path_) + ".pack*.tmp", stem + ".cdx.tmp"})
-    for (const os::DirEntry& e : os::listDir(folder, pattern))
-      if (!e.isDirectory) os::removeFile(os::join(folder, e.name));
+  const std::string packed = os::fileName(path_) + ".pack*.tmp", index = stem + ".cdx.tmp";
+  for (const os::DirEntry& e : os::listDir(folder, "*.tmp"))
+    if (!e.isDirectory && (os::wildcardMatch(packed, e.name) || os::wildcardMatch(index, e.name)))
+      os::removeFile(os::join(folder, e.name));
 }
 
 // The packed table is written whole to a scratch file in the same folder,
