@@ -360,7 +360,8 @@ TEST_F(DbfTool, CheckFollowsEachLevelsSiblingLinksBothWays) {
   EXPECT_EQ(ok.rc, 0) << ok.out;
 }
 
-TEST_F(DbfTool, CheckWarnsWhenTheRecordCountDisagreesWithTheFileSize) {
+// Either way it is a fault: records past the count are read by other programs.
+TEST_F(DbfTool, CheckFailsWhenTheRecordCountDisagreesWithTheFileSize) {
   const struct {
     const char* name;
     std::uint32_t count;
@@ -376,11 +377,15 @@ TEST_F(DbfTool, CheckWarnsWhenTheRecordCountDisagreesWithTheFileSize) {
     count[0] = static_cast<char>(c.count);
     overwrite(path, 4, count);
     const Result r = run({"check", path});
-    EXPECT_NE(r.out.find(std::string("aviso: la cabecera de ") + path + " " + c.expect), std::string::npos)
+    EXPECT_NE(r.out.find(std::string("fallo: la cabecera de ") + path + " " + c.expect), std::string::npos)
         << r.out << r.err;
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out.find("clean"), std::string::npos) << r.out;
   }
   const std::string path = makeTable("SANA");
-  EXPECT_EQ(run({"check", path}).out.find("aviso"), std::string::npos);
+  const Result r = run({"check", path});
+  EXPECT_EQ(r.out.find("fallo"), std::string::npos);
+  EXPECT_EQ(r.rc, 0);
 }
 
 TEST_F(DbfTool, MisorderedLeafIsReportedAsDamage) {

@@ -48,6 +48,10 @@ int checkEmpresa(const std::string& folder, std::ostream& out) {
     if (!os::exists(fichero)) continue;
     ++tablas;
     DBSERVER t(fichero, DBSERVER::Share::Shared, true);
+    if (const std::string f = recordCountFault(t.FILESPEC()); !f.empty()) {
+      out << f << '\n';
+      ++hallazgos;
+    }
     for (const std::string& s : estructura(t, fila)) {
       out << s << '\n';
       ++hallazgos;

@@ -185,22 +185,27 @@ int cmdReindex(const std::string& file, const std::string& ordersFile, std::ostr
 }
 
 int cmdCheck(const std::string& file, std::ostream& out) {
-  if (const std::string w = recordCountWarning(file); !w.empty()) out << w << '\n';
+  // Opened first: a journal left by a crash is rolled back before the
+  // files are measured.
   DBSERVER server(file, DBSERVER::Share::Shared, true);
+  const std::string countFault = recordCountFault(server.FILESPEC());
+  if (!countFault.empty()) out << countFault << '\n';
   if (!server.indexFile()) {
     if (server.table().headerFlags() & 0x01)
       throw Error(EG_OPEN, "dbftool", "the table's index file is missing", server.indexPath(), 2);
+    if (!countFault.empty()) return kFaults;
     out << "no index: nothing to check\n";
     return kOk;
   }
   const auto faults = checkOrders(server);
   for (std::size_t i = 0; i < faults.size() && i < kFaultLines; ++i) out << faults[i].text() << '\n';
   if (faults.size() > kFaultLines) out << "... and " << faults.size() - kFaultLines << " more\n";
-  if (faults.empty()) {
+  if (faults.empty() && countFault.empty()) {
     out << "clean: " << server.indexFile()->tagCount() << " tags, " << server.RECCOUNT() << " records\n";
     return kOk;
   }
-  out << faults.size() << " faults; rebuild the orders with: dbftool reindex " << file << '\n';
+  if (!faults.empty())
+    out << faults.size() << " faults; rebuild the orders with: dbftool reindex " << file << '\n';
   return kFaults;
 }
 

@@ -369,7 +369,7 @@ std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::strin
   return orders;
 }
 
-std::string recordCountWarning(const std::string& dbfFile) {
+std::string recordCountFault(const std::string& dbfFile) {
   const std::string bytes = fileBytes(os::resolve(dbfFile));
   if (bytes.size() < 12) return {};
   const std::uint64_t count = dbf::getLe32(at(bytes, 4));
@@ -379,7 +379,7 @@ std::string recordCountWarning(const std::string& dbfFile) {
   // The end-of-file mark after the last record is optional.
   if (bytes.size() == want || bytes.size() == want + 1) return {};
   const std::uint64_t fits = (bytes.size() - headerLen) / recLen;
-  return "aviso: la cabecera de " + dbfFile + " dice " + std::to_string(count) +
+  return "fallo: la cabecera de " + dbfFile + " dice " + std::to_string(count) +
          " registros y el tamaño del fichero da " + std::to_string(fits) + (bytes.size() - headerLen - fits * recLen > 1 ? " y un trozo de registro" : "");
 }
 

@@ -60,8 +60,9 @@ std::vector<Fault> checkOrders(DBSERVER& server);
 // `dbfFile` as the user named it, for the message.
 std::vector<OrderDef> salvageOrders(const std::string& cdxPath, const std::string& dbfFile);
 
-// A warning (Spanish) when the DBF header's record count disagrees with the
-// file's size; empty when they agree or the header cannot be read.
-std::string recordCountWarning(const std::string& dbfFile);
+// A fault (Spanish) when the DBF header's record count disagrees with the
+// file's size, either way: bytes past the count are records another
+// program reads; empty when they agree or the header cannot be read.
+std::string recordCountFault(const std::string& dbfFile);
 
 }  // namespace dbftool

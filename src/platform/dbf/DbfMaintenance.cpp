@@ -18,6 +18,18 @@ namespace {
 constexpr std::size_t kCopyBytes = 256 * 1024;
 }  // namespace
 
+// Scratch files of a rebuild (a packed table, an index built beside the
+// old one) are made only under the table's write lock, which is now ours:
+// any that is left belongs to a process that died before renaming it in.
+void DbfTable::sweepScratch() {
+  const std::string folder = os::parentDir(path_);
+  const std::string stem = os::changeExtension(os::fileName(path_), "");
+  const std::string packed = os::fileName(path_) + ".pack*.tmp", index = stem + ".cdx.tmp";
+  for (const os::DirEntry& e : os::listDir(folder, "*.tmp"))
+    if (!e.isDirectory && (os::wildcardMatch(packed, e.name) || os::wildcardMatch(index, e.name)))
+      os::removeFile(os::join(folder, e.name));
+}
+
 // The packed table is written whole to a scratch file in the same folder,
 // made durable, and renamed over the table: a failure at any point leaves
 // the old table as it was. The scratch file is locked from its creation, so

@@ -119,6 +119,7 @@ void DbfTable::open(const TableOptions& options) {
   const bool readOnly = options.readOnly || !exclusive_;
   recover();
   file_ = os::File(path_, openOptions(!readOnly), "OPEN");
+  if (!readOnly) sweepScratch();
   const std::uint64_t size = file_.size();
   if (size < sizeof(DbfHeader)) corrupt(path_, "cabecera incompleta", size);
   DbfHeader h{};

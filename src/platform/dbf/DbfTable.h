@@ -193,6 +193,7 @@ class DbfTable : public RecordSource, public DataServer {
   void requireOpen(const char* op) const;
   void open(const TableOptions& options);
   void recover();
+  void sweepScratch();
   void readHeaderCount();
   long nextVisible(long from, int step);  // 0 when none
   void readRecord(long recno, char* out);

@@ -154,6 +154,7 @@ class JournalBackend final : public os::FileBackend {
     }
     if (end > m_->startSize) {
       const std::uint64_t from = std::max(offset, m_->startSize);
+      j.startsDurable();
       writeThrough(p + (from - offset), end - from, from);
     }
     if (!m_->held.empty()) m_->changed = true;
@@ -169,6 +170,7 @@ class JournalBackend final : public os::FileBackend {
       // The old bytes must be safe before any of them goes.
       j.spill();
     }
+    if (size > m_->startSize) j.startsDurable();  // grows the file
     j.openMember(*m_);
     m_->changed = true;
     if (const int err = inner_->truncate(size)) m_->fail("WRITE", err);
@@ -244,10 +246,7 @@ void Journal::attach(os::File& file, bool created) {
     if (!raw->inUnit) enterUnit(*raw);
     // A file made in the unit must be named in the journal before it holds
     // anything, or a crash would leave it behind.
-    if (created) {
-      flushPending();
-      syncJournal();
-    }
+    if (created) startsDurable();
   }
 }
 
@@ -306,6 +305,7 @@ void Journal::beginUnit() {
   journalEnd_ = 0;
   pending_.clear();
   unitOpen_ = true;
+  named_ = false;
   writeHeader();
   for (auto& m : members_)
     if (m->file && !m->inUnit) enterUnit(*m);
@@ -323,6 +323,7 @@ void Journal::enterUnit(JournalMember& m) {
   p += m.name;
   appendRecord(record(salt_, RecordType::Member, m.index, p));
   m.inUnit = true;
+  startsSynced_ = false;
 }
 
 void Journal::saveOld(JournalMember& m, std::uint64_t block) {
@@ -362,6 +363,20 @@ void Journal::syncJournal() {
   }
   ++syncs_;
   synced_ = true;
+  // A journal made in this unit is found after a power cut only once its
+  // name is durable too.
+  if (!named_) {
+    syncFolder(folder_);
+    ++syncs_;
+    named_ = true;
+  }
+}
+
+void Journal::startsDurable() {
+  if (startsSynced_) return;
+  flushPending();
+  syncJournal();
+  startsSynced_ = true;
 }
 
 void Journal::openMember(JournalMember& m) {
@@ -389,12 +404,16 @@ void Journal::settle() {
 }
 
 void Journal::spillIfFull() {
-  if (held_ > holdLimit_) spill();
+  if (held_ > holdLimit_ && !spilling_) spill();
+}
+
+void Journal::prepare() {
+  flushOwner();
+  recordsDurable();
 }
 
 // Records out and synced; from then on the saved blocks may be overwritten.
-void Journal::prepare() {
-  flushOwner();
+void Journal::recordsDurable() {
   if (!unitOpen_) return;
   for (auto& m : members_)
     if (!m->held.empty() && !m->open) {
@@ -403,6 +422,7 @@ void Journal::prepare() {
     }
   flushPending();
   syncJournal();
+  startsSynced_ = true;
   for (auto& m : members_) m->durable.insert(m->saved.begin(), m->saved.end());
 }
 
@@ -442,10 +462,22 @@ void Journal::writeHeldBlocks(bool syncMembers) {
   }
 }
 
+// No owner flush here: it writes through the members and so into the
+// spill itself, and a spill that flushed its owner would start another one
+// from each of the owner's writes. Nothing in a spill goes through a
+// member's backend, so it is bounded by what is held.
 void Journal::spill() {
-  prepare();
-  writeHeldBlocks(false);  // the members are synced at commit, not now
-  for (auto& m : members_) stampMember(*m);
+  if (spilling_) return;
+  spilling_ = true;
+  try {
+    recordsDurable();
+    writeHeldBlocks(false);  // the members are synced at commit, not now
+    for (auto& m : members_) stampMember(*m);
+  } catch (...) {
+    spilling_ = false;
+    throw;
+  }
+  spilling_ = false;
 }
 
 void Journal::finish() {
@@ -459,6 +491,7 @@ void Journal::finish() {
 
 void Journal::endUnit() {
   unitOpen_ = false;
+  startsSynced_ = false;
   pending_.clear();
   held_ = 0;
   journalEnd_ = 0;

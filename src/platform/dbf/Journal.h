@@ -15,16 +15,16 @@
 // the journal is synced (a spill). Bytes beyond the start size go straight
 // to the file: rollback truncates them away.
 //
-// Ordering rule: a block's old bytes are in the journal (and synced, with
-// sync on) before its new bytes reach the file. Hence a journal that ends
-// in a torn record is still sound up to its last whole record: anything
-// written to a member after that record's bytes was not an overwrite of
-// old bytes.
-//
-// A power cut before the journal's first sync may leave bytes appended
-// beyond a member's old end with no journal to cut them: nothing points at
-// them (the DBF count, the memo header and the index pages that would are
-// old bytes, still held), so readers see the last commit.
+// Ordering rules (with sync on; with it off the same order, unsynced):
+//   - a block's old bytes are in the journal and synced before its new
+//     bytes reach the file. Hence a journal that ends in a torn record is
+//     still sound up to its last whole record: anything written to a member
+//     after that record's bytes was not an overwrite of old bytes.
+//   - a member's Member record (its start size) is in the journal and
+//     synced, and the journal's name in its folder, before the member's file
+//     grows past that size. So after a power cut every byte beyond a start
+//     size is cut away, even when nothing in the files points at it yet
+//     (another program reading the table would count it).
 //
 // Commit: journal records out and synced (barrier 1), held blocks written,
 // the changed members synced (barrier 2), journal removed and its folder
@@ -122,10 +122,13 @@ class Journal {
   void enterUnit(JournalMember& m);   // its Member record: identity and start size
   void saveOld(JournalMember& m, std::uint64_t block);  // queues a block's old bytes
   void openMember(JournalMember& m);  // an Open record is in the journal file
+  void startsDurable();               // every member's start size synced (rule above)
   void noteHeld(std::uint64_t bytes) { held_ += bytes; }
   void spillIfFull();
+  // Held blocks out early, after their old bytes are synced; not the owner's
+  // buffers (they stay the owner's until the commit's flush).
   void spill();
-  void prepare();                     // commit phase 1: records out, journal synced
+  void prepare();                     // commit phase 1: owner flushed, records out, journal synced
   void writeHeld();                   // commit phase 2: held blocks out, members synced
   void finish();                      // commit phase 3: journal removed (the folder not synced)
   // Unchanged when it throws (the header could not be written).
@@ -140,6 +143,7 @@ class Journal {
  private:
   friend class JournalMember;
   void writeHeader();
+  void recordsDurable();
   void writeHeldBlocks(bool syncMembers);
   void appendRecord(const std::string& rec);  // to the pending bytes
   void flushPending();                        // pending bytes to the journal file
@@ -158,6 +162,9 @@ class Journal {
   std::uint64_t journalEnd_ = 0;
   std::uint64_t held_ = 0;
   std::uint64_t holdLimit_ = 4u << 20;
+  bool spilling_ = false;
+  bool startsSynced_ = false;  // every Member record so far is synced
+  bool named_ = true;          // the journal file's name is durable
   std::uint64_t syncs_ = 0;
   CommitGroup* group_ = nullptr;
   std::string masterPath_, groupId_;

@@ -88,15 +88,6 @@ struct Table {
   std::unique_ptr<Journal> journal;  // goes before the files it is over
 };
 
-// `now` is `start`, but for bytes left beyond a file's old end: a power cut
-// before the journal's first sync may keep appended bytes that nothing in
-// the files points at.
-bool startWithTails(const std::vector<std::string>& now, const std::vector<std::string>& start) {
-  for (std::size_t i = 0; i < now.size(); ++i)
-    if (now[i].size() < start[i].size() || now[i].compare(0, start[i].size(), start[i]) != 0) return false;
-  return true;
-}
-
 std::vector<std::string> onDisk(const TempDir& dir) {
   std::vector<std::string> out;
   for (const char* n : kNames) out.push_back(dir.read(n));
@@ -366,7 +357,9 @@ TEST_F(JournalTest, PowerCutAtEveryChangeLeavesTheStartOrTheCommit) {
         if (committed) {
           EXPECT_EQ(now, model);
         } else {
-          EXPECT_TRUE(startWithTails(now, start) || now == model);
+          // Bytes appended beyond an old end are cut too: another program
+          // would count them.
+          EXPECT_TRUE(now == start || now == model);
         }
         if (!crashed) break;  // past the last change
       }
@@ -598,8 +591,8 @@ TEST_F(JournalTest, GroupPowerCutAtEveryChangeIsAllOrNothing) {
       EXPECT_TRUE(aNew);
     }
     if (!aNew) {
-      EXPECT_TRUE(startWithTails(onDisk(a), start));
-      EXPECT_TRUE(startWithTails(onDisk(b), start));
+      EXPECT_EQ(onDisk(a), start);
+      EXPECT_EQ(onDisk(b), start);
     }
     if (!crashed) break;
   }
