@@ -156,6 +156,19 @@ TEST_F(RegeneraAsientosTest, InvoicesPostTheirBaseAndVatLines) {
   sinHallazgos();
 }
 
+// The VAT line hands over its account as stored (12 characters), the
+// adjustment line in the company's length: still one line per account.
+TEST_F(RegeneraAsientosTest, VatAccountAlsoPostedByAnAdjustmentIsOneLine) {
+  emitida(3, 121);
+  iva("R", 3, 21, 0, "N");
+  ajuste("E", 3, "4770001", 1, "C", "N", "N");
+  REGENERAASIENTOS r;
+  r.UNAEMITIDA();
+  EXPECT_THAT(documento("E", 3), ElementsAre(Linea{" ", "", 0}, Linea{" ", "4300001", 120},
+                                             Linea{" ", "7000001", -100}, Linea{" ", "4770001", -20}));
+  sinHallazgos();
+}
+
 TEST_F(RegeneraAsientosTest, AdjustmentLinesOpenFurtherEntriesAndRemovedOnesGo) {
   emitida(8, 1000);
   ajuste("E", 8, "4730001", 150, "C", "N", "N");   // entry " ": off the customer
