@@ -240,6 +240,44 @@ TEST_F(RegeneraAsientosTest, MoreThanTenEntriesIsRefusedBeforeWriting) {
   EXPECT_THAT(diario(), IsEmpty());
 }
 
+// One invoice that needs eleven entries neither stops the rebuild of the
+// others nor goes unsaid: every one left out is named at the end.
+TEST_F(RegeneraAsientosTest, RebuildOfAllInvoicesGoesPastARefusedOneAndNamesEach) {
+  for (const bool emitidas : {true, false}) {
+    SCOPED_TRACE(emitidas ? "issued" : "received");
+    const std::string tipo = emitidas ? "E" : "R";
+    for (double n = 1; n <= 4; ++n) {
+      if (emitidas)
+        emitida(n, 100);
+      else
+        recibida(n, 100);
+    }
+    for (int i = 0; i < 10; ++i) ajuste(tipo, 2, "5720001", 1, emitidas ? "C" : "P", "S", "N");
+    for (int i = 0; i < 11; ++i) ajuste(tipo, 4, "5720001", 1, emitidas ? "C" : "P", "S", "N");
+    ui::ScriptedUi ui;
+    MENSESPERA(nullptr, "", false, 0);
+    REGENERAASIENTOS r;
+    if (emitidas)
+      r.TODOSEMITIDAS();
+    else
+      r.TODOSRECIBIDAS();
+    FINMENSESPERA();
+    const std::string fechaTexto = DToC(emitidas ? fecha(10, 3, 2024) : fecha(11, 3, 2024));
+    EXPECT_THAT(r.REHUSADAS(), ElementsAre(tipo + " 2 del " + fechaTexto + ": 11 asientos",
+                                           tipo + " 4 del " + fechaTexto + ": 12 asientos"));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ElementsAre("No se han contabilizado estas facturas: necesitarían más de diez asientos y el diario "
+                            "admite diez por documento.\r\n" +
+                            tipo + " 2 del " + fechaTexto + ": 11 asientos\r\n" + tipo + " 4 del " + fechaTexto +
+                            ": 12 asientos"));
+    EXPECT_EQ(documento(tipo, 1).size(), 3u);
+    EXPECT_THAT(documento(tipo, 2), IsEmpty());
+    EXPECT_EQ(documento(tipo, 3).size(), 3u);
+    EXPECT_THAT(documento(tipo, 4), IsEmpty());
+  }
+  sinHallazgos();
+}
+
 TEST_F(RegeneraAsientosTest, UnchangedRebuildKeepsTheMainEntrysNumbers) {
   emitida(2, 121);
   iva("R", 2, 21, 0, "N");
