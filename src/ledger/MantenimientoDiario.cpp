@@ -93,7 +93,7 @@ void CAMBIOCLAVECONTA(std::string_view tipo, double numero, std::string_view cla
 bool RENUMERARASIENTOS(ui::Window* owner, Date desde, Date hasta, bool pregunta, std::uint32_t primero) {
   const std::vector<PERIODOCONTABLE> periodos = LEEPERIODOSCONTABLES();
   if (periodos.empty()) {
-    if (GSERVIDORES) avisaSinFecha(owner, asientosSinFecha(*GSERVIDORES->N<FDIARIO>(17)));
+    avisaSinFecha(owner, asientosSinFecha(*GSERVIDORES->N<FDIARIO>(17)));
     return false;
   }
   const bool todos = desde.isEmpty() && hasta.isEmpty();

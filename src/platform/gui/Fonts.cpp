@@ -27,18 +27,18 @@ Family familyOf(const std::string& face) {
 // columns laid out for Courier would not line up: ask for a face that is.
 // Faces metric-compatible with Courier first.
 QString fixedPitchFace() {
-  const QStringList preferidas{QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS"),
-                               QStringLiteral("Cousine")};
-  const QStringList familias = QFontDatabase::families();
-  auto fija = [&](const QString& f) { return familias.contains(f) && QFontDatabase::isFixedPitch(f); };
-  for (const QString& f : preferidas)
-    if (fija(f)) return f;
-  QFont pedida(QStringLiteral("Monospace"));
-  pedida.setStyleHint(QFont::TypeWriter);
-  const QString delSistema = QFontInfo(pedida).family();
-  if (fija(delSistema)) return delSistema;
-  if (fija(QStringLiteral("DejaVu Sans Mono"))) return QStringLiteral("DejaVu Sans Mono");
-  for (const QString& f : familias)
+  const QStringList preferred{QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS"),
+                              QStringLiteral("Cousine")};
+  const QStringList families = QFontDatabase::families();
+  auto fixed = [&](const QString& f) { return families.contains(f) && QFontDatabase::isFixedPitch(f); };
+  for (const QString& f : preferred)
+    if (fixed(f)) return f;
+  QFont asked(QStringLiteral("Monospace"));
+  asked.setStyleHint(QFont::TypeWriter);
+  const QString desktops = QFontInfo(asked).family();
+  if (fixed(desktops)) return desktops;
+  if (fixed(QStringLiteral("DejaVu Sans Mono"))) return QStringLiteral("DejaVu Sans Mono");
+  for (const QString& f : families)
     if (QFontDatabase::isFixedPitch(f)) return f;
   return QStringLiteral("Monospace");  // no fixed-pitch face at all
 }
@@ -47,12 +47,12 @@ QString fixedPitchFace() {
 
 QString monospaceFace() {
   // The font set is read once, and only once the application exists.
-  static QString cara;
-  if (cara.isEmpty()) {
+  static QString chosen;
+  if (chosen.isEmpty()) {
     if (!QGuiApplication::instance()) return QStringLiteral("Monospace");
-    cara = fixedPitchFace();
+    chosen = fixedPitchFace();
   }
-  return cara;
+  return chosen;
 }
 
 QString systemFace(const std::string& face) {

@@ -62,16 +62,16 @@ TEST(Fonts, WindowsFacesMapToTheSystemFamilies) {
   EXPECT_TRUE(mono.italic());
   // What the system really gives for each family, on whatever font set it
   // has: Courier is fixed-pitch whenever any installed face is.
-  const QStringList familias = QFontDatabase::families();
-  const bool hayFija = std::any_of(familias.begin(), familias.end(),
+  const QStringList families = QFontDatabase::families();
+  const bool anyFixed = std::any_of(families.begin(), families.end(),
                                    [](const QString& f) { return QFontDatabase::isFixedPitch(f); });
-  if (hayFija) {
+  if (anyFixed) {
     EXPECT_TRUE(QFontInfo(mono).fixedPitch()) << QFontInfo(mono).family().toStdString();
   }
   EXPECT_FALSE(QFontInfo(gui::makeFont("MS Sans Serif", 8)).fixedPitch());
   // A face metric-compatible with Courier wins when installed.
   for (const char* f : {"Liberation Mono", "Nimbus Mono PS"})
-    if (familias.contains(f) && QFontDatabase::isFixedPitch(f)) {
+    if (families.contains(f) && QFontDatabase::isFixedPitch(f)) {
       EXPECT_EQ(gui::monospaceFace(), QString(f));
       break;
     }
@@ -93,16 +93,16 @@ TEST(Fonts, CourierStaysFixedPitchWhereTheDesktopsMonospaceIsNot) {
   </match>
 </fontconfig>
 )");
-  QProcess hijo;
+  QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("FONTCONFIG_FILE", QString::fromStdString(conf));
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  hijo.setProcessEnvironment(env);
-  hijo.setProcessChannelMode(QProcess::MergedChannels);
-  hijo.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Fonts.WindowsFacesMapToTheSystemFamilies"});
-  ASSERT_TRUE(hijo.waitForFinished(120000));
-  EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAll().toStdString();
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Fonts.WindowsFacesMapToTheSystemFamilies"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 TEST(Fonts, LoadWinFontTakesALogicalFontDescription) {
