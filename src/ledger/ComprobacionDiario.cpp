@@ -63,6 +63,7 @@ void compruebaAsiento(const std::vector<Registro>& regs, bool numeracion, std::v
   int cabeceras = 0;
   double suma = 0;
   const Registro* cabecera = nullptr;
+  std::unordered_set<std::string> cuentas;  // one line per posted account
   for (const Registro& r : regs) {
     const std::string donde = " (registro " + std::to_string(r.recno) + ")";
     if (r.cuenta.empty()) {
@@ -71,6 +72,8 @@ void compruebaAsiento(const std::vector<Registro>& regs, bool numeracion, std::v
       if (r.importe != 0) out.push_back(n + ": cabecera con importe" + donde);
     } else {
       if (r.importe == 0) out.push_back(n + ": línea de importe 0" + donde);
+      if (!cuentas.insert(r.cuenta).second)
+        out.push_back(n + ": la cuenta " + r.cuenta + " aparece en más de una línea" + donde);
       suma += r.importe;
     }
     if (r.fecha != p.fecha || r.tpasiento != p.tpasiento || r.claveOri != p.claveOri)

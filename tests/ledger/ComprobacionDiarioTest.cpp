@@ -157,6 +157,17 @@ TEST_F(ComprobacionDiarioTest, BrokenEntriesAreNamed) {
   EXPECT_THAT(salida, HasSubstr("Asiento X 1 ' ': 2 cabeceras"));
 }
 
+// One line per posted account, whatever blanks follow the code.
+TEST_F(ComprobacionDiarioTest, AccountOnTwoLinesOfAnEntryIsAFinding) {
+  posta(5);
+  registro(5, " ", "4300001     ", 1);
+  registro(5, " ", "7000001", -1);
+  const std::vector<std::string> h = comprueba();
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_THAT(h[0], HasSubstr("Asiento X 5 ' ': la cuenta 4300001 aparece en más de una línea (registro "));
+  EXPECT_THAT(h[1], HasSubstr("Asiento X 5 ' ': la cuenta 7000001 aparece en más de una línea (registro "));
+}
+
 TEST_F(ComprobacionDiarioTest, HeaderWithoutLinesIsAFinding) {
   registro(4, " ", "", 0);
   EXPECT_THAT(comprueba(), ElementsAre("Asiento X 4 ' ': sin líneas"));
