@@ -81,18 +81,24 @@ FDIARIOTXT& ASIENTOS::diatxt() const {
 ASIENTOS& ASIENTOS::REDUCEAPUNTES(std::vector<APUNTECONTABLE>& apuntes) {
   aapuntes_.clear();
   const std::size_t n = apuntes.size();
+  // The journal reads an account back cut to the company's length, and VAT
+  // lines hand over the code as stored, filled to 12: compared as written,
+  // one account would show on two lines of one entry.
+  std::vector<std::string> cuentas;
+  cuentas.reserve(n);
+  for (const APUNTECONTABLE& a : apuntes) cuentas.push_back(RTrim(Left(a.cuenta, GDIGITOSCUENTA)));
   for (std::size_t i = 0; i < n; ++i) {
     APUNTECONTABLE& a = apuntes[i];
     if (a.importe == 0) continue;
     for (std::size_t j = i + 1; j < n; ++j)
-      if (apuntes[j].cuenta == a.cuenta) {
+      if (cuentas[j] == cuentas[i]) {
         a.importe += apuntes[j].importe;
         apuntes[j].importe = 0;
       }
     // The field keeps two decimals: a sum that cancels but for the binary
     // residue of its parts is 0, not a line of 0.00.
     a.importe = Round(a.importe, 2);
-    if (a.importe != 0) aapuntes_.push_back({a.cuenta, a.importe, "", "", ""});
+    if (a.importe != 0) aapuntes_.push_back({cuentas[i], a.importe, "", "", ""});
   }
   return *this;
 }

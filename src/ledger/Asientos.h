@@ -54,10 +54,11 @@ class ASIENTOS {
   ASIENTOS(const ASIENTOS&) = delete;
   ASIENTOS& operator=(const ASIENTOS&) = delete;
 
-  // Merges the postings of each account (exactly equal codes) into the
-  // first posting of that account that is not 0 when its turn comes,
-  // zeroing the ones absorbed in the caller's list, and keeps in AAPUNTES
-  // one line per account whose sum is not 0, in order of appearance.
+  // Merges the postings of each account (the code cut to GDIGITOSCUENTA,
+  // trailing blanks aside) into the first posting of that account that is
+  // not 0 when its turn comes, zeroing the ones absorbed in the caller's
+  // list, and keeps in AAPUNTES one line per account whose sum is not 0, in
+  // order of appearance, with the code in the company's length.
   ASIENTOS& REDUCEAPUNTES(std::vector<APUNTECONTABLE>& apuntes);
 
   // Writes one entry: key t + n + m, its header and its lines, reusing the

@@ -63,6 +63,7 @@ void compruebaAsiento(const std::vector<Registro>& regs, bool numeracion, std::v
   int cabeceras = 0;
   double suma = 0;
   const Registro* cabecera = nullptr;
+  std::unordered_set<std::string> cuentas;  // one line per posted account
   for (const Registro& r : regs) {
     const std::string donde = " (registro " + std::to_string(r.recno) + ")";
     if (r.cuenta.empty()) {
@@ -71,11 +72,14 @@ void compruebaAsiento(const std::vector<Registro>& regs, bool numeracion, std::v
       if (r.importe != 0) out.push_back(n + ": cabecera con importe" + donde);
     } else {
       if (r.importe == 0) out.push_back(n + ": línea de importe 0" + donde);
+      if (!cuentas.insert(r.cuenta).second)
+        out.push_back(n + ": la cuenta " + r.cuenta + " aparece en más de una línea" + donde);
       suma += r.importe;
     }
     if (r.fecha != p.fecha || r.tpasiento != p.tpasiento || r.claveOri != p.claveOri)
       out.push_back(n + ": fecha, clase u origen distintos de los del resto del asiento" + donde);
   }
+  if (p.fecha.isEmpty()) out.push_back(n + ": sin fecha");
   if (cabeceras == 0) out.push_back(n + ": sin cabecera");
   // An entry whose amounts all cancel has no records at all.
   if (cabeceras == static_cast<int>(regs.size())) out.push_back(n + ": sin líneas");
@@ -97,7 +101,8 @@ void compruebaNumeracion(DBSERVER& diario, const Campos& c, std::vector<std::str
   std::vector<Date> inicios;  // ascending: the order's key starts with the date
   if (diario.SETORDER("TPASIENTO"))
     for (diario.GOTOP(); !diario.EOF_(); diario.SKIP())
-      if (!diario.DELETED()) inicios.push_back(diario.FIELDGET(c.fecha).toDate());
+      if (!diario.DELETED() && !diario.FIELDGET(c.fecha).toDate().isEmpty())
+        inicios.push_back(diario.FIELDGET(c.fecha).toDate());
   if (!diario.SETORDER("FECHA")) return;
   bool hay = false;
   double anterior = 0;
@@ -105,7 +110,8 @@ void compruebaNumeracion(DBSERVER& diario, const Campos& c, std::vector<std::str
   for (diario.GOTOP(); !diario.EOF_(); diario.SKIP()) {
     if (diario.DELETED()) continue;
     const Registro r = c.lee(diario);
-    if (!r.cuenta.empty()) continue;
+    // An entry without a date is in no period: reported as such above.
+    if (!r.cuenta.empty() || r.fecha.isEmpty()) continue;
     bool nuevoPeriodo = !hay;
     while (siguiente < inicios.size() && inicios[siguiente] <= r.fecha) {
       nuevoPeriodo = true;

@@ -2,12 +2,16 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "core/Globals.h"
 #include "core/MensEspera.h"
 #include "core/Mensajes.h"
+#include "core/Servidores.h"
 #include "ledger/Asientos.h"
 #include "ledger/PeriodosContables.h"
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 
 namespace {
@@ -31,6 +35,28 @@ void borraClave(JSERVER& t, const std::string& clave, std::string_view tipo, dou
 bool esCabecera(FDIARIO& d) { return RTrim(d.CUENTA()).empty(); }
 
 std::string claveDe(FDIARIO& d) { return CLAVEASIENTO(d.TIPO(), d.NUMERO(), d.MULTI()); }
+
+// The entries whose date is empty, as a user names them ("X 5", "E 3,
+// subasiento 1"): they sort first in order FECHA and belong to no period.
+std::vector<std::string> asientosSinFecha(FDIARIO& d) {
+  std::vector<std::string> r;
+  std::unordered_set<std::string> vistos;
+  d.PONORDEN(Value(1));
+  for (d.GOTOP(); !d.EOF_() && d.FECHA().isEmpty(); d.SKIP()) {
+    if (d.DELETED() || !vistos.insert(claveDe(d)).second) continue;
+    std::string nombre = d.TIPO() + " " + LTrim(Str(d.NUMERO()));
+    if (d.MULTI() != " ") nombre += ", subasiento " + d.MULTI();
+    r.push_back(nombre);
+  }
+  return r;
+}
+
+void avisaSinFecha(ui::Window* owner, const std::vector<std::string>& asientos) {
+  if (asientos.empty()) return;
+  std::string texto = "Estos asientos no tienen fecha y no se han renumerado:";
+  for (const std::string& a : asientos) texto += "\r\n" + a;
+  MUESTRAERROR(owner, texto);
+}
 
 }  // namespace
 
@@ -66,7 +92,10 @@ void CAMBIOCLAVECONTA(std::string_view tipo, double numero, std::string_view cla
 
 bool RENUMERARASIENTOS(ui::Window* owner, Date desde, Date hasta, bool pregunta, std::uint32_t primero) {
   const std::vector<PERIODOCONTABLE> periodos = LEEPERIODOSCONTABLES();
-  if (periodos.empty()) return false;
+  if (periodos.empty()) {
+    avisaSinFecha(owner, asientosSinFecha(*GSERVIDORES->N<FDIARIO>(17)));
+    return false;
+  }
   const bool todos = desde.isEmpty() && hasta.isEmpty();
   if (pregunta && !PREGUNTA(owner, "¿ Renumeramos los asientos ?")) return false;
 
@@ -82,6 +111,7 @@ bool RENUMERARASIENTOS(ui::Window* owner, Date desde, Date hasta, bool pregunta,
 
   ASIENTOS w;
   FDIARIO& d = w.diario();
+  const std::vector<std::string> sinFecha = asientosSinFecha(d);
   d.PONORDEN(Value(1));
   MENSESPERA(owner, "", false, 0);
   try {
@@ -121,5 +151,6 @@ bool RENUMERARASIENTOS(ui::Window* owner, Date desde, Date hasta, bool pregunta,
     throw;
   }
   FINMENSESPERA();
+  avisaSinFecha(owner, sinFecha);
   return true;
 }

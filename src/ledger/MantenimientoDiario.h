@@ -30,5 +30,6 @@ void CAMBIOCLAVECONTA(std::string_view tipo, double numero, std::string_view cla
 // from `primero`, headers in order FECHA; every record gets its own entry's
 // header's number. Asks "¿ Renumeramos los asientos ?" first when
 // `pregunta`. False, writing nothing, when the journal is empty, the answer
-// is not yes or `desde` lies in no period.
+// is not yes or `desde` lies in no period. Entries without a date belong to
+// no period: they keep their numbers and one error box names them.
 bool RENUMERARASIENTOS(ui::Window* owner, Date desde, Date hasta, bool pregunta, std::uint32_t primero);

@@ -7,10 +7,15 @@
 
 namespace {
 
+// Both orders begin with DTOS(FECHA): an empty date is blanks and sorts
+// before every digit, so the first dated record is the soft seek of "0".
+// Records without a date belong to no period.
+constexpr const char* kPrimeraFecha = "0";
+
 std::vector<PERIODOCONTABLE> periodos(JSERVER& d) {
   std::vector<PERIODOCONTABLE> r;
   d.PONORDEN(Value(1));
-  d.GOTOP();
+  d.SEEK(Value(kPrimeraFecha), true);
   if (d.EOF_()) return r;
   const int pFecha = d.FIELDPOS("FECHA");
   const Date primera = d.FIELDGET(pFecha).toDate();
@@ -18,7 +23,7 @@ std::vector<PERIODOCONTABLE> periodos(JSERVER& d) {
   const Date ultima = d.FIELDGET(pFecha).toDate();
   std::vector<Date> inicios{primera};
   d.PONORDEN(Value(4));
-  for (d.GOTOP(); !d.EOF_(); d.SKIP()) {
+  for (d.SEEK(Value(kPrimeraFecha), true); !d.EOF_(); d.SKIP()) {
     const Date f = d.FIELDGET(pFecha).toDate();
     if (f != inicios.back()) inicios.push_back(f);
   }

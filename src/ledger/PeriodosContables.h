@@ -2,8 +2,9 @@
 // The accounting periods of the open company, derived from the journal
 // (Diario, slot 17) at each call: a period starts at the first journal date
 // and at each date of an opening entry (order 4), and ends the day before
-// the next one starts; the last ends at the last journal date. The
-// journal's order, record, filter and scopes are put back afterwards.
+// the next one starts; the last ends at the last journal date. Records
+// without a date are in no period. The journal's order, record, filter and
+// scopes are put back afterwards.
 
 #include <optional>
 #include <vector>

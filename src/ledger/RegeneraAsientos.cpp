@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/MensEspera.h"
+#include "core/Mensajes.h"
 #include "core/Parametros.h"
 #include "core/Registros.h"
 #include "core/Servidores.h"
@@ -97,7 +98,7 @@ REGENERAASIENTOS& REGENERAASIENTOS::UNEXTRA() {
   return *this;
 }
 
-REGENERAASIENTOS& REGENERAASIENTOS::unaFactura(bool emitida) {
+bool REGENERAASIENTOS::unaFactura(bool emitida, Rehuso& rehuso) {
   const std::string tipo = emitida ? "E" : "R";
   double numero = 0, cnumero = 0, total = 0;
   Date fecha;
@@ -123,11 +124,10 @@ REGENERAASIENTOS& REGENERAASIENTOS::unaFactura(bool emitida) {
   BASEAPUNTESER ajustes(tipo);
   ajustes.LEE(numero);
   const std::uint32_t nAsientos = ajustes.NUMASIENTOS();
-  if (nAsientos > kMaxAsientos)
-    throw Error(EG_ARG, "REGENERAASIENTOS",
-                "La factura " + tipo + " " + LTrim(Str(numero)) + " necesitaría " + std::to_string(nAsientos) +
-                    " asientos y el diario admite diez por documento: no se contabiliza",
-                "");
+  if (nAsientos > kMaxAsientos) {
+    rehuso = {tipo + " " + LTrim(Str(numero)), fecha, nAsientos};
+    return false;
+  }
 
   // Non-deductible VAT stays in the net amount and gets no line.
   const Array ivas = LEEIVAFACTURA(tipo, static_cast<std::int32_t>(numero));
@@ -166,6 +166,16 @@ REGENERAASIENTOS& REGENERAASIENTOS::unaFactura(bool emitida) {
     asientos.push_back(std::move(a));
   }
   grabaDocumento(tipo, numero, fecha, "M", NUMEROC4(static_cast<std::int32_t>(cnumero)), asientos);
+  return true;
+}
+
+REGENERAASIENTOS& REGENERAASIENTOS::unaFactura(bool emitida) {
+  Rehuso r;
+  if (!unaFactura(emitida, r))
+    throw Error(EG_ARG, "REGENERAASIENTOS",
+                "La factura " + r.factura + " necesitaría " + std::to_string(r.asientos) +
+                    " asientos y el diario admite diez por documento: no se contabiliza",
+                "");
   return *this;
 }
 
@@ -186,28 +196,29 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
   return *this;
 }
 
-REGENERAASIENTOS& REGENERAASIENTOS::TODOSEMITIDAS() {
-  std::shared_ptr<JSERVER> t = registro().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()));
+REGENERAASIENTOS& REGENERAASIENTOS::TODOSEMITIDAS() { return todasFacturas(true); }
+REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() { return todasFacturas(false); }
+
+REGENERAASIENTOS& REGENERAASIENTOS::todasFacturas(bool emitida) {
+  rehusadas_.clear();
+  std::shared_ptr<JSERVER> t =
+      emitida ? registro().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()))
+              : registro().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
   t->GOTOP();
   MENSESPERATOTAL(total32(t->RECCOUNT()));
-  MENSESPERATEXTO("Procesando Facturas Emitidas ...");
+  MENSESPERATEXTO(emitida ? "Procesando Facturas Emitidas ..." : "Procesando Facturas Recibidas ...");
   for (long i = 1; !t->EOF_(); ++i) {
     MENSESPERAPOSICION(total32(i));
-    UNAEMITIDA();
+    Rehuso r;
+    if (!unaFactura(emitida, r))
+      rehusadas_.push_back(r.factura + " del " + DToC(r.fecha) + ": " + std::to_string(r.asientos) + " asientos");
     t->SKIP();
   }
-  return *this;
-}
-
-REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() {
-  std::shared_ptr<JSERVER> t = registro().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
-  t->GOTOP();
-  MENSESPERATOTAL(total32(t->RECCOUNT()));
-  MENSESPERATEXTO("Procesando Facturas Recibidas ...");
-  for (long i = 1; !t->EOF_(); ++i) {
-    MENSESPERAPOSICION(total32(i));
-    UNARECIBIDA();
-    t->SKIP();
+  if (!rehusadas_.empty()) {
+    std::string texto = "No se han contabilizado estas facturas: necesitarían más de diez asientos y el diario "
+                        "admite diez por documento.";
+    for (const std::string& r : rehusadas_) texto += "\r\n" + r;
+    MUESTRAERROR(nullptr, texto);
   }
   return *this;
 }

@@ -8,6 +8,7 @@
 // The document tables are the registry's shared instances; the one-document
 // operations work on the table's current record and leave it there.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,15 @@ class REGENERAASIENTOS : public ASIENTOS {
   REGENERAASIENTOS& UNAEMITIDA();
   REGENERAASIENTOS& UNARECIBIDA();
   // Every document of the kind, under the progress window the caller
-  // opened (total, text and position only; no cancel).
+  // opened (total, text and position only; no cancel). An invoice that
+  // would need more than ten entries is left as it was and the rest go on;
+  // at the end one error box lists every such invoice (REHUSADAS).
   REGENERAASIENTOS& TODOSEXTRAS();
   REGENERAASIENTOS& TODOSEMITIDAS();
   REGENERAASIENTOS& TODOSRECIBIDAS();
+  // The invoices the last TODOSEMITIDAS or TODOSRECIBIDAS left unposted,
+  // one line each ("E 4 del 10/03/2024: 11 asientos").
+  const std::vector<std::string>& REHUSADAS() const { return rehusadas_; }
 
   const Array& ADIAANTIGUOS() const { return diaAntiguos_; }
   const Array& ATXTANTIGUOS() const { return txtAntiguos_; }
@@ -46,7 +52,17 @@ class REGENERAASIENTOS : public ASIENTOS {
     std::string multi;
     std::vector<APUNTECONTABLE> apuntes;
   };
+  // An invoice left unposted: "E 4", its date and the entries it needs.
+  struct Rehuso {
+    std::string factura;
+    Date fecha;
+    std::uint32_t asientos = 0;
+  };
+  // The entries of the current invoice; false, writing nothing, when it
+  // would need more than ten, with what names it in `rehuso`.
+  bool unaFactura(bool emitida, Rehuso& rehuso);
   REGENERAASIENTOS& unaFactura(bool emitida);
+  REGENERAASIENTOS& todasFacturas(bool emitida);
   // Writes the entries in one posting, then deletes the texts of the
   // sub-entries the document no longer has.
   void grabaDocumento(std::string_view tipo, double numero, Date fecha, std::string_view tpasiento,
@@ -55,6 +71,7 @@ class REGENERAASIENTOS : public ASIENTOS {
 
   Array diaAntiguos_;
   Array txtAntiguos_;
+  std::vector<std::string> rehusadas_;
 };
 
 // The text that describes the entry of a document: the concept of an

@@ -67,7 +67,13 @@ TEST_F(AsientosTest, ReduceMergesEachAccountIntoItsFirstNonZeroPosting) {
       {"cancelling", {{"a", 50}, {"a", -50}}, {}, {{"a", 0}, {"a", 0}}},
       {"all zero", {{"a", 0}, {"b", 0}}, {}, {{"a", 0}, {"b", 0}}},
       {"empty", {}, {}, {}},
-      {"accounts compare exactly", {{"430", 10}, {"430 ", 5}}, {{"430", 10}, {"430 ", 5}}, {{"430", 10}, {"430 ", 5}}},
+      // The journal holds an account in the company's length (7 here): a
+      // code as stored (filled to 12) or longer is the same account.
+      {"accounts compare in the company's length",
+       {{"4770001", 10}, {"4770001     ", 5}, {"47700019", 1}, {"430 ", 2}, {"430", 3}},
+       {{"4770001", 16}, {"430", 5}},
+       {{"4770001", 16}, {"4770001     ", 0}, {"47700019", 0}, {"430 ", 5}, {"430", 0}}},
+      {"leading blanks count", {{" 430", 1}, {"430", 2}}, {{" 430", 1}, {"430", 2}}, {{" 430", 1}, {"430", 2}}},
       {"single", {{"a", 7}}, {{"a", 7}}, {{"a", 7}}},
   };
   ASIENTOS w;

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
 #include <sstream>
 
 #include "CheckEmpresa.h"
@@ -11,6 +15,8 @@
 #include "ledger/Asientos.h"
 #include "ledger/ComprobacionDiario.h"
 #include "ledger/RegeneraAsientos.h"
+#include "platform/dbf/DbServer.h"
+#include "platform/os/Path.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -67,6 +73,60 @@ TEST_F(ComprobacionDiarioTest, PostedCompanyIsClean) {
 }
 
 
+// A table another program holds is named and passed over; the check goes
+// on with the others and ends unfinished (2), neither clean nor faulty.
+TEST_F(ComprobacionDiarioTest, TableInUseByAnotherProgramIsNamedAndTheOthersChecked) {
+  posta(1);
+  registro(2, " ", "", 0);  // an unbalanced entry: a finding the check must still reach
+  registro(2, " ", "5720001", 3);
+  for (const char* tabla : {"Cuentas", "Diario"}) {
+    SCOPED_TRACE(tabla);
+    GSERVIDORES->CERRAR();
+    int listo[2], fin[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    ASSERT_EQ(::pipe(fin), 0);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+      // Only the parent's end of each pipe stays open here, so that closing
+      // it ends the read below.
+      ::close(listo[0]);
+      ::close(fin[1]);
+      char c = 0;
+      std::unique_ptr<DBSERVER> t;
+      try {
+        t = std::make_unique<DBSERVER>(os::join(producto->empresa(), std::string(tabla) + ".dbf"),
+                                       DBSERVER::Share::Exclusive);
+        c = 1;
+      } catch (...) {
+      }
+      if (::write(listo[1], &c, 1) != 1 || ::read(fin[0], &c, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    ::close(listo[1]);
+    ::close(fin[0]);
+    char c = 0;
+    ASSERT_EQ(::read(listo[0], &c, 1), 1);
+    ASSERT_EQ(c, 1) << "the child could not hold the table";
+    std::string salida;
+    const int r = dbftool(salida);
+    ::close(fin[1]);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    ::close(listo[0]);
+
+    EXPECT_EQ(r, 2) << salida;
+    EXPECT_THAT(salida, HasSubstr(std::string(tabla) +
+                                  ": la tabla la está usando otro programa; ciérrelo y vuelva a comprobarla\n"));
+    EXPECT_THAT(salida, HasSubstr("1 tables in use by another program, not checked"));
+    EXPECT_THAT(salida, ::testing::Not(HasSubstr("otro proceso")));
+    // The journal is checked unless it is the table held.
+    if (std::string(tabla) == "Cuentas")
+      EXPECT_THAT(salida, HasSubstr("Asiento X 2 ' ': no cuadra"));
+    else
+      EXPECT_THAT(salida, ::testing::Not(HasSubstr("Asiento X 2")));
+  }
+}
+
 TEST_F(ComprobacionDiarioTest, BrokenEntriesAreNamed) {
   posta(1);
   registro(1, " ", "", 0);  // a second header
@@ -95,6 +155,17 @@ TEST_F(ComprobacionDiarioTest, BrokenEntriesAreNamed) {
   std::string salida;
   EXPECT_EQ(dbftool(salida), 1);
   EXPECT_THAT(salida, HasSubstr("Asiento X 1 ' ': 2 cabeceras"));
+}
+
+// One line per posted account, whatever blanks follow the code.
+TEST_F(ComprobacionDiarioTest, AccountOnTwoLinesOfAnEntryIsAFinding) {
+  posta(5);
+  registro(5, " ", "4300001     ", 1);
+  registro(5, " ", "7000001", -1);
+  const std::vector<std::string> h = comprueba();
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_THAT(h[0], HasSubstr("Asiento X 5 ' ': la cuenta 4300001 aparece en más de una línea (registro "));
+  EXPECT_THAT(h[1], HasSubstr("Asiento X 5 ' ': la cuenta 7000001 aparece en más de una línea (registro "));
 }
 
 TEST_F(ComprobacionDiarioTest, HeaderWithoutLinesIsAFinding) {

@@ -164,6 +164,34 @@ TEST_F(RenumeraTest, AsksFirstAndShowsEachPeriodInTheProgressWindow) {
   EXPECT_FALSE(ui.progress().open);
 }
 
+// An entry without a date sorts first in order FECHA: it must neither start
+// a period at the empty date nor be numbered, and the user is told of it.
+TEST_F(RenumeraTest, EntriesWithoutADateAreLeftOutAndNamed) {
+  posta("X", 7, Date{});
+  posta("E", 8, Date{}, "1");
+  EXPECT_EQ(LEEPERIODOSCONTABLES().front(), (PERIODOCONTABLE{fecha(15, 3, 2003), fecha(31, 12, 2003)}));
+  ASSERT_TRUE(RENUMERARASIENTOS(nullptr, Date{}, Date{}, false, 1));
+  EXPECT_EQ(numeros(), (std::vector<double>{0, 0, 1, 2, 1, 2, 1, 2}));
+  EXPECT_THAT(ui.progressLog(), ::testing::Contains("texto Renumerando el periodo : 15/03/03 a 31/12/03"));
+  EXPECT_THAT(ui.progressLog(), ::testing::Contains("total 292"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("Estos asientos no tienen fecha y no se han renumerado:\r\nE 8, subasiento 1\r\nX 7"));
+  // The check names them too, and finds the numbering of the rest whole.
+  OPCIONESCOMPRUEBADIARIO o;
+  o.numeracion = true;
+  EXPECT_THAT(COMPRUEBADIARIO(*GSERVIDORES->N(17), *GSERVIDORES->N(18), o),
+              ElementsAre("Asiento E 8 '1': sin fecha", "Asiento X 7 ' ': sin fecha"));
+}
+
+// A journal whose only entries have no date has no period to number.
+TEST_F(MantenimientoDiarioTest, JournalWithOnlyUndatedEntriesHasNoPeriod) {
+  posta("X", 1, Date{});
+  EXPECT_THAT(LEEPERIODOSCONTABLES(), IsEmpty());
+  EXPECT_FALSE(RENUMERARASIENTOS(nullptr, Date{}, Date{}, false, 1));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("Estos asientos no tienen fecha y no se han renumerado:\r\nX 1"));
+}
+
 // In order FECHA a document's headers " " and "1" of one date come before
 // both their lines: each line still gets its own header's number.
 TEST_F(MantenimientoDiarioTest, EveryLineGetsItsOwnHeadersNumber) {

@@ -156,6 +156,19 @@ TEST_F(RegeneraAsientosTest, InvoicesPostTheirBaseAndVatLines) {
   sinHallazgos();
 }
 
+// The VAT line hands over its account as stored (12 characters), the
+// adjustment line in the company's length: still one line per account.
+TEST_F(RegeneraAsientosTest, VatAccountAlsoPostedByAnAdjustmentIsOneLine) {
+  emitida(3, 121);
+  iva("R", 3, 21, 0, "N");
+  ajuste("E", 3, "4770001", 1, "C", "N", "N");
+  REGENERAASIENTOS r;
+  r.UNAEMITIDA();
+  EXPECT_THAT(documento("E", 3), ElementsAre(Linea{" ", "", 0}, Linea{" ", "4300001", 120},
+                                             Linea{" ", "7000001", -100}, Linea{" ", "4770001", -20}));
+  sinHallazgos();
+}
+
 TEST_F(RegeneraAsientosTest, AdjustmentLinesOpenFurtherEntriesAndRemovedOnesGo) {
   emitida(8, 1000);
   ajuste("E", 8, "4730001", 150, "C", "N", "N");   // entry " ": off the customer
@@ -225,6 +238,44 @@ TEST_F(RegeneraAsientosTest, MoreThanTenEntriesIsRefusedBeforeWriting) {
     EXPECT_NE(e.DESCRIPTION.find("E 4"), std::string::npos) << e.DESCRIPTION;
   }
   EXPECT_THAT(diario(), IsEmpty());
+}
+
+// One invoice that needs eleven entries neither stops the rebuild of the
+// others nor goes unsaid: every one left out is named at the end.
+TEST_F(RegeneraAsientosTest, RebuildOfAllInvoicesGoesPastARefusedOneAndNamesEach) {
+  for (const bool emitidas : {true, false}) {
+    SCOPED_TRACE(emitidas ? "issued" : "received");
+    const std::string tipo = emitidas ? "E" : "R";
+    for (double n = 1; n <= 4; ++n) {
+      if (emitidas)
+        emitida(n, 100);
+      else
+        recibida(n, 100);
+    }
+    for (int i = 0; i < 10; ++i) ajuste(tipo, 2, "5720001", 1, emitidas ? "C" : "P", "S", "N");
+    for (int i = 0; i < 11; ++i) ajuste(tipo, 4, "5720001", 1, emitidas ? "C" : "P", "S", "N");
+    ui::ScriptedUi ui;
+    MENSESPERA(nullptr, "", false, 0);
+    REGENERAASIENTOS r;
+    if (emitidas)
+      r.TODOSEMITIDAS();
+    else
+      r.TODOSRECIBIDAS();
+    FINMENSESPERA();
+    const std::string fechaTexto = DToC(emitidas ? fecha(10, 3, 2024) : fecha(11, 3, 2024));
+    EXPECT_THAT(r.REHUSADAS(), ElementsAre(tipo + " 2 del " + fechaTexto + ": 11 asientos",
+                                           tipo + " 4 del " + fechaTexto + ": 12 asientos"));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ElementsAre("No se han contabilizado estas facturas: necesitarían más de diez asientos y el diario "
+                            "admite diez por documento.\r\n" +
+                            tipo + " 2 del " + fechaTexto + ": 11 asientos\r\n" + tipo + " 4 del " + fechaTexto +
+                            ": 12 asientos"));
+    EXPECT_EQ(documento(tipo, 1).size(), 3u);
+    EXPECT_THAT(documento(tipo, 2), IsEmpty());
+    EXPECT_EQ(documento(tipo, 3).size(), 3u);
+    EXPECT_THAT(documento(tipo, 4), IsEmpty());
+  }
+  sinHallazgos();
 }
 
 TEST_F(RegeneraAsientosTest, UnchangedRebuildKeepsTheMainEntrysNumbers) {

@@ -1,6 +1,8 @@
 #include "CheckEmpresa.h"
 
+#include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "OrderTools.h"
 #include "core/tablas/Catalogo.h"
@@ -8,6 +10,7 @@
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
 namespace dbftool {
@@ -37,17 +40,36 @@ std::vector<std::string> estructura(const DBSERVER& t, const FilaCatalogo& fila)
   return out;
 }
 
+// A table another program holds (the sharing error) is left for a later
+// check; any other error stops the check.
+bool enUso(const Error& e) { return e.OSCODE == OS_SHARING; }
+
+std::string lineaEnUso(std::string_view tabla) {
+  return std::string(tabla) + ": la tabla la está usando otro programa; ciérrelo y vuelva a comprobarla";
+}
+
 }  // namespace
 
 int checkEmpresa(const std::string& folder, std::ostream& out) {
   setDeletedHidden(true);
-  std::size_t hallazgos = 0, tablas = 0;
+  std::size_t hallazgos = 0, tablas = 0, enUsoPorOtro = 0;
+  bool diarioEnUso = false;
   for (const FilaCatalogo& fila : catalogo()) {
     if (fila.carpeta != CarpetaTabla::Empresa) continue;
     const std::string fichero = os::join(folder, std::string(fila.fichero) + ".dbf");
     if (!os::exists(fichero)) continue;
+    std::unique_ptr<DBSERVER> abierta;
+    try {
+      abierta = std::make_unique<DBSERVER>(fichero, DBSERVER::Share::Shared, true);
+    } catch (const Error& e) {
+      if (!enUso(e)) throw;
+      out << lineaEnUso(fila.fichero) << '\n';
+      ++enUsoPorOtro;
+      if (fila.fichero == "Diario" || fila.fichero == "Diatxt") diarioEnUso = true;
+      continue;
+    }
     ++tablas;
-    DBSERVER t(fichero, DBSERVER::Share::Shared, true);
+    DBSERVER& t = *abierta;
     if (const std::string f = recordCountFault(t.FILESPEC()); !f.empty()) {
       out << f << '\n';
       ++hallazgos;
@@ -62,11 +84,25 @@ int checkEmpresa(const std::string& folder, std::ostream& out) {
         ++hallazgos;
       }
   }
-  if (os::exists(os::join(folder, "Diario.dbf")) && os::exists(os::join(folder, "Diatxt.dbf"))) {
-    for (const std::string& s : COMPRUEBADIARIO(folder)) {
+  if (!diarioEnUso && os::exists(os::join(folder, "Diario.dbf")) && os::exists(os::join(folder, "Diatxt.dbf"))) {
+    std::vector<std::string> diario;
+    try {
+      diario = COMPRUEBADIARIO(folder);
+    } catch (const Error& e) {
+      // Taken between the table walk and this open.
+      if (!enUso(e)) throw;
+      out << lineaEnUso(os::fileName(e.FILENAME)) << '\n';
+      ++enUsoPorOtro;
+    }
+    for (const std::string& s : diario) {
       out << s << '\n';
       ++hallazgos;
     }
+  }
+  if (enUsoPorOtro > 0) {
+    // Not clean, and not known to be faulty: the check is unfinished.
+    out << hallazgos << " findings; " << enUsoPorOtro << " tables in use by another program, not checked\n";
+    return 2;
   }
   if (hallazgos == 0) {
     out << "clean: " << tablas << " tables\n";

@@ -10,7 +10,9 @@
 
 namespace dbftool {
 
-// 0 clean, 1 findings; Error when a table cannot be read.
+// 0 clean, 1 findings, 2 unfinished: a table that another program holds is
+// named and passed over, and the others are checked; Error when a table
+// cannot be read for another reason.
 int checkEmpresa(const std::string& folder, std::ostream& out);
 
 }  // namespace dbftool

@@ -1,5 +1,9 @@
 #include "platform/gui/Fonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QStringList>
 #include <algorithm>
 
 #include "platform/runtime/Text.h"
@@ -18,12 +22,43 @@ Family familyOf(const std::string& face) {
   return Family::Other;
 }
 
+// The desktop's "monospace" need not be fixed-pitch (with the Noto fonts
+// it may be "Noto Sans Mono", which fontconfig counts as proportional), and
+// columns laid out for Courier would not line up: ask for a face that is.
+// Faces metric-compatible with Courier first.
+QString fixedPitchFace() {
+  const QStringList preferred{QStringLiteral("Liberation Mono"), QStringLiteral("Nimbus Mono PS"),
+                              QStringLiteral("Cousine")};
+  const QStringList families = QFontDatabase::families();
+  auto fixed = [&](const QString& f) { return families.contains(f) && QFontDatabase::isFixedPitch(f); };
+  for (const QString& f : preferred)
+    if (fixed(f)) return f;
+  QFont asked(QStringLiteral("Monospace"));
+  asked.setStyleHint(QFont::TypeWriter);
+  const QString desktops = QFontInfo(asked).family();
+  if (fixed(desktops)) return desktops;
+  if (fixed(QStringLiteral("DejaVu Sans Mono"))) return QStringLiteral("DejaVu Sans Mono");
+  for (const QString& f : families)
+    if (QFontDatabase::isFixedPitch(f)) return f;
+  return QStringLiteral("Monospace");  // no fixed-pitch face at all
+}
+
 }  // namespace
+
+QString monospaceFace() {
+  // The font set is read once, and only once the application exists.
+  static QString chosen;
+  if (chosen.isEmpty()) {
+    if (!QGuiApplication::instance()) return QStringLiteral("Monospace");
+    chosen = fixedPitchFace();
+  }
+  return chosen;
+}
 
 QString systemFace(const std::string& face) {
   switch (familyOf(face)) {
     case Family::Sans: return QStringLiteral("Sans Serif");
-    case Family::Mono: return QStringLiteral("Monospace");
+    case Family::Mono: return monospaceFace();
     case Family::Other: break;
   }
   return QString::fromStdString(face);

@@ -1,13 +1,19 @@
 // Colours, font faces and dialog units.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/Colours.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Fonts.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -43,20 +49,60 @@ TEST(Colours, TheNumberedPairsStayReadable) {
 }
 
 TEST(Fonts, WindowsFacesMapToTheSystemFamilies) {
-  struct Case { const char* stored; const char* face; };
+  struct Case { const char* stored; QString face; };
   const Case cases[] = {{"MS Sans Serif", "Sans Serif"}, {"MS Shell Dlg", "Sans Serif"},
                         {"Microsoft Sans Serif", "Sans Serif"}, {"Arial", "Sans Serif"},
-                        {"arial ", "Sans Serif"}, {"Courier", "Monospace"}, {"Courier New", "Monospace"},
-                        {"DejaVu Serif", "DejaVu Serif"}};
-  for (const auto& c : cases) EXPECT_EQ(gui::systemFace(c.stored), QString(c.face)) << c.stored;
+                        {"arial ", "Sans Serif"}, {"Courier", gui::monospaceFace()},
+                        {"Courier New", gui::monospaceFace()}, {"DejaVu Serif", "DejaVu Serif"}};
+  for (const auto& c : cases) EXPECT_EQ(gui::systemFace(c.stored), c.face) << c.stored;
   const QFont mono = gui::makeFont("Courier", 10, true, true);
   EXPECT_EQ(mono.styleHint(), QFont::TypeWriter);
   EXPECT_EQ(mono.pointSize(), 10);
   EXPECT_TRUE(mono.bold());
   EXPECT_TRUE(mono.italic());
-  // What the system really gives for each family.
-  EXPECT_TRUE(QFontInfo(mono).fixedPitch()) << QFontInfo(mono).family().toStdString();
+  // What the system really gives for each family, on whatever font set it
+  // has: Courier is fixed-pitch whenever any installed face is.
+  const QStringList families = QFontDatabase::families();
+  const bool anyFixed = std::any_of(families.begin(), families.end(),
+                                   [](const QString& f) { return QFontDatabase::isFixedPitch(f); });
+  if (anyFixed) {
+    EXPECT_TRUE(QFontInfo(mono).fixedPitch()) << QFontInfo(mono).family().toStdString();
+  }
   EXPECT_FALSE(QFontInfo(gui::makeFont("MS Sans Serif", 8)).fixedPitch());
+  // A face metric-compatible with Courier wins when installed.
+  for (const char* f : {"Liberation Mono", "Nimbus Mono PS"})
+    if (families.contains(f) && QFontDatabase::isFixedPitch(f)) {
+      EXPECT_EQ(gui::monospaceFace(), QString(f));
+      break;
+    }
+}
+
+// Another font set: one whose "monospace" is a proportional face, as with
+// the Noto fonts, where Courier once came out proportional. The test above
+// runs again in a child under that set.
+TEST(Fonts, CourierStaysFixedPitchWhereTheDesktopsMonospaceIsNot) {
+  if (qEnvironmentVariableIsSet("FONTCONFIG_FILE")) GTEST_SKIP() << "already under a font set of its own";
+  testsupport::TempDir dir;
+  const std::string conf = dir.write("fonts.conf", R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <test qual="any" name="family"><string>monospace</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+</fontconfig>
+)");
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("FONTCONFIG_FILE", QString::fromStdString(conf));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Fonts.WindowsFacesMapToTheSystemFamilies"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 TEST(Fonts, LoadWinFontTakesALogicalFontDescription) {
