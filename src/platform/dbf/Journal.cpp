@@ -245,6 +245,7 @@ void Journal::attach(os::File& file, bool created) {
     // A file made in the unit must be named in the journal before it holds
     // anything, or a crash would leave it behind.
     if (created) {
+      folderDirty_ = true;
       flushPending();
       syncJournal();
     }
@@ -306,6 +307,7 @@ void Journal::beginUnit() {
   journalEnd_ = 0;
   pending_.clear();
   unitOpen_ = true;
+  folderDirty_ = true;
   writeHeader();
   for (auto& m : members_)
     if (m->file && !m->inUnit) enterUnit(*m);
@@ -354,14 +356,23 @@ void Journal::flushPending() {
 }
 
 void Journal::syncJournal() {
-  if (synced_ || !syncOn()) return;
-  try {
-    file_.sync();
-  } catch (const Error& e) {
-    journalError(path_, "No se puede guardar el diario de cambios", e);
+  if (!syncOn()) return;
+  if (!synced_) {
+    try {
+      file_.sync();
+    } catch (const Error& e) {
+      journalError(path_, "No se puede guardar el diario de cambios", e);
+    }
+    ++syncs_;
+    synced_ = true;
   }
-  ++syncs_;
-  synced_ = true;
+  // A journal is worth nothing while its name can still vanish: its own
+  // entry and those of the files made in the unit go with its first sync.
+  if (folderDirty_) {
+    syncFolder(folder_);
+    ++syncs_;
+    folderDirty_ = false;
+  }
 }
 
 void Journal::openMember(JournalMember& m) {
@@ -545,8 +556,8 @@ void Journal::replace(os::File& file, os::File fresh) {
     appendRecord(record(salt_, RecordType::Keep, m->index, p));
     openMember(*m);
     syncJournal();
-    if (::link(target.c_str(), keep.c_str()) != 0)
-      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::osCodeFromErrno(errno));
+    if (!os::linkFile(target, keep))
+      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::lastOsError());
     keeps_.push_back(keep);
   }
   if (!os::renamePath(fresh.path(), target))

@@ -153,6 +153,7 @@ class Journal {
   os::File file_;
   bool unitOpen_ = false;
   bool synced_ = true;        // every written record is synced
+  bool folderDirty_ = false;  // the journal or a created member not yet durable in the folder
   std::uint32_t salt_ = 0;
   std::string pending_;       // records not yet in the journal file
   std::uint64_t journalEnd_ = 0;

@@ -115,12 +115,9 @@ std::string masterEntry(std::uint32_t salt, const std::string& journalPath) {
 }
 
 void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
   // A folder that cannot be synced (some file systems refuse) is no reason
   // to fail a commit whose files are already durable.
-  ::fsync(fd);
-  ::close(fd);
+  os::syncFolder(folder);
 }
 
 }  // namespace dbf::journal
