@@ -230,6 +230,7 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     oldLock.close();
     if (os::exists(target) && !os::removeFile(target))
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
+    if (settings().syncCommits) os::syncFolder(os::parentDir(target));
     return;
   }
   std::vector<const dbf::OrderKey*> orderKeys;
@@ -246,6 +247,8 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     f->file().sync();
     if (!os::renamePath(scratch, target))
       throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
+    // Until then a power cut could bring the old index back.
+    if (settings().syncCommits) os::syncFolder(os::parentDir(target));
   } catch (...) {
     f.reset();
     os::removeFile(scratch);

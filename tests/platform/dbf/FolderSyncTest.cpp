@@ -1,7 +1,7 @@
 // Power cuts at every change of a commit, the folders included: a file made,
 // removed or renamed by the unit (its journal, the group's master, a packed
-// table, a new index) is only where the unit left it once its folder was
-// synced. Whatever the cut, the tables reopen as the last commit left them,
+// table, a new or rebuilt index) is only where the unit left it once its
+// folder was synced. Whatever the cut, the tables reopen as the last commit left them,
 // and a unit whose commit returned is never lost. The tables sit in two
 // folders and the group's master in a third, so that no folder's sync
 // stands in for another's.
@@ -42,18 +42,28 @@ void makeTable(const std::string& path, bool withOrder) {
   s.CLOSE();
 }
 
-// Everything a reader sees of a table, its orders' faults included.
+// Everything a reader sees of a table, its orders and their faults included.
 std::string contents(const std::string& path) {
-  DBSERVER s(path, DBSERVER::Share::Shared, true);
   std::ostringstream out;
-  out << s.RECCOUNT() << " records\n";
-  for (long r = 1; r <= s.RECCOUNT(); ++r) {
-    s.GOTO(r);
-    out << (s.DELETED() ? '*' : ' ');
-    for (int f = 1; f <= s.FCOUNT(); ++f) out << '|' << s.FIELDGET(f).toText();
-    out << '\n';
+  try {
+    DBSERVER s(path, DBSERVER::Share::Shared, true);
+    out << s.RECCOUNT() << " records\n";
+    for (long r = 1; r <= s.RECCOUNT(); ++r) {
+      s.GOTO(r);
+      out << (s.DELETED() ? '*' : ' ');
+      for (int f = 1; f <= s.FCOUNT(); ++f) {
+        const Value v = s.FIELDGET(f);
+        out << '|';
+        if (v.isNumber()) out << v.toNumber();
+        else out << v.toText();
+      }
+      out << '\n';
+    }
+    for (int o = 1; o <= s.orderCount(); ++o) out << "order " << s.ORDERINFO(OrderQuery::Name, Value(o)).toText() << '\n';
+    for (const auto& fault : dbftool::checkOrders(s)) out << "fault: " << fault.text() << '\n';
+  } catch (const Error& e) {
+    out << "error: " << e.DESCRIPTION << '\n';
   }
-  for (const auto& fault : dbftool::checkOrders(s)) out << "fault: " << fault.text() << '\n';
   return out.str();
 }
 
@@ -102,6 +112,8 @@ std::vector<Scenario> scenarios() {
          s.DELETE();
          s.PACK();
        }},
+      {"an index rebuilt",
+       [](const Folders& f) { DBSERVER::rebuildOrders(f.tableA(), {{"T", "T", {}, false}, {"N", "N", {}, true}}); }},
       {"a group of two tables",
        [](const Folders& f) {
          dbf::CommitGroup group(f.root.path());
