@@ -369,7 +369,7 @@ void Journal::syncJournal() {
   // A journal is worth nothing while its name can still vanish: its own
   // entry and those of the files made in the unit go with its first sync.
   if (folderDirty_) {
-    syncFolder(folder_);
+    syncFolder(folder_, true);
     ++syncs_;
     folderDirty_ = false;
   }
@@ -491,7 +491,7 @@ void Journal::commit() {
   writeHeld();
   finish();
   if (syncOn()) {
-    syncFolder(folder_);
+    syncFolder(folder_, true);
     ++syncs_;
   }
 }
@@ -562,11 +562,6 @@ void Journal::replace(os::File& file, os::File fresh) {
   }
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
-  // The link and the new name are durable before anything depends on them.
-  if (syncOn()) {
-    syncFolder(folder_);
-    ++syncs_;
-  }
   fresh.renamed(target);
   // The old file's held blocks mean nothing for the new one.
   for (auto& [b, bytes] : m->held) held_ -= std::min<std::uint64_t>(held_, bytes.size());
@@ -581,6 +576,11 @@ void Journal::replace(os::File& file, os::File fresh) {
   file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
     return std::make_unique<JournalBackend>(std::move(inner), raw);
   });
+  // The link and the new name are durable before anything depends on them.
+  if (syncOn()) {
+    syncFolder(folder_, true);
+    ++syncs_;
+  }
 }
 
 void Journal::setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId) {

@@ -82,7 +82,9 @@ class Journal {
 
   bool active() const { return unitOpen_; }
   // Makes the unit's changes durable and ends it. Error EG_WRITE on
-  // failure: the unit stays open and can be retried or rolled back.
+  // failure: the unit stays open and can be retried or rolled back; but
+  // for a disk failing in the last step, the sync of the folder once the
+  // journal is gone: the unit is over then, and a power cut may undo it.
   void commit();
   // Undoes the unit's changes on disk (as after a crash) and ends it.
   void rollback();
