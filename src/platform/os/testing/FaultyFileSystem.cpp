@@ -51,6 +51,15 @@ bool idOf(const std::string& path, FileId& id, bool* regular = nullptr) {
   return true;
 }
 
+// A folder by identity, through any symbolic link to it; errno when none.
+int folderIdOf(const std::string& path, FileId& id) {
+  struct stat st {};
+  if (::stat(path.empty() ? "." : path.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return 0;
+}
+
 std::string folderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -140,7 +149,7 @@ struct FaultyFileSystem::State {
   void durable(FolderChange& c);
   bool pendingFolder(const std::string& path, std::vector<FileId>& into) {
     FileId id;
-    if (!idOf(folderOf(path), id)) return false;
+    if (folderIdOf(folderOf(path), id)) return false;
     if (std::find(into.begin(), into.end(), id) == into.end()) into.push_back(id);
     return true;
   }
@@ -445,9 +454,10 @@ int FaultyFileSystem::link(const std::string& existing, const std::string& newPa
 int FaultyFileSystem::syncFolder(const std::string& folder) {
   std::lock_guard lock(state_->mutex);
   if (const int err = state_->folderTick(folder)) return err;
-  if (const int err = osFileSystem().syncFolder(folder)) return err;
+  // What a sync makes durable is this fake's to say: the disk under the
+  // test need not wait for it.
   FileId id;
-  if (!idOf(folder.empty() ? "." : folder, id)) return 0;
+  if (const int err = folderIdOf(folder, id)) return err;
   for (auto it = state_->pending.begin(); it != state_->pending.end();) {
     auto& f = it->folders;
     f.erase(std::remove(f.begin(), f.end(), id), f.end());
