@@ -83,6 +83,7 @@ struct FolderChange {
   std::string from, to;  // Create and Remove: `from` only
   FileId file;
   std::string stash;
+  FileId stashed;  // the file the stash holds
   std::vector<FileId> folders;
 };
 
@@ -293,8 +294,17 @@ std::string FaultyFileSystem::State::stashLink(const std::string& path) {
 }
 
 void FaultyFileSystem::State::durable(FolderChange& c) {
-  if (!c.stash.empty()) ::unlink(c.stash.c_str());
+  if (c.stash.empty()) return;
+  ::unlink(c.stash.c_str());
   c.stash.clear();
+  // A file left with no name is gone: its number may come back for another.
+  const auto it = files.find(c.stashed);
+  if (it == files.end()) return;
+  for (const std::string& name : it->second.names) {
+    FileId now;
+    if (idOf(name, now) && now == c.stashed) return;
+  }
+  files.erase(it);
 }
 
 // Newest first, each change undone as far as the folders still allow.
@@ -380,7 +390,9 @@ std::unique_ptr<FileBackend> FaultyFileSystem::open(const std::string& path, con
   auto base = osFileSystem().open(path, inner, err);
   // A file made and then refused (its lock) is still a change of its folder.
   if (creates && idOf(path, id)) {
-    FolderChange c{FolderChange::Create, path, {}, id, {}, {}};
+    // A new file: whatever was known of an earlier one by its number is not its own.
+    state_->files.erase(id);
+    FolderChange c{FolderChange::Create, path, {}, id, {}, {}, {}};
     state_->pendingFolder(path, c.folders);
     state_->pending.push_back(std::move(c));
   }
@@ -403,7 +415,7 @@ int FaultyFileSystem::remove(const std::string& path) {
   FileId id;
   bool regular = false;
   if (!idOf(path, id, &regular)) return errno;
-  FolderChange c{FolderChange::Remove, path, {}, id, regular ? state_->stashLink(path) : std::string(), {}};
+  FolderChange c{FolderChange::Remove, path, {}, id, regular ? state_->stashLink(path) : std::string(), id, {}};
   if (::unlink(path.c_str()) != 0) {
     const int err = errno;
     state_->durable(c);
@@ -423,7 +435,8 @@ int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   bool regular = false;
   const bool replaces = idOf(to, old, &regular);
   if (replaces && old == id) return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;  // one file: nothing changes
-  FolderChange c{FolderChange::Rename, from, to, id, replaces && regular ? state_->stashLink(to) : std::string(), {}};
+  FolderChange c{FolderChange::Rename, from, to, id, replaces && regular ? state_->stashLink(to) : std::string(),
+                 old, {}};
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int err = errno;
     state_->durable(c);
@@ -445,7 +458,7 @@ int FaultyFileSystem::link(const std::string& existing, const std::string& newPa
   if (!idOf(existing, id)) return errno;
   if (::link(existing.c_str(), newPath.c_str()) != 0) return errno;
   state_->files[id].names.insert(newPath);
-  FolderChange c{FolderChange::Link, existing, newPath, id, {}, {}};
+  FolderChange c{FolderChange::Link, existing, newPath, id, {}, {}, {}};
   state_->pendingFolder(newPath, c.folders);
   state_->pending.push_back(std::move(c));
   return 0;
