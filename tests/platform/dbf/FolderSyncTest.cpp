@@ -172,10 +172,12 @@ TEST_F(FolderSyncTest, PowerCutAtEveryChangeOfAUnitKeepsTheLastCommit) {
         fs.crashAt(point);
         try {
           sc.run(f);
-          returned = !fs.crashed();
+          returned = true;
         } catch (const Error& e) {
           ASSERT_TRUE(fs.crashed()) << e.DESCRIPTION;
         }
+        // A cut on any step of the unit, a sync of a folder too, is an error.
+        EXPECT_FALSE(returned && fs.crashed()) << "the unit was reported done";
         if (returned) fs.crashNow();
       }
       dbf::journal::setBootIdForTests("after the cut at " + std::to_string(point));
