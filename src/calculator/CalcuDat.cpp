@@ -114,5 +114,7 @@ bool GRABACALCUDAT(const std::string& ruta, const EstadoCalculadora& estado) {
     os::removeFile(temporal);
     return false;
   }
+  // Until its folder is synced, a power cut can still undo the rename.
+  os::syncFolder(os::parentDir(ruta));
   return true;
 }

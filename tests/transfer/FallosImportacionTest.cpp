@@ -118,7 +118,7 @@ class FallosImportacion : public EmpresaTransfer {
       EXPECT_GT(interrumpidas, 0) << fallo.nombre;
     }
   }
-  // The power goes at every change (write, truncate or sync) of the
+  // The power goes at every change (of a file or of a folder) of the
   // import in turn, commits synced and nothing unsynced surviving. Reopened,
   // the company must hold every unit the import reported finished, and at
   // most the one it was committing: `comprueba` gets the units it counts
@@ -126,12 +126,15 @@ class FallosImportacion : public EmpresaTransfer {
   template <class Importa, class Cuenta, class Comprueba>
   void cortaEnCadaCambio(Importa importa, Cuenta cuenta, Comprueba comprueba) {
     int cambios = 0;
+    long todas = 0;
     {
       restaura();
       os::FaultyFileSystem f;
       os::UseFileSystem usa(f);
-      ASSERT_TRUE(importa().mensaje.empty());
-      cambios = f.writes() + f.truncates() + f.syncs();
+      const ResultadoImportacion entera = importa();
+      ASSERT_TRUE(entera.mensaje.empty());
+      todas = entera.unidades;
+      cambios = f.changes();
       GSERVIDORES->CERRAR();
     }
     for (int i = 1; i <= cambios; ++i) {
@@ -146,7 +149,11 @@ class FallosImportacion : public EmpresaTransfer {
         ui.clear();
         r = importa();  // reports the cut; never throws
         EXPECT_TRUE(f.crashed());
-        EXPECT_FALSE(r.mensaje.empty());
+        // Only a cut past the last unit, where the closed tables' markers go,
+        // may pass unnoticed: a marker left behind is checked at the next start.
+        if (r.mensaje.empty()) {
+          EXPECT_EQ(r.unidades, todas);
+        }
         try {
           GSERVIDORES->CERRAR();
         } catch (const Error&) {

@@ -124,7 +124,7 @@ void CommitGroup::masterDurable() {
     master_.sync();
     ++syncs_;
     if (masterEnd_ == add.size()) {
-      syncFolder(folder_);
+      syncFolder(folder_, true);
       ++syncs_;
     }
   }
@@ -144,7 +144,7 @@ void CommitGroup::removeMaster() {
                 os::lastOsError());
   master_.close();
   if (settings().syncCommits) {
-    syncFolder(folder_);
+    syncFolder(folder_, true);
     ++syncs_;
   }
 }

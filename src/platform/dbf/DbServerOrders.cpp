@@ -8,6 +8,7 @@
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbServerParts.h"
 #include "platform/dbf/DbfFormat.h"
+#include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -230,6 +231,7 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     oldLock.close();
     if (os::exists(target) && !os::removeFile(target))
       throw Error(EG_WRITE, "REINDEX", "No se puede borrar el índice", target, os::lastOsError());
+    if (settings().syncCommits) dbf::journal::syncFolder(os::parentDir(target), true);
     return;
   }
   std::vector<const dbf::OrderKey*> orderKeys;
@@ -246,6 +248,8 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     f->file().sync();
     if (!os::renamePath(scratch, target))
       throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
+    // Until then a power cut could bring the old index back.
+    if (settings().syncCommits) dbf::journal::syncFolder(os::parentDir(target), true);
   } catch (...) {
     f.reset();
     os::removeFile(scratch);

@@ -246,7 +246,11 @@ void Journal::attach(os::File& file, bool created) {
     if (!raw->inUnit) enterUnit(*raw);
     // A file made in the unit must be named in the journal before it holds
     // anything, or a crash would leave it behind.
-    if (created) startsDurable();
+    if (created) {
+      folderDirty_ = true;
+      startsSynced_ = false;
+      startsDurable();
+    }
   }
 }
 
@@ -305,7 +309,7 @@ void Journal::beginUnit() {
   journalEnd_ = 0;
   pending_.clear();
   unitOpen_ = true;
-  named_ = false;
+  folderDirty_ = true;
   writeHeader();
   for (auto& m : members_)
     if (m->file && !m->inUnit) enterUnit(*m);
@@ -355,20 +359,22 @@ void Journal::flushPending() {
 }
 
 void Journal::syncJournal() {
-  if (synced_ || !syncOn()) return;
-  try {
-    file_.sync();
-  } catch (const Error& e) {
-    journalError(path_, "No se puede guardar el diario de cambios", e);
-  }
-  ++syncs_;
-  synced_ = true;
-  // A journal made in this unit is found after a power cut only once its
-  // name is durable too.
-  if (!named_) {
-    syncFolder(folder_);
+  if (!syncOn()) return;
+  if (!synced_) {
+    try {
+      file_.sync();
+    } catch (const Error& e) {
+      journalError(path_, "No se puede guardar el diario de cambios", e);
+    }
     ++syncs_;
-    named_ = true;
+    synced_ = true;
+  }
+  // A journal is worth nothing while its name can still vanish: its own
+  // entry and those of the files made in the unit go with its first sync.
+  if (folderDirty_) {
+    syncFolder(folder_, true);
+    ++syncs_;
+    folderDirty_ = false;
   }
 }
 
@@ -513,7 +519,7 @@ void Journal::commit() {
   writeHeld();
   finish();
   if (syncOn()) {
-    syncFolder(folder_);
+    syncFolder(folder_, true);
     ++syncs_;
   }
 }
@@ -578,17 +584,12 @@ void Journal::replace(os::File& file, os::File fresh) {
     appendRecord(record(salt_, RecordType::Keep, m->index, p));
     openMember(*m);
     syncJournal();
-    if (::link(target.c_str(), keep.c_str()) != 0)
-      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::osCodeFromErrno(errno));
+    if (!os::linkFile(target, keep))
+      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::lastOsError());
     keeps_.push_back(keep);
   }
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
-  // The link and the new name are durable before anything depends on them.
-  if (syncOn()) {
-    syncFolder(folder_);
-    ++syncs_;
-  }
   fresh.renamed(target);
   // The old file's held blocks mean nothing for the new one.
   for (auto& [b, bytes] : m->held) held_ -= std::min<std::uint64_t>(held_, bytes.size());
@@ -603,6 +604,11 @@ void Journal::replace(os::File& file, os::File fresh) {
   file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
     return std::make_unique<JournalBackend>(std::move(inner), raw);
   });
+  // The link and the new name are durable before anything depends on them.
+  if (syncOn()) {
+    syncFolder(folder_, true);
+    ++syncs_;
+  }
 }
 
 void Journal::setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId) {

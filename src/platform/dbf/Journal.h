@@ -82,7 +82,9 @@ class Journal {
 
   bool active() const { return unitOpen_; }
   // Makes the unit's changes durable and ends it. Error EG_WRITE on
-  // failure: the unit stays open and can be retried or rolled back.
+  // failure: the unit stays open and can be retried or rolled back; but
+  // for a disk failing in the last step, the sync of the folder once the
+  // journal is gone: the unit is over then, and a power cut may undo it.
   void commit();
   // Undoes the unit's changes on disk (as after a crash) and ends it.
   void rollback();
@@ -157,6 +159,7 @@ class Journal {
   os::File file_;
   bool unitOpen_ = false;
   bool synced_ = true;        // every written record is synced
+  bool folderDirty_ = false;  // the journal or a created member not yet durable in the folder
   std::uint32_t salt_ = 0;
   std::string pending_;       // records not yet in the journal file
   std::uint64_t journalEnd_ = 0;
@@ -164,7 +167,6 @@ class Journal {
   std::uint64_t holdLimit_ = 4u << 20;
   bool spilling_ = false;
   bool startsSynced_ = false;  // every Member record so far is synced
-  bool named_ = true;          // the journal file's name is durable
   std::uint64_t syncs_ = 0;
   CommitGroup* group_ = nullptr;
   std::string masterPath_, groupId_;

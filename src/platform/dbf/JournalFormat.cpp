@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -114,13 +115,12 @@ std::string masterEntry(std::uint32_t salt, const std::string& journalPath) {
   return e;
 }
 
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // A folder that cannot be synced (some file systems refuse) is no reason
-  // to fail a commit whose files are already durable.
-  ::fsync(fd);
-  ::close(fd);
+void syncFolder(const std::string& folder, bool strict) {
+  if (os::syncFolder(folder) || !strict) return;
+  const int code = os::lastOsError();
+  if (code != os::osCodeFromErrno(EIO) && code != os::osCodeFromErrno(ENOSPC) && code != os::osCodeFromErrno(EDQUOT))
+    return;
+  throw Error(EG_WRITE, "COMMIT", "No se pueden guardar en el disco los cambios de la carpeta", folder, code);
 }
 
 }  // namespace dbf::journal

@@ -107,6 +107,11 @@ MasterRecord readMaster(const std::string& path);
 std::string masterEntry(std::uint32_t salt, const std::string& journalPath);
 
 // Makes the folder's entries durable (after a create, rename or remove).
-void syncFolder(const std::string& folder);
+// A folder that refuses (some file systems do) or that cannot be read is
+// no reason to fail. A disk that fails while syncing it is, when `strict`
+// (Error EG_WRITE, funcSym COMMIT): the commit path's changes are not safe
+// then. Rollback and recovery need not be strict: a journal that comes
+// back after their sync failed only rolls the same unit back again.
+void syncFolder(const std::string& folder, bool strict = false);
 
 }  // namespace dbf::journal

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/os/Path.h"
@@ -107,6 +108,24 @@ class OsFileSystem final : public FileSystem {
 FileSystem* gInstalled = nullptr;
 
 }  // namespace
+
+int FileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int FileSystem::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int FileSystem::link(const std::string& existing, const std::string& newPath) {
+  return ::link(existing.c_str(), newPath.c_str()) == 0 ? 0 : errno;
+}
+
+int FileSystem::syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
 
 FileSystem& osFileSystem() {
   static OsFileSystem fs;

@@ -53,6 +53,14 @@ class FileSystem {
   // options, lock included. Null and err set on failure; a lock held by
   // another process is EAGAIN.
   virtual std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& options, int& err) = 0;
+
+  // The folder's side: each returns 0 or an errno value. A change of a
+  // folder's entries (a file created, removed, renamed or linked) is durable
+  // only once that folder is synced. The operating system's by default.
+  virtual int remove(const std::string& path);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int link(const std::string& existing, const std::string& newPath);
+  virtual int syncFolder(const std::string& folder);
 };
 
 FileSystem& osFileSystem();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
 
@@ -304,12 +305,23 @@ bool copyFile(std::string_view from, std::string_view to) {
 }
 
 bool removeFile(std::string_view path) {
-  if (::unlink(resolve(path).c_str()) != 0) return fail(errno);
+  if (const int err = fileSystem().remove(resolve(path))) return fail(err);
   return true;
 }
 
 bool renamePath(std::string_view from, std::string_view to) {
-  if (::rename(resolve(from).c_str(), resolve(to).c_str()) != 0) return fail(errno);
+  if (const int err = fileSystem().rename(resolve(from), resolve(to))) return fail(err);
+  return true;
+}
+
+bool linkFile(std::string_view existing, std::string_view newPath) {
+  if (const int err = fileSystem().link(resolve(existing), resolve(newPath))) return fail(err);
+  return true;
+}
+
+bool syncFolder(std::string_view folder) {
+  if (const int err = fileSystem().syncFolder(resolve(folder.empty() ? std::string_view(".") : folder)))
+    return fail(err);
   return true;
 }
 

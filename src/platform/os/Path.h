@@ -55,8 +55,13 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 // time, so a copy looks as new as its source; a failed copy leaves the target
 // as it was.
 bool copyFile(std::string_view from, std::string_view to);
+// Removing, renaming and linking go through the file system in force
+// (File.h); none of them is durable before syncFolder of its folder (of
+// both folders for a rename between two).
 bool removeFile(std::string_view path);
 bool renamePath(std::string_view from, std::string_view to);
+bool linkFile(std::string_view existing, std::string_view newPath);  // a hard link
+bool syncFolder(std::string_view folder);
 bool makeDir(std::string_view path);
 bool removeEmptyDir(std::string_view path);
 // Windows-style code of the last failure: 2 missing, 3 path missing, 5 denied, 32 in use.

@@ -371,7 +371,7 @@ TEST_F(JournalTest, SyncsPerCommit) {
   const struct {
     bool syncOn;
     std::vector<Op> ops;
-    int syncs;  // journal + changed members (the folder is synced outside the file layer)
+    int syncs;  // journal + changed members (folder syncs are counted apart)
   } rows[] = {
       {true, {{0, 10, "a"}}, 2},
       {true, {{0, 10, "a"}, {1, 1500, "b"}, {2, 0, "c"}}, 4},

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "support/TempDir.h"
 
@@ -161,6 +163,107 @@ TEST_F(FaultyFileSystemTest, CrashAtTheNthChangeKillsEveryOpenFileAndReleasesIts
   put(reopened, "9", 3);
   reopened.sync();
   EXPECT_EQ(dir.read("T.DBF").substr(3), "9");
+}
+
+// Each folder change made through the fake, then a power cut with and
+// without a sync of the folder in between: unsynced, the folder is as
+// before the changes (data and all); synced, they stay.
+TEST_F(FaultyFileSystemTest, PowerCutUndoesTheFolderChangesNotSynced) {
+  struct Case {
+    const char* name;
+    std::function<void(const testsupport::TempDir&)> change;
+    std::vector<std::string> before, after;  // "NAME=content", sorted
+  };
+  auto create = [](const std::string& path, const std::string& bytes) {
+    os::OpenOptions o = readWrite();
+    o.create = true;
+    os::File f(path, o);
+    put(f, bytes, 0);
+    f.sync();
+  };
+  const Case cases[] = {
+      {"created", [&](const testsupport::TempDir& d) { create(d.file("N.DBF"), "new"); },
+       {"A.DBF=a", "B.DBF=b"}, {"A.DBF=a", "B.DBF=b", "N.DBF=new"}},
+      {"removed", [](const testsupport::TempDir& d) { ASSERT_TRUE(os::removeFile(d.file("A.DBF"))); },
+       {"A.DBF=a", "B.DBF=b"}, {"B.DBF=b"}},
+      {"renamed over another", [](const testsupport::TempDir& d) {
+         ASSERT_TRUE(os::renamePath(d.file("A.DBF"), d.file("B.DBF")));
+       },
+       {"A.DBF=a", "B.DBF=b"}, {"B.DBF=a"}},
+      {"renamed to a new name", [](const testsupport::TempDir& d) {
+         ASSERT_TRUE(os::renamePath(d.file("A.DBF"), d.file("C.DBF")));
+       },
+       {"A.DBF=a", "B.DBF=b"}, {"B.DBF=b", "C.DBF=a"}},
+      {"linked", [](const testsupport::TempDir& d) { ASSERT_TRUE(os::linkFile(d.file("A.DBF"), d.file("L.DBF"))); },
+       {"A.DBF=a", "B.DBF=b"}, {"A.DBF=a", "B.DBF=b", "L.DBF=a"}},
+      // Newest first: the file comes back under its first name, then is gone.
+      {"created, renamed, linked and removed", [&](const testsupport::TempDir& d) {
+         create(d.file("N.DBF"), "new");
+         ASSERT_TRUE(os::renamePath(d.file("N.DBF"), d.file("A.DBF")));
+         ASSERT_TRUE(os::linkFile(d.file("A.DBF"), d.file("K.DBF")));
+         ASSERT_TRUE(os::removeFile(d.file("B.DBF")));
+       },
+       {"A.DBF=a", "B.DBF=b"}, {"A.DBF=new", "K.DBF=new"}},
+  };
+  auto listing = [](const testsupport::TempDir& d) {
+    std::vector<std::string> out;
+    for (const os::DirEntry& e : os::listDir(d.path())) out.push_back(e.name + "=" + d.read(e.name));
+    return out;
+  };
+  for (const Case& c : cases) {
+    for (const bool synced : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (synced ? ", folder synced" : ""));
+      testsupport::TempDir d;
+      d.write("A.DBF", "a");
+      d.write("B.DBF", "b");
+      os::FaultyFileSystem cut(3);
+      os::UseFileSystem installed(cut);
+      c.change(d);
+      EXPECT_EQ(listing(d), c.after);
+      if (synced) {
+        EXPECT_TRUE(os::syncFolder(d.path()));
+      }
+      cut.crashNow();
+      EXPECT_EQ(listing(d), synced ? c.after : c.before);
+    }
+  }
+}
+
+// Synced data is the file's, whatever its name: a file written, synced and
+// renamed keeps its bytes, and unsynced writes under its new name go.
+TEST_F(FaultyFileSystemTest, DataFollowsTheFileThroughARename) {
+  fs.dropAllUnsynced();
+  const std::string fresh = dir.write("T.TMP", "");
+  os::File f(fresh, readWrite());
+  put(f, "synced", 0);
+  f.sync();
+  ASSERT_TRUE(os::renamePath(fresh, dir.file("T.DBF")));
+  ASSERT_TRUE(os::syncFolder(dir.path()));
+  f.renamed(dir.file("T.DBF"));
+  put(f, "XX", 0);
+  EXPECT_EQ(fs.writes("T.DBF"), 1);  // counted on the name it has now
+  fs.crashNow();
+  EXPECT_EQ(dir.read("T.DBF"), "synced");
+  EXPECT_FALSE(os::exists(fresh));
+}
+
+// A folder sync is a change the power can fall on, and once it went the
+// dead process changes no folder.
+TEST_F(FaultyFileSystemTest, AfterTheCutTheFoldersStayAsTheCutLeftThem) {
+  dir.write("A.DBF", "a");
+  fs.crashAt(2);
+  ASSERT_TRUE(os::removeFile(dir.file("A.DBF")));
+  EXPECT_FALSE(os::syncFolder(dir.path()));  // the power went here
+  EXPECT_TRUE(fs.crashed());
+  EXPECT_EQ(dir.read("A.DBF"), "a");
+  EXPECT_FALSE(os::removeFile(dir.file("A.DBF")));
+  EXPECT_FALSE(os::renamePath(dir.file("A.DBF"), dir.file("B.DBF")));
+  os::OpenOptions o = readWrite();
+  o.create = true;
+  EXPECT_THROW(os::File(dir.file("C.DBF"), o), Error);
+  EXPECT_EQ(os::listDir(dir.path()).size(), 1u);
+  EXPECT_EQ(fs.folderChanges(), 5);
+  EXPECT_EQ(fs.changes(), 5);
 }
 
 }  // namespace

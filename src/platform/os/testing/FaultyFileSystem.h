@@ -8,7 +8,13 @@
 // state except for a random (seeded, reproducible) prefix of its unsynced
 // changes, and every file opened before the cut is dead: its operations fail
 // with EIO and its locks are gone, as with a killed process, until reopened.
-// Renames, deletions and creations of files are not tracked.
+// It also sees the folders: a file created, removed, renamed or linked is a
+// change of its folder that only a syncFolder of that folder makes durable.
+// A power cut undoes every such change not yet durable, newest first (a file
+// created since vanishes, a removed one comes back, a rename goes back), and
+// after the cut the dead process changes no folder: its creations, removals,
+// renames and links fail with EIO (opening an existing file still works).
+// Tracked data follows the file, not its name.
 // Install it with UseFileSystem for the span of a test. Backends keep the
 // state alive, so they may outlive the FaultyFileSystem. Include from tests.
 
@@ -30,6 +36,10 @@ class FaultyFileSystem final : public FileSystem {
   ~FaultyFileSystem() override;
 
   std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& options, int& err) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int link(const std::string& existing, const std::string& newPath) override;
+  int syncFolder(const std::string& folder) override;
 
   // Planned faults. `nth` counts from now, 1 being the next operation of
   // that kind on a path ending with `pathEnding` (empty: any path; the
@@ -39,7 +49,8 @@ class FaultyFileSystem final : public FileSystem {
   // asked) and reports that. When `thenFull`, the next write to that file,
   // the caller's retry of the rest, moves nothing: the disk is full.
   void shortWrite(int nth, bool thenFull, std::string_view pathEnding = {});
-  // The nth change (write, truncate or sync, on any path) from now does not
+  // The nth change (write, truncate or sync of a file; creation, removal,
+  // rename, link or sync of a folder; on any path) from now does not
   // happen: the power goes there. Reads are not counted: they change nothing.
   void crashAt(int nth);
   void crashNow();
@@ -56,6 +67,11 @@ class FaultyFileSystem final : public FileSystem {
   int writes(std::string_view pathEnding = {}) const;
   int truncates(std::string_view pathEnding = {}) const;
   int syncs(std::string_view pathEnding = {}) const;
+  // Creations, removals, renames (counted on the new name) and links (on
+  // the new name), and folder syncs (on the folder's path as given).
+  int folderChanges(std::string_view pathEnding = {}) const;
+  // Every change a power cut can fall on: the sum of the four above.
+  int changes() const;
 
   struct State;
 
