@@ -1,6 +1,7 @@
 #include "ledger/RegeneraAsientos.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "core/Globals.h"
@@ -172,7 +173,36 @@ REGENERAASIENTOS& REGENERAASIENTOS::unaFactura(bool emitida) {
 REGENERAASIENTOS& REGENERAASIENTOS::UNAEMITIDA() { return unaFactura(true); }
 REGENERAASIENTOS& REGENERAASIENTOS::UNARECIBIDA() { return unaFactura(false); }
 
+namespace {
+// A rebuild of every document commits its postings in batches, as a long
+// job does, and commits the last ones before its caller reads anything
+// through other instances.
+class PorLotes {
+ public:
+  explicit PorLotes(ASIENTOS& a) : a_(a), cada_(a.CONFIRMARCADA()), intervalo_(a.INTERVALOCONFIRMA()) {
+    a_.CONFIRMARCADA(1000, std::chrono::milliseconds(250));
+  }
+  // The caller's figure again; what is pending after an Error stays for
+  // the writer's next commit.
+  ~PorLotes() {
+    try {
+      a_.CONFIRMARCADA(cada_, intervalo_);
+    } catch (const Error&) {
+    }
+  }
+  PorLotes(const PorLotes&) = delete;
+  PorLotes& operator=(const PorLotes&) = delete;
+  void fin() { a_.CONFIRMA(); }
+
+ private:
+  ASIENTOS& a_;
+  long cada_;
+  std::chrono::milliseconds intervalo_;
+};
+}  // namespace
+
 REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
+  PorLotes lotes(*this);
   std::shared_ptr<JSERVER> extra = registro().N(kExtras, Value(3));
   registro().N(kExapun, Value(2));
   MENSESPERATOTAL(total32(extra->RECCOUNT()));
@@ -183,10 +213,12 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
     UNEXTRA();
     extra->SKIP();
   }
+  lotes.fin();
   return *this;
 }
 
 REGENERAASIENTOS& REGENERAASIENTOS::TODOSEMITIDAS() {
+  PorLotes lotes(*this);
   std::shared_ptr<JSERVER> t = registro().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()));
   t->GOTOP();
   MENSESPERATOTAL(total32(t->RECCOUNT()));
@@ -196,10 +228,12 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSEMITIDAS() {
     UNAEMITIDA();
     t->SKIP();
   }
+  lotes.fin();
   return *this;
 }
 
 REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() {
+  PorLotes lotes(*this);
   std::shared_ptr<JSERVER> t = registro().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
   t->GOTOP();
   MENSESPERATOTAL(total32(t->RECCOUNT()));
@@ -209,5 +243,6 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() {
     UNARECIBIDA();
     t->SKIP();
   }
+  lotes.fin();
   return *this;
 }

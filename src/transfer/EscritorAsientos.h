@@ -5,6 +5,7 @@
 // the posting of the current Extra and the closing. The entry engine's
 // REGENERAASIENTOS answers it (escritorRegenera); tests may give another.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,10 @@ class EscritorAsientos {
   virtual void UNEXTRA() = 0;
   // Commits what is pending and closes the journal tables.
   virtual void CIERRA() = 0;
+  // Several postings per commit (ASIENTOS::CONFIRMARCADA), and the
+  // postings committed so far: what a job reports as done.
+  virtual void CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo) = 0;
+  virtual long CONFIRMADAS() const = 0;
 };
 
 // A writer over the entry engine (REGENERAASIENTOS of the open company).
