@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -24,10 +23,6 @@ namespace {
 constexpr int kSlotCuentas = 3;
 constexpr int kSlotExapuntes = 5;
 constexpr int kSlotExtras = 7;
-// A long import commits its entries in batches: a crash loses at most the
-// entries of the last quarter of a second, each whole or absent.
-constexpr long kAsientosPorConfirmacion = 1000;
-constexpr std::chrono::milliseconds kIntervaloConfirmacion(250);
 
 // The first NOM of each subaccount code (trailing blanks cut).
 std::map<std::string, std::string> nombresSubcuentas(FicheroOrigen& f) {
@@ -135,7 +130,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   try {
     escritorPropio = fabrica();
     EscritorAsientos& escritor = *escritorPropio;
-    escritor.CONFIRMARCADA(kAsientosPorConfirmacion, kIntervaloConfirmacion);
+    escritor.CONFIRMARCADA(opciones.unidadesPorConfirmacion, opciones.intervaloConfirmacion);
     auto extras = GSERVIDORES->N<FEXTRAS>(kSlotExtras, Value(1));
     auto apuntes = GSERVIDORES->N<FEXAPUNTES>(kSlotExapuntes, Value(1));
     auto cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas, Value(1));

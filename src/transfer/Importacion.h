@@ -41,6 +41,11 @@ struct OpcionesImportacion {
   // Runs inside every unit just before it commits, with the unit's number
   // (1..): a test throws here to see the unit taken back.
   std::function<void(long unidad)> antesDeConfirmar;
+  // The journal import commits its units in batches: at most this many at
+  // a time, and once this time has passed since the last commit (0: no
+  // time limit). A crash loses the whole units since the last commit.
+  long unidadesPorConfirmacion = 1000;
+  std::chrono::milliseconds intervaloConfirmacion{250};
 };
 
 struct ResultadoImportacion {
