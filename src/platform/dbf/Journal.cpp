@@ -644,6 +644,9 @@ void Journal::rollbackToMark() {
       }
       m->atMark.clear();
     }
+    // The owner reopens its files, reading them before the journal is
+    // over them again: nothing may stay held.
+    spill();
   } catch (...) {
     restoring_ = false;
     flush_ = std::move(flush);
