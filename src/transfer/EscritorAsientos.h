@@ -16,8 +16,8 @@ class EscritorAsientos {
   virtual ~EscritorAsientos() = default;
   // REQUIRES: the table stays open while the writer lives.
   virtual void UNEALGRUPO(const std::shared_ptr<JSERVER>& tabla) = 0;
-  // Runs f as one posting, committed with the joined tables; an exception
-  // takes everything since the last commit back and goes on.
+  // Runs f as one posting, committed with the joined tables (alone or in
+  // a batch); an exception takes that posting back and goes on.
   virtual void enUnidad(const std::function<void()>& f) = 0;
   // Posts the current record of Extra (slot 7) as an entry of origin "X".
   virtual void UNEXTRA() = 0;
