@@ -44,7 +44,7 @@ struct OpcionesImportacion {
   // The journal import commits its units in batches: at most this many at
   // a time, and once this time has passed since the last commit (0: no
   // time limit). A crash loses the whole units since the last commit.
-  long unidadesPorConfirmacion = 1000;
+  long unidadesPorConfirmacion = 250;
   std::chrono::milliseconds intervaloConfirmacion{250};
 };
 
