@@ -180,7 +180,7 @@ namespace {
 class PorLotes {
  public:
   explicit PorLotes(ASIENTOS& a) : a_(a), cada_(a.CONFIRMARCADA()), intervalo_(a.INTERVALOCONFIRMA()) {
-    a_.CONFIRMARCADA(1000, std::chrono::milliseconds(250));
+    a_.CONFIRMARCADA(250, std::chrono::milliseconds(250));
   }
   // The caller's figure again; what is pending after an Error stays for
   // the writer's next commit.
