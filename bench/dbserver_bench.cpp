@@ -1,8 +1,11 @@
 // DBSERVER on a journal ("Diario") of 200,000 lines with the fields and
 // the five orders of its catalogue row, the for-condition order included:
 // appends with every order maintained (one commit at the end, or one every
-// 1,000 records), rebuilding the five orders, 100,000 random seeks on
-// NUMERO and a full scan in order CUENTA; and, for reference, the table
+// 1,000 records), rebuilding the five orders in one pass or by five
+// CREATEORDER of the existing tags, 100,000 random seeks on NUMERO (at the
+// default cache budget and at 64 MB; run each alone for its peak memory,
+// e.g. --benchmark_filter='Seek.*budget_MB:0') and a full scan in order
+// CUENTA; and, for reference, the table
 // alone loading records in random order. Each reports its rate and the
 // process's peak resident memory; lines are made on the fly, so memory is
 // the engine's.
@@ -187,8 +190,37 @@ void BM_RebuildFiveOrders(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildFiveOrders)->Unit(benchmark::kMillisecond);
 
+// The five orders made again over the filled journal, one CREATEORDER per
+// existing tag in one unit, on a copy of the journal.
+void BM_CreateFiveOrders(benchmark::State& state) {
+  const std::string& path = journal();
+  const std::string copy = benchPath("create");
+  const auto cdx = [](const std::string& dbf) { return dbf.substr(0, dbf.size() - 4) + ".cdx"; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    removeTable(copy);
+    std::filesystem::copy_file(path, copy);
+    std::filesystem::copy_file(cdx(path), cdx(copy));
+    state.ResumeTiming();
+    DBSERVER s(copy, DBSERVER::Share::Exclusive);
+    for (const OrderDef& o : diarioOrders()) {
+      s.SETORDERCONDITION(o.forCondition, o.descending);
+      s.CREATEORDER(o.tag, "", o.key);
+    }
+    s.COMMIT();
+    s.CLOSE();
+  }
+  removeTable(copy);
+  peakMemory(state);
+}
+BENCHMARK(BM_CreateFiveOrders)->Unit(benchmark::kMillisecond);
+
+// range(0): the cache budget in MB, 0 for the default.
 void BM_SeekNumero100k(benchmark::State& state) {
-  DBSERVER s(journal());
+  const std::string& path = journal();
+  const std::size_t previousBudget =
+      state.range(0) > 0 ? setCacheBudget(static_cast<std::size_t>(state.range(0)) << 20) : settings().cacheBudget;
+  DBSERVER s(path);
   s.SETORDER("NUMERO");
   // The keys side by side in one buffer (a Value each would weigh more
   // than the caches being measured).
@@ -208,8 +240,10 @@ void BM_SeekNumero100k(benchmark::State& state) {
   state.counters["seeks/s"] =
       benchmark::Counter(static_cast<double>(kSeeks) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   peakMemory(state);
+  s.CLOSE();
+  setCacheBudget(previousBudget);
 }
-BENCHMARK(BM_SeekNumero100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekNumero100k)->ArgName("budget_MB")->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Reference for the two above: the table alone loading 100,000 records in
 // random order, as a seek or an ordered step lands on them.

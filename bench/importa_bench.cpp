@@ -6,8 +6,8 @@
 // group commit per entry. Against it, the records that import left (Extra,
 // Exapun, Cuentas, Diario) appended again with bare DBSERVER calls to empty
 // copies of the same tables with the same orders, committing every table
-// once per source entry (each table on its own: no group) or once at the
-// end. Each with commits synced and not; lines per
+// once per source entry, once per 1,000 entries (each table on its own: no
+// group) or once at the end. Each with commits synced and not; lines per
 // second count source lines. Peak memory (ru_maxrss) belongs to the whole
 // process: run the import alone for it, e.g.
 //   IMPORTA_BENCH_N=200000 importa_bench --benchmark_filter='Importa/sync:0'
@@ -185,7 +185,8 @@ void BM_DbserverAnade(benchmark::State& state) {
     std::vector<std::vector<std::vector<Value>>> datos;
     for (const char* t : kTablas) datos.push_back(lee(b.empresa(), t));
     setSyncCommits(state.range(0) != 0);
-    const bool porAsiento = state.range(1) != 0;
+    const long cada = static_cast<long>(state.range(1));  // entries per commit; 0: at the end
+    long asientos = 0;
     std::vector<std::unique_ptr<DBSERVER>> tablas;
     for (const char* t : kTablas) {
       tablas.push_back(std::make_unique<DBSERVER>(os::join(b.vacias(), t), DBSERVER::Share::Exclusive));
@@ -209,7 +210,7 @@ void BM_DbserverAnade(benchmark::State& state) {
         anade(*tablas[2], datos[2][l]);
       for (; d < datos[3].size() && datos[3][d][static_cast<std::size_t>(pDiario - 1)].toNumber() == e; ++d)
         anade(*tablas[3], datos[3][d]);
-      if (porAsiento)
+      if (cada > 0 && ++asientos % cada == 0)
         for (std::size_t i = 1; i < tablas.size(); ++i) tablas[i]->COMMIT();
     }
     for (auto& t : tablas) t->COMMIT();
@@ -229,10 +230,12 @@ void BM_DbserverAnade(benchmark::State& state) {
 
 BENCHMARK(BM_Importa)->ArgName("sync")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbserverAnade)
-    ->ArgNames({"sync", "commit_per_entry"})
+    ->ArgNames({"sync", "entries_per_commit"})
     ->Args({0, 1})
+    ->Args({0, 1000})
     ->Args({0, 0})
     ->Args({1, 1})
+    ->Args({1, 1000})
     ->Args({1, 0})
     ->Iterations(1)
     ->UseManualTime()

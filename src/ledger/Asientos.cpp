@@ -208,16 +208,43 @@ void ASIENTOS::compruebaImportes(FDIARIO& d, const std::string& tipo, double num
 }
 
 void ASIENTOS::finUnidad() {
-  if (++pendientes_ < cada_) return;
+  ++pendientes_;
+  const bool toca = pendientes_ >= cada_ ||
+                    (intervalo_.count() > 0 && std::chrono::steady_clock::now() - ultimaConfirmacion_ >= intervalo_);
+  if (toca) {
+    try {
+      CONFIRMA();
+    } catch (...) {
+      pendientes_ = 0;  // a failed commit takes them all back
+      deshaceUnidad();
+      throw;
+    }
+    return;
+  }
   try {
-    CONFIRMA();
+    grupo_->savepoint();
   } catch (...) {
+    // This posting could not be written whole: it goes, the others stay.
+    --pendientes_;
     deshaceUnidad();
     throw;
   }
 }
 
 void ASIENTOS::deshaceUnidad() {
+  if (pendientes_ > 0 && grupo_) {
+    try {
+      if (grupo_->rollbackToSavepoint()) {
+        if (ODIARIO && ODIARIO->isOpen()) ODIARIO->GOTOP();
+        if (ODIATXT && ODIATXT->isOpen()) ODIATXT->GOTOP();
+        for (const auto& t : otras_)
+          if (t->isOpen()) t->GOTOP();
+        return;
+      }
+    } catch (const Error&) {
+      // Half way back: everything since the last commit goes.
+    }
+  }
   pendientes_ = 0;
   try {
     // Both: the group's files go back with the first, the second's
@@ -231,8 +258,9 @@ void ASIENTOS::deshaceUnidad() {
   }
 }
 
-void ASIENTOS::CONFIRMARCADA(long postings) {
+void ASIENTOS::CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo) {
   cada_ = std::max(1L, postings);
+  intervalo_ = intervalo;
   if (pendientes_ >= cada_ && profundidad_ == 0) CONFIRMA();
 }
 
@@ -243,7 +271,9 @@ ASIENTOS& ASIENTOS::CONFIRMA() {
   for (const auto& t : otras_)
     if (t->isOpen()) t->COMMIT();
   grupo_->commit();
+  confirmadas_ += pendientes_;
   pendientes_ = 0;
+  ultimaConfirmacion_ = std::chrono::steady_clock::now();
   return *this;
 }
 
@@ -256,7 +286,14 @@ void ASIENTOS::UNEALGRUPO(const std::shared_ptr<JSERVER>& tabla) {
 
 ASIENTOS& ASIENTOS::CIERRA() {
   if (cerrado_) return *this;
-  CONFIRMA();
+  try {
+    CONFIRMA();
+  } catch (...) {
+    // Not retried later: what a job reports committed must stay so.
+    pendientes_ = 0;
+    deshaceUnidad();
+    throw;
+  }
   cerrado_ = true;
   // Our instances only: the registry reopens a closed slot on its next
   // request, and may already hold a fresh one another writer uses.

@@ -11,10 +11,13 @@
 // a subclass wraps them in one unit) commits as one unit of a commit group
 // that holds both tables, so after a crash an entry is whole or absent. A
 // caller that posts many entries may let several postings share a commit
-// (CONFIRMARCADA); a write that fails takes back every posting since the
-// last commit and the Error goes on to the caller. Writers of the same
-// table instances share one group. Single GUI thread.
+// (CONFIRMARCADA): a crash then loses the whole postings since the last
+// commit, and a posting that fails takes back itself alone (the group's
+// savepoint at the end of each posting) and the Error goes on to the
+// caller; a failed commit takes back every posting it held. Writers of the
+// same table instances share one group. Single GUI thread.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,7 +74,7 @@ class ASIENTOS {
                   std::string_view claveOri, std::vector<APUNTECONTABLE>& apuntes, const Array& textos,
                   const Array& antiguos, std::string_view multi = " ");
 
-  // Commits what is pending and closes both tables; the registry opens new
+  // Commits what is pending (a failed commit takes it back) and closes both tables; the registry opens new
   // instances on the next request, this writer writes no more.
   ASIENTOS& CIERRA();
 
@@ -79,11 +82,18 @@ class ASIENTOS {
   // header first).
   const std::vector<LINEAASIENTO>& AAPUNTES() const { return aapuntes_; }
 
-  // Postings per commit (1 by default; at least 1). Lowering it commits
-  // what is pending when that already reaches the new figure.
-  void CONFIRMARCADA(long postings);
+  // Postings per commit (1 by default; at least 1), and with `intervalo`
+  // above 0 a commit also once that time has passed since the last one,
+  // whichever comes first. Lowering it commits what is pending when that
+  // already reaches the new figure. Whoever reads the tables through other
+  // instances commits first (CONFIRMA).
+  void CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo = std::chrono::milliseconds(0));
+  long CONFIRMARCADA() const { return cada_; }
+  std::chrono::milliseconds INTERVALOCONFIRMA() const { return intervalo_; }
   // Commits the postings not yet committed.
   ASIENTOS& CONFIRMA();
+  // Postings this writer committed so far (the ones a job may report).
+  long CONFIRMADAS() const { return confirmadas_; }
   // Puts another open table in the journal's commits from now on (the
   // journal import's Extra and Exapun): a document written and posted is
   // then whole or absent together, and a failing posting takes back that
@@ -130,7 +140,10 @@ class ASIENTOS {
   std::shared_ptr<dbf::CommitGroup> grupo_;
   std::vector<std::shared_ptr<JSERVER>> otras_;  // joined by UNEALGRUPO
   int profundidad_ = 0;
-  long pendientes_ = 0;
+  long pendientes_ = 0;    // finished postings not yet committed
+  long confirmadas_ = 0;
   long cada_ = 1;
+  std::chrono::milliseconds intervalo_{0};
+  std::chrono::steady_clock::time_point ultimaConfirmacion_ = std::chrono::steady_clock::now();
   bool cerrado_ = false;
 };

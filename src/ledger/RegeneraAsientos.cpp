@@ -1,6 +1,7 @@
 #include "ledger/RegeneraAsientos.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "core/Globals.h"
@@ -182,7 +183,36 @@ REGENERAASIENTOS& REGENERAASIENTOS::unaFactura(bool emitida) {
 REGENERAASIENTOS& REGENERAASIENTOS::UNAEMITIDA() { return unaFactura(true); }
 REGENERAASIENTOS& REGENERAASIENTOS::UNARECIBIDA() { return unaFactura(false); }
 
+namespace {
+// A rebuild of every document commits its postings in batches, as a long
+// job does, and commits the last ones before its caller reads anything
+// through other instances.
+class PorLotes {
+ public:
+  explicit PorLotes(ASIENTOS& a) : a_(a), cada_(a.CONFIRMARCADA()), intervalo_(a.INTERVALOCONFIRMA()) {
+    a_.CONFIRMARCADA(250, std::chrono::milliseconds(250));
+  }
+  // The caller's figure again; what is pending after an Error stays for
+  // the writer's next commit.
+  ~PorLotes() {
+    try {
+      a_.CONFIRMARCADA(cada_, intervalo_);
+    } catch (const Error&) {
+    }
+  }
+  PorLotes(const PorLotes&) = delete;
+  PorLotes& operator=(const PorLotes&) = delete;
+  void fin() { a_.CONFIRMA(); }
+
+ private:
+  ASIENTOS& a_;
+  long cada_;
+  std::chrono::milliseconds intervalo_;
+};
+}  // namespace
+
 REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
+  PorLotes lotes(*this);
   std::shared_ptr<JSERVER> extra = registro().N(kExtras, Value(3));
   registro().N(kExapun, Value(2));
   MENSESPERATOTAL(total32(extra->RECCOUNT()));
@@ -193,6 +223,7 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
     UNEXTRA();
     extra->SKIP();
   }
+  lotes.fin();
   return *this;
 }
 
@@ -201,6 +232,7 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() { return todasFacturas(fals
 
 REGENERAASIENTOS& REGENERAASIENTOS::todasFacturas(bool emitida) {
   rehusadas_.clear();
+  PorLotes lotes(*this);
   std::shared_ptr<JSERVER> t =
       emitida ? registro().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()))
               : registro().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
@@ -214,6 +246,7 @@ REGENERAASIENTOS& REGENERAASIENTOS::todasFacturas(bool emitida) {
       rehusadas_.push_back(r.factura + " del " + DToC(r.fecha) + ": " + std::to_string(r.asientos) + " asientos");
     t->SKIP();
   }
+  lotes.fin();
   if (!rehusadas_.empty()) {
     std::string texto = "No se han contabilizado estas facturas: necesitarían más de diez asientos y el diario "
                         "admite diez por documento.";

@@ -5,6 +5,7 @@
 // the posting of the current Extra and the closing. The entry engine's
 // REGENERAASIENTOS answers it (escritorRegenera); tests may give another.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -15,13 +16,17 @@ class EscritorAsientos {
   virtual ~EscritorAsientos() = default;
   // REQUIRES: the table stays open while the writer lives.
   virtual void UNEALGRUPO(const std::shared_ptr<JSERVER>& tabla) = 0;
-  // Runs f as one posting, committed with the joined tables; an exception
-  // takes everything since the last commit back and goes on.
+  // Runs f as one posting, committed with the joined tables (alone or in
+  // a batch); an exception takes that posting back and goes on.
   virtual void enUnidad(const std::function<void()>& f) = 0;
   // Posts the current record of Extra (slot 7) as an entry of origin "X".
   virtual void UNEXTRA() = 0;
   // Commits what is pending and closes the journal tables.
   virtual void CIERRA() = 0;
+  // Several postings per commit (ASIENTOS::CONFIRMARCADA), and the
+  // postings committed so far: what a job reports as done.
+  virtual void CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo) = 0;
+  virtual long CONFIRMADAS() const = 0;
 };
 
 // A writer over the entry engine (REGENERAASIENTOS of the open company).

@@ -10,6 +10,10 @@ class EscritorRegenera final : public EscritorAsientos {
   void enUnidad(const std::function<void()>& f) override { r_.enUnidad(f); }
   void UNEXTRA() override { r_.UNEXTRA(); }
   void CIERRA() override { r_.CIERRA(); }
+  void CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo) override {
+    r_.CONFIRMARCADA(postings, intervalo);
+  }
+  long CONFIRMADAS() const override { return r_.CONFIRMADAS(); }
 
  private:
   REGENERAASIENTOS r_;

@@ -124,9 +124,14 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   std::int64_t fuente = 0;
   std::uint32_t registro = 0;
   std::unique_ptr<EscritorAsientos> escritorPropio;
+  // What stopped the import (where and why); the message is made at the
+  // end, when the units committed are known.
+  std::string donde, porque;
+  long hechas = 0;  // units finished, committed or not yet
   try {
     escritorPropio = fabrica();
     EscritorAsientos& escritor = *escritorPropio;
+    escritor.CONFIRMARCADA(opciones.unidadesPorConfirmacion, opciones.intervaloConfirmacion);
     auto extras = GSERVIDORES->N<FEXTRAS>(kSlotExtras, Value(1));
     auto apuntes = GSERVIDORES->N<FEXAPUNTES>(kSlotExapuntes, Value(1));
     auto cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas, Value(1));
@@ -169,29 +174,35 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
         // The Extra just written is still the current record, which the
         // writer posts.
         escritor.UNEXTRA();
-        if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(r.unidades + 1);
+        if (opciones.antesDeConfirmar) opciones.antesDeConfirmar(hechas + 1);
       });
       ++numeroExtra;
-      ++r.unidades;
+      ++hechas;
       dejaPintar();
     }
   } catch (const Error& e) {
-    r.mensaje = mensajeInterrumpida(
-        r.unidades, "asientos",
-        "el asiento " + std::to_string(fuente) + " (registro " + std::to_string(registro) + ") de " + diario,
-        INFORMAERROR(e));
+    donde = "el asiento " + std::to_string(fuente) + " (registro " + std::to_string(registro) + ") de " + diario;
+    porque = INFORMAERROR(e);
   }
   try {
+    // The finished units left pending commit here.
     if (escritorPropio) escritorPropio->CIERRA();
   } catch (const Error& e) {
-    if (r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, INFORMAERROR(e));
+    if (porque.empty()) {
+      donde = diario;
+      porque = INFORMAERROR(e);
+    }
   }
+  if (escritorPropio) r.unidades = escritorPropio->CONFIRMADAS();
   // The writer goes first: its group rolls back any unit still open (a failed
   // CIERRA), which the joined tables would otherwise commit alone on closing.
   escritorPropio.reset();
   if (const std::string fallo = cierraSlots({kSlotExtras, kSlotExapuntes, kSlotCuentas});
-      !fallo.empty() && r.mensaje.empty())
-    r.mensaje = mensajeInterrumpida(r.unidades, "asientos", diario, fallo);
+      !fallo.empty() && porque.empty()) {
+    donde = diario;
+    porque = fallo;
+  }
+  if (!porque.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "asientos", donde, porque);
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;

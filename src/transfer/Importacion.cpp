@@ -1,5 +1,6 @@
 #include "transfer/Importacion.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/Globals.h"
@@ -19,6 +20,11 @@ GrupoImportacion::GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas)
 }
 
 GrupoImportacion::~GrupoImportacion() {
+  // Units the job did not commit are not counted: they go, all together.
+  if (pendientes_ > 0) {
+    pendientes_ = 0;
+    deshace();
+  }
   for (const auto& t : tablas_) {
     try {
       if (!t->isOpen()) continue;
@@ -31,13 +37,66 @@ GrupoImportacion::~GrupoImportacion() {
   }
 }
 
+void GrupoImportacion::porLotes(long unidades, std::chrono::milliseconds intervalo) {
+  cada_ = std::max(1L, unidades);
+  intervalo_ = intervalo;
+}
+
+void GrupoImportacion::termina() {
+  ++pendientes_;
+  if (pendientes_ >= cada_ ||
+      (intervalo_.count() > 0 && std::chrono::steady_clock::now() - ultima_ >= intervalo_)) {
+    try {
+      confirma();
+    } catch (...) {
+      pendientes_ = 0;  // a failed commit takes them all back
+      deshace();
+      throw;
+    }
+    return;
+  }
+  try {
+    grupo_->savepoint();
+  } catch (...) {
+    --pendientes_;
+    deshace();
+    throw;
+  }
+}
+
+void GrupoImportacion::confirmaPendientes() {
+  if (pendientes_ == 0) return;
+  try {
+    confirma();
+  } catch (...) {
+    pendientes_ = 0;
+    deshace();
+    throw;
+  }
+}
+
 void GrupoImportacion::confirma() {
   for (const auto& t : tablas_)
     if (t->isOpen()) t->COMMIT();
   grupo_->commit();
+  confirmadas_ += pendientes_;
+  pendientes_ = 0;
+  ultima_ = std::chrono::steady_clock::now();
 }
 
 void GrupoImportacion::deshace() {
+  if (pendientes_ > 0) {
+    try {
+      if (grupo_->rollbackToSavepoint()) {
+        for (const auto& t : tablas_)
+          if (t->isOpen()) t->GOTOP();
+        return;
+      }
+    } catch (const Error&) {
+      // Half way back: everything since the last commit goes.
+    }
+  }
+  pendientes_ = 0;
   try {
     for (const auto& t : tablas_)
       if (t->isOpen()) t->rollbackUnit();

@@ -6,6 +6,7 @@
 // commits as one group over every table it writes; a failure inside it
 // takes the unit back and stops the import, leaving the finished units.
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -40,6 +41,11 @@ struct OpcionesImportacion {
   // Runs inside every unit just before it commits, with the unit's number
   // (1..): a test throws here to see the unit taken back.
   std::function<void(long unidad)> antesDeConfirmar;
+  // The journal import commits its units in batches: at most this many at
+  // a time, and once this time has passed since the last commit (0: no
+  // time limit). A crash loses the whole units since the last commit.
+  long unidadesPorConfirmacion = 250;
+  std::chrono::milliseconds intervaloConfirmacion{250};
 };
 
 struct ResultadoImportacion {
@@ -57,25 +63,36 @@ class GrupoImportacion {
   GrupoImportacion(const GrupoImportacion&) = delete;
   GrupoImportacion& operator=(const GrupoImportacion&) = delete;
 
-  // Runs f as one unit: committed whole, or taken back and the exception
-  // goes on.
+  // Runs f as one unit: committed whole (now, or with the units of its
+  // batch), or taken back alone and the exception goes on.
   template <class F>
   void unidad(F&& f) {
     try {
       f();
-      confirma();
     } catch (...) {
       deshace();
       throw;
     }
+    termina();
   }
+  // Units per commit (1 by default), and with `intervalo` above 0 a commit
+  // also once that time has passed since the last one. A crash loses the
+  // whole units since the last commit.
+  void porLotes(long unidades, std::chrono::milliseconds intervalo);
+  // Commits the units finished and not yet committed (the end of the job).
+  void confirmaPendientes();
+  long confirmadas() const { return confirmadas_; }
 
  private:
+  void termina();
   void confirma();
   void deshace();
 
   std::vector<std::shared_ptr<JSERVER>> tablas_;
   std::unique_ptr<dbf::CommitGroup> grupo_;
+  long pendientes_ = 0, confirmadas_ = 0, cada_ = 1;
+  std::chrono::milliseconds intervalo_{0};
+  std::chrono::steady_clock::time_point ultima_ = std::chrono::steady_clock::now();
 };
 
 // Between units: lets the waiting paint events run, at most every 100 ms;

@@ -59,13 +59,14 @@ class FallosImportacion : public EmpresaTransfer {
  protected:
   void SetUp() override {
     EmpresaTransfer::SetUp();
-    escribePaqueteEjemplo(opciones.carpeta, "01", 4, 5);
+    escribePaqueteEjemplo(opciones.carpeta, "01", asientosEjemplo(), 5);
     elecciones.plantillas = {"ABC0DEF"};
     ASSERT_TRUE(MIRADIGITOS(opciones, elecciones));
     GSERVIDORES->CERRAR();
     for (const auto& e : fs::directory_iterator(producto->empresa()))
       fs::copy_file(e.path(), copia.path() + "/" + e.path().filename().string());
   }
+  virtual int asientosEjemplo() const { return 4; }
   // The company folder back as it was before any import.
   void restaura() {
     GSERVIDORES->CERRAR();
@@ -121,10 +122,10 @@ class FallosImportacion : public EmpresaTransfer {
   // The power goes at every change (of a file or of a folder) of the
   // import in turn, commits synced and nothing unsynced surviving. Reopened,
   // the company must hold every unit the import reported finished, and at
-  // most the one it was committing: `comprueba` gets the units it counts
-  // with `cuenta`, which are then checked whole.
+  // most the `enVuelo` it was committing: `comprueba` gets the units it
+  // counts with `cuenta`, which are then checked whole.
   template <class Importa, class Cuenta, class Comprueba>
-  void cortaEnCadaCambio(Importa importa, Cuenta cuenta, Comprueba comprueba) {
+  void cortaEnCadaCambio(Importa importa, Cuenta cuenta, Comprueba comprueba, long enVuelo = 1) {
     int cambios = 0;
     long todas = 0;
     {
@@ -162,7 +163,7 @@ class FallosImportacion : public EmpresaTransfer {
       }
       const long quedan = cuenta();
       EXPECT_GE(quedan, r.unidades);
-      EXPECT_LE(quedan, r.unidades + 1);
+      EXPECT_LE(quedan, r.unidades + enVuelo);
       comprueba(quedan);
       if (HasFailure()) return;
     }
@@ -250,10 +251,11 @@ class FallosAsientos : public FallosImportacion {
     LecturaAsientos l(f, s);
     l.primero();
     while (auto a = l.siguiente()) {
+      numerosFuente.push_back(a->numero);
       cuentasDe.emplace_back();
       for (const LineaOrigen& x : a->lineas) cuentasDe.back().insert(cuentaConvertida(x.cta));
     }
-    ASSERT_EQ(cuentasDe.size(), 4u);
+    ASSERT_EQ(cuentasDe.size(), static_cast<std::size_t>(asientosEjemplo()));
   }
   ResultadoImportacion importa() {
     struct : EleccionesGuion {
@@ -287,7 +289,15 @@ class FallosAsientos : public FallosImportacion {
     EXPECT_EQ(hay, cuentas);
     GSERVIDORES->CERRAR();
   }
+  long extrasEnDisco() {
+    auto ex = GSERVIDORES->N<FEXTRAS>(7);
+    long n = 0;
+    for (ex->GOTOP(); !ex->EOF_(); ex->SKIP()) ++n;
+    GSERVIDORES->CERRAR();
+    return n;
+  }
   std::vector<std::set<std::string>> cuentasDe;  // of each source entry, converted
+  std::vector<std::int64_t> numerosFuente;       // of each source entry
 };
 
 TEST_F(FallosAsientos, EnCualquierPunto) {
@@ -312,6 +322,58 @@ TEST_F(FallosAsientos, CorteDeLuzEnCualquierPunto) {
         return n;
       },
       [&](long k) { soloLasPrimeras(k); });
+}
+
+// The same import committing its entries three at a time. A fault inside
+// an entry takes back that entry alone (the finished ones of its batch
+// commit at the end); a failed commit takes back its batch. A power cut
+// leaves whole batches. Either way the count reported is what the company
+// holds.
+class FallosAsientosPorLotes : public FallosAsientos {
+ protected:
+  static constexpr long kLote = 3;
+  int asientosEjemplo() const override { return 5; }
+  void SetUp() override {
+    FallosAsientos::SetUp();
+    opciones.unidadesPorConfirmacion = kLote;
+    opciones.intervaloConfirmacion = std::chrono::milliseconds(0);
+  }
+  // The position (1..) of the source entry the message names; 0 for none.
+  long asientoDelMensaje(const std::string& mensaje) const {
+    for (std::size_t i = 0; i < numerosFuente.size(); ++i)
+      if (mensaje.find("el asiento " + std::to_string(numerosFuente[i]) + " ") != std::string::npos)
+        return static_cast<long>(i + 1);
+    return 0;
+  }
+};
+
+TEST_F(FallosAsientosPorLotes, UnFalloSoloSeLlevaSuAsientoOSuLote) {
+  int soloElSuyo = 0;
+  entodoPunto([&] { return importa(); },
+              [&](const ResultadoImportacion& r) {
+                soloLasPrimeras(r.unidades);
+                if (r.mensaje.empty()) {
+                  EXPECT_EQ(r.unidades, asientosEjemplo());
+                  return;
+                }
+                const long k = asientoDelMensaje(r.mensaje);
+                if (k == 0) return;  // the last commit, after the last entry
+                EXPECT_GE(r.unidades, (k - 1) / kLote * kLote) << r.mensaje;
+                EXPECT_LE(r.unidades, k - 1) << r.mensaje;
+                if (r.unidades == k - 1 && (k - 1) % kLote != 0) ++soloElSuyo;
+              });
+  // Entries before the broken one in its batch were kept, not just whole batches.
+  EXPECT_GT(soloElSuyo, 0);
+}
+
+TEST_F(FallosAsientosPorLotes, CorteDeLuzDejaLotesEnteros) {
+  cortaEnCadaCambio(
+      [&] { return importa(); }, [&] { return extrasEnDisco(); },
+      [&](long k) {
+        EXPECT_TRUE(k % kLote == 0 || k == asientosEjemplo()) << k;
+        soloLasPrimeras(k);
+      },
+      kLote);
 }
 
 }  // namespace

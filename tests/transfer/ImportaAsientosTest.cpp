@@ -25,7 +25,10 @@ class EscritorPrueba : public EscritorAsientos {
   explicit EscritorPrueba(std::vector<std::pair<long, double>>& p) : posteados(p) {}
   void UNEALGRUPO(const std::shared_ptr<JSERVER>& t) override { tablas.push_back(t); }
   void enUnidad(const std::function<void()>& f) override {
-    if (!grupo) grupo = std::make_unique<GrupoImportacion>(tablas);
+    if (!grupo) {
+      grupo = std::make_unique<GrupoImportacion>(tablas);
+      grupo->porLotes(cada, cadaIntervalo);
+    }
     grupo->unidad(f);
   }
   void UNEXTRA() override {
@@ -39,7 +42,16 @@ class EscritorPrueba : public EscritorAsientos {
     apuntes->GOTO(recno);
     posteados.emplace_back(n, saldo);
   }
+  void CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo) override {
+    cada = postings;
+    cadaIntervalo = intervalo;
+  }
+  long CONFIRMADAS() const override { return grupo ? grupo->confirmadas() : confirmadas; }
   void CIERRA() override {
+    if (grupo) {
+      grupo->confirmaPendientes();
+      confirmadas = grupo->confirmadas();
+    }
     grupo.reset();
     tablas.clear();
     cerrado = true;
@@ -48,6 +60,8 @@ class EscritorPrueba : public EscritorAsientos {
   std::unique_ptr<GrupoImportacion> grupo;
   std::vector<std::pair<long, double>>& posteados;
   bool cerrado = false;
+  long cada = 1, confirmadas = 0;
+  std::chrono::milliseconds cadaIntervalo{0};
 };
 
 class EleccionesAsientos : public EleccionesGuion {

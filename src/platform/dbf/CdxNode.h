@@ -25,6 +25,7 @@ struct Node {
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;   // interior nodes only
   bool dirty = false;
+  bool listed = false;        // in its pager's list of nodes touched since the last flush
   std::uint64_t lastUse = 0;  // stamp of the process-wide cache clock
   std::size_t charged = 0;    // bytes counted against the cache budget
   // Leaf size bookkeeping kept up by insert/erase so that a leaf's fit is

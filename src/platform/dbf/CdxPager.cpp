@@ -144,6 +144,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
     Node& n = *it->second;
     if (n.keyLen != keyLen || n.filler != filler) damaged(page, "página compartida por dos órdenes");
     account(n);  // the last operation may have grown it
+    list(n);
     return n;
   }
   checkPage(page, "puntero de nodo");
@@ -157,6 +158,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   Node& ref = *n;
   cache_.emplace(page, std::move(n));
   account(ref);
+  list(ref);
   return ref;
 }
 
@@ -223,6 +225,7 @@ Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
   }
   it->second = std::move(n);
   account(ref);
+  list(ref);
   return ref;
 }
 
@@ -235,12 +238,41 @@ void Pager::freePage(std::uint32_t page) {
   freeHead_ = page;
 }
 
+void Pager::list(Node& n) {
+  if (readOnly_ || n.listed) return;
+  n.listed = true;
+  if (listAll_) return;
+  if (touched_.size() > 2 * cache_.size() + 1024) {
+    listAll_ = true;
+    touched_.clear();
+    return;
+  }
+  touched_.push_back(n.page);
+}
+
 void Pager::flush() {
   if (readOnly_) return;
-  std::vector<Node*> dirty;
-  for (auto& [page, n] : cache_)
-    if (n->dirty) dirty.push_back(n.get());
+  std::vector<Node*> dirty, listed;
+  if (listAll_) {
+    for (auto& [page, n] : cache_) listed.push_back(n.get());
+  } else {
+    std::sort(touched_.begin(), touched_.end());
+    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+    for (const std::uint32_t page : touched_)
+      if (auto it = cache_.find(page); it != cache_.end()) listed.push_back(it->second.get());
+  }
+  for (Node* n : listed)
+    if (n->dirty) dirty.push_back(n);
   writeNodes(dirty);
+  // A flush in the middle of an operation (a journal's spill) keeps the
+  // nodes that operation holds: it may still change them.
+  const std::uint64_t inUse = gActive == this ? opStart_ : UINT64_MAX;
+  touched_.clear();
+  listAll_ = false;
+  for (Node* n : listed) {
+    n->listed = n->lastUse >= inUse;
+    if (n->listed) touched_.push_back(n->page);
+  }
 }
 
 void Pager::writeNodes(std::vector<Node*>& nodes) {

@@ -90,6 +90,9 @@ class Pager final : public dbf::CacheClient {
   // measured again. An older node is measured when next touched.
   void remeasureRecent();
   void forget(std::uint32_t page);  // out of the cache, uncharged
+  // Only a node handed out since the last flush can have changed: flush()
+  // looks at those alone, not at the whole cache.
+  void list(Node& n);
 
   os::File* file_;
   bool readOnly_;
@@ -108,6 +111,8 @@ class Pager final : public dbf::CacheClient {
   std::uint64_t windowStart_ = 0;  // window_ holds [windowStart_, + window_.size())
   std::uint64_t lastMiss_ = 0;     // read-ahead only once misses run in file order
   std::uint64_t diskSize_ = 0;     // bytes really written (fileSize_ counts pages not yet written)
+  std::vector<std::uint32_t> touched_;  // pages of the nodes listed (a page may repeat)
+  bool listAll_ = false;                // the list grew too long: flush() looks at every node
 };
 
 }  // namespace dbf

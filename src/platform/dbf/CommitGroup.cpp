@@ -182,4 +182,25 @@ void CommitGroup::rollback() {
   for (Journal* j : members_) j->setGroup(this, masterPath_, groupId_);
 }
 
+void CommitGroup::savepoint() {
+  // Every owner first: a failure leaves the last savepoint as it was.
+  for (Journal* j : members_) j->flushOwner();
+  for (Journal* j : members_) j->mark();
+}
+
+bool CommitGroup::rollbackToSavepoint() {
+  if (!lostTable_.empty()) return false;
+  for (Journal* j : members_)
+    if (!j->canRollbackToMark()) return false;
+  for (Journal* j : members_) {
+    try {
+      j->rollbackToMark();
+    } catch (const Error&) {
+      lose(*j);
+      throw;
+    }
+  }
+  return true;
+}
+
 }  // namespace dbf

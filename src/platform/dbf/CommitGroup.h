@@ -58,6 +58,18 @@ class CommitGroup {
   // Every member's unit undone, as after a crash; the unit is whole again.
   void rollback();
 
+  // A long job that commits several of its own units at once marks the end
+  // of each finished one: every member's owner flushed, then every member
+  // journal marked (Journal::mark). A failure inside the next unit then
+  // takes back that unit alone. In memory only: a crash takes back
+  // everything since the last commit, which is whole units all the same.
+  void savepoint();
+  // Every member back to the last savepoint, the unit still open; false
+  // (nothing done) when there is none since the last commit or a member
+  // cannot go back (it joined, or replaced a file, after it). Error when a
+  // member fails half way: the group is then broken (roll back).
+  bool rollbackToSavepoint();
+
   const std::string& masterPath() const { return masterPath_; }
   // Called by a member journal before it writes a record.
   void masterDurable();

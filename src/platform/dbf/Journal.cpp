@@ -41,6 +41,8 @@ class JournalMember {
   std::uint64_t startSize = 0;
   std::unordered_set<std::uint64_t> saved, durable;
   std::map<std::uint64_t, std::string> held;
+  std::uint64_t markSize = 0;                   // its size at the mark
+  std::map<std::uint64_t, std::string> atMark;  // blocks overwritten since, as they were
 
   os::FileBackend& inner();
   [[noreturn]] void fail(const char* op, int err) const {
@@ -91,6 +93,7 @@ class JournalBackend final : public os::FileBackend {
   int write(const void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
     done = 0;
     if (!m_ || m_->bypass) return inner_->write(buf, n, offset, done);
+    if (m_->journal->tracking()) m_->journal->keepAtMark(*m_, offset, offset + n);
     // Errors of the journal itself come as Error, with their own text.
     put(static_cast<const char*>(buf), n, offset);
     done = n;
@@ -101,6 +104,7 @@ class JournalBackend final : public os::FileBackend {
 
   int truncate(std::uint64_t size) override {
     if (!m_ || m_->bypass) return inner_->truncate(size);
+    if (m_->journal->tracking()) m_->journal->keepAtMark(*m_, size, m_->markSize);
     cut(size);
     return 0;
   }
@@ -228,6 +232,19 @@ JournalMember* Journal::memberOf(os::File& file) {
 
 void Journal::attach(os::File& file, bool created) {
   if (memberOf(file)) return;
+  if (reloading_ && !created) {
+    // The owner reopens a member under a savepoint: same slot, same unit.
+    for (auto& m : members_)
+      if (!m->file && m->name == os::fileName(file.path())) {
+        JournalMember* raw = m.get();
+        raw->file = &file;
+        file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
+          return std::make_unique<JournalBackend>(std::move(inner), raw);
+        });
+        return;
+      }
+  }
+  if (marked_) markBroken_ = true;
   if (members_.size() >= static_cast<std::size_t>(kMaxMembers))
     throw Error(EG_ARG, "OPEN", "Demasiados ficheros en un diario de cambios", path_);
   auto m = std::make_unique<JournalMember>();
@@ -263,6 +280,7 @@ void Journal::detach(os::File& file) {
   }
   // The slot stays, so member numbers in the journal keep their meaning.
   m->file = nullptr;
+  if (reloading_) return;  // attached again at once: its held bytes are the unit's
   m->held.clear();
 }
 
@@ -503,7 +521,9 @@ void Journal::endUnit() {
   journalEnd_ = 0;
   synced_ = true;
   keeps_.clear();
+  marked_ = markBroken_ = false;
   for (auto& m : members_) {
+    m->atMark.clear();
     m->inUnit = m->changed = m->open = m->replaced = m->created = m->bypass = false;
     m->saved.clear();
     m->durable.clear();
@@ -572,6 +592,7 @@ void Journal::replace(os::File& file, os::File fresh) {
   JournalMember* m = memberOf(file);
   if (!m) throw Error(EG_ARG, "PACK", "El fichero no está en el diario de cambios", file.path());
   beginUnit();
+  if (marked_) markBroken_ = true;
   const std::string target = file.path();
   if (!m->replaced) {
     const os::FileStamp old = file.stamp();
@@ -609,6 +630,79 @@ void Journal::replace(os::File& file, os::File fresh) {
     syncFolder(folder_, true);
     ++syncs_;
   }
+}
+
+void Journal::mark() {
+  marked_ = true;
+  markBroken_ = false;
+  markOpen_ = unitOpen_;
+  for (auto& m : members_) {
+    m->atMark.clear();
+    m->markSize = 0;
+    if (!markOpen_ || !m->backend) continue;
+    if (m->inner().size(m->markSize) != 0) markBroken_ = true;
+  }
+}
+
+void Journal::keepAtMark(JournalMember& m, std::uint64_t from, std::uint64_t to) {
+  to = std::min(to, m.markSize);
+  for (std::uint64_t b = from / kBlockSize; b * kBlockSize < to; ++b) {
+    if (m.atMark.count(b)) continue;
+    const std::uint64_t at = b * kBlockSize;
+    std::string bytes(static_cast<std::size_t>(std::min(at + kBlockSize, m.markSize) - at), '\0');
+    std::size_t got = 0;
+    if (const int err = m.backend->read(bytes.data(), bytes.size(), at, got)) m.fail("READ", err);
+    bytes.resize(got);
+    m.atMark.emplace(b, std::move(bytes));
+  }
+}
+
+void Journal::rollbackToMark() {
+  if (!canRollbackToMark())
+    throw Error(EG_WRITE, "ROLLBACK", "No se pueden deshacer solo los últimos cambios", path_);
+  if (!markOpen_ || !unitOpen_) {
+    // Nothing of the unit had reached the files at the mark.
+    if (unitOpen_) rollback();
+    else reloadOwner();
+    mark();
+    return;
+  }
+  // What the owner still holds belongs to the part that goes back.
+  std::function<void()> flush = std::move(flush_);
+  flush_ = nullptr;
+  restoring_ = true;
+  try {
+    for (auto& m : members_) {
+      if (!m->backend) continue;
+      std::uint64_t size = 0;
+      if (const int err = m->inner().size(size)) m->fail("READ", err);
+      if (size != m->markSize && m->backend->truncate(m->markSize) != 0) m->fail("WRITE", EIO);
+      for (const auto& [b, bytes] : m->atMark) {
+        std::size_t done = 0;
+        m->backend->write(bytes.data(), bytes.size(), b * kBlockSize, done);
+      }
+      m->atMark.clear();
+    }
+    // The owner reopens its files, reading them before the journal is
+    // over them again: nothing may stay held.
+    spill();
+  } catch (...) {
+    restoring_ = false;
+    flush_ = std::move(flush);
+    markBroken_ = true;
+    throw;
+  }
+  restoring_ = false;
+  flush_ = std::move(flush);
+  reloading_ = true;
+  try {
+    reloadOwner();
+  } catch (...) {
+    reloading_ = false;
+    markBroken_ = true;
+    throw;
+  }
+  reloading_ = false;
 }
 
 void Journal::setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId) {

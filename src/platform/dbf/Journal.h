@@ -96,6 +96,17 @@ class Journal {
   void abandon(bool dropped = false) noexcept;
   // A Stamp for every member written since its last one (see above).
   void settle();
+
+  // A savepoint inside the open unit, in memory only (a crash still rolls
+  // the whole unit back): the bytes each member had at mark() are kept as
+  // they are overwritten, and rollbackToMark() puts them back, the unit
+  // still open, then reloads the owner. REQUIRES for mark(): the owner
+  // flushed. Only the last mark counts; the end of the unit forgets it. A
+  // file replaced or attached after the mark cannot go back to it.
+  void mark();
+  bool canRollbackToMark() const { return marked_ && !markBroken_; }
+  // Error when it cannot (the mark is then lost: roll the unit back).
+  void rollbackToMark();
   // Puts `fresh` (a complete file, written and synced by the caller, in the
   // same folder, open under its lock) in place of `file`'s member: it is
   // renamed over the member and becomes `file`, still attached; the old file
@@ -126,6 +137,9 @@ class Journal {
   void openMember(JournalMember& m);  // an Open record is in the journal file
   void startsDurable();               // every member's start size synced (rule above)
   void noteHeld(std::uint64_t bytes) { held_ += bytes; }
+  bool tracking() const { return marked_ && markOpen_ && !restoring_; }
+  // The bytes of [from, to) as they were at the mark, kept before they change.
+  void keepAtMark(JournalMember& m, std::uint64_t from, std::uint64_t to);
   void spillIfFull();
   // Held blocks out early, after their old bytes are synced; not the owner's
   // buffers (they stay the owner's until the commit's flush).
@@ -172,6 +186,11 @@ class Journal {
   std::string masterPath_, groupId_;
   std::vector<std::string> keeps_;  // links to old files, removed at commit
   std::function<void()> flush_, reload_;
+  bool marked_ = false;     // mark() since the unit began
+  bool markOpen_ = false;   // the unit was open at the mark
+  bool markBroken_ = false;
+  bool restoring_ = false;  // rollbackToMark at work
+  bool reloading_ = false;  // its owner reloads: a member detached and attached again keeps its slot
 };
 
 }  // namespace dbf
