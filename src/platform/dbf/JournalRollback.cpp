@@ -88,6 +88,19 @@ ParsedJournal parseJournal(os::File& journal) {
 }
 
 namespace {
+// Two names of one file (same device and inode). `open` is the File open
+// on `path`, if any: a second open of it could clash with its lock.
+bool sameFile(const std::string& keep, const std::string& path, os::File* open) {
+  try {
+    const os::FileStamp k = os::File(keep, os::OpenOptions{}, "OPEN").stamp();
+    const os::FileStamp p = open && open->isOpen() ? open->stamp() : os::File(path, os::OpenOptions{}, "OPEN").stamp();
+    return k.device == p.device && k.inode == p.inode;
+  } catch (const Error& e) {
+    if (e.OSCODE == OS_NOTFOUND) return false;
+    throw;
+  }
+}
+
 void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.writeAt(bytes.data(), bytes.size(), offset); }
 }  // namespace
 
@@ -105,8 +118,12 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
     }
     if (m.kept) {
       const std::string keep = os::join(folder, m.keepName);
-      // Without the link the old file never left its place.
-      if (os::exists(keep)) {
+      // Without the link, or with the link and the member one file (killed
+      // between link and rename), the old file never left its place.
+      if (os::exists(keep) && sameFile(keep, path, files[i])) {
+        if (!os::removeFile(keep))
+          throw Error(EG_WRITE, "OPEN", "No se puede borrar el enlace a la tabla anterior", keep, os::lastOsError());
+      } else if (os::exists(keep)) {
         if (!os::renamePath(keep, path))
           throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
         if (files[i]) {

@@ -437,6 +437,57 @@ TEST_F(JournalTest, ReplacedFileIsPutBackOrKept) {
   }
 }
 
+bool sameInode(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Stopped between the keep link and the rename (killed, or the rename
+// failed): the member and its keep link are one file under two names.
+// Recovery and a live rollback take the link away and leave the old file
+// where it always was, under no second lock of their own.
+TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
+  for (bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "rolled back");
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    auto run = [&](Table& t) {
+      t.apply({0, 5, "before"});
+      t.apply({2, 4096, "grown"});
+      dir.write("scratch.tmp", pattern(777, 51));
+      os::File fresh(dir.file("scratch.tmp"), rw());
+      ::unlink(dir.file("scratch.tmp").c_str());  // the rename fails, after the link
+      try {
+        t.journal->replace(*t.files[0], std::move(fresh));
+      } catch (const Error&) {
+        return;
+      }
+      throw std::runtime_error("the rename did not fail");
+    };
+    const std::string keep = dir.file("t.dbf.vrk");
+    if (killed) {
+      inKilledChild([&] { run(*new Table(dir, start)); });
+      ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
+      EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
+    } else {
+      Table t(dir, start);
+      run(t);
+      ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
+      t.journal->rollback();
+      EXPECT_EQ(t.read(0), start[0]);
+      // The next unit writes the same file.
+      t.apply({0, 0, "N"});
+      t.journal->commit();
+      EXPECT_EQ(dir.read("t.dbf"), "N" + start[0].substr(1));
+      dir.write("t.dbf", start[0]);
+    }
+    EXPECT_EQ(onDisk(dir), start);
+    EXPECT_FALSE(os::exists(keep));
+    EXPECT_FALSE(os::exists(dir.file("t.vrj")));
+  }
+}
+
 // ---- groups
 
 struct Group {
