@@ -16,10 +16,13 @@
 // to the file: rollback truncates them away.
 //
 // Ordering rule: a block's old bytes are in the journal (and synced, with
-// sync on) before its new bytes reach the file. Hence a journal that ends
-// in a torn record is still sound up to its last whole record: anything
-// written to a member after that record's bytes was not an overwrite of
-// old bytes.
+// sync on) before its new bytes reach the file. Every such sync point
+// first records the journal's length in its header (the barrier), sync on
+// or off. Hence a journal that ends in a torn record at or past the
+// barrier is still sound up to its last whole record: anything written to
+// a member after that record's bytes was not an overwrite of old bytes.
+// A record that fails its check below the barrier is damage that a member
+// write may depend on: recovery leaves the decision to the user.
 //
 // A power cut before the journal's first sync may leave bytes appended
 // beyond a member's old end with no journal to cut them: nothing points at
@@ -156,6 +159,7 @@ class Journal {
   std::uint32_t salt_ = 0;
   std::string pending_;       // records not yet in the journal file
   std::uint64_t journalEnd_ = 0;
+  std::uint64_t barrier_ = 0;  // the header's barrier (JournalFormat.h)
   std::uint64_t held_ = 0;
   std::uint64_t holdLimit_ = 4u << 20;
   std::uint64_t syncs_ = 0;
