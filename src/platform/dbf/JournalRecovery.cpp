@@ -108,9 +108,9 @@ std::string setAsideName(const std::string& journalPath) {
   }
 }
 
-// Recovers the other journals a master names, then removes the master
-// when none is left.
-void sweepGroup(const std::string& masterPath, const std::string& except) {
+}  // namespace
+
+void journal::sweepGroup(const std::string& masterPath, const std::string& except) {
   const MasterRecord master = readMaster(masterPath);
   bool left = false;
   for (const std::string& jp : master.journals) {
@@ -127,8 +127,6 @@ void sweepGroup(const std::string& masterPath, const std::string& except) {
     if (settings().syncCommits) syncFolder(os::parentDir(masterPath));
   }
 }
-
-}  // namespace
 
 namespace {
 JournalWarningHandler& handlerSlot() {

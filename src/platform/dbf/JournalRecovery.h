@@ -57,20 +57,24 @@ Recovery recoverJournal(const std::string& tablePath);
 Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = true);
 
 // The user's decision on a hot journal, above all a damaged one.
+//   Inspect: nothing is changed; the result tells what the journal holds.
 //   UndoProven: every whole record the journal still holds is rolled back,
 //     past damage too; what no record covers stays as it is. A member that
 //     is no longer the file the journal was made for stops it (Error).
 //   Discard: the members stay as they are.
-// First the journal and every member it names present are copied beside
-// them as "<name>.<n>.copia" (one n for all, synced); at the end the
-// journal is removed. Throws Error: OSCODE 32 when a file is in use.
-enum class JournalDecision { UndoProven, Discard };
+// Before either change the journal and every file of the table it names
+// are copied beside them as "<name>.<n>.copia" (one n for all, synced);
+// at the end the journal is removed. Throws Error: OSCODE 32 when the
+// journal or the table is in use.
+enum class JournalDecision { Inspect, UndoProven, Discard };
 struct JournalResolution {
   bool found = false;                 // there was a hot journal
-  bool damaged = false;               // and it failed its checks
+  bool damaged = false;               // and it failed its checks where a write may depend on it
+  bool tornTail = false;              // it ends in a torn tail that an open cuts off
+  std::uint64_t damagedAt = 0;
+  std::size_t blocks = 0;             // old blocks it holds (rolled back by UndoProven)
+  std::uint64_t skippedBytes = 0;     // journal bytes that prove nothing
   std::vector<std::string> copies;    // paths of the copies made
-  std::size_t blocksRestored = 0;
-  std::uint64_t skippedBytes = 0;     // journal bytes that proved nothing
 };
 JournalResolution resolveJournal(const std::string& tablePath, JournalDecision decision);
 

@@ -60,6 +60,10 @@ ParsedJournal parseJournal(os::File& journal, bool salvage = false);
 // shorter than a header or all zero bytes, so nothing of it was ever synced.
 bool headerNeverSynced(os::File& journal);
 
+// Recovers the other journals the master names (Busy or in use: left for
+// their next open), then removes the master when none is left.
+void sweepGroup(const std::string& masterPath, const std::string& except);
+
 // Undoes the unit on the member files: each replaced member's old file put
 // back, old blocks written back, sizes cut to the start sizes, members made
 // in the unit removed, then the members synced (when `sync`). files[i] is
