@@ -223,6 +223,7 @@ int cmdJournal(const std::string& file, const std::string& flag, std::ostream& o
              std::to_string(r.skippedBytes) + " bytes prove nothing)";
   else if (r.tornTail)
     state += ", torn at byte " + std::to_string(r.damagedAt) + " past its last sync point";
+  if (r.groupCommitted) state += "; its group committed, so there is nothing to undo";
   out << state << '\n';
   if (decision == dbf::JournalDecision::Inspect) {
     if (!r.damaged) {
@@ -233,10 +234,10 @@ int cmdJournal(const std::string& file, const std::string& flag, std::ostream& o
     return kFaults;
   }
   for (const std::string& c : r.copies) out << "copy: " << c << '\n';
-  if (decision == dbf::JournalDecision::UndoProven)
+  if (decision == dbf::JournalDecision::UndoProven && !r.groupCommitted)
     out << "rolled back " << r.blocks << " old blocks; what the journal no longer proves stays as it was\n";
   else
-    out << "discarded: the table stays as it was\n";
+    out << "removed the journal: the table stays as it was\n";
   out << "check the table with: dbftool check " << file << " (and rebuild its orders with dbftool reindex "
       << file << " when it finds faults)\n";
   return kOk;

@@ -60,7 +60,8 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = tr
 //   Inspect: nothing is changed; the result tells what the journal holds.
 //   UndoProven: every whole record the journal still holds is rolled back,
 //     past damage too; what no record covers stays as it is. A member that
-//     is no longer the file the journal was made for stops it (Error).
+//     is no longer the file the journal was made for stops it (Error). A
+//     unit whose group committed is not undone.
 //   Discard: the members stay as they are.
 // Before either change the journal and every file of the table it names
 // are copied beside them as "<name>.<n>.copia" (one n for all, synced);
@@ -71,6 +72,7 @@ struct JournalResolution {
   bool found = false;                 // there was a hot journal
   bool damaged = false;               // and it failed its checks where a write may depend on it
   bool tornTail = false;              // it ends in a torn tail that an open cuts off
+  bool groupCommitted = false;        // its group's master is gone: the unit committed, nothing to undo
   std::uint64_t damagedAt = 0;
   std::size_t blocks = 0;             // old blocks it holds (rolled back by UndoProven)
   std::uint64_t skippedBytes = 0;     // journal bytes that prove nothing

@@ -80,6 +80,10 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   out.damagedAt = j.damagedAt;
   out.blocks = j.blocks.size();
   out.skippedBytes = j.skippedBytes;
+  if (!j.groupId.empty()) {
+    const MasterRecord master = readMaster(j.masterPath);
+    out.groupCommitted = !master.ok || master.groupId != j.groupId;
+  }
 
   // Every file of the table under an exclusive lock before anything is
   // copied, so the copies and the decision see the same bytes.
@@ -112,7 +116,7 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   }
   syncFolder(folder);
 
-  if (decision == JournalDecision::UndoProven && j.headerOk) {
+  if (decision == JournalDecision::UndoProven && j.headerOk && !out.groupCommitted) {
     for (std::size_t i = 0; i < j.members.size(); ++i)
       if (files[i] && j.members[i].present && !(j.members[i].flags & kMemberCreated))
         requireSameFile(j.members[i], *files[i], keeps[i].get());
