@@ -107,6 +107,15 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
       else toCopy.push_back(keeps[i].get());
     }
   }
+  // A header that names nothing: the table's usual files are copied.
+  std::vector<std::unique_ptr<os::File>> guessed;
+  if (!j.headerOk)
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+      const std::string path = os::resolve(os::changeExtension(journalPath, ext));
+      if (!os::exists(path)) continue;
+      guessed.push_back(std::make_unique<os::File>(path, exclusiveWrite(), "OPEN"));
+      toCopy.push_back(guessed.back().get());
+    }
   if (decision == JournalDecision::Inspect) return out;
 
   const int n = freeCopyNumber(toCopy);
