@@ -9,6 +9,7 @@
 #include "OrderTools.h"
 #include "TableText.h"
 #include "platform/dbf/CdxCursor.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -30,7 +31,10 @@ const char* const kUsage =
     "  reindex FILE [--orders ORDERS.json]  rebuild the orders (without a list: those the index still holds)\n"
     "  check FILE                       every tag against its records and its sibling links (exit 1 on faults)\n"
     "  check FOLDER                     a company: every table against its tags and its catalogue structure,\n"
-    "                                   then the journal (exit 1 on findings)\n";
+    "                                   then the journal (exit 1 on findings)\n"
+    "  journal FILE                     the table's hot rollback journal, if any (exit 1 when it is damaged)\n"
+    "  journal FILE --undo|--discard    decide on it: roll back what it still proves and keep the rest as\n"
+    "                                   it is, or keep the table as it is; copies of every file first\n";
 
 FolderCheck& folderCheck() {
   static FolderCheck check;
@@ -209,6 +213,41 @@ int cmdCheck(const std::string& file, std::ostream& out) {
   return kFaults;
 }
 
+int cmdJournal(const std::string& file, const std::string& flag, std::ostream& out) {
+  const dbf::JournalDecision decision = flag == "--undo"      ? dbf::JournalDecision::UndoProven
+                                        : flag == "--discard" ? dbf::JournalDecision::Discard
+                                                              : dbf::JournalDecision::Inspect;
+  const dbf::JournalResolution r = dbf::resolveJournal(file, decision);
+  if (!r.found) {
+    out << "no journal: nothing to decide\n";
+    return kOk;
+  }
+  std::string state = "hot journal with " + std::to_string(r.blocks) + " old blocks";
+  if (r.damaged)
+    state += ", damaged at byte " + std::to_string(r.damagedAt) + " where the table may depend on it (" +
+             std::to_string(r.skippedBytes) + " bytes prove nothing)";
+  else if (r.tornTail)
+    state += ", torn at byte " + std::to_string(r.damagedAt) + " past its last sync point";
+  if (r.groupCommitted) state += "; its group committed, so there is nothing to undo";
+  out << state << '\n';
+  if (decision == dbf::JournalDecision::Inspect) {
+    if (!r.damaged) {
+      out << "opening the table rolls it back\n";
+      return kOk;
+    }
+    out << "decide with: dbftool journal " << file << " --undo (or --discard)\n";
+    return kFaults;
+  }
+  for (const std::string& c : r.copies) out << "copy: " << c << '\n';
+  if (decision == dbf::JournalDecision::UndoProven && !r.groupCommitted)
+    out << "rolled back " << r.blocks << " old blocks; what the journal no longer proves stays as it was\n";
+  else
+    out << "removed the journal: the table stays as it was\n";
+  out << "check the table with: dbftool check " << file << " (and rebuild its orders with dbftool reindex "
+      << file << " when it finds faults)\n";
+  return kOk;
+}
+
 }  // namespace
 
 void setFolderCheck(FolderCheck check) { folderCheck() = std::move(check); }
@@ -250,6 +289,10 @@ int runDbfTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (cmd == "reindex") {
       if (!rest.empty() && !(rest.size() == 2 && rest[0] == "--orders")) throw UsageError{"reindex takes --orders ORDERS.json"};
       return cmdReindex(file, rest.empty() ? std::string() : rest[1], out);
+    }
+    if (cmd == "journal") {
+      if (!rest.empty() && !flag("--undo") && !flag("--discard")) throw UsageError{"journal takes --undo or --discard"};
+      return cmdJournal(file, rest.empty() ? std::string() : rest[0], out);
     }
     if (cmd == "check") {
       noMore(0);

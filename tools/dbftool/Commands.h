@@ -1,7 +1,8 @@
 #pragma once
 // The table tool's commands, apart from main() so tests can run them:
 // struct, records, keys, tags, create, load, reindex, check (a table, or a
-// company folder). Output goes to
+// company folder), journal (a hot rollback journal, and the decision on a
+// damaged one). Output goes to
 // `out` (UTF-8), messages to `err`. Exit codes: 0 done (for check: clean),
 // 1 check found faults, 2 error (bad arguments, a missing or damaged file).
 

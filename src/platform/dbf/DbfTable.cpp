@@ -199,18 +199,14 @@ void DbfTable::open(const TableOptions& options) {
   GOTOP();
 }
 
-// A journal left by a dead writer is rolled back before anything is read.
+// A journal left by a dead writer is rolled back before anything is read,
+// whatever the open mode; when it cannot be, the table opens for nobody.
 void DbfTable::recover() {
   if (!os::exists(Journal::pathFor(path_))) return;
-  try {
-    const Recovery r = recoverJournal(path_);
-    if (r.outcome == Recovery::Outcome::SetAside) {
-      journalWarning_ = r.warning;
-      reportJournalWarning(r.warning);
-    }
-  } catch (const Error& e) {
-    // Without the right to write here nobody can have left a journal of ours.
-    if (e.OSCODE != OS_ACCESSDENIED) throw;
+  const Recovery r = recoverJournal(path_);
+  if (r.outcome == Recovery::Outcome::SetAside) {
+    journalWarning_ = r.warning;
+    reportJournalWarning(r.warning);
   }
 }
 

@@ -295,6 +295,9 @@ void Journal::writeHeader() {
   const std::string boot = bootId().substr(0, kBootIdSize);
   std::memcpy(h.data() + kBootIdAt, boot.data(), boot.size());
   if (!groupId_.empty()) std::memcpy(h.data() + kGroupIdAt, groupId_.data(), kGroupIdSize);
+  std::string barrier;
+  put64(barrier, barrier_);
+  std::memcpy(h.data() + kBarrierAt, barrier.data(), 8);
   std::string len;
   put16(len, static_cast<std::uint16_t>(masterPath_.size()));
   std::memcpy(h.data() + kMasterLenAt, len.data(), 2);
@@ -325,6 +328,7 @@ void Journal::beginUnit() {
   }
   salt_ = randomSalt();
   journalEnd_ = 0;
+  barrier_ = kHeaderSize;
   pending_.clear();
   unitOpen_ = true;
   folderDirty_ = true;
@@ -376,7 +380,15 @@ void Journal::flushPending() {
   synced_ = false;
 }
 
+// A sync point: what follows may overwrite old bytes the records name.
 void Journal::syncJournal() {
+  flushPending();
+  if (barrier_ != journalEnd_) {
+    // After the records it covers. Should a power cut keep it without them,
+    // recovery refuses rather than undoing half a unit.
+    barrier_ = journalEnd_;
+    writeHeader();
+  }
   if (!syncOn()) return;
   if (!synced_) {
     try {

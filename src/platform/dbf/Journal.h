@@ -17,9 +17,13 @@
 //
 // Ordering rules (with sync on; with it off the same order, unsynced):
 //   - a block's old bytes are in the journal and synced before its new
-//     bytes reach the file. Hence a journal that ends in a torn record is
-//     still sound up to its last whole record: anything written to a member
-//     after that record's bytes was not an overwrite of old bytes.
+//     bytes reach the file. Every such sync point first records the
+//     journal's length in its header (the barrier), sync on or off. Hence a
+//     journal that ends in a torn record at or past the barrier is still
+//     sound up to its last whole record: anything written to a member after
+//     that record's bytes was not an overwrite of old bytes. A record that
+//     fails its check below the barrier is damage that a member write may
+//     depend on: recovery leaves the decision to the user.
 //   - a member's Member record (its start size) is in the journal and
 //     synced, and the journal's name in its folder, before the member's file
 //     grows past that size. So after a power cut every byte beyond a start
@@ -177,6 +181,7 @@ class Journal {
   std::uint32_t salt_ = 0;
   std::string pending_;       // records not yet in the journal file
   std::uint64_t journalEnd_ = 0;
+  std::uint64_t barrier_ = 0;  // the header's barrier (JournalFormat.h)
   std::uint64_t held_ = 0;
   std::uint64_t holdLimit_ = 4u << 20;
   bool spilling_ = false;

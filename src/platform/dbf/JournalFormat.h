@@ -8,13 +8,20 @@
 // Journal file:
 //   offset size  header (kHeaderSize bytes, written once, rewritten when
 //                the table joins a group)
-//   0      8     magic "VRKJRNL\1"
+//   0      8     magic "VRKJRNL\2" ("VRKJRNL\1": a journal of an earlier
+//                version, without the barrier below; still recovered)
 //   8      4     salt: random per journal, seeds every checksum, so bytes
 //                of an older journal at the same place never pass as ours
 //   12     36    boot id of the machine when the journal was made (text)
 //   48     16    group id (all zero: the table commits alone)
 //   64     2     length L of the master record's path (0: no group)
 //   66     L     master record's path
+//   496    8     barrier: the journal's length at its last sync point, the
+//                header included (kHeaderSize before the first). Written
+//                with the records it covers, before their sync: a member
+//                write that depends on a record comes after a sync point,
+//                so a record that fails its check below the barrier may
+//                have a write depending on it, one at or past it has none.
 //   508    4     crc32 of bytes 0..507, seeded with the salt
 //   then records, one after another:
 //   0      1     type (RecordType)
@@ -23,7 +30,9 @@
 //   4      4     payload length P
 //   8      P     payload
 //   8+P    4     crc32 of bytes 0..8+P-1, seeded with the salt
-//   A record whose checksum fails ends the journal (a torn tail).
+//   A record that fails its check at or past the barrier ends the journal
+//   (a torn tail, never synced); below it, the journal is damaged and
+//   nothing may be decided without the user (JournalRecovery.h).
 //
 // Payloads:
 //   Member  flags u32 (1: the file was made in the unit), device u64,
@@ -48,12 +57,15 @@
 namespace dbf::journal {
 
 inline constexpr std::size_t kHeaderSize = 512;
-inline constexpr char kJournalMagic[8] = {'V', 'R', 'K', 'J', 'R', 'N', 'L', 1};
+inline constexpr char kJournalMagic[8] = {'V', 'R', 'K', 'J', 'R', 'N', 'L', 2};
+inline constexpr char kJournalMagicV1[8] = {'V', 'R', 'K', 'J', 'R', 'N', 'L', 1};
 inline constexpr char kMasterMagic[8] = {'V', 'R', 'K', 'G', 'R', 'U', 'P', 1};
 inline constexpr std::size_t kBootIdAt = 12, kBootIdSize = 36;
 inline constexpr std::size_t kGroupIdAt = 48, kGroupIdSize = 16;
 inline constexpr std::size_t kMasterLenAt = 64, kMasterAt = 66;
-inline constexpr std::size_t kMaxMasterPath = 508 - kMasterAt;
+inline constexpr std::size_t kBarrierAt = 496;
+inline constexpr std::size_t kMaxMasterPath = kBarrierAt - kMasterAt;
+inline constexpr std::size_t kMaxMasterPathV1 = 508 - kMasterAt;
 inline constexpr std::size_t kHeaderCrcAt = 508;
 inline constexpr std::size_t kRecordHead = 8;
 inline constexpr int kMaxMembers = 8;

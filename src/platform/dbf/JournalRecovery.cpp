@@ -9,6 +9,7 @@
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/AsciiCase.h"
 #include "platform/runtime/Settings.h"
 
 namespace dbf {
@@ -41,13 +42,63 @@ std::string changedSince(const ParsedJournal& j, const ParsedMember& m, const st
   }
   if (s.device != device || s.inode != inode) return "el fichero " + m.name + " ha sido sustituido";
   if (identityOf != path) return {};  // the replacement in place is the dead unit's own
-  if (sameBoot && !m.open) {
+  // A torn tail may have taken the member's last Open record with it.
+  if (sameBoot && !m.open && !j.tornTail) {
     const std::uint64_t size = m.stamped ? m.stampSize : m.start.size;
     const std::int64_t mtime = m.stamped ? m.stampMtime : m.start.mtimeNs;
     if (s.size != size || s.mtimeNs != mtime) return "el fichero " + m.name + " ha cambiado después del fallo";
   }
-  (void)j;
   return {};
+}
+
+// The table whose journal this is, by its file name.
+std::string tableNameOf(const ParsedJournal& j, const std::string& journalPath) {
+  if (j.headerOk && j.members[0].present) return j.members[0].name;
+  return os::changeExtension(os::fileName(journalPath), ".dbf");
+}
+
+[[noreturn]] void cannotUndoReadOnly(const std::string& journalPath) {
+  Error e(EG_OPEN, "OPEN",
+          "La tabla " + upperAscii(os::changeExtension(os::fileName(journalPath), "")) +
+              " tiene cambios sin terminar que no se pueden deshacer: la carpeta es de solo lectura",
+          journalPath, OS_ACCESSDENIED);
+  throw e;
+}
+
+// A journal this process may not write: a live unit elsewhere still holds
+// its lock (Busy), or it is hot and nobody may read its table.
+Recovery unwritableJournal(const std::string& journalPath) {
+  try {
+    os::OpenOptions o;
+    o.lock = os::LockMode::Read;
+    os::File probe(journalPath, o, "OPEN");
+  } catch (const Error& e) {
+    if (e.OSCODE == OS_SHARING) {
+      Recovery busy;
+      busy.outcome = Recovery::Outcome::Busy;
+      return busy;
+    }
+    if (e.OSCODE == OS_NOTFOUND) return {};
+  }
+  cannotUndoReadOnly(journalPath);
+}
+
+[[noreturn]] void damagedJournal(const ParsedJournal& j, const std::string& journalPath) {
+  const std::string table = tableNameOf(j, journalPath);
+  const std::string why = !j.headerOk ? "su cabecera no es válida"
+                          : j.cutShort ? "le faltan datos que ya estaban guardados"
+                              : "registro no válido en la posición " + std::to_string(j.damagedAt);
+  Error e(EG_CORRUPTION, "OPEN",
+          "El diario de cambios " + os::fileName(journalPath) + " de la tabla " + table + " está dañado (" + why +
+              "): los cambios sin terminar de la tabla no se pueden deshacer con seguridad, y no se ha "
+              "modificado ninguno de los dos ficheros. Guarde una copia de la carpeta y decida con la "
+              "herramienta de tablas: \"dbftool journal " + table + " --undo\" deshace lo que el diario "
+              "aún prueba y deja el resto como está; \"dbftool journal " + table + " --discard\" deja la tabla "
+              "como está. Las dos guardan antes una copia de los ficheros; después, reconstruya los índices "
+              "de la tabla.",
+          journalPath);
+  e.SUBCODE = kJournalDamaged;
+  throw e;
 }
 
 std::string setAsideName(const std::string& journalPath) {
@@ -57,9 +108,9 @@ std::string setAsideName(const std::string& journalPath) {
   }
 }
 
-// Recovers the other journals a master names, then removes the master
-// when none is left.
-void sweepGroup(const std::string& masterPath, const std::string& except) {
+}  // namespace
+
+void journal::sweepGroup(const std::string& masterPath, const std::string& except) {
   const MasterRecord master = readMaster(masterPath);
   bool left = false;
   for (const std::string& jp : master.journals) {
@@ -76,8 +127,6 @@ void sweepGroup(const std::string& masterPath, const std::string& except) {
     if (settings().syncCommits) syncFolder(os::parentDir(masterPath));
   }
 }
-
-}  // namespace
 
 namespace {
 JournalWarningHandler& handlerSlot() {
@@ -109,10 +158,12 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
       return out;
     }
     if (e.OSCODE == OS_NOTFOUND) return out;
+    if (e.OSCODE == OS_ACCESSDENIED) return unwritableJournal(journalPath);
     throw;
   }
   const bool sync = settings().syncCommits;
   ParsedJournal j = parseJournal(jf);
+  if (!j.headerOk && !headerNeverSynced(jf)) damagedJournal(j, journalPath);
   auto discard = [&] {
     os::removeFile(journalPath);
     jf.close();
@@ -125,6 +176,9 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
     const MasterRecord master = readMaster(j.masterPath);
     if (!master.ok || master.groupId != j.groupId) return discard();
   }
+  // A record that fails its check below the barrier may have a member
+  // write depending on it: undoing the rest would leave part of the unit.
+  if (j.damaged && !j.tornTail) damagedJournal(j, journalPath);
 
   const bool sameBoot = j.bootId == bootId();
   std::string why;
@@ -156,7 +210,12 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
     if (!m.present) continue;
     const std::string path = os::join(folder, m.name);
     if (!os::exists(path)) continue;
-    owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
+    try {
+      owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
+    } catch (const Error& e) {
+      if (e.OSCODE == OS_ACCESSDENIED) cannotUndoReadOnly(journalPath);
+      throw;
+    }
     files[i] = owned[i].get();
   }
   // The torn tail goes, and every member is marked open: should this

@@ -8,18 +8,101 @@
 
 namespace dbf::journal {
 
-ParsedJournal parseJournal(os::File& journal) {
+namespace {
+
+// The record at `at` when it is whole and passes its check (type, member
+// and padding sound, payload inside the bytes, checksum); else null.
+const char* wholeRecord(const std::string& bytes, std::size_t at, std::uint32_t salt) {
+  if (at + kRecordHead + 4 > bytes.size()) return nullptr;
+  const char* r = bytes.data() + at;
+  const auto type = static_cast<unsigned char>(r[0]);
+  if (type < static_cast<unsigned char>(RecordType::Member) || type > static_cast<unsigned char>(RecordType::Keep))
+    return nullptr;
+  if (static_cast<unsigned char>(r[1]) >= kMaxMembers || r[2] != 0 || r[3] != 0) return nullptr;
+  const std::uint32_t len = get32(r + 4);
+  if (len > kMaxPayload || at + kRecordHead + len + 4 > bytes.size()) return nullptr;
+  if (get32(r + kRecordHead + len) != crc32(salt, r, kRecordHead + len)) return nullptr;
+  return r;
+}
+
+// The next whole record past the damaged one at `at`: where its length
+// says first, else the first offset holding one. npos when none.
+std::size_t nextWholeRecord(const std::string& bytes, std::size_t at, std::uint32_t salt) {
+  if (at + kRecordHead <= bytes.size()) {
+    const std::uint64_t skip = kRecordHead + std::uint64_t{get32(bytes.data() + at + 4)} + 4;
+    if (at + skip < bytes.size() && wholeRecord(bytes, static_cast<std::size_t>(at + skip), salt))
+      return static_cast<std::size_t>(at + skip);
+  }
+  for (std::size_t p = at + 1; p + kRecordHead + 4 <= bytes.size(); ++p)
+    if (wholeRecord(bytes, p, salt)) return p;
+  return std::string::npos;
+}
+
+// Takes one whole record into j; false when its payload makes no sense.
+bool take(ParsedJournal& j, const char* r) {
+  const auto type = static_cast<RecordType>(r[0]);
+  const int member = static_cast<unsigned char>(r[1]);
+  const std::uint32_t len = get32(r + 4);
+  const char* p = r + kRecordHead;
+  ParsedMember& m = j.members[static_cast<std::size_t>(member)];
+  switch (type) {
+    case RecordType::Member:
+      if (len < 36) return false;
+      m.present = true;
+      m.flags = get32(p);
+      m.start.device = get64(p + 4);
+      m.start.inode = get64(p + 12);
+      m.start.size = get64(p + 20);
+      m.start.mtimeNs = static_cast<std::int64_t>(get64(p + 28));
+      m.name.assign(p + 36, len - 36);
+      return true;
+    case RecordType::Block:
+      if (len < 8 || !m.present) return false;
+      j.blocks.push_back({member, get64(p), std::string(p + 8, len - 8)});
+      return true;
+    case RecordType::Open:
+      m.open = true;
+      return true;
+    case RecordType::Stamp:
+      if (len < 16) return false;
+      m.stamped = true;
+      m.open = false;
+      m.stampSize = get64(p);
+      m.stampMtime = static_cast<std::int64_t>(get64(p + 8));
+      return true;
+    case RecordType::Keep:
+      if (len < 16 || !m.present) return false;
+      m.kept = true;
+      m.keepDevice = get64(p);
+      m.keepInode = get64(p + 8);
+      m.keepName.assign(p + 16, len - 16);
+      return true;
+  }
+  return false;
+}
+
+std::string readAll(os::File& f) {
+  std::string bytes(static_cast<std::size_t>(f.size()), '\0');
+  bytes.resize(f.readAt(bytes.data(), bytes.size(), 0));
+  return bytes;
+}
+
+}  // namespace
+
+ParsedJournal parseJournal(os::File& journal, bool salvage) {
   ParsedJournal j;
   j.members.resize(kMaxMembers);
-  const std::uint64_t size = journal.size();
-  if (size < kHeaderSize) return j;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  bytes.resize(journal.readAt(bytes.data(), bytes.size(), 0));
-  if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kJournalMagic, 8) != 0) return j;
+  if (journal.size() < kHeaderSize) return j;
+  const std::string bytes = readAll(journal);
+  if (bytes.size() < kHeaderSize) return j;
+  j.legacy = std::memcmp(bytes.data(), kJournalMagicV1, 8) == 0;
+  if (!j.legacy && std::memcmp(bytes.data(), kJournalMagic, 8) != 0) return j;
   j.salt = get32(bytes.data() + 8);
   if (get32(bytes.data() + kHeaderCrcAt) != crc32(j.salt, bytes.data(), kHeaderCrcAt)) return j;
   const std::size_t masterLen = static_cast<std::size_t>(getN(bytes.data() + kMasterLenAt, 2));
-  if (masterLen > kMaxMasterPath) return j;
+  if (masterLen > (j.legacy ? kMaxMasterPathV1 : kMaxMasterPath)) return j;
+  j.barrier = j.legacy ? kHeaderSize : get64(bytes.data() + kBarrierAt);
+  if (j.barrier < kHeaderSize) return j;
   j.headerOk = true;
   std::string boot(bytes.data() + kBootIdAt, kBootIdSize);
   boot.resize(std::strlen(boot.c_str()));
@@ -30,54 +113,31 @@ ParsedJournal parseJournal(os::File& journal) {
   }
   std::size_t at = kHeaderSize;
   j.validEnd = at;
-  while (at + kRecordHead + 4 <= bytes.size()) {
-    const char* r = bytes.data() + at;
-    const auto type = static_cast<RecordType>(r[0]);
-    const int member = static_cast<unsigned char>(r[1]);
-    const std::uint32_t len = get32(r + 4);
-    if (len > kMaxPayload || at + kRecordHead + len + 4 > bytes.size()) break;
-    if (get32(r + kRecordHead + len) != crc32(j.salt, r, kRecordHead + len)) break;
-    if (member >= kMaxMembers) break;
-    const char* p = r + kRecordHead;
-    ParsedMember& m = j.members[static_cast<std::size_t>(member)];
-    bool ok = true;
-    switch (type) {
-      case RecordType::Member:
-        if (len < 36) { ok = false; break; }
-        m.present = true;
-        m.flags = get32(p);
-        m.start.device = get64(p + 4);
-        m.start.inode = get64(p + 12);
-        m.start.size = get64(p + 20);
-        m.start.mtimeNs = static_cast<std::int64_t>(get64(p + 28));
-        m.name.assign(p + 36, len - 36);
-        break;
-      case RecordType::Block:
-        if (len < 8 || !m.present) { ok = false; break; }
-        j.blocks.push_back({member, get64(p), std::string(p + 8, len - 8)});
-        break;
-      case RecordType::Open:
-        m.open = true;
-        break;
-      case RecordType::Stamp:
-        if (len < 16) { ok = false; break; }
-        m.stamped = true;
-        m.open = false;
-        m.stampSize = get64(p);
-        m.stampMtime = static_cast<std::int64_t>(get64(p + 8));
-        break;
-      case RecordType::Keep:
-        if (len < 16 || !m.present) { ok = false; break; }
-        m.kept = true;
-        m.keepDevice = get64(p);
-        m.keepInode = get64(p + 8);
-        m.keepName.assign(p + 16, len - 16);
-        break;
-      default: ok = false;
+  while (at < bytes.size()) {
+    const char* r = wholeRecord(bytes, at, j.salt);
+    if (r && take(j, r)) {
+      at += kRecordHead + get32(r + 4) + 4;
+      if (!j.damaged) j.validEnd = at;
+      continue;
     }
-    if (!ok) break;
-    at += kRecordHead + len + 4;
-    j.validEnd = at;
+    if (!j.damaged) {
+      j.damaged = true;
+      j.damagedAt = at;
+      if (!salvage) break;
+    }
+    const std::size_t next = nextWholeRecord(bytes, at, j.salt);
+    j.skippedBytes += (next == std::string::npos ? bytes.size() : next) - at;
+    ++j.skippedRuns;
+    if (next == std::string::npos) break;
+    at = next;
+  }
+  if (j.damaged) {
+    j.tornTail = j.legacy ? nextWholeRecord(bytes, static_cast<std::size_t>(j.damagedAt), j.salt) == std::string::npos
+                          : j.damagedAt >= j.barrier;
+  } else if (bytes.size() < j.barrier) {
+    // Synced bytes are missing: the journal was cut short after its sync.
+    j.damaged = j.cutShort = true;
+    j.damagedAt = bytes.size();
   }
   // A name must stay in the journal's folder.
   for (auto& m : j.members)
@@ -87,7 +147,26 @@ ParsedJournal parseJournal(os::File& journal) {
   return j;
 }
 
+bool headerNeverSynced(os::File& journal) {
+  if (journal.size() < kHeaderSize) return true;
+  const std::string bytes = readAll(journal);
+  return bytes.find_first_not_of('\0') == std::string::npos;
+}
+
 namespace {
+// Two names of one file (same device and inode). `open` is the File open
+// on `path`, if any: a second open of it could clash with its lock.
+bool sameFile(const std::string& keep, const std::string& path, os::File* open) {
+  try {
+    const os::FileStamp k = os::File(keep, os::OpenOptions{}, "OPEN").stamp();
+    const os::FileStamp p = open && open->isOpen() ? open->stamp() : os::File(path, os::OpenOptions{}, "OPEN").stamp();
+    return k.device == p.device && k.inode == p.inode;
+  } catch (const Error& e) {
+    if (e.OSCODE == OS_NOTFOUND) return false;
+    throw;
+  }
+}
+
 void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.writeAt(bytes.data(), bytes.size(), offset); }
 }  // namespace
 
@@ -105,8 +184,12 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
     }
     if (m.kept) {
       const std::string keep = os::join(folder, m.keepName);
-      // Without the link the old file never left its place.
-      if (os::exists(keep)) {
+      // Without the link, or with the link and the member one file (killed
+      // between link and rename), the old file never left its place.
+      if (os::exists(keep) && sameFile(keep, path, files[i])) {
+        if (!os::removeFile(keep))
+          throw Error(EG_WRITE, "OPEN", "No se puede borrar el enlace a la tabla anterior", keep, os::lastOsError());
+      } else if (os::exists(keep)) {
         if (!os::renamePath(keep, path))
           throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
         if (files[i]) {

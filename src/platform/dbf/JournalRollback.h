@@ -33,14 +33,36 @@ struct ParsedBlock {
 
 struct ParsedJournal {
   bool headerOk = false;
+  bool legacy = false;         // "VRKJRNL\1": no barrier in its header
   std::uint32_t salt = 0;
   std::string bootId, groupId, masterPath;  // groupId empty: alone
   std::vector<ParsedMember> members;
   std::vector<ParsedBlock> blocks;
   std::uint64_t validEnd = 0;  // bytes up to the end of the last whole record
+  std::uint64_t barrier = 0;   // the header's barrier (JournalFormat.h)
+  // A record failed its check at `damagedAt`. `tornTail`: provably never
+  // synced, so no member write depends on it or on what follows (at or
+  // past the barrier; in a legacy journal, with no whole record after it).
+  // Otherwise the journal is damaged where a write may depend on it.
+  bool damaged = false, tornTail = false;
+  bool cutShort = false;       // shorter than its barrier
+  std::uint64_t damagedAt = 0;
+  // With `salvage`: whole records found past damage, and the bytes skipped.
+  std::uint64_t skippedBytes = 0;
+  int skippedRuns = 0;
 };
 
-ParsedJournal parseJournal(os::File& journal);
+// Reads the journal up to its first record that fails its check. With
+// `salvage` it reads on past damage, from the next whole record (for an
+// explicit decision of the user, never for an automatic recovery).
+ParsedJournal parseJournal(os::File& journal, bool salvage = false);
+// True when a journal whose header fails its check may be dropped: it is
+// shorter than a header or all zero bytes, so nothing of it was ever synced.
+bool headerNeverSynced(os::File& journal);
+
+// Recovers the other journals the master names (Busy or in use: left for
+// their next open), then removes the master when none is left.
+void sweepGroup(const std::string& masterPath, const std::string& except);
 
 // Undoes the unit on the member files: each replaced member's old file put
 // back, old blocks written back, sizes cut to the start sizes, members made

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -261,6 +262,111 @@ TEST_F(JournalTest, TornJournalTailIsSoundUpToItsLastWholeRecord) {
   }
 }
 
+// ---- damaged journals
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void flip(const std::string& path, std::uint64_t at, std::size_t n = 4) {
+  std::string bytes = fileBytes(path);
+  for (std::size_t i = 0; i < n && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>(~bytes[at + i]);
+  putFileBytes(path, bytes);
+}
+
+std::uint64_t barrierOf(const std::string& journal) {
+  return dbf::journal::get64(fileBytes(journal).data() + dbf::journal::kBarrierAt);
+}
+
+// The journal as the previous version wrote it: its magic, no barrier.
+void makeLegacy(const std::string& journal) {
+  namespace jf = dbf::journal;
+  std::string bytes = fileBytes(journal);
+  bytes[7] = 1;
+  std::fill(bytes.begin() + jf::kBarrierAt, bytes.begin() + jf::kHeaderCrcAt, '\0');
+  std::string crc;
+  jf::put32(crc, jf::crc32(jf::get32(bytes.data() + 8), bytes.data(), jf::kHeaderCrcAt));
+  bytes.replace(jf::kHeaderCrcAt, 4, crc);
+  putFileBytes(journal, bytes);
+}
+
+// A unit killed in the middle of its commit, its held blocks written, then
+// more changes after that sync point. A record that fails its check where
+// a member write may depend on it (below the barrier) stops the recovery
+// with every file untouched; past the barrier it is a torn tail, cut off,
+// and the rest rolled back. A journal of the previous format, with no
+// barrier, is recovered too: a torn end rolls back, damage with whole
+// records after it stops.
+TEST_F(JournalTest, DamagedJournalIsRolledBackOnlyWhenItsDamageIsATornTail) {
+  const struct {
+    const char* name;
+    bool legacy;
+    std::function<void(const std::string&)> damage;
+    bool rolledBack;
+  } rows[] = {
+      {"bytes flipped in the middle", false, [](const std::string& p) { flip(p, barrierOf(p) / 2); }, false},
+      {"bytes flipped in the first record", false, [](const std::string& p) { flip(p, 520); }, false},
+      {"bytes flipped in the header", false, [](const std::string& p) { flip(p, 20); }, false},
+      {"cut below its barrier", false,
+       [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(barrierOf(p) - 30)), 0); }, false},
+      {"bytes flipped past the barrier", false,
+       [](const std::string& p) { flip(p, (barrierOf(p) + fileBytes(p).size()) / 2); }, true},
+      {"cut past the barrier", false,
+       [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(barrierOf(p) + 5)), 0); }, true},
+      {"old format, intact", true, [](const std::string&) {}, true},
+      {"old format, last record cut short", true,
+       [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(fileBytes(p).size() - 3)), 0); },
+       true},
+      {"old format, bytes flipped in the middle", true,
+       [](const std::string& p) { flip(p, fileBytes(p).size() / 2); }, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    inKilledChild([&] {
+      Table& t = *new Table(dir, start);
+      t.journal->setHoldLimit(1u << 20);
+      const Case mixed = cases()[6];
+      for (const Op& op : mixed.ops) t.apply(op);
+      t.journal->prepare();
+      t.journal->writeHeld();
+      t.apply({0, 2048, "after the sync point"});
+      t.apply({1, 20, "and another"});
+      t.journal->settle();
+    });
+    const std::string journal = dir.file("t.vrj");
+    ASSERT_GT(fileBytes(journal).size(), barrierOf(journal));
+    if (row.legacy) makeLegacy(journal);
+    row.damage(journal);
+    const std::vector<std::string> before = onDisk(dir);
+    const std::string journalBefore = fileBytes(journal);
+    if (row.rolledBack) {
+      EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
+      EXPECT_EQ(onDisk(dir), start);
+      EXPECT_FALSE(os::exists(journal));
+      continue;
+    }
+    try {
+      dbf::recoverJournal(dir.file("t.dbf"));
+      ADD_FAILURE() << "recovered";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.GENCODE, EG_CORRUPTION);
+      EXPECT_EQ(e.SUBCODE, dbf::kJournalDamaged);
+      EXPECT_NE(e.DESCRIPTION.find("t.vrj"), std::string::npos) << e.DESCRIPTION;
+      EXPECT_NE(e.DESCRIPTION.find("t.dbf"), std::string::npos) << e.DESCRIPTION;
+      EXPECT_NE(e.DESCRIPTION.find("dbftool journal"), std::string::npos) << e.DESCRIPTION;
+    }
+    EXPECT_TRUE(onDisk(dir) == before);
+    EXPECT_TRUE(fileBytes(journal) == journalBefore);
+  }
+}
+
 TEST_F(JournalTest, JournalWithATornHeaderIsDropped) {
   TempDir dir;
   const std::vector<std::string> start = startFiles();
@@ -427,6 +533,57 @@ TEST_F(JournalTest, ReplacedFileIsPutBackOrKept) {
     }
     EXPECT_EQ(os::listDir(dir.path(), "*.vrk*").size(), 0u);
     EXPECT_FALSE(os::exists(dir.file("scratch.tmp")));
+  }
+}
+
+bool sameInode(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Stopped between the keep link and the rename (killed, or the rename
+// failed): the member and its keep link are one file under two names.
+// Recovery and a live rollback take the link away and leave the old file
+// where it always was, under no second lock of their own.
+TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
+  for (bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "rolled back");
+    TempDir dir;
+    const std::vector<std::string> start = startFiles();
+    auto run = [&](Table& t) {
+      t.apply({0, 5, "before"});
+      t.apply({2, 4096, "grown"});
+      dir.write("scratch.tmp", pattern(777, 51));
+      os::File fresh(dir.file("scratch.tmp"), rw());
+      ::unlink(dir.file("scratch.tmp").c_str());  // the rename fails, after the link
+      try {
+        t.journal->replace(*t.files[0], std::move(fresh));
+      } catch (const Error&) {
+        return;
+      }
+      throw std::runtime_error("the rename did not fail");
+    };
+    const std::string keep = dir.file("t.dbf.vrk");
+    if (killed) {
+      inKilledChild([&] { run(*new Table(dir, start)); });
+      ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
+      EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
+    } else {
+      Table t(dir, start);
+      run(t);
+      ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
+      t.journal->rollback();
+      EXPECT_EQ(t.read(0), start[0]);
+      // The next unit writes the same file.
+      t.apply({0, 0, "N"});
+      t.journal->commit();
+      EXPECT_EQ(dir.read("t.dbf"), "N" + start[0].substr(1));
+      dir.write("t.dbf", start[0]);
+    }
+    EXPECT_EQ(onDisk(dir), start);
+    EXPECT_FALSE(os::exists(keep));
+    EXPECT_FALSE(os::exists(dir.file("t.vrj")));
   }
 }
 

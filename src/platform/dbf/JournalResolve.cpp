@@ -1,0 +1,150 @@
+// The user's explicit decision on a hot journal that recovery would not
+// take alone (JournalRecovery.h): copies of every file first, then what
+// the journal still proves undone, or nothing; the journal goes last, so
+// a decision cut short can be taken again.
+#include <memory>
+#include <vector>
+
+#include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalRecovery.h"
+#include "platform/dbf/JournalRollback.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
+
+namespace dbf {
+
+using namespace journal;
+
+namespace {
+
+os::OpenOptions exclusiveWrite() {
+  os::OpenOptions o;
+  o.write = true;
+  o.lock = os::LockMode::Write;
+  return o;
+}
+
+// `from` copied whole to a new file `to`, synced.
+void copyTo(os::File& from, const std::string& to) {
+  os::OpenOptions o = exclusiveWrite();
+  o.create = true;
+  o.truncate = true;
+  os::File out(to, o, "COPY");
+  std::string buf(1u << 20, '\0');
+  for (std::uint64_t at = 0;;) {
+    const std::size_t got = from.readAt(buf.data(), buf.size(), at);
+    if (got == 0) break;
+    out.writeAt(buf.data(), got, at);
+    at += got;
+  }
+  out.sync();
+}
+
+std::string copyName(const std::string& path, int n) { return path + "." + std::to_string(n) + ".copia"; }
+
+// One number for the copies of all the files, none of them taken yet.
+int freeCopyNumber(const std::vector<os::File*>& files) {
+  for (int n = 1;; ++n) {
+    bool free = true;
+    for (os::File* f : files)
+      if (os::exists(copyName(f->path(), n))) free = false;
+    if (free) return n;
+  }
+}
+
+// The member's file must still be the one the journal was made for.
+void requireSameFile(const ParsedMember& m, os::File& f, os::File* keep) {
+  const os::FileStamp s = (keep ? *keep : f).stamp();
+  if (s.device == m.start.device && s.inode == m.start.inode) return;
+  throw Error(EG_CORRUPTION, "OPEN",
+              "El fichero " + m.name +
+                  " ya no es el que guardó el diario de cambios (se ha sustituido después del fallo): no se "
+                  "deshace nada",
+              f.path());
+}
+
+}  // namespace
+
+JournalResolution resolveJournal(const std::string& tablePath, JournalDecision decision) {
+  JournalResolution out;
+  const std::string journalPath = Journal::pathFor(os::resolve(tablePath));
+  if (!os::exists(journalPath)) return out;
+  const std::string folder = os::parentDir(journalPath);
+  // A live unit holds the journal's lock: OSCODE 32.
+  os::File jf(journalPath, exclusiveWrite(), "OPEN");
+  out.found = true;
+  const ParsedJournal j = parseJournal(jf, true);
+  out.damaged = !j.headerOk || (j.damaged && !j.tornTail);
+  out.tornTail = j.headerOk && j.damaged && j.tornTail;
+  out.damagedAt = j.damagedAt;
+  out.blocks = j.blocks.size();
+  out.skippedBytes = j.skippedBytes;
+  if (!j.groupId.empty()) {
+    const MasterRecord master = readMaster(j.masterPath);
+    out.groupCommitted = !master.ok || master.groupId != j.groupId;
+  }
+
+  // Every file of the table under an exclusive lock before anything is
+  // copied, so the copies and the decision see the same bytes.
+  std::vector<std::unique_ptr<os::File>> owned(j.members.size()), keeps(j.members.size());
+  std::vector<os::File*> files(j.members.size(), nullptr);
+  std::vector<os::File*> toCopy{&jf};
+  for (std::size_t i = 0; i < j.members.size(); ++i) {
+    const ParsedMember& m = j.members[i];
+    if (!m.present) continue;
+    const std::string path = os::join(folder, m.name);
+    if (os::exists(path)) {
+      owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
+      files[i] = owned[i].get();
+      toCopy.push_back(files[i]);
+    }
+    const std::string keep = m.kept ? os::join(folder, m.keepName) : std::string();
+    if (!keep.empty() && os::exists(keep)) {
+      keeps[i] = std::make_unique<os::File>(keep, os::OpenOptions{}, "OPEN");
+      const os::FileStamp k = keeps[i]->stamp();
+      if (files[i] && files[i]->stamp().inode == k.inode && files[i]->stamp().device == k.device) keeps[i].reset();
+      else toCopy.push_back(keeps[i].get());
+    }
+  }
+  // A header that names nothing: the table's usual files are copied.
+  std::vector<std::unique_ptr<os::File>> guessed;
+  if (!j.headerOk)
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+      const std::string path = os::resolve(os::changeExtension(journalPath, ext));
+      if (!os::exists(path)) continue;
+      guessed.push_back(std::make_unique<os::File>(path, exclusiveWrite(), "OPEN"));
+      toCopy.push_back(guessed.back().get());
+    }
+  if (decision == JournalDecision::Inspect) return out;
+
+  const int n = freeCopyNumber(toCopy);
+  for (os::File* f : toCopy) {
+    copyTo(*f, copyName(f->path(), n));
+    out.copies.push_back(copyName(f->path(), n));
+  }
+  syncFolder(folder);
+
+  if (decision == JournalDecision::UndoProven && j.headerOk && !out.groupCommitted) {
+    for (std::size_t i = 0; i < j.members.size(); ++i)
+      if (files[i] && j.members[i].present && !(j.members[i].flags & kMemberCreated))
+        requireSameFile(j.members[i], *files[i], keeps[i].get());
+    keeps.clear();
+    undoUnit(j, folder, files, true);
+  } else if (j.headerOk) {
+    // The table stays as it is: a file kept for a rollback is no longer
+    // needed (its copy is made).
+    keeps.clear();
+    for (const ParsedMember& m : j.members)
+      if (m.present && m.kept && os::exists(os::join(folder, m.keepName))) os::removeFile(os::join(folder, m.keepName));
+  }
+  if (!os::removeFile(journalPath))
+    throw Error(EG_WRITE, "OPEN", "No se puede borrar el diario de cambios", journalPath, os::lastOsError());
+  jf.close();
+  syncFolder(folder);
+  owned.clear();
+  if (!j.masterPath.empty()) sweepGroup(j.masterPath, journalPath);
+  return out;
+}
+
+}  // namespace dbf
