@@ -161,7 +161,9 @@ void CommitGroup::commit() {
   for (Journal* j : members_) j->prepare();
   for (Journal* j : members_) j->writeHeld();
   removeMaster();  // the commit point
-  for (Journal* j : members_) j->finish();
+  // Committed from here on: a member journal left behind must not make the
+  // caller take the unit for lost.
+  for (Journal* j : members_) j->finishCommitted();
   newGroupId();
   for (Journal* j : members_) j->setGroup(this, masterPath_, groupId_);
 }

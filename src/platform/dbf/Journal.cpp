@@ -525,6 +525,16 @@ void Journal::finish() {
   endUnit();
 }
 
+void Journal::finishCommitted() noexcept {
+  try {
+    finish();
+  } catch (const Error&) {
+    file_.close();
+    for (const std::string& k : keeps_) os::removeFile(k);
+    endUnit();
+  }
+}
+
 void Journal::endUnit() {
   unitOpen_ = false;
   startsSynced_ = false;

@@ -151,6 +151,10 @@ class Journal {
   void prepare();                     // commit phase 1: owner flushed, records out, journal synced
   void writeHeld();                   // commit phase 2: held blocks out, members synced
   void finish();                      // commit phase 3: journal removed (the folder not synced)
+  // Phase 3 of a group member, past the group's commit point: the unit is
+  // committed whatever happens here. A journal that cannot be removed stays
+  // on disk naming a master that is gone, which recovery discards.
+  void finishCommitted() noexcept;
   // Unchanged when it throws (the header could not be written).
   void setGroup(CommitGroup* group, const std::string& masterPath, const std::string& groupId);
   // The group is going away: the header still names its master, as on disk.
