@@ -150,7 +150,8 @@ class FolderSyncTest : public ::testing::Test {
 };
 
 // Every change in turn is the cut, everything unsynced lost; once the unit
-// ran whole, the cut comes right after it returned.
+// ran whole, the cut comes right after it returned. A unit that returned
+// must be there whole after the cut.
 TEST_F(FolderSyncTest, PowerCutAtEveryChangeOfAUnitKeepsTheLastCommit) {
   for (const Scenario& sc : scenarios()) {
     std::string before, after;
@@ -176,9 +177,10 @@ TEST_F(FolderSyncTest, PowerCutAtEveryChangeOfAUnitKeepsTheLastCommit) {
         } catch (const Error& e) {
           ASSERT_TRUE(fs.crashed()) << e.DESCRIPTION;
         }
-        // A cut on any step of the unit, a sync of a folder too, is an error.
-        EXPECT_FALSE(returned && fs.crashed()) << "the unit was reported done";
-        if (returned) fs.crashNow();
+        // A cut before the commit point, a sync of a folder too, is an
+        // error; past it the unit is done and may say so, which the check
+        // below holds it to.
+        if (returned && !fs.crashed()) fs.crashNow();
       }
       dbf::journal::setBootIdForTests("after the cut at " + std::to_string(point));
       const std::string now = f.both();
