@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/Error.h"
@@ -182,6 +183,11 @@ Pager::Header Pager::header(std::uint32_t page, int keyLen) {
 
 std::uint32_t Pager::allocPage() {
   requireWritable();
+  if (!reserve_.empty()) {
+    const std::uint32_t page = reserve_.back();
+    reserve_.pop_back();
+    return page;
+  }
   if (freeHead_ != kNone && freeHead_ != 0) {
     const std::uint32_t page = freeHead_;
     checkPage(page, "lista libre");
@@ -236,6 +242,20 @@ void Pager::freePage(std::uint32_t page) {
   writeRaw(page, buf, kPageSize);
   forget(page);  // only once written: a failed free leaves the page as it was
   freeHead_ = page;
+}
+
+void Pager::reserve(std::vector<std::uint32_t> pages) {
+  requireWritable();
+  for (const std::uint32_t page : pages) forget(page);
+  reserve_.insert(reserve_.end(), pages.begin(), pages.end());
+  std::sort(reserve_.begin(), reserve_.end(), std::greater<>());
+}
+
+void Pager::freeReserve() {
+  while (!reserve_.empty()) {
+    freePage(reserve_.back());
+    reserve_.pop_back();
+  }
 }
 
 void Pager::list(Node& n) {

@@ -410,15 +410,27 @@ std::vector<std::uint32_t> CdxTag::collectPages() {
     std::vector<std::uint32_t> nextLevel;
     for (std::uint32_t pg : level) {
       if (guard-- == 0) pager_.damaged(pg, "el árbol tiene más páginas que el fichero");
-      Node& nd = node(pg);
       all.push_back(pg);
-      if (!nd.leaf) nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
+      // Leaves by their header alone: decoding every one into the cache in
+      // a single operation would hold the whole tree.
+      if (pager_.header(pg, info_.keyLength).leaf) continue;
+      const Node& nd = node(pg);
+      nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
     }
     level.swap(nextLevel);
   }
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
   return all;
+}
+
+std::vector<std::uint32_t> CdxTag::pagesToReuse() {
+  pager_.requireWritable();
+  std::vector<std::uint32_t> pages = collectPages();
+  pages.push_back(header_);
+  pages.push_back(header_ + kPageSize);
+  ++version_;
+  return pages;
 }
 
 void CdxTag::release() {
