@@ -252,10 +252,25 @@ void Pager::reserve(std::vector<std::uint32_t> pages) {
 }
 
 void Pager::freeReserve() {
-  while (!reserve_.empty()) {
-    freePage(reserve_.back());
-    reserve_.pop_back();
+  if (reserve_.empty()) return;
+  requireWritable();
+  // Chained in file order, adjacent pages written together; the head moves
+  // only once all are written.
+  const std::vector<std::uint32_t> pages(reserve_.rbegin(), reserve_.rend());
+  std::vector<unsigned char> run;
+  for (std::size_t i = 0; i < pages.size();) {
+    std::size_t j = i;
+    run.clear();
+    do {
+      run.resize(run.size() + kPageSize, 0);
+      putLe32(run.data() + run.size() - kPageSize, j + 1 < pages.size() ? pages[j + 1] : freeHead_);
+      ++j;
+    } while (j < pages.size() && pages[j] == pages[j - 1] + kPageSize && run.size() < (1u << 20));
+    writeRaw(pages[i], run.data(), run.size());
+    i = j;
   }
+  freeHead_ = pages.front();
+  reserve_.clear();
 }
 
 void Pager::list(Node& n) {

@@ -408,12 +408,14 @@ std::vector<std::uint32_t> CdxTag::collectPages() {
   std::uint64_t guard = pager_.pageCount();
   while (!level.empty()) {
     std::vector<std::uint32_t> nextLevel;
+    // Every leaf is at the same depth: a level whose first node is a leaf is
+    // all leaves, taken without reading them (decoding them all into the
+    // cache in one operation would hold the whole tree).
+    const bool leaves = pager_.header(level.front(), info_.keyLength).leaf;
     for (std::uint32_t pg : level) {
       if (guard-- == 0) pager_.damaged(pg, "el árbol tiene más páginas que el fichero");
       all.push_back(pg);
-      // Leaves by their header alone: decoding every one into the cache in
-      // a single operation would hold the whole tree.
-      if (pager_.header(pg, info_.keyLength).leaf) continue;
+      if (leaves) continue;
       const Node& nd = node(pg);
       nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
     }
