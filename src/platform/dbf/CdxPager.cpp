@@ -312,8 +312,10 @@ void Pager::flush() {
 
 void Pager::writeNodes(std::vector<Node*>& nodes) {
   std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
-  // Runs of adjacent pages go out in one write.
+  // Runs of adjacent pages go out in one write, through one buffer sized
+  // once for the longest run it can hold.
   std::vector<unsigned char> run;
+  run.reserve(std::min<std::size_t>(nodes.size() * kPageSize, 1u << 20));
   for (std::size_t i = 0; i < nodes.size();) {
     std::size_t j = i;
     run.clear();
