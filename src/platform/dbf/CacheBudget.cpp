@@ -49,16 +49,31 @@ void reclaim() {
   } guard;
   // Back to three quarters, so that the next charges do not each pay a sweep.
   const std::size_t target = budget / 4 * 3;
-  std::vector<CacheClient::Entry> entries;
+  static std::vector<CacheClient::Entry> entries;  // kept: a sweep runs often under a small budget
+  entries.clear();
   for (const CacheClient* c : clients()) c->releasable(entries);
-  std::sort(entries.begin(), entries.end(),
-            [](const CacheClient::Entry& a, const CacheClient::Entry& b) { return a.lastUse < b.lastUse; });
+  const auto older = [](const CacheClient::Entry& a, const CacheClient::Entry& b) { return a.lastUse < b.lastUse; };
+  // Only the oldest entries need ordering: those that take the total back
+  // to the target. A guess at how many, from the mean size, is split off
+  // first; the rest is ordered only if the guess falls short.
+  const std::size_t need = gUsed - target;
+  std::size_t total = 0;
+  for (const CacheClient::Entry& e : entries) total += e.bytes;
+  std::size_t head = entries.size();
+  if (total > 0 && !entries.empty()) {
+    const long double share = static_cast<long double>(need) / static_cast<long double>(total);
+    head = std::min(entries.size(), static_cast<std::size_t>(share * static_cast<long double>(entries.size())) + 1);
+  }
+  std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(head - (head > 0)), entries.end(),
+                   older);
+  std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(head), older);
   std::size_t freed = 0;
   std::uint64_t before = 0;
-  for (const CacheClient::Entry& e : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     if (gUsed - std::min(gUsed, freed) <= target) break;
-    freed += e.bytes;
-    before = e.lastUse + 1;
+    if (i == head) std::sort(entries.begin() + static_cast<std::ptrdiff_t>(head), entries.end(), older);
+    freed += entries[i].bytes;
+    before = entries[i].lastUse + 1;
   }
   if (before == 0) return;
   // A copy: a client may withdraw while it releases (never in practice).

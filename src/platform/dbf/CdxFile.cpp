@@ -150,16 +150,31 @@ CdxTag& CdxFile::createTag(TagInfo info, SortedKeys& sorted) {
 
 template <class Keys>
 CdxTag& CdxFile::addTag(TagInfo info, Keys&& keys) {
-  deleteTag(info.name);
-  auto t = std::make_unique<CdxTag>(*pager_, std::move(info), false);
-  t->build(std::forward<Keys>(keys));
-  dir_->insertKey(directoryKey(t->info().name), t->headerOffset());
-  tags_.push_back(std::move(t));
+  // A tag made again hands its pages to the new one rather than freeing
+  // them first: each is then written once, not as a free page and again.
+  std::vector<std::uint32_t> old;
+  removeTag(info.name, &old);
+  try {
+    pager_->reserve(std::move(old));
+    auto t = std::make_unique<CdxTag>(*pager_, std::move(info), false);
+    t->build(std::forward<Keys>(keys));
+    dir_->insertKey(directoryKey(t->info().name), t->headerOffset());
+    tags_.push_back(std::move(t));
+  } catch (...) {
+    try {
+      pager_->freeReserve();
+    } catch (...) {  // the first failure is the one to report
+    }
+    throw;
+  }
+  pager_->freeReserve();
   flush();
   return *tags_.back();
 }
 
-bool CdxFile::deleteTag(std::string_view name) {
+bool CdxFile::deleteTag(std::string_view name) { return removeTag(name, nullptr); }
+
+bool CdxFile::removeTag(std::string_view name, std::vector<std::uint32_t>* keepPages) {
   const int i = tagIndex(name);
   if (i < 0) return false;
   pager_->requireWritable();
@@ -173,7 +188,8 @@ bool CdxFile::deleteTag(std::string_view name) {
     }
   if (!entry.valid() || !dir_->deleteKey(dir_->keyAt(entry), t.headerOffset()))
     pager_->damaged(0, "el orden " + t.info().name + " falta en el directorio");
-  t.release();
+  if (keepPages) *keepPages = t.pagesToReuse();
+  else t.release();
   tags_.erase(tags_.begin() + i);
   flush();
   return true;

@@ -73,6 +73,8 @@ class CdxFile {
   void checkNewTag(TagInfo& info) const;  // upper-cases the name; Error EG_ARG
   template <class Keys>
   CdxTag& addTag(TagInfo info, Keys&& keys);
+  // Out of the directory; its pages freed, or handed back in keepPages.
+  bool removeTag(std::string_view name, std::vector<std::uint32_t>* keepPages);
 
   std::unique_ptr<os::File> file_;  // before the pager, which uses it
   bool discarded_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/Error.h"
@@ -182,6 +183,11 @@ Pager::Header Pager::header(std::uint32_t page, int keyLen) {
 
 std::uint32_t Pager::allocPage() {
   requireWritable();
+  if (!reserve_.empty()) {
+    const std::uint32_t page = reserve_.back();
+    reserve_.pop_back();
+    return page;
+  }
   if (freeHead_ != kNone && freeHead_ != 0) {
     const std::uint32_t page = freeHead_;
     checkPage(page, "lista libre");
@@ -238,6 +244,35 @@ void Pager::freePage(std::uint32_t page) {
   freeHead_ = page;
 }
 
+void Pager::reserve(std::vector<std::uint32_t> pages) {
+  requireWritable();
+  for (const std::uint32_t page : pages) forget(page);
+  reserve_.insert(reserve_.end(), pages.begin(), pages.end());
+  std::sort(reserve_.begin(), reserve_.end(), std::greater<>());
+}
+
+void Pager::freeReserve() {
+  if (reserve_.empty()) return;
+  requireWritable();
+  // Chained in file order, adjacent pages written together; the head moves
+  // only once all are written.
+  const std::vector<std::uint32_t> pages(reserve_.rbegin(), reserve_.rend());
+  std::vector<unsigned char> run;
+  for (std::size_t i = 0; i < pages.size();) {
+    std::size_t j = i;
+    run.clear();
+    do {
+      run.resize(run.size() + kPageSize, 0);
+      putLe32(run.data() + run.size() - kPageSize, j + 1 < pages.size() ? pages[j + 1] : freeHead_);
+      ++j;
+    } while (j < pages.size() && pages[j] == pages[j - 1] + kPageSize && run.size() < (1u << 20));
+    writeRaw(pages[i], run.data(), run.size());
+    i = j;
+  }
+  freeHead_ = pages.front();
+  reserve_.clear();
+}
+
 void Pager::list(Node& n) {
   if (readOnly_ || n.listed) return;
   n.listed = true;
@@ -277,8 +312,10 @@ void Pager::flush() {
 
 void Pager::writeNodes(std::vector<Node*>& nodes) {
   std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
-  // Runs of adjacent pages go out in one write.
+  // Runs of adjacent pages go out in one write, through one buffer sized
+  // once for the longest run it can hold.
   std::vector<unsigned char> run;
+  run.reserve(std::min<std::size_t>(nodes.size() * kPageSize, 1u << 20));
   for (std::size_t i = 0; i < nodes.size();) {
     std::size_t j = i;
     run.clear();

@@ -50,6 +50,13 @@ class Pager final : public dbf::CacheClient {
   // A new empty node on a free or new page, marked dirty.
   Node& newNode(int keyLen, unsigned char filler, bool leaf);
   void freePage(std::uint32_t page);
+  // Pages of a tree being replaced, handed to the new one's nodes (in file
+  // order) before the free list: each is written once, with its new node,
+  // instead of first with a free-list link. Those the new tree does not
+  // take go to the free list in freeReserve(), which every replacement
+  // calls, on failure too.
+  void reserve(std::vector<std::uint32_t> pages);
+  void freeReserve();
   // Two new pages at the end of the file for a tag header (never reused
   // pages: tags keep the order of their headers).
   std::uint32_t newHeaderPages();
@@ -98,6 +105,7 @@ class Pager final : public dbf::CacheClient {
   bool readOnly_;
   std::uint64_t fileSize_;
   std::uint32_t freeHead_ = kNone;
+  std::vector<std::uint32_t> reserve_;  // highest first: taken from the back
   bool modified_ = false;
   std::size_t capacity_ = static_cast<std::size_t>(-1);
   std::uint64_t opStart_ = 0;  // nodes used since (this stamp on) belong to the running operation

@@ -408,17 +408,31 @@ std::vector<std::uint32_t> CdxTag::collectPages() {
   std::uint64_t guard = pager_.pageCount();
   while (!level.empty()) {
     std::vector<std::uint32_t> nextLevel;
+    // Every leaf is at the same depth: a level whose first node is a leaf is
+    // all leaves, taken without reading them (decoding them all into the
+    // cache in one operation would hold the whole tree).
+    const bool leaves = pager_.header(level.front(), info_.keyLength).leaf;
     for (std::uint32_t pg : level) {
       if (guard-- == 0) pager_.damaged(pg, "el árbol tiene más páginas que el fichero");
-      Node& nd = node(pg);
       all.push_back(pg);
-      if (!nd.leaf) nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
+      if (leaves) continue;
+      const Node& nd = node(pg);
+      nextLevel.insert(nextLevel.end(), nd.children.begin(), nd.children.end());
     }
     level.swap(nextLevel);
   }
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
   return all;
+}
+
+std::vector<std::uint32_t> CdxTag::pagesToReuse() {
+  pager_.requireWritable();
+  std::vector<std::uint32_t> pages = collectPages();
+  pages.push_back(header_);
+  pages.push_back(header_ + kPageSize);
+  ++version_;
+  return pages;
 }
 
 void CdxTag::release() {

@@ -105,6 +105,8 @@ class CdxTag {
   void setDescentHints(bool on) { hints_ = on; }
   // Releases every page of the tree and the header (the tag is dead after).
   void release();
+  // Its tree and header pages, for the pager's reserve, instead of release().
+  std::vector<std::uint32_t> pagesToReuse();
 
   Pos first();
   Pos last();
@@ -149,6 +151,7 @@ class CdxTag {
   void mergeRight(std::vector<Step>& path, std::size_t level);
   void collapseRoot();
   std::vector<std::uint32_t> collectPages();
+  void buildTree(SortedKeys& sorted);  // onto the empty root, taking pages from the pager's reserve
   void link(Node& a, std::uint32_t b);
   void buildLeafDirectory();
   void checkKey(std::string_view key) const;

@@ -114,18 +114,29 @@ void CdxTag::build(SortedKeys& sorted) {
                 "Claves de " + std::to_string(sorted.keyLength()) + " bytes para el orden " + info_.name +
                     " de longitud " + std::to_string(info_.keyLength),
                 pager_.fileName());
-  const int kl = info_.keyLength;
-  const std::size_t klen = static_cast<std::size_t>(kl);
-  // Drop the old tree, keep the header.
-  {
+  // The old tree's pages go to the new one, the header stays.
+  try {
     Node& r = node(root_);
     if (!r.leaf || r.count() > 0) {
-      for (std::uint32_t pg : collectPages()) pager_.freePage(pg);
+      pager_.reserve(collectPages());
       Node& nr = pager_.newNode(info_.keyLength, filler_, true);
       nr.root = true;
       root_ = nr.page;
     }
+    buildTree(sorted);
+  } catch (...) {
+    try {
+      pager_.freeReserve();
+    } catch (...) {  // the first failure is the one to report
+    }
+    throw;
   }
+  pager_.freeReserve();
+}
+
+void CdxTag::buildTree(SortedKeys& sorted) {
+  const int kl = info_.keyLength;
+  const std::size_t klen = static_cast<std::size_t>(kl);
   ++version_;
   headerDirty_ = true;
   const unsigned char* k = nullptr;

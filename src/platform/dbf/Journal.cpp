@@ -135,6 +135,16 @@ class JournalBackend final : public os::FileBackend {
     if (m_->replaced) return writeThrough(p, n, offset);
     const std::uint64_t end = offset + n;
     const std::uint64_t oldEnd = std::min(end, m_->startSize);
+    // A write over several blocks (a run of index pages) reads their old
+    // bytes in one go rather than a block at a time.
+    std::string old;
+    const std::uint64_t oldFrom = offset / kBlockSize * kBlockSize;
+    if (n >= 2 * kBlockSize && oldEnd > oldFrom + kBlockSize) {
+      old.resize(static_cast<std::size_t>(m_->heldEnd((oldEnd - 1) / kBlockSize) - oldFrom));
+      std::size_t got = 0;
+      if (const int err = inner_->read(old.data(), old.size(), oldFrom, got)) m_->fail("READ", err);
+      old.resize(got);
+    }
     std::uint64_t at = offset;
     while (at < oldEnd) {
       const std::uint64_t b = at / kBlockSize;
@@ -145,10 +155,17 @@ class JournalBackend final : public os::FileBackend {
         writeThrough(src, stop - at, at);
       } else {
         if (it == m_->held.end()) {
-          if (!m_->saved.count(b)) j.saveOld(*m_, b);
+          if (!m_->saved.count(b)) {
+            const std::uint64_t from = b * kBlockSize - oldFrom;
+            const bool known = from + (m_->heldEnd(b) - b * kBlockSize) <= old.size();
+            j.saveOld(*m_, b, known ? old.data() + from : nullptr);
+          }
           std::string cur(m_->heldEnd(b) - b * kBlockSize, '\0');
-          std::size_t got = 0;
-          if (const int err = inner_->read(cur.data(), cur.size(), b * kBlockSize, got)) m_->fail("READ", err);
+          // A write over the whole block needs none of its present bytes.
+          if (at != b * kBlockSize || stop != m_->heldEnd(b)) {
+            std::size_t got = 0;
+            if (const int err = inner_->read(cur.data(), cur.size(), b * kBlockSize, got)) m_->fail("READ", err);
+          }
           it = m_->held.emplace(b, std::move(cur)).first;
           j.noteHeld(it->second.size());
         }
@@ -352,14 +369,15 @@ void Journal::enterUnit(JournalMember& m) {
   startsSynced_ = false;
 }
 
-void Journal::saveOld(JournalMember& m, std::uint64_t block) {
+void Journal::saveOld(JournalMember& m, std::uint64_t block, const char* oldBytes) {
   const std::uint64_t from = block * kBlockSize;
   std::string p;
   put64(p, from);
   const std::size_t n = static_cast<std::size_t>(m.heldEnd(block) - from);
   p.resize(8 + n);
-  std::size_t got = 0;
-  if (const int err = m.inner().read(p.data() + 8, n, from, got))
+  std::size_t got = n;
+  if (oldBytes) std::memcpy(p.data() + 8, oldBytes, n);
+  else if (const int err = m.inner().read(p.data() + 8, n, from, got))
     throw Error(EG_READ, "READ", "Error al leer el fichero", m.file ? m.file->path() : m.name, os::osCodeFromErrno(err));
   p.resize(8 + got);
   appendRecord(record(salt_, RecordType::Block, m.index, p));

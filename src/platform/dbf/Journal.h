@@ -137,7 +137,9 @@ class Journal {
   // ---- used by the members' backends and by CommitGroup
   void beginUnit();                   // makes the journal file when needed
   void enterUnit(JournalMember& m);   // its Member record: identity and start size
-  void saveOld(JournalMember& m, std::uint64_t block);  // queues a block's old bytes
+  // Queues a block's old bytes: those given (read with its neighbours), or
+  // read here.
+  void saveOld(JournalMember& m, std::uint64_t block, const char* oldBytes = nullptr);
   void openMember(JournalMember& m);  // an Open record is in the journal file
   void startsDurable();               // every member's start size synced (rule above)
   void noteHeld(std::uint64_t bytes) { held_ += bytes; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -116,6 +118,33 @@ TEST_F(CacheBudgetTest, RebuildThroughSortedRunsMatchesOneInMemory) {
   for (std::size_t i = 0; i < inMemory.size(); ++i) EXPECT_EQ(inMemory[i], spilled[i]) << orders[i].tag;
   EXPECT_FALSE(inMemory[2].empty());
   EXPECT_LT(inMemory[2].size(), rows.size());
+}
+
+// A tag made again, or reindexed, under a budget far below its tree: the
+// new tree takes over the old one's pages (the file grows only by the new
+// header) and holds the same keys.
+TEST_F(CacheBudgetTest, RemakingALargeTagReusesItsPages) {
+  setCacheBudget(64 * 1024);
+  const std::vector<FieldDef> fields = {{"CODIGO", 'C', 30, 0}};
+  std::vector<dbstest::Row> rows;
+  for (long n = 1; n <= 6000; ++n) rows.push_back({Value(codeOf(static_cast<int>(n % 7), n))});
+  auto s = dbstest::makeServer(dir, "GRANDE", fields, rows, {{"CODIGO", "CODIGO", "", false}});
+  s->COMMIT();
+  s->SETORDER("CODIGO");
+  const std::vector<long> before = dbstest::walk(*s);
+  const auto cdxSize = [&] { return std::filesystem::file_size(dir.file("GRANDE.cdx")); };
+  const auto sizeBefore = cdxSize();
+  const std::vector<std::pair<const char*, std::function<void()>>> remakes = {
+      {"CREATEORDER", [&] { s->CREATEORDER("CODIGO", {}, "CODIGO"); }},
+      {"REINDEX", [&] { s->REINDEX(); }},
+  };
+  for (const auto& [what, remake] : remakes) {
+    remake();
+    s->COMMIT();
+    s->SETORDER("CODIGO");
+    EXPECT_EQ(dbstest::walk(*s), before) << what;
+    EXPECT_LE(cdxSize(), sizeBefore + 2 * 512) << what;
+  }
 }
 
 // The sort's runs go through the file layer: a full disk there is the

@@ -114,6 +114,10 @@ std::vector<Case> cases() {
        {{0, 0, "H"}, {0, 3000, pattern(300, 17)}, {1, 1400, pattern(300, 18)}, {2, 2048, pattern(1024, 19)},
         {0, 10, "abc"}, {1, 600, ""}, {0, 3300, ""}}},
       {"more than the hold limit", {{0, 0, pattern(2900, 20)}, {2, 0, pattern(4000, 21)}, {0, 5, "again"}}},
+      // Writes of several blocks read the old bytes of all of them at once.
+      {"run of blocks, some already changed",
+       {{2, 1100, "abc"}, {2, 0, pattern(3072, 22)}, {2, 3000, "x"}, {2, 256, pattern(2048, 23)}}},
+      {"run of blocks from mid-block past the old end", {{1, 200, pattern(1700, 24)}, {0, 700, pattern(2400, 25)}}},
   };
 }
 
