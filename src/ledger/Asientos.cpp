@@ -208,31 +208,11 @@ void ASIENTOS::compruebaImportes(FDIARIO& d, const std::string& tipo, double num
 }
 
 void ASIENTOS::finUnidad() {
-  ++pendientes_;
-  const bool toca = pendientes_ >= cada_ ||
-                    (intervalo_.count() > 0 && std::chrono::steady_clock::now() - ultimaConfirmacion_ >= intervalo_);
-  if (toca) {
-    try {
-      CONFIRMA();
-    } catch (...) {
-      pendientes_ = 0;  // a failed commit takes them all back
-      deshaceUnidad();
-      throw;
-    }
-    return;
-  }
-  try {
-    grupo_->savepoint();
-  } catch (...) {
-    // This posting could not be written whole: it goes, the others stay.
-    --pendientes_;
-    deshaceUnidad();
-    throw;
-  }
+  cadencia_.unitDone(*grupo_, [this] { CONFIRMA(); }, [this] { deshaceUnidad(); });
 }
 
 void ASIENTOS::deshaceUnidad() {
-  if (pendientes_ > 0 && grupo_) {
+  if (cadencia_.pending() > 0 && grupo_) {
     try {
       if (grupo_->rollbackToSavepoint()) {
         if (ODIARIO && ODIARIO->isOpen()) ODIARIO->GOTOP();
@@ -245,7 +225,7 @@ void ASIENTOS::deshaceUnidad() {
       // Half way back: everything since the last commit goes.
     }
   }
-  pendientes_ = 0;
+  cadencia_.lostAll();
   try {
     // Both: the group's files go back with the first, the second's
     // unwritten changes in memory with its own.
@@ -259,9 +239,8 @@ void ASIENTOS::deshaceUnidad() {
 }
 
 void ASIENTOS::CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo) {
-  cada_ = std::max(1L, postings);
-  intervalo_ = intervalo;
-  if (pendientes_ >= cada_ && profundidad_ == 0) CONFIRMA();
+  cadencia_.set(postings, intervalo);
+  if (cadencia_.pending() >= cadencia_.every() && profundidad_ == 0) CONFIRMA();
 }
 
 ASIENTOS& ASIENTOS::CONFIRMA() {
@@ -271,9 +250,7 @@ ASIENTOS& ASIENTOS::CONFIRMA() {
   for (const auto& t : otras_)
     if (t->isOpen()) t->COMMIT();
   grupo_->commit();
-  confirmadas_ += pendientes_;
-  pendientes_ = 0;
-  ultimaConfirmacion_ = std::chrono::steady_clock::now();
+  cadencia_.commitDone();
   return *this;
 }
 
@@ -286,14 +263,8 @@ void ASIENTOS::UNEALGRUPO(const std::shared_ptr<JSERVER>& tabla) {
 
 ASIENTOS& ASIENTOS::CIERRA() {
   if (cerrado_) return *this;
-  try {
-    CONFIRMA();
-  } catch (...) {
-    // Not retried later: what a job reports committed must stay so.
-    pendientes_ = 0;
-    deshaceUnidad();
-    throw;
-  }
+  // Not retried later: what a job reports committed must stay so.
+  cadencia_.commitPending([this] { CONFIRMA(); }, [this] { deshaceUnidad(); });
   cerrado_ = true;
   // Our instances only: the registry reopens a closed slot on its next
   // request, and may already hold a fresh one another writer uses.

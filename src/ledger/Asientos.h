@@ -26,6 +26,7 @@
 
 #include "ledger/ApunteContable.h"
 #include "ledger/TablasLedger.h"
+#include "platform/dbf/CommitGroup.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Value.h"
 
@@ -88,12 +89,12 @@ class ASIENTOS {
   // already reaches the new figure. Whoever reads the tables through other
   // instances commits first (CONFIRMA).
   void CONFIRMARCADA(long postings, std::chrono::milliseconds intervalo = std::chrono::milliseconds(0));
-  long CONFIRMARCADA() const { return cada_; }
-  std::chrono::milliseconds INTERVALOCONFIRMA() const { return intervalo_; }
+  long CONFIRMARCADA() const { return cadencia_.every(); }
+  std::chrono::milliseconds INTERVALOCONFIRMA() const { return cadencia_.interval(); }
   // Commits the postings not yet committed.
   ASIENTOS& CONFIRMA();
   // Postings this writer committed so far (the ones a job may report).
-  long CONFIRMADAS() const { return confirmadas_; }
+  long CONFIRMADAS() const { return cadencia_.committed(); }
   // Puts another open table in the journal's commits from now on (the
   // journal import's Extra and Exapun): a document written and posted is
   // then whole or absent together, and a failing posting takes back that
@@ -140,10 +141,6 @@ class ASIENTOS {
   std::shared_ptr<dbf::CommitGroup> grupo_;
   std::vector<std::shared_ptr<JSERVER>> otras_;  // joined by UNEALGRUPO
   int profundidad_ = 0;
-  long pendientes_ = 0;    // finished postings not yet committed
-  long confirmadas_ = 0;
-  long cada_ = 1;
-  std::chrono::milliseconds intervalo_{0};
-  std::chrono::steady_clock::time_point ultimaConfirmacion_ = std::chrono::steady_clock::now();
+  dbf::CommitCadence cadencia_;  // postings finished and committed
   bool cerrado_ = false;
 };

@@ -21,8 +21,8 @@ GrupoImportacion::GrupoImportacion(std::vector<std::shared_ptr<JSERVER>> tablas)
 
 GrupoImportacion::~GrupoImportacion() {
   // Units the job did not commit are not counted: they go, all together.
-  if (pendientes_ > 0) {
-    pendientes_ = 0;
+  if (cadencia_.pending() > 0) {
+    cadencia_.lostAll();
     deshace();
   }
   for (const auto& t : tablas_) {
@@ -38,54 +38,27 @@ GrupoImportacion::~GrupoImportacion() {
 }
 
 void GrupoImportacion::porLotes(long unidades, std::chrono::milliseconds intervalo) {
-  cada_ = std::max(1L, unidades);
-  intervalo_ = intervalo;
+  cadencia_.set(unidades, intervalo);
 }
 
 void GrupoImportacion::termina() {
-  ++pendientes_;
-  if (pendientes_ >= cada_ ||
-      (intervalo_.count() > 0 && std::chrono::steady_clock::now() - ultima_ >= intervalo_)) {
-    try {
-      confirma();
-    } catch (...) {
-      pendientes_ = 0;  // a failed commit takes them all back
-      deshace();
-      throw;
-    }
-    return;
-  }
-  try {
-    grupo_->savepoint();
-  } catch (...) {
-    --pendientes_;
-    deshace();
-    throw;
-  }
+  cadencia_.unitDone(*grupo_, [this] { confirma(); }, [this] { deshace(); });
 }
 
 void GrupoImportacion::confirmaPendientes() {
-  if (pendientes_ == 0) return;
-  try {
-    confirma();
-  } catch (...) {
-    pendientes_ = 0;
-    deshace();
-    throw;
-  }
+  if (cadencia_.pending() == 0) return;
+  cadencia_.commitPending([this] { confirma(); }, [this] { deshace(); });
 }
 
 void GrupoImportacion::confirma() {
   for (const auto& t : tablas_)
     if (t->isOpen()) t->COMMIT();
   grupo_->commit();
-  confirmadas_ += pendientes_;
-  pendientes_ = 0;
-  ultima_ = std::chrono::steady_clock::now();
+  cadencia_.commitDone();
 }
 
 void GrupoImportacion::deshace() {
-  if (pendientes_ > 0) {
+  if (cadencia_.pending() > 0) {
     try {
       if (grupo_->rollbackToSavepoint()) {
         for (const auto& t : tablas_)
@@ -96,7 +69,7 @@ void GrupoImportacion::deshace() {
       // Half way back: everything since the last commit goes.
     }
   }
-  pendientes_ = 0;
+  cadencia_.lostAll();
   try {
     for (const auto& t : tablas_)
       if (t->isOpen()) t->rollbackUnit();

@@ -81,7 +81,7 @@ class GrupoImportacion {
   void porLotes(long unidades, std::chrono::milliseconds intervalo);
   // Commits the units finished and not yet committed (the end of the job).
   void confirmaPendientes();
-  long confirmadas() const { return confirmadas_; }
+  long confirmadas() const { return cadencia_.committed(); }
 
  private:
   void termina();
@@ -90,9 +90,7 @@ class GrupoImportacion {
 
   std::vector<std::shared_ptr<JSERVER>> tablas_;
   std::unique_ptr<dbf::CommitGroup> grupo_;
-  long pendientes_ = 0, confirmadas_ = 0, cada_ = 1;
-  std::chrono::milliseconds intervalo_{0};
-  std::chrono::steady_clock::time_point ultima_ = std::chrono::steady_clock::now();
+  dbf::CommitCadence cadencia_;
 };
 
 // Between units: lets the waiting paint events run, at most every 100 ms;

@@ -205,4 +205,31 @@ bool CommitGroup::rollbackToSavepoint() {
   return true;
 }
 
+void CommitCadence::unitDone(CommitGroup& group, const std::function<void()>& commit,
+                             const std::function<void()>& undo) {
+  ++pending_;
+  if (pending_ >= every_ || (interval_.count() > 0 && std::chrono::steady_clock::now() - last_ >= interval_)) {
+    commitPending(commit, undo);
+    return;
+  }
+  try {
+    group.savepoint();
+  } catch (...) {
+    // This unit could not be written whole: it goes, the others stay.
+    --pending_;
+    undo();
+    throw;
+  }
+}
+
+void CommitCadence::commitPending(const std::function<void()>& commit, const std::function<void()>& undo) {
+  try {
+    commit();
+  } catch (...) {
+    pending_ = 0;  // a failed commit takes them all back
+    undo();
+    throw;
+  }
+}
+
 }  // namespace dbf

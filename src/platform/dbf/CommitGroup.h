@@ -22,7 +22,9 @@
 // names the master, which must then outlive it: the group leaves that
 // master for recovery and takes a new one.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,44 @@ class CommitGroup {
   std::uint64_t syncs_ = 0;
   std::string lostTable_;     // the first table that left with its part lost
   bool keepMaster_ = false;   // a lost member's journal on disk names the master
+};
+
+// When a long job commits the whole units it finishes: every `units` of
+// them, or once `interval` (above 0) has passed since the last commit,
+// whichever comes first. Between commits each finished unit ends with a
+// savepoint of the job's group, so a failing unit takes back only itself.
+// It counts and decides; the owner's `commit` commits the group and its
+// `undo` takes back what a failure lost, reading pending(): above 0, back to
+// the last savepoint; 0, everything since the last commit.
+class CommitCadence {
+ public:
+  void set(long units, std::chrono::milliseconds interval) {
+    every_ = units < 1 ? 1 : units;
+    interval_ = interval;
+  }
+  long every() const { return every_; }
+  std::chrono::milliseconds interval() const { return interval_; }
+  long pending() const { return pending_; }      // finished, not yet committed
+  long committed() const { return committed_; }  // what a job may report
+
+  // A unit finished: its batch committed when due, else a savepoint set.
+  // A failed commit takes the whole batch back; a failed savepoint, this unit.
+  void unitDone(CommitGroup& group, const std::function<void()>& commit, const std::function<void()>& undo);
+  // Commits what is pending; on failure all of it goes back.
+  void commitPending(const std::function<void()>& commit, const std::function<void()>& undo);
+  // The owner's commit succeeded.
+  void commitDone() {
+    committed_ += pending_;
+    pending_ = 0;
+    last_ = std::chrono::steady_clock::now();
+  }
+  // Everything since the last commit was taken back.
+  void lostAll() { pending_ = 0; }
+
+ private:
+  long every_ = 1, pending_ = 0, committed_ = 0;
+  std::chrono::milliseconds interval_{0};
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace dbf
