@@ -18,13 +18,6 @@ using namespace journal;
 
 namespace {
 
-os::OpenOptions exclusiveWrite() {
-  os::OpenOptions o;
-  o.write = true;
-  o.lock = os::LockMode::Write;
-  return o;
-}
-
 // Why member m no longer is the file the dead process left, or "".
 std::string changedSince(const ParsedJournal& j, const ParsedMember& m, const std::string& folder, bool sameBoot) {
   if (m.flags & kMemberCreated) return {};

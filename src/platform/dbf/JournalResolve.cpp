@@ -18,13 +18,6 @@ using namespace journal;
 
 namespace {
 
-os::OpenOptions exclusiveWrite() {
-  os::OpenOptions o;
-  o.write = true;
-  o.lock = os::LockMode::Write;
-  return o;
-}
-
 // `from` copied whole to a new file `to`, synced.
 void copyTo(os::File& from, const std::string& to) {
   os::OpenOptions o = exclusiveWrite();

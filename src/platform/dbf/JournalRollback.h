@@ -11,6 +11,15 @@
 
 namespace dbf::journal {
 
+// How recovery opens a journal and its members: for writing, under a lock
+// that keeps every other process out.
+inline os::OpenOptions exclusiveWrite() {
+  os::OpenOptions o;
+  o.write = true;
+  o.lock = os::LockMode::Write;
+  return o;
+}
+
 struct ParsedMember {
   bool present = false;
   std::uint32_t flags = 0;
