@@ -124,7 +124,7 @@ class GanchoCaptura {
 }  // namespace
 
 int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana) {
-  const std::string argumento = argc > 1 ? argv[1] : "";
+  const std::string argumento = !opciones.empresa.empty() ? opciones.empresa : argc > 1 ? argv[1] : "";
   if (numeroEmpresaArgumento(argumento) == 0) return 0;
 
   APLICACION app(argc, argv, opciones.carpetaTrabajo);
@@ -139,7 +139,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
 
   // On standard error too, for whoever started the program from a script.
   const auto falla = [&](const std::string& mensaje) {
-    std::cerr << "trasvase: " << mensaje << "\n";
+    std::cerr << opciones.programa << ": " << mensaje << "\n";
     presentador.error(nullptr, mensaje);
   };
   // Every company table closed, so that no marker file stays, whatever came before.
@@ -180,7 +180,11 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
     return 1;
   }
 
-  ventana->showMaximized();
+  if (!ventana) return cierra() ? 0 : 1;
+  if (opciones.maximizada)
+    ventana->showMaximized();
+  else
+    ventana->show();
   if (gancho) gancho->ponPrincipal(ventana.get());
   app.exec();
   ventana.reset();

@@ -33,10 +33,17 @@ struct OpcionesInicio {
   // PNG file and dismissed, then the main window once it shows, which is
   // then closed: the run ends by itself.
   std::string captura;
+  // The program's name in the messages it writes to standard error.
+  std::string programa = "trasvase";
+  // The company argument; when empty, the first argument of the command line.
+  std::string empresa;
+  // The main window is shown maximized; a tool's smaller window shows at its own size.
+  bool maximizada = true;
 };
 
 // Makes the main window; alCerrar quits the event loop and must be called
-// once when the window closes.
+// once when the window closes. A host whose work ran inside (a modal dialog,
+// a job without a window) returns no window: the run then closes at once.
 using CreaVentana = std::function<std::unique_ptr<QWidget>(std::function<void()> alCerrar)>;
 
 // Returns the exit status: 0 when no company was named or the run ended

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/AbreEmpresa.h"
 #include "core/DatosVideo.h"
 #include "core/Ficheros.h"
 #include "core/Globals.h"
@@ -37,20 +38,6 @@ std::string digitosEmpresa(const std::string& argumento) {
 }
 
 }  // namespace
-
-std::string carpetaEmpresa(const std::string& dirPrograma, std::uint16_t empresa) {
-  char numero[8];
-  std::snprintf(numero, sizeof numero, "%03u", static_cast<unsigned>(empresa));
-  return os::join(dirPrograma, std::string("VRK") + numero) + "/";
-}
-
-void ABREEMPRESA(std::uint16_t empresa) {
-  GPARAMETROS->NUMEMPRESA(empresa);
-  GPARAMETROS->PATH(carpetaEmpresa(GDIRPROGRAMA, empresa));
-  setSearchPath(GPARAMETROS->PATH());
-  GSERVIDORES = std::make_unique<SERVIDORES>();
-  GPARAMETROS->LEER();
-}
 
 ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo) {
   ResultadoArranque r;

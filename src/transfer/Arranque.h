@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/AbreEmpresa.h"
+
 // The largest company number: company numbers are 16-bit.
 constexpr std::uint32_t kMayorEmpresa = 65535;
 
@@ -17,10 +19,6 @@ constexpr std::uint32_t kMayorEmpresa = 65535;
 // kMayorEmpresa stays past it (a very long one gives kMayorEmpresa + 1), so
 // that it is refused rather than taken for another company.
 std::uint32_t numeroEmpresaArgumento(const std::string& argumento);
-
-// The company folder: product folder + "VRK" + the number in three digits
-// at least + separator.
-std::string carpetaEmpresa(const std::string& dirPrograma, std::uint16_t empresa);
 
 struct ResultadoArranque {
   enum Estado { SinEmpresa, Fallo, Abierta } estado = SinEmpresa;
@@ -33,9 +31,6 @@ struct ResultadoArranque {
 // folder's layout is wrong (nothing deleted), the company does not exist
 // (its folder is missing, or its number is past kMayorEmpresa) or cannot open.
 ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo);
-
-// ABREEMPRESA: identity, search path, registry, company parameters read.
-void ABREEMPRESA(std::uint16_t empresa);
 
 // Closes every company table (no marker file stays) and drops the registry.
 void CIERRA();

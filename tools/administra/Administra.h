@@ -1,0 +1,35 @@
+#pragma once
+// administra PRODUCT_FOLDER [--empresa N] ORDER [ARGUMENTS...]: the developer
+// host of the administration windows, which no command of the product opens.
+// Each order lives in its own Orden*.cpp file of this folder and registers
+// itself with registraOrden from a static initialiser; the host opens the
+// company (1 unless --empresa says otherwise) as the program does, runs the
+// order, and closes every table. ADMINISTRA_CAPTURA=PNG saves the first
+// window shown and closes it.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ContextoAdministra {
+  std::string carpetaProducto;
+  std::uint16_t empresa = 1;
+  std::vector<std::string> argumentos;  // those after the order's name
+  int estado = 0;                       // the exit status the order asks for
+  std::function<void()> alCerrar;       // to be called once when the order's window closes
+};
+
+struct OrdenAdministra {
+  std::string nombre;
+  std::string uso;  // its arguments, for the help text
+  bool maximizada = false;
+  // Returns the window to show until it closes, or none when the work ran
+  // inside (a modal dialog, a job without a window).
+  std::function<std::unique_ptr<QWidget>(ContextoAdministra&)> abre;
+};
+
+// Called from a static initialiser; always true.
+bool registraOrden(OrdenAdministra orden);

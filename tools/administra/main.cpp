@@ -1,0 +1,64 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "Administra.h"
+#include "app/Aplicacion.h"
+#include "app/Entorno.h"
+#include "platform/os/Path.h"
+
+namespace {
+
+std::map<std::string, OrdenAdministra>& ordenes() {
+  static std::map<std::string, OrdenAdministra> todas;
+  return todas;
+}
+
+int uso() {
+  std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] ORDEN [ARGUMENTOS...]\nórdenes:\n";
+  for (const auto& [nombre, orden] : ordenes()) std::cerr << "  " << nombre << " " << orden.uso << "\n";
+  return 2;
+}
+
+}  // namespace
+
+bool registraOrden(OrdenAdministra orden) {
+  std::string nombre = orden.nombre;
+  ordenes().emplace(std::move(nombre), std::move(orden));
+  return true;
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return uso();
+  ContextoAdministra contexto;
+  contexto.carpetaProducto = args[0];
+  std::size_t i = 1;
+  if (i + 1 < args.size() && args[i] == "--empresa") {
+    const long n = std::strtol(args[i + 1].c_str(), nullptr, 10);
+    if (n < 1 || n > 65535) return uso();
+    contexto.empresa = static_cast<std::uint16_t>(n);
+    i += 2;
+  }
+  if (i >= args.size()) return uso();
+  const auto orden = ordenes().find(args[i]);
+  if (orden == ordenes().end()) return uso();
+  contexto.argumentos.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+
+  OpcionesInicio o;
+  o.carpetaTrabajo = os::join(std::filesystem::absolute(contexto.carpetaProducto).string(), "bin");
+  o.passRespaldo = variableEntorno("VRK_PASS_RESPALDO");
+  o.captura = variableEntorno("ADMINISTRA_CAPTURA");
+  o.programa = "administra";
+  o.empresa = std::to_string(contexto.empresa);
+  o.maximizada = orden->second.maximizada;
+  // Qt reads the command line too; it gets only the program's name.
+  int qtArgc = 1;
+  const int estado = APPSTART(qtArgc, argv, o, [&](std::function<void()> alCerrar) {
+    contexto.alCerrar = std::move(alCerrar);
+    return orden->second.abre(contexto);
+  });
+  return std::max(estado, contexto.estado);
+}
