@@ -1,0 +1,171 @@
+#include "printing/ImpreDat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/Globals.h"
+#include "core/Texto.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Codec.h"
+#include "platform/runtime/Number.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Value.h"
+
+namespace {
+
+constexpr std::string_view kFinLinea = "\r\n";
+
+std::vector<std::string> trozos(std::string_view texto, std::string_view separador) {
+  std::vector<std::string> t;
+  const Array piezas = ADIVPALABRAS(texto, separador);
+  for (const auto& v : piezas.items()) t.push_back(v.toText());
+  return t;
+}
+
+int dentroDeRango(double v) {
+  if (!(v > 0)) return 0;
+  return v < kMaxValorImpreDat ? static_cast<int>(v) : kMaxValorImpreDat;
+}
+
+// The number a field of an item begins with, kept within 0 to 999.
+int numero(const std::string& item, long desde, long largo) {
+  return dentroDeRango(std::trunc(Val(SubStr(item, desde, largo))));
+}
+
+bool esSi(const std::string& item, long posicion) { return SubStr(item, posicion, 1) == "S"; }
+
+std::string alineado(int valor, long ancho) {
+  return PadL(std::to_string(std::clamp(valor, 0, kMaxValorImpreDat)), ancho);
+}
+
+const char* sn(bool b) { return b ? "S" : "N"; }
+
+bool stockValido(int stock) { return stock >= 0 && stock <= kStockMaximo; }
+
+std::string itemPosicion(const POSICIONIMPRESION& p) {
+  std::string t;
+  t += (p.horizontal == 'C' || p.horizontal == 'D') ? p.horizontal : 'I';
+  t += p.vertical == 'F' ? 'F' : 'P';
+  t += alineado(p.fila, 3);
+  t += alineado(p.margen, 3);
+  return t;
+}
+
+std::string itemFuente(const FUENTEIMPRESION& f) {
+  std::string t;
+  if (f.nombrada) {
+    t = "C" + alineado(f.puntos, 3);
+  } else {
+    t = PadL(std::to_string(f.stock), 2);
+  }
+  t += sn(f.negrita);
+  t += sn(f.cursiva);
+  t += sn(f.subrayado);
+  if (f.nombrada) {
+    // A separator or line end inside the face would shift every later item.
+    t += StrTran(StrTran(f.cara, kSeparadorImpreDat, " "), kFinLinea, " ");
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string rutaImpreDat() { return os::resolve(os::join(GDIRCOMUN, "impre.dat")); }
+
+POSICIONIMPRESION LEEPOSICION(const std::vector<std::string>& items, std::size_t n) {
+  const std::string& item = items.at(n - 1);
+  POSICIONIMPRESION p;
+  const std::string h = SubStr(item, 1, 1);
+  p.horizontal = (h == "I" || h == "C" || h == "D") ? h[0] : 'I';
+  const std::string v = SubStr(item, 2, 1);
+  p.vertical = (v == "P" || v == "F") ? v[0] : 'P';
+  p.fila = numero(item, 3, 3);
+  p.margen = numero(item, 6, 3);
+  return p;
+}
+
+FUENTEIMPRESION LEETIPOLETRA(const std::vector<std::string>& items, std::size_t n) {
+  const std::string& item = items.at(n - 1);
+  if (SubStr(item, 1, 1) == "C") {
+    return FUENTEIMPRESION::deCara(SubStr(item, 8), numero(item, 2, 3), esSi(item, 5), esSi(item, 6),
+                                   esSi(item, 7));
+  }
+  const double stock = std::trunc(Val(SubStr(item, 1, 2)));
+  if (!(stock >= 0 && stock <= kStockMaximo)) return AFONTSDEFECTO().at(n - 1);
+  return FUENTEIMPRESION::deStock(static_cast<int>(stock), esSi(item, 3), esSi(item, 4), esSi(item, 5));
+}
+
+std::string textoImpreDat(const ConfiguracionImpresion& configuracion) {
+  std::string t;
+  for (std::size_t i = 0; i < kNumPosiciones; ++i) {
+    if (i > 0) t += kSeparadorImpreDat;
+    t += itemPosicion(configuracion.posiciones[i]);
+  }
+  t += kFinLinea;
+  for (std::size_t i = 0; i < kNumFuentes; ++i) {
+    if (i > 0) t += kSeparadorImpreDat;
+    const auto& f = configuracion.fuentes[i];
+    t += itemFuente(f.nombrada || stockValido(f.stock) ? f : AFONTSDEFECTO()[i]);
+  }
+  return utf8ToAnsi(t);
+}
+
+ConfiguracionImpresion leeTextoImpreDat(std::string_view bytes) {
+  ConfiguracionImpresion c;
+  const std::string texto = ansiToUtf8(bytes);
+  if (Value(texto).isEmpty()) return c;
+  const auto lineas = trozos(texto, kFinLinea);
+  if (!lineas.empty()) {
+    const auto items = trozos(lineas[0], kSeparadorImpreDat);
+    for (std::size_t n = 1; n <= kNumPosiciones && n <= items.size(); ++n) c.posiciones[n - 1] = LEEPOSICION(items, n);
+  }
+  if (lineas.size() > 1) {
+    const auto items = trozos(lineas[1], kSeparadorImpreDat);
+    for (std::size_t n = 1; n <= kNumFuentes && n <= items.size(); ++n) c.fuentes[n - 1] = LEETIPOLETRA(items, n);
+  }
+  return c;
+}
+
+ConfiguracionImpresion LEEIMPREDAT(const std::string& ruta) {
+  if (!os::exists(ruta) || os::isDirectory(ruta)) return {};
+  try {
+    os::File f(os::resolve(ruta), os::OpenOptions{});
+    const std::uint64_t tam = f.size();
+    if (tam > kMaxBytesImpreDat) return {};
+    std::string bytes(static_cast<std::size_t>(tam), '\0');
+    bytes.resize(f.readAt(bytes.data(), bytes.size(), 0));
+    return leeTextoImpreDat(bytes);
+  } catch (const std::exception&) {
+    return {};  // an unreadable file is no settings, as a missing one
+  }
+}
+
+std::optional<Error> GRABAIMPREDAT(const std::string& ruta, const ConfiguracionImpresion& configuracion) {
+  const std::string bytes = textoImpreDat(configuracion);
+  const std::string temporal = os::scratchFileName(os::parentDir(ruta), "dat");
+  try {
+    os::OpenOptions opciones;
+    opciones.write = true;
+    opciones.create = true;
+    opciones.truncate = true;
+    os::File f(temporal, opciones, "GUARDAR");
+    f.writeAt(bytes.data(), bytes.size(), 0);
+    f.sync();
+    f.close();
+  } catch (const Error& e) {
+    os::removeFile(temporal);
+    Error error = e;
+    error.FILENAME = ruta;  // the user knows this file, not the scratch one
+    return error;
+  }
+  if (!os::renamePath(temporal, ruta)) {
+    const int codigo = os::lastOsError();
+    os::removeFile(temporal);
+    return Error(EG_WRITE, "GUARDAR", "Error al escribir el fichero", ruta, codigo);
+  }
+  // Until its folder is synced, a power cut can still undo the rename.
+  os::syncFolder(os::parentDir(ruta));
+  return std::nullopt;
+}

@@ -1,0 +1,306 @@
+#include "printing/ImpreDat.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/Globals.h"
+#include "platform/os/Path.h"
+#include "platform/os/testing/FaultyFileSystem.h"
+#include "support/TempDir.h"
+
+// Readable failures.
+void PrintTo(const POSICIONIMPRESION& p, std::ostream* os) {
+  *os << "{" << p.horizontal << "," << p.vertical << "," << p.fila << "," << p.margen << "}";
+}
+void PrintTo(const FUENTEIMPRESION& f, std::ostream* os) {
+  if (f.nombrada) {
+    *os << "{\"" << f.cara << "\"," << f.puntos;
+  } else {
+    *os << "{" << f.stock;
+  }
+  *os << "," << f.negrita << f.cursiva << f.subrayado << "}";
+}
+void PrintTo(const ConfiguracionImpresion& c, std::ostream* os) {
+  for (const auto& p : c.posiciones) PrintTo(p, os);
+  *os << " ";
+  for (const auto& f : c.fuentes) PrintTo(f, os);
+}
+
+namespace {
+
+// The file the defaults give, "·" being the byte 0xB7.
+const std::string kDefecto =
+    "CP  2  0\xB7" "CP  5  0\xB7" "IP  3  0\xB7" "DP  3  0\xB7" "CP  7  0\r\n"
+    " 5NNN\xB7" " 7SNN\xB7" " 3NNN\xB7" " 3SNN";
+
+class ImpreDatTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GDIRCOMUN = os::withSlash(comun.path()); }
+  void TearDown() override { resetCoreGlobals(); }
+
+  std::vector<std::string> ficheros() const {
+    std::vector<std::string> nombres;
+    for (const auto& e : os::listDir(comun.path())) nombres.push_back(e.name);
+    return nombres;
+  }
+
+  testsupport::TempDir comun;
+};
+
+ConfiguracionImpresion otraConfiguracion() {
+  ConfiguracionImpresion c;
+  c.posiciones[0] = {'I', 'F', 12, 30};
+  c.posiciones[4] = {'D', 'P', 9, 999};
+  c.fuentes[1] = FUENTEIMPRESION::deCara("Arial", 10, true);
+  c.fuentes[2] = FUENTEIMPRESION::deStock(15, false, true, true);
+  return c;
+}
+
+TEST_F(ImpreDatTest, LosValoresPorDefectoSonExactamente69Bytes) {
+  ASSERT_EQ(kDefecto.size(), 69u);
+  EXPECT_EQ(textoImpreDat({}), kDefecto);
+  ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), {}));
+  EXPECT_EQ(comun.read("impre.dat"), kDefecto);
+  EXPECT_EQ(ficheros(), std::vector<std::string>{"impre.dat"});  // no scratch file left
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), ConfiguracionImpresion{});
+}
+
+TEST_F(ImpreDatTest, SinFicheroOVacioTodoPorDefecto) {
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), ConfiguracionImpresion{});
+  for (const std::string bytes : {"", "   ", "\r\n", " \r\n \t"}) {
+    comun.write("impre.dat", bytes);
+    EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), ConfiguracionImpresion{}) << bytes;
+  }
+}
+
+TEST_F(ImpreDatTest, ArialDiezNegritaIdaYVuelta) {
+  const auto c = otraConfiguracion();
+  ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), c));
+  EXPECT_EQ(comun.read("impre.dat"),
+            "IF 12 30\xB7" "CP  5  0\xB7" "IP  3  0\xB7" "DP  3  0\xB7" "DP  9999\r\n"
+            " 5NNN\xB7" "C 10SNNArial\xB7" "15NSS\xB7" " 3SNN");
+  const auto leida = LEEIMPREDAT(rutaImpreDat());
+  EXPECT_EQ(leida, c);
+  EXPECT_EQ(leida.fuentes[1], FUENTEIMPRESION::deCara("Arial", 10, true, false, false));
+}
+
+TEST_F(ImpreDatTest, CaraConAcentosEnWindows1252) {
+  ConfiguracionImpresion c;
+  c.fuentes[0] = FUENTEIMPRESION::deCara("Tipografía Ñ", 12);
+  ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), c));
+  EXPECT_NE(comun.read("impre.dat").find("C 12NNNTipograf\xED" "a \xD1\xB7"), std::string::npos);
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), c);
+}
+
+TEST_F(ImpreDatTest, SoloSaltosDeLineaEsUnaLinea) {
+  comun.write("impre.dat", "DF 10  4\xB7" "IP  1  0\xB7" "CP  3  0\xB7" "IP  4  0\xB7" "CP  8  2\n"
+                           "C 12SSSArial\xB7" " 1NNN\xB7" " 2NNN\xB7" " 4NNN");
+  const auto c = LEEIMPREDAT(rutaImpreDat());
+  const PosicionesImpresion esperadas{{{'D', 'F', 10, 4}, {'I', 'P', 1, 0}, {'C', 'P', 3, 0}, {'I', 'P', 4, 0},
+                                       {'C', 'P', 8, 2}}};
+  EXPECT_EQ(c.posiciones, esperadas);  // the fifth item carries the rest of the file
+  EXPECT_EQ(c.fuentes, AFONTSDEFECTO());
+}
+
+TEST_F(ImpreDatTest, FaltanElementos) {
+  struct Caso {
+    std::string bytes;
+    std::size_t posicionesLeidas, fuentesLeidas;
+  };
+  const Caso casos[] = {
+      {"DF  1  1\xB7" "DF  1  1", 2, 0},
+      {"DF  1  1\xB7" "DF  1  1\r\n", 2, 0},
+      {"DF  1  1\xB7" "DF  1  1\r\n 1SSS", 2, 1},
+      {"DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\r\n 1SSS\xB7" " 1SSS\xB7" " 1SSS", 5, 3},
+      {"\r\n 1SSS\xB7" " 1SSS\xB7" " 1SSS\xB7" " 1SSS", 0, 4},
+      {"DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\xB7" "DF  1  1\r\n"
+       " 1SSS\xB7" " 1SSS\xB7" " 1SSS\xB7" " 1SSS\xB7" " 1SSS\r\nmore",
+       5, 4},
+  };
+  const POSICIONIMPRESION leida{'D', 'F', 1, 1};
+  const auto fuenteLeida = FUENTEIMPRESION::deStock(1, true, true, true);
+  for (const auto& caso : casos) {
+    comun.write("impre.dat", caso.bytes);
+    const auto c = LEEIMPREDAT(rutaImpreDat());
+    for (std::size_t i = 0; i < kNumPosiciones; ++i) {
+      EXPECT_EQ(c.posiciones[i], i < caso.posicionesLeidas ? leida : APOSICIONESDEFECTO()[i]) << caso.bytes << i;
+    }
+    for (std::size_t i = 0; i < kNumFuentes; ++i) {
+      EXPECT_EQ(c.fuentes[i], i < caso.fuentesLeidas ? fuenteLeida : AFONTSDEFECTO()[i]) << caso.bytes << i;
+    }
+  }
+}
+
+TEST_F(ImpreDatTest, ElementosExtranos) {
+  struct Posicion {
+    std::string item;
+    POSICIONIMPRESION p;
+  };
+  const Posicion posiciones[] = {
+      {"", {'I', 'P', 0, 0}},
+      {"X", {'I', 'P', 0, 0}},
+      {"cf  2  3", {'I', 'P', 2, 3}},      // codes are upper case
+      {"CFabc  3", {'C', 'F', 0, 3}},
+      {"DP12 7 9", {'D', 'P', 12, 7}},     // a field is read up to its first non-digit
+      {"DP-12-34", {'D', 'P', 0, 0}},      // nothing below 0
+      {"IP  5", {'I', 'P', 5, 0}},
+  };
+  for (const auto& c : posiciones) EXPECT_EQ(LEEPOSICION({c.item}, 1), c.p) << c.item;
+
+  struct Fuente {
+    std::string item;
+    FUENTEIMPRESION f;
+  };
+  const Fuente fuentes[] = {
+      {"C 10SNNArial", FUENTEIMPRESION::deCara("Arial", 10, true)},
+      {"C", FUENTEIMPRESION::deCara("", 0)},
+      {"C  8sssCourier New ", FUENTEIMPRESION::deCara("Courier New ", 8)},  // face kept as stored
+      {"Cxx", FUENTEIMPRESION::deCara("", 0)},
+      {"12", FUENTEIMPRESION::deStock(12)},
+      {" 0SNS", FUENTEIMPRESION::deStock(0, true, false, true)},
+      {"xxSSS", FUENTEIMPRESION::deStock(0, true, true, true)},       // not "C": stock, whatever follows
+      {"99SSS", AFONTSDEFECTO()[0]},                                    // no stock font 99
+      {"16NNN", AFONTSDEFECTO()[0]},
+      {"-1NNN", AFONTSDEFECTO()[0]},
+  };
+  for (const auto& c : fuentes) EXPECT_EQ(LEETIPOLETRA({c.item}, 1), c.f) << c.item;
+}
+
+TEST_F(ImpreDatTest, StockFueraDeRangoEsLaFuentePorDefectoDeSuHueco) {
+  comun.write("impre.dat", kDefecto.substr(0, 46) + " 1SSS\xB7" "99SSS\xB7" "16NNN\xB7" "15SSS");
+  const auto c = LEEIMPREDAT(rutaImpreDat());
+  EXPECT_EQ(c.fuentes[0], FUENTEIMPRESION::deStock(1, true, true, true));
+  EXPECT_EQ(c.fuentes[1], AFONTSDEFECTO()[1]);
+  EXPECT_EQ(c.fuentes[2], AFONTSDEFECTO()[2]);
+  EXPECT_EQ(c.fuentes[3], FUENTEIMPRESION::deStock(15, true, true, true));
+
+  // One in memory is written as its slot's default too, never as three characters.
+  ConfiguracionImpresion m;
+  m.fuentes[1] = FUENTEIMPRESION::deStock(123, true, true, true);
+  m.fuentes[3] = FUENTEIMPRESION::deStock(-1);
+  EXPECT_EQ(textoImpreDat(m), kDefecto);
+}
+
+TEST_F(ImpreDatTest, ValoresDeMasDeTresCifrasNoDesplazanLosDemas) {
+  ConfiguracionImpresion c;
+  c.posiciones[0] = {'C', 'P', 1000, 12345};
+  c.posiciones[2] = {'I', 'P', -4, -1};
+  c.fuentes[0] = FUENTEIMPRESION::deCara("Arial", 1000);
+  const std::string bytes = textoImpreDat(c);
+  EXPECT_EQ(bytes, "CP999999\xB7" "CP  5  0\xB7" "IP  0  0\xB7" "DP  3  0\xB7" "CP  7  0\r\n"
+                   "C999NNNArial\xB7" " 7SNN\xB7" " 3NNN\xB7" " 3SNN");
+  const auto leida = leeTextoImpreDat(bytes);
+  EXPECT_EQ(leida.posiciones[0], (POSICIONIMPRESION{'C', 'P', 999, 999}));
+  EXPECT_EQ(leida.posiciones[1], APOSICIONESDEFECTO()[1]);
+  EXPECT_EQ(leida.posiciones[2], (POSICIONIMPRESION{'I', 'P', 0, 0}));
+  EXPECT_EQ(leida.fuentes[0], FUENTEIMPRESION::deCara("Arial", 999));
+  EXPECT_EQ(leida.fuentes[1], AFONTSDEFECTO()[1]);
+}
+
+TEST_F(ImpreDatTest, UnaCaraNoPuedeRomperLasLineas) {
+  ConfiguracionImpresion c;
+  c.fuentes[0] = FUENTEIMPRESION::deCara("A\u00B7B\r\nC", 9);
+  const auto leida = leeTextoImpreDat(textoImpreDat(c));
+  EXPECT_EQ(leida.fuentes[0], FUENTEIMPRESION::deCara("A B C", 9));
+  EXPECT_EQ(leida.fuentes[1], AFONTSDEFECTO()[1]);
+}
+
+TEST_F(ImpreDatTest, UnFicheroDanadoNuncaRompe) {
+  std::string todos;
+  for (int b = 0; b < 256; ++b) todos += static_cast<char>(b);
+  comun.write("impre.dat", todos + "\r\n" + todos + "\xB7" + todos);
+  const auto c = LEEIMPREDAT(rutaImpreDat());
+  ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), c));
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), c);  // whatever was read writes and reads back the same
+  // Every single-byte change of a good file.
+  const std::string base = textoImpreDat(otraConfiguracion());
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    for (const char s : {'\0', '\r', '\n', '\xB7', '\xFF', '-', '9', 'C'}) {
+      std::string bytes = base;
+      bytes[i] = s;
+      const auto leida = leeTextoImpreDat(bytes);
+      EXPECT_EQ(leeTextoImpreDat(textoImpreDat(leida)), leida) << i << " " << int(s);
+    }
+  }
+}
+
+TEST_F(ImpreDatTest, ElNombreSeBuscaSinMayusculas) {
+  comun.write("IMPRE.DAT", textoImpreDat(otraConfiguracion()));
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), otraConfiguracion());
+  ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), {}));
+  EXPECT_EQ(ficheros(), std::vector<std::string>{"IMPRE.DAT"});
+  EXPECT_EQ(comun.read("IMPRE.DAT"), kDefecto);
+}
+
+TEST_F(ImpreDatTest, UnaEscrituraFallidaDejaElFicheroAnteriorYDiceElError) {
+  struct Fallo {
+    const char* nombre;
+    std::function<void(os::FaultyFileSystem&)> planea;
+    int oscode;
+  };
+  const Fallo fallos[] = {
+      {"disco lleno", [](os::FaultyFileSystem& fs) { fs.fail(os::FaultyFileSystem::Op::Write, 1, ENOSPC); }, 112},
+      {"error de E/S", [](os::FaultyFileSystem& fs) { fs.fail(os::FaultyFileSystem::Op::Write, 1, EIO); }, 0},
+      {"escritura corta", [](os::FaultyFileSystem& fs) { fs.shortWrite(1, true); }, 112},
+      {"sync", [](os::FaultyFileSystem& fs) { fs.fail(os::FaultyFileSystem::Op::Sync, 1, EIO); }, 0},
+  };
+  for (const auto& fallo : fallos) {
+    comun.write("impre.dat", kDefecto);
+    os::FaultyFileSystem fs;
+    os::UseFileSystem usa(fs);
+    fallo.planea(fs);
+    const auto error = GRABAIMPREDAT(rutaImpreDat(), otraConfiguracion());
+    ASSERT_TRUE(error) << fallo.nombre;
+    EXPECT_EQ(error->GENCODE, EG_WRITE) << fallo.nombre;
+    EXPECT_EQ(error->FILENAME, rutaImpreDat()) << fallo.nombre;
+    if (fallo.oscode != 0) {
+      EXPECT_EQ(error->OSCODE, fallo.oscode) << fallo.nombre;
+    }
+    EXPECT_FALSE(error->DESCRIPTION.empty()) << fallo.nombre;
+    EXPECT_EQ(comun.read("impre.dat"), kDefecto) << fallo.nombre;
+    EXPECT_EQ(ficheros(), std::vector<std::string>{"impre.dat"}) << fallo.nombre;
+  }
+}
+
+TEST_F(ImpreDatTest, UnCorteEnCualquierPuntoDejaElAnteriorOElNuevo) {
+  const std::string nuevo = textoImpreDat(otraConfiguracion());
+  int cambios = 0;
+  {
+    comun.write("impre.dat", kDefecto);
+    os::FaultyFileSystem fs;
+    os::UseFileSystem usa(fs);
+    ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), otraConfiguracion()));
+    cambios = fs.changes();
+  }
+  ASSERT_GT(cambios, 3);
+  for (std::uint64_t semilla = 1; semilla <= 4; ++semilla) {
+    for (int n = 1; n <= cambios + 1; ++n) {
+      comun.write("impre.dat", kDefecto);
+      {
+        os::FaultyFileSystem fs(semilla);
+        os::UseFileSystem usa(fs);
+        fs.dropAllUnsynced(semilla == 1);
+        fs.crashAt(n);
+        GRABAIMPREDAT(rutaImpreDat(), otraConfiguracion());
+        if (!fs.crashed()) fs.crashNow();
+      }
+      const std::string queda = comun.read("impre.dat");
+      EXPECT_TRUE(queda == kDefecto || queda == nuevo) << "semilla " << semilla << " corte " << n;
+      EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), queda == nuevo ? otraConfiguracion() : ConfiguracionImpresion{});
+    }
+  }
+}
+
+TEST_F(ImpreDatTest, SinCarpetaComunDevuelveElErrorYNoRompe) {
+  GDIRCOMUN = os::withSlash(comun.file("no-existe"));
+  const auto error = GRABAIMPREDAT(rutaImpreDat(), {});
+  ASSERT_TRUE(error);
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), ConfiguracionImpresion{});
+}
+
+}  // namespace
