@@ -169,3 +169,13 @@ std::optional<Error> GRABAIMPREDAT(const std::string& ruta, const ConfiguracionI
   os::syncFolder(os::parentDir(ruta));
   return std::nullopt;
 }
+
+void cargaImpreDat(AjustesImpresion& ajustes, const std::string& ruta) {
+  const auto c = LEEIMPREDAT(ruta);
+  ajustes.APOSICIONES = c.posiciones;
+  ajustes.AFONTSACT = c.fuentes;
+}
+
+std::optional<Error> GUARDAR(const AjustesImpresion& ajustes, const std::string& ruta) {
+  return GRABAIMPREDAT(ruta, {ajustes.APOSICIONES, ajustes.AFONTSACT});
+}

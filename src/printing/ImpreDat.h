@@ -74,3 +74,9 @@ ConfiguracionImpresion LEEIMPREDAT(const std::string& ruta);
 // new one is. On failure the scratch file is removed, the old file is as it
 // was, and the error is returned for the caller to show; nothing when saved.
 std::optional<Error> GRABAIMPREDAT(const std::string& ruta, const ConfiguracionImpresion& configuracion);
+
+// The "Ajustes" page's side of a job's settings: its setup loads the saved
+// positions and fonts into them, "Guardar como configuración por defecto"
+// saves theirs (GRABAIMPREDAT's result).
+void cargaImpreDat(AjustesImpresion& ajustes, const std::string& ruta);
+std::optional<Error> GUARDAR(const AjustesImpresion& ajustes, const std::string& ruta);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <ostream>
@@ -301,6 +302,61 @@ TEST_F(ImpreDatTest, SinCarpetaComunDevuelveElErrorYNoRompe) {
   const auto error = GRABAIMPREDAT(rutaImpreDat(), {});
   ASSERT_TRUE(error);
   EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), ConfiguracionImpresion{});
+}
+
+}  // namespace
+
+namespace {
+
+class AjustesImpreDatTest : public ImpreDatTest {};
+
+const std::vector<std::string> kNombresStock = {
+    "Courier 8 pts",      "Courier 10 pts",     "Courier 12 pts",     "Times Roman 8 pts",
+    "Times Roman 10 pts", "Times Roman 12 pts", "Times Roman 14 pts", "Times Roman 18 pts",
+    "Times Roman 24 pts", "Helvetica 8 pts",    "Helvetica 10 pts",   "Helvetica 12 pts",
+    "Helvetica 14 pts",   "Helvetica 18 pts",   "Helvetica 24 pts",   "Sistema 8 pts"};
+
+TEST_F(AjustesImpreDatTest, SinFicheroLasListasMuestranLosValoresPorDefecto) {
+  AjustesImpresion a;
+  a.APOSICIONES[1] = {'D', 'F', 1, 1};
+  a.AFONTSACT[1] = FUENTEIMPRESION::deCara("Arial", 10);
+  cargaImpreDat(a, rutaImpreDat());
+  using Fila = std::array<std::string, 5>;
+  const Fila posiciones[] = {
+      {"Título General", "Al principio", "2", "En el centro", "0"},
+      {"Título Trabajo", "Al principio", "5", "En el centro", "0"},
+      {"Fecha", "Al principio", "3", "A la izquierda", "0"},
+      {"Página", "Al principio", "3", "A la derecha", "0"},
+      {"Registros", "----------", "7", "En el centro", "0"},
+  };
+  for (std::size_t n = 1; n <= kNumPosiciones; ++n) {
+    EXPECT_EQ(filaListaPosicion(n, a.posicion(n)), posiciones[n - 1]);
+  }
+  const Fila fuentes[] = {
+      {"Título General", "Times Roman 12 pts", "NO", "NO", "NO"},
+      {"Título Trabajo", "Times Roman 18 pts", "SI", "NO", "NO"},
+      {"Texto", "Times Roman 8 pts", "NO", "NO", "NO"},
+      {"Texto resaltado", "Times Roman 8 pts", "SI", "NO", "NO"},
+  };
+  for (std::size_t n = 1; n <= kNumFuentes; ++n) {
+    EXPECT_EQ(filaListaFuente(n, a.fuente(n), kNombresStock), fuentes[n - 1]);
+  }
+}
+
+TEST_F(AjustesImpreDatTest, FilasDeValoresGuardados) {
+  AjustesImpresion a;
+  a.APOSICIONES[0] = {'I', 'F', 12, 30};
+  a.APOSICIONES[4] = {'D', 'F', 9, 4};  // the records' row never shows a vertical
+  a.AFONTSACT[1] = FUENTEIMPRESION::deCara("Arial", 10, true, false, true);
+  ASSERT_FALSE(GUARDAR(a, rutaImpreDat()));
+  AjustesImpresion b;
+  cargaImpreDat(b, rutaImpreDat());
+  EXPECT_EQ(filaListaPosicion(1, b.posicion(1)),
+            (std::array<std::string, 5>{"Título General", "Al final", "12", "A la izquierda", "30"}));
+  EXPECT_EQ(filaListaPosicion(5, b.posicion(5)),
+            (std::array<std::string, 5>{"Registros", "----------", "9", "A la derecha", "4"}));
+  EXPECT_EQ(filaListaFuente(2, b.fuente(2), kNombresStock),
+            (std::array<std::string, 5>{"Título Trabajo", "Arial 10 Pts", "SI", "NO", "SI"}));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(ListaPaginasTest, ListasValidasYRechazadas) {
       {"3 - 5", {3, 4, 5}},
       {"7-7", {7}},
       {"2.5", {2}},
+      {"3abc, 4x-6y", {3, 4, 5, 6}},        // the number a piece begins with
       {"1-1000", de(1, 1000)},
       {"1-1001", {}},
       {"1-500,501-1000", de(1, 1000)},
