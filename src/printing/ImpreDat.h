@@ -24,9 +24,10 @@
 //
 // Rows, margins and points are kept within 0 to 999 both ways, so that each
 // fits its three characters; a stock number outside 0 to 15 (it names no
-// stock font) is written and read as that slot's default font. Reading
-// treats the file as foreign: whatever it lacks or holds unreadable takes
-// the default of its slot, and nothing in it can fail the job.
+// stock font) is written and read as that slot's default font; a "·" or a
+// CR LF inside a face name is written as a blank. Reading treats the file as
+// foreign: a missing item takes its slot's default, an unknown code reads
+// "I" or "P", an unreadable number 0, and nothing in it can fail the job.
 
 #include <cstddef>
 #include <optional>
