@@ -1,0 +1,63 @@
+#pragma once
+// VCONTROLIMPRESION: the print control dialog "Control de impresión",
+// through which every job of the print engines passes. A tab control holds
+// the "Datos" page (VCIGENERAL) and the "Ajustes" page (VCIAJUSTES); the
+// toolbar's commands go to the engine through the Qt-free router of
+// LOGICACONTROLIMPRESION. An engine creates the dialog with its owner, sets
+// the caption, calls SETUP and SHOW (modal).
+// GUI thread only; the caller owns the dialog, the engine outlives it.
+
+#include <QTabWidget>
+#include <cstdint>
+#include <string>
+
+#include "controls/windows/JToolbar.h"
+#include "core/windows/LanzaMenu.h"
+#include "platform/gui/DataDialog.h"
+#include "printing/LogicaControlImpresion.h"
+#include "printing/windows/ImpresoraDialogo.h"
+#include "printing/windows/VCIAjustes.h"
+#include "printing/windows/VCIGeneral.h"
+
+gui::DialogResource vControlImpresion();
+
+class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION, public PropietarioMenu {
+  Q_OBJECT
+ public:
+  explicit VCONTROLIMPRESION(ui::Window* owner);
+
+  void SETUP(MotorImpresion& motor, const std::string& tituloGeneral, const std::string& tituloTrabajo,
+             bool totales, bool datos, const Array& menuExportar);
+  void MENUCOMMAND(int comando) override { COMANDO(comando); }
+  void MENUCOMMAND(std::uint16_t comando) override { COMANDO(comando); }
+
+  QTabWidget* TC() const { return tc_; }
+  VCIGENERAL* OGENERAL() const { return general_; }
+  VCIAJUSTES* OAJUSTES() const { return paginaAjustes_; }
+  JTOOLBAR* jtoolbar() const { return toolbar_; }
+  // ODRIVER: the printer the job prints to.
+  ImpresoraDialogo& ODRIVER() { return impresora_; }
+
+  ui::Window* ventana() override { return this; }
+
+ protected:
+  void ponDatos(const ControlesDatos& controles) override { general_->ponValores(controles); }
+  ControlesDatos leeDatos() override { return general_->valores(); }
+  void preparaAjustes() override { paginaAjustes_->SETUP(); }
+  void orientacion(bool normal) override { impresora_.normal(normal); }
+  void muestraComando(int comando, bool habilitado) override;
+  ui::Control* controlListaPaginas() override { return &listaPaginas_; }
+  void cierra() override { ENDDIALOG(0); }
+  void lanzaMenu(const Array& menu, int primero) override;
+  void ayuda() override;
+  void recuperaFoco() override;
+  void CLOSE() override { alCerrar(); }
+
+ private:
+  ImpresoraDialogo impresora_;
+  QTabWidget* tc_;
+  VCIGENERAL* general_;
+  VCIAJUSTES* paginaAjustes_;
+  gui::WidgetControl listaPaginas_;
+  JTOOLBAR* toolbar_ = nullptr;
+};
