@@ -14,6 +14,7 @@
 
 namespace ui {
 class Window;
+class PrintDevice;
 }
 
 // What an engine sees of the dialog that drives it.
@@ -26,6 +27,9 @@ class DialogoImpresion {
   virtual const AjustesImpresion& ajustes() const = 0;
   // The dialog as the engine's boxes and progress windows see it.
   virtual ui::Window* ventana() = 0;
+  // The device a job prints to: the printer chosen on the "Datos" page, in
+  // the orientation ACTVARIABLES set. Null while the dialog has no device.
+  virtual ui::PrintDevice* dispositivo() { return nullptr; }
 };
 
 class MotorImpresion {

@@ -52,6 +52,7 @@ class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION,
   void ayuda() override;
   void recuperaFoco() override;
   void CLOSE() override { alCerrar(); }
+  void helpKey() override { COMANDO(comandos_impresion::kAyuda); }
 
  private:
   ImpresoraDialogo impresora_;

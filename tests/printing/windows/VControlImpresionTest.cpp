@@ -74,7 +74,7 @@ TEST_F(VControlImpresionTest, BuiltAsDeclared) {
 TEST_F(VControlImpresionTest, ToolbarAndKeysReachTheEngine) {
   struct Caso {
     const char* nombre;
-    int comando;  // a button, or 0 for the key below
+    int comando;  // a button, or 0 for the key below, with Alt
     Qt::Key tecla;
     std::vector<std::string> ordenes;
     bool cerrado;
@@ -88,6 +88,7 @@ TEST_F(VControlImpresionTest, ToolbarAndKeysReachTheEngine) {
       {"Alt+D", 0, Qt::Key_D, {"ORDENDATOS"}, true},
       {"Terminar", kTerminar, Qt::Key_unknown, {}, true},
       {"Alt+T", 0, Qt::Key_T, {}, true},
+      {"Esc", 0, Qt::Key_Escape, {}, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -97,7 +98,7 @@ TEST_F(VControlImpresionTest, ToolbarAndKeysReachTheEngine) {
     if (c.comando)
       pulsa(*d, c.comando);
     else
-      tecla(d.get(), c.tecla, Qt::AltModifier);
+      tecla(d.get(), c.tecla, c.tecla == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
     EXPECT_THAT(motor.ordenes, ::testing::ElementsAreArray(c.ordenes));
     EXPECT_EQ(d->cerrado(), c.cerrado);
     EXPECT_EQ(d->isVisible(), !c.cerrado);
@@ -247,7 +248,8 @@ TEST_F(VControlImpresionTest, AltHOpensThePrintHelp) {
   auto d = dialogo();
   muestra(d.get());
   tecla(d.get(), Qt::Key_H, Qt::AltModifier);
-  ASSERT_EQ(pantalla.count(ui::MessageKind::Document), 1u);
+  tecla(d.get(), Qt::Key_F1);
+  ASSERT_EQ(pantalla.count(ui::MessageKind::Document), 2u);
   EXPECT_THAT(pantalla.texts(ui::MessageKind::Document)[0], ::testing::EndsWith("Impresion.htm"));
   EXPECT_TRUE(motor.ordenes.empty());
 }
