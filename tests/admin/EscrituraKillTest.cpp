@@ -155,7 +155,9 @@ class EscrituraKillTest : public EmpresaConta {
     for (t->GOTOP(); !t->EOF_(); t->SKIP(1)) {
       const std::string v = RTrim(t->TEXTO());
       auto [it, nuevo] = marca.emplace(t->NUMERO(), v);
-      if (!nuevo) EXPECT_EQ(it->second, v) << "documento " << t->NUMERO();
+      if (!nuevo) {
+        EXPECT_EQ(it->second, v) << "documento " << t->NUMERO();
+      }
     }
   }
 

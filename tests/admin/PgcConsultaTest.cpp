@@ -4,6 +4,7 @@
 
 #include "EmpresaContaPrueba.h"
 #include "admin/PgcConsulta.h"
+#include "admin/PgcPlanBasico.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/os/Path.h"
 
@@ -86,6 +87,19 @@ TEST_F(PgcConsultaTest, AMissingOrDamagedChartIsToldAndOpensNothing) {
     EXPECT_THAT(t, HasSubstr("PGC.dbf"));
     EXPECT_THAT(t, HasSubstr("pgc"));
   }
+}
+
+TEST_F(PgcConsultaTest, TheSmallChartOfTheProductFolderAnswersTheLookupAndReplacesAnOldOne) {
+  const std::string bin = os::join(producto->producto(), "bin");
+  os::makeDir(bin);
+  plan("bin/pgc.dbf", {{"4", "Viejo", ""}});
+  escribePlanPgcBasico(os::join(bin, "pgc"));
+  EXPECT_FALSE(os::exists(os::join(bin, "pgc_nuevo.dbf")));
+  auto c = CONSULTAPGC::abre(nullptr);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->BUSCAR("4300123").nombre, "430. Clientes");
+  EXPECT_EQ(c->BUSCAR("4").nombre, "4. Acreedores y deudores por operaciones comerciales");
+  EXPECT_EQ(c->BUSCAR("9").nombre, "9. Ingresos imputados al patrimonio neto");
 }
 
 }  // namespace
