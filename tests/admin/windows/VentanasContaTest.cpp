@@ -15,10 +15,13 @@
 #include <QToolButton>
 
 #include "admin/TablasAdmin.h"
+#include "admin/windows/EdicionAsientosVentana.h"
 #include "admin/windows/VDesdeHastaConta.h"
 #include "admin/windows/VEInfoAdicional.h"
 #include "admin/windows/VPgc.h"
 #include "controls/windows/EntornoDialogos.h"
+#include "controls/windows/JLee.h"
+#include "controls/windows/JListView.h"
 #include "core/Comandos.h"
 #include "core/Servidores.h"
 #include "core/tablas/Catalogo.h"
@@ -239,6 +242,48 @@ TEST_F(VentanasContaTest, AKindWithoutLabelsStartsWithTheLabelsUnlocked) {
   auto* pagina = new VEINFOADICIONAL(&anfitrion);
   pagina->SETUP("R", 0);
   EXPECT_TRUE(pagina->ODCEDITARETIQUETAS()->isChecked());
+}
+
+TEST_F(VentanasContaTest, TheEntryWindowChangesAConceptAndWritesTheEntry) {
+  for (auto [cuenta, importe] : {std::pair{"", 0.0}, std::pair{"4300001", 121.0}, std::pair{"7000001", -100.0},
+                                 std::pair{"4770001", -21.0}}) {
+    auto d = GSERVIDORES->N<FDIARIO>(17);
+    d->APPEND();
+    d->TIPO("X");
+    d->NUMERO(1);
+    d->FECHA(f(3, 2, 2025));
+    d->TPASIENTO("A");
+    d->CLAVE_ORI("A001");
+    d->CUENTA(cuenta);
+    d->IMPORTE(importe);
+    d->MULTI(" ");
+    d->COMMIT();
+  }
+  VEDICIONASIENTO v("X", 1, " ");
+  muestra(&v);
+  ASSERT_EQ(v.lista()->topLevelItemCount(), 3);
+  EXPECT_EQ(v.lista()->celda(2, 1), "7000001");
+  v.lista()->SELECCIONA(2);
+  std::string titulo;
+  SyncModal modal({[&](QDialog* d) {
+    auto* j = static_cast<VJLEE*>(d);
+    titulo = j->windowTitle().toStdString();
+    j->ODCSLE()->TEXTVALUE("Venta de febrero");
+    j->MENUCOMMAND(1);
+  }});
+  v.findChild<QPushButton*>("CAMBIATEXTO")->click();
+  EXPECT_EQ(titulo, "Cambio del texto del apunte");
+  EXPECT_EQ(v.lista()->celda(2, 3), "Venta de febrero");
+  v.texto()->setText("Factura 12");
+  EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VEDICIONASIENTO")));
+  v.findChild<QPushButton*>("ESCRIBE")->click();
+  auto x = GSERVIDORES->N<FDIARIOTXT>(18);
+  x->SETORDER(0);
+  std::vector<std::string> textos;
+  for (x->GOTOP(); !x->EOF_(); x->SKIP(1)) textos.push_back(RTrim(x->CUENTA()) + "=" + RTrim(x->TEXTO()));
+  EXPECT_THAT(textos, ElementsAre("=Factura 12", "7000001=Venta de febrero"));
+  EXPECT_EQ(GSERVIDORES->N(17)->RECCOUNT(), 4);
+  EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
 }
 
 }  // namespace
