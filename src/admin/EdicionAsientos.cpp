@@ -181,6 +181,9 @@ EDICIONASIENTOS& EDICIONASIENTOS::ESCRIBE(std::int32_t nNumero, const std::strin
   }
   const std::string tpasiento = tipo_ == "X" ? Left(cClaveOri, 1) : "M";
   GRABA(tipo_, nNumero, dFecha, tpasiento, cClaveOri, aApuntes, filasTexto_, filasDiario_, MULTI);
+  // The postings written, without the header the writer put first.
   lineas_ = AAPUNTES();
+  if (!lineas_.empty() && AllTrim(lineas_.front().cuenta).empty() && lineas_.front().importe == 0)
+    lineas_.erase(lineas_.begin());
   return *this;
 }

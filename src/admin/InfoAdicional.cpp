@@ -72,7 +72,7 @@ int posicionLetra(const std::string& clave) {
 CLINFOADICIONAL::CLINFOADICIONAL(const std::string& cTipo, double nNumero) : ctipo_(cTipo) {
   // The kind is a key part of one character in both tables; anything else
   // would read or write another kind's records.
-  if (Len(cTipo) != 1 || cTipo.size() != 1)
+  if (Len(cTipo) != 1)
     throw Error(EG_ARG, "CLINFOADICIONAL", "El tipo de documento debe ser un carácter: \"" + cTipo + "\"", "");
   oetidat_ = GSERVIDORES->N<FETIDAT>(42, Value(1));
   LEEETIQUETAS();
@@ -178,12 +178,14 @@ CLINFOADICIONAL& CLINFOADICIONAL::PONETIQUETASDLV(COLUMNASDLV& aDefiniciones) {
 
 std::string CLINFOADICIONAL::LEECAMPO(double nNumero, const std::string& cColumna) {
   const std::string letra = SubStr(cColumna, 3);
+  if (posicionLetra(letra) == 0) return "";
   if (!oetidat_->SEEK(Value(clave(nNumero, letra)))) return "";
   return RTrim(oetidat_->TEXTO());
 }
 
 CLINFOADICIONAL& CLINFOADICIONAL::GRABADLV(double nNumero, const std::string& symColumna, const std::string& uValor) {
   const std::string letra = SubStr(symColumna, 3);
+  if (posicionLetra(letra) == 0) return *this;  // only the columns of letters "A" to "Z" are ours
   FETIDAT& t = *oetidat_;
   const bool hay = t.SEEK(Value(clave(nNumero, letra)));
   const bool vacio = AllTrim(uValor).empty();

@@ -261,6 +261,8 @@ TEST_F(EdicionAsientosTest, AnEditorOfNumberZeroAppendsEverythingAndANewNumberMo
     e.MUESTRA(a, "");
     auto b = apuntes();
     e.ESCRIBE(9, "M001", fecha(5, 2, 2025), b);
+    ASSERT_EQ(e.LINEAS().size(), 3u);
+    EXPECT_EQ(e.LINEAS().front().cuenta, "4300001");
   }
   EXPECT_THAT(diario(), ElementsAre("X9M: 0.00", "X9M:4300001 100.00", "X9M:5700001 -60.00", "X9M:7000001 -40.00",
                                     "X2M: 0.00", "X2M:6000001 10.00", "X2M:5700001 -10.00"));

@@ -153,6 +153,8 @@ TEST_F(InfoAdicionalTest, ListCellWritesAppendChangeAndDeleteAndAnEmptyValueWith
   EXPECT_THAT(vivos(42), ElementsAre("1:E4B=P-2"));
   info.GRABADLV(4, "IAB", "");
   EXPECT_THAT(vivos(42), ElementsAre());
+  info.GRABADLV(4, "IAb", "minúscula");
+  EXPECT_EQ(GSERVIDORES->N(42)->RECCOUNT(), 1);
 }
 
 // Saving twice without setting the page up again appended every new value
@@ -198,9 +200,9 @@ TEST_F(InfoAdicionalTest, TheLabelRecordShownIsTheOneChangedOrDeleted) {
 // other kinds' labels.
 TEST_F(InfoAdicionalTest, AKindThatIsNotOneCharacterIsRefused) {
   etiqueta("E", "A", "Uno");
-  for (const char* tipo : {"", "EE", "'", "E'.OR.'X"}) {
+  for (const char* tipo : {"", "EE", "'", "Ñ", "E'.OR.'X"}) {
     SCOPED_TRACE(tipo);
-    if (std::string(tipo) == "'") {
+    if (Len(tipo) == 1) {
       CLINFOADICIONAL info(tipo, 0);  // one character: a kind like any other
       EXPECT_EQ(info.AETIQUETAS[0], "");
       continue;
