@@ -39,8 +39,11 @@ constexpr EntradaPgc kPlan[] = {
 void escribePlanPgcBasico(const std::string& fichero) {
   const std::string destino = os::extension(fichero).empty() ? fichero + ".dbf" : fichero;
   const std::string aparte = os::changeExtension(destino, "") + "_nuevo.dbf";
-  os::removeFile(aparte);
-  os::removeFile(os::changeExtension(aparte, ".fpt"));
+  // What a killed writer left aside goes first, its rollback journal too:
+  // that journal belongs to the old file, not to the one made now.
+  const std::string carpeta = os::parentDir(aparte);
+  for (const os::DirEntry& e : os::listDir(carpeta, os::fileName(os::changeExtension(aparte, "")) + ".*"))
+    if (!e.isDirectory) os::removeFile(os::join(carpeta, e.name));
   DBSERVER::DBCREATE(aparte, Array{Array{"CUENTA", "C", 12, 0}, Array{"NOMBRE", "C", 80, 0}, Array{"TEXTO", "M", 10, 0}});
   {
     DBSERVER t(aparte, DBSERVER::Share::Exclusive);

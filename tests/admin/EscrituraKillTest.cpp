@@ -18,6 +18,8 @@
 #include "EmpresaContaPrueba.h"
 #include "admin/EdicionAsientos.h"
 #include "admin/InfoAdicional.h"
+#include "admin/PgcConsulta.h"
+#include "admin/PgcPlanBasico.h"
 #include "core/JTabla.h"
 #include "ledger/ComprobacionDiario.h"
 #include "platform/dbf/DbServer.h"
@@ -68,16 +70,22 @@ constexpr int kAsientos = 8;
 class EscrituraKillTest : public EmpresaConta {
  protected:
   // The child's work: rewrites entries (or saves documents) until killed.
-  [[noreturn]] static void trabaja(bool asientos, std::uint32_t semilla, int aviso) {
+  [[noreturn]] static void trabaja(int trabajo, std::uint32_t semilla, int aviso) {
+    const bool asientos = trabajo == 0;
     int estado = 0;
     try {
       setSyncCommits(false);  // a killed process loses nothing the kernel holds
       std::mt19937 rng(semilla);
-      const char listo = 1;
-      if (::write(aviso, &listo, 1) != 1) estado = 4;
       for (int vuelta = 0; vuelta < 100000; ++vuelta) {
+        // Told once the first unit is whole: the kill falls among later ones.
+        if (vuelta == 1) {
+          const char listo = 1;
+          if (::write(aviso, &listo, 1) != 1) estado = 4;
+        }
         const int numero = 1 + static_cast<int>(rng() % kAsientos);
-        if (asientos) {
+        if (trabajo == 2) {
+          escribePlanPgcBasico(os::join(os::join(GDIRPROGRAMA, "bin"), "pgc"));
+        } else if (asientos) {
           SinVentanas o;
           EDICIONASIENTOS e(o, "X", numero);
           std::vector<APUNTECONTABLE> a;
@@ -162,8 +170,8 @@ class EscrituraKillTest : public EmpresaConta {
   }
 
   template <class F>
-  void rondas(bool asientos, const std::vector<std::string>& tablas, F compruebaRonda) {
-    std::mt19937 rng(asientos ? 38 : 142);
+  void rondas(int trabajo, const std::vector<std::string>& tablas, F compruebaRonda) {
+    std::mt19937 rng(38 + static_cast<unsigned>(trabajo));
     GSERVIDORES->CERRAR();
     for (int ronda = 0; ronda < 10; ++ronda) {
       SCOPED_TRACE("ronda " + std::to_string(ronda));
@@ -173,7 +181,7 @@ class EscrituraKillTest : public EmpresaConta {
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         ::close(fds[0]);
-        trabaja(asientos, 1000 + static_cast<std::uint32_t>(ronda), fds[1]);
+        trabaja(trabajo, 1000 + static_cast<std::uint32_t>(ronda), fds[1]);
       }
       ::close(fds[1]);
       char listo = 0;
@@ -202,7 +210,7 @@ TEST_F(EscrituraKillTest, AKilledEntryWriterLeavesEachEntryOldOrNewAndBalanced) 
     apunteDiario("X", n, fecha(1, 1, 2025), "M", "5720001", -10);
   }
   int asientos = 0;
-  rondas(true, {"Diario", "Diatxt"}, [&] {
+  rondas(0, {"Diario", "Diatxt"}, [&] {
     EXPECT_THAT(COMPRUEBADIARIO(*GSERVIDORES->N(17), *GSERVIDORES->N(18)), IsEmpty());
     asientos = asientosCuadrados();
     EXPECT_EQ(asientos, kAsientos);
@@ -212,8 +220,36 @@ TEST_F(EscrituraKillTest, AKilledEntryWriterLeavesEachEntryOldOrNewAndBalanced) 
 }
 
 TEST_F(EscrituraKillTest, AKilledSaveOfAdditionalInformationLeavesOneWholeSavePerDocument) {
-  rondas(false, {"EtiCod", "EtiDat"}, [&] { datosEnteros(); });
+  rondas(1, {"EtiCod", "EtiDat"}, [&] { datosEnteros(); });
   EXPECT_GT(GSERVIDORES->N(42)->RECCOUNT(), 0);
+}
+
+TEST_F(EscrituraKillTest, AKilledChartWriterLeavesTheOldChartTheNewOneOrNone) {
+  const std::string bin = os::join(producto->producto(), "bin");
+  os::makeDir(bin);
+  DBSERVER::DBCREATE(os::join(bin, "pgc.dbf"),
+                     Array{Array{"CUENTA", "C", 12, 0}, Array{"NOMBRE", "C", 80, 0}, Array{"TEXTO", "M", 10, 0}});
+  {
+    DBSERVER t(os::join(bin, "pgc.dbf"), DBSERVER::Share::Exclusive);
+    t.APPEND();
+    t.FIELDPUT("CUENTA", Value("4"));
+    t.FIELDPUT("NOMBRE", Value("Viejo"));
+  }
+  int nuevos = 0;
+  rondas(2, {}, [&] {
+    if (!os::exists(os::join(bin, "pgc.dbf"))) {
+      EXPECT_FALSE(CONSULTAPGC::abre(nullptr));
+      ui.clear();
+      return;
+    }
+    compruebaConDbftool({"../bin/pgc"});
+    auto c = CONSULTAPGC::abre(nullptr);
+    ASSERT_TRUE(c);
+    const std::string nombre = c->BUSCAR("4300123").nombre;
+    EXPECT_TRUE(nombre == "4. Viejo" || nombre == "430. Clientes") << nombre;
+    if (nombre == "430. Clientes") ++nuevos;
+  });
+  EXPECT_GT(nuevos, 0);
 }
 
 }  // namespace
