@@ -108,7 +108,9 @@ std::size_t EDICIONASIENTOS::NBUSCATEXTO(const std::string& cCuenta) const {
 std::string EDICIONASIENTOS::CBUSCATEXTO(const std::string& cCuenta, int nElemento) const {
   const std::size_t i = NBUSCATEXTO(cCuenta);
   if (i == 0) return "";
-  return RTrim(filasTexto_.at(i).asArray().at(nElemento == 0 ? kTxtTexto : nElemento).toText());
+  const Array& fila = filasTexto_.at(i).asArray();
+  const std::size_t e = nElemento >= 1 && static_cast<std::size_t>(nElemento) <= fila.size() ? nElemento : kTxtTexto;
+  return RTrim(fila.at(e).toText());
 }
 
 const Array& EDICIONASIENTOS::filaTexto(const std::string& cuenta) {

@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <sstream>
 
+#include "Commands.h"
 #include "admin/TablasAdmin.h"
 #include "admin/windows/EdicionAsientosVentana.h"
 #include "admin/windows/VDesdeHastaConta.h"
@@ -284,6 +286,11 @@ TEST_F(VentanasContaTest, TheEntryWindowChangesAConceptAndWritesTheEntry) {
   EXPECT_THAT(textos, ElementsAre("=Factura 12", "7000001=Venta de febrero"));
   EXPECT_EQ(GSERVIDORES->N(17)->RECCOUNT(), 4);
   EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+  GSERVIDORES->CERRAR();
+  for (const char* t : {"Diario.dbf", "Diatxt.dbf"}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(dbftool::runDbfTool({"check", producto.enEmpresa(t)}, out, err), 0) << out.str() << err.str();
+  }
 }
 
 }  // namespace
