@@ -1,6 +1,6 @@
 // producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos]: writes an
 // empty product folder ("Comun", "Modelos", "tmp", "bin" and the company
-// folder) as the tests make it. --importacion stores the transfer's import
+// folder) as the tests make it, and a small chart of accounts "bin/pgc". --importacion stores the transfer's import
 // folder in the company; --tipos adds the default VAT and operation types
 // that the customer and supplier imports need.
 
@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "admin/PgcPlanBasico.h"
 #include "core/Globals.h"
 #include "core/Servidores.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "support/producto/EmpresaDemostracion.h"
 #include "support/producto/ProductoPrueba.h"
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     testsupport::OpcionesProducto o;
     o.empresa = static_cast<unsigned>(empresa);
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
+    escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
     if (importacion) testsupport::ponDirImportacion(*importacion);
     if (tipos) testsupport::escribeTiposPorDefecto();
     GSERVIDORES->CERRAR();

@@ -1,0 +1,22 @@
+// administra ... pgc [CODIGO]: the chart-of-accounts lookup on a code.
+#include "Administra.h"
+#include "admin/TablasAdmin.h"
+#include "admin/windows/VPgc.h"
+
+namespace {
+
+const bool registrada = registraOrden({"pgc", "[CODIGO]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+  registraTablasAdmin();
+  const std::string codigo = c.argumentos.empty() ? "" : c.argumentos[0];
+  std::unique_ptr<CONSULTAPGC> plan = CONSULTAPGC::abre(nullptr);
+  if (!plan) {
+    c.estado = 1;
+    return nullptr;
+  }
+  VPGC dialogo(nullptr, nullptr, std::move(plan));
+  dialogo.SETUP(codigo);
+  dialogo.SHOW();
+  return nullptr;
+}});
+
+}  // namespace
