@@ -1,8 +1,10 @@
-// producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos]: writes an
-// empty product folder ("Comun", "Modelos", "tmp", "bin" and the company
-// folder) as the tests make it. --importacion stores the transfer's import
-// folder in the company; --tipos adds the default VAT and operation types
-// that the customer and supplier imports need.
+// producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos] [--limpia]
+// [--errores]: writes an empty product folder ("Comun", "Modelos", "tmp",
+// "bin" and the company folder) as the tests make it. --importacion stores
+// the transfer's import folder in the company; --tipos adds the default VAT
+// and operation types that the customer and supplier imports need; --limpia
+// fills a company whose file control finds nothing, --errores the same with
+// one fault of each kind the file control reports.
 
 #include <iostream>
 #include <optional>
@@ -16,12 +18,13 @@
 #include "ledger/TablasLedger.h"
 #include "platform/runtime/Error.h"
 #include "support/producto/EmpresaDemostracion.h"
+#include "support/producto/EmpresaErrores.h"
 #include "support/producto/ProductoPrueba.h"
 
 namespace {
 
 int uso() {
-  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos]\n";
+  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos] [--limpia] [--errores]\n";
   return 2;
 }
 
@@ -31,12 +34,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> a;
   std::optional<std::string> importacion;
   bool tipos = false;
+  bool limpia = false;
+  bool errores = false;
   for (int i = 1; i < argc; ++i) {
     const std::string s = argv[i];
     if (s == "--importacion" && i + 1 < argc)
       importacion = argv[++i];
     else if (s == "--tipos")
       tipos = true;
+    else if (s == "--limpia")
+      limpia = true;
+    else if (s == "--errores")
+      errores = true;
     else if (s.starts_with("--"))
       return uso();
     else
@@ -55,7 +64,9 @@ int main(int argc, char** argv) {
     o.empresa = static_cast<unsigned>(empresa);
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     if (importacion) testsupport::ponDirImportacion(*importacion);
-    if (tipos) testsupport::escribeTiposPorDefecto();
+    if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
+    if (limpia || errores) testsupport::escribeEmpresaLimpia();
+    if (errores) testsupport::siembraErrores();
     GSERVIDORES->CERRAR();
     resetCoreGlobals();
   } catch (const Error& e) {
