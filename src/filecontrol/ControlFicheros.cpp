@@ -83,6 +83,7 @@ int CONTROLFICHEROS::PROCESA(ui::Window* owner, const Value& flags, const Value&
 }
 
 int CONTROLFICHEROS::PROCESA(ui::Window* owner, std::optional<OpcionesControl> opciones, Date desde, Date hasta) {
+  owner_ = owner;
   // Without a company the dangerous-operation warning would not be asked.
   if (!hayEmpresa()) {
     MUESTRAERROR(owner, kSinEmpresa);
@@ -224,7 +225,7 @@ void CONTROLFICHEROS::INTERNOSFINAL() {
   if (!SIINTERNOS || registros.empty() || !tabla) return;
   // The dump of every record is in the report before any goes.
   if (ODOCUMENTO->escrituraFallida()) {
-    if (!avisadoInforme_) MUESTRAERROR(nullptr, kNoSeEscribeInforme);
+    if (!avisadoInforme_) MUESTRAERROR(owner_, kNoSeEscribeInforme);
     avisadoInforme_ = true;
     return;
   }

@@ -116,5 +116,6 @@ class CONTROLFICHEROS {
   std::string CFICHERO;
   Date DDESDE_;
   Date DHASTA_;
+  ui::Window* owner_ = nullptr;
   bool avisadoInforme_ = false;  // the "cannot write" box is shown once
 };

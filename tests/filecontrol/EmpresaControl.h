@@ -17,6 +17,7 @@
 #include "filecontrol/ControlFicheros.h"
 #include "ledger/TablasLedger.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Settings.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/LectorHtm.h"
 #include "support/producto/EmpresaErrores.h"
@@ -44,6 +45,9 @@ inline OpcionesControl todas() { return OpcionesControl::deLetras("SNSSSNSSSSSSS
 class EmpresaControl : public ::testing::Test {
  protected:
   EmpresaControl() {
+    // A killed run loses nothing committed without syncs; only a power cut
+    // would, and these tests cut no power.
+    setSyncCommits(false);
     GPARGEN = std::make_unique<RPARGEN>();
     GPARGEN->LEER();
   }

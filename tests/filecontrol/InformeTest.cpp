@@ -29,6 +29,9 @@ TEST_F(Informe, ACleanCompanyAnswersOneAndLeavesOnlyHeadBreakAndEnd) {
   EXPECT_EQ(v[1], "p Errores en ficheros");
   EXPECT_THAT(v.back(), StartsWith("p Actualizado el "));
   EXPECT_EQ(ui.progressLog().back(), "cierra");
+  EXPECT_THAT(ui.progressLog(), ::testing::Contains("principal Revisando los ficheros de " + GPARAMETROS->EMPRESA()));
+  EXPECT_THAT(ui.progressLog(), ::testing::Contains("texto Comprobando el fichero de cuentas"));
+  EXPECT_THAT(ui.progressLog(), ::testing::Contains("texto Comprobando el fichero de vencimientos"));
 }
 
 TEST_F(Informe, OneCheckWithTwoFaultsNumbersThemUnderOneBandAndAddsTheClosingText) {
@@ -122,6 +125,19 @@ TEST_F(Informe, WithDeletionConfirmedTheRepeatedAccountGoesAfterTheScan) {
   EXPECT_EQ(registros(3), 11);
   auto cuentas = GSERVIDORES->N<FCUENTAS>(3, Value(1));
   EXPECT_TRUE(cuentas->SEEK(Value("4300009")));
+}
+
+// Codes that only read alike (letters read as 0, digits past the plan) are
+// two accounts: reported, never deleted.
+TEST_F(Informe, WithDeletionAccountsThatOnlyReadAlikeStay) {
+  testsupport::escribeEmpresaLimpia();
+  testsupport::cuentaFc("ABC", "Letras uno");
+  testsupport::cuentaFc("ABD", "Letras dos");
+  testsupport::cuentaFc("0000000", "Ceros");
+  ui.answerNo("PROCESO MUY PELIGROSO");
+  EXPECT_EQ(corre(solo({&OpcionesControl::CUENTAS, &OpcionesControl::INTERNOS})), 2);
+  EXPECT_EQ(registros(3), 13);
+  EXPECT_THAT(informe(), ::testing::Not(::testing::Contains("p Solución propuesta : Error interno, se elimina.")));
 }
 
 TEST_F(Informe, CancellingAtTheDangerousOperationWarningWritesNothing) {
