@@ -159,6 +159,7 @@ int CONTROLFICHEROS::PROCESA(ui::Window* owner, std::optional<OpcionesControl> o
   ODOCUMENTO->CIERRA();
   pasa(Estado::Informe, Estado::Cerrado);
   FINMENSESPERA();
+  completo_ = true;
   return SIERRORES ? 2 : 1;
 }
 
@@ -265,6 +266,6 @@ void CONTROLFICHEROS::MUESTRAREGISTRO(JSERVER& tabla) {
 }
 
 void CONTROLFICHEROS::MUESTRA() {
-  if (CFICHERO.empty()) return;
+  if (!completo_) return;
   ui::presenter().openDocument(os::resolve(os::native(CFICHERO)));
 }

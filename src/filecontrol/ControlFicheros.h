@@ -69,8 +69,8 @@ class CONTROLFICHEROS {
   void INTERNOSERROR(const std::string& donde, const std::string& fallo);
   void INTERNOSFINAL();
   void MUESTRAREGISTRO(JSERVER& tabla);
-  // Opens the report with the desktop's default program (after a run that
-  // answered 1 or 2).
+  // Opens the report with the desktop's default program; nothing unless the
+  // run answered 1 or 2.
   void MUESTRA();
   const std::string& FICHERO() const { return CFICHERO; }
   Date DDESDE() const { return DDESDE_; }
@@ -117,5 +117,6 @@ class CONTROLFICHEROS {
   Date DDESDE_;
   Date DHASTA_;
   ui::Window* owner_ = nullptr;
+  bool completo_ = false;        // the run ended with 1 or 2
   bool avisadoInforme_ = false;  // the "cannot write" box is shown once
 };

@@ -207,9 +207,12 @@ TEST_F(Informe, AReportThatCannotBeCreatedStopsTheRunBeforeAnyCheck) {
   testsupport::cuentaFc("4300009", "Repetida");
   ASSERT_TRUE(os::makeDir(CONTROLFICHEROS::rutaInforme()));  // a folder where the file goes
   ui.answerNo("PROCESO MUY PELIGROSO");
-  EXPECT_EQ(corre(solo({&OpcionesControl::CUENTAS, &OpcionesControl::INTERNOS})), 0);
+  CONTROLFICHEROS c;
+  EXPECT_EQ(c.PROCESA(nullptr, solo({&OpcionesControl::CUENTAS, &OpcionesControl::INTERNOS})), 0);
+  c.MUESTRA();
   EXPECT_THAT(ui.texts(ui::MessageKind::Error),
               ElementsAre(std::string(kNoSeCreaInforme) + CONTROLFICHEROS::rutaInforme()));
+  EXPECT_EQ(ui.count(ui::MessageKind::Document), 0u);
   EXPECT_EQ(registros(3), 12);
   EXPECT_FALSE(ui.progress().open);
 }
