@@ -37,6 +37,7 @@ void DOCHTM::FW(std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       open_ = false;  // a failed write ends the document: no footer either
+      writeFailed_ = true;
       return;
     }
     done += static_cast<std::size_t>(n);

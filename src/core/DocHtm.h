@@ -38,10 +38,13 @@ class DOCHTM {
 
   bool abierto() const { return open_; }
   const std::string& fichero() const { return fileName_; }
+  // True once a write failed (disk full, I/O error): what followed is lost.
+  bool escrituraFallida() const { return writeFailed_; }
 
  private:
   int fd_ = -1;
   bool open_ = false;
   std::string fileName_;
   int depth_ = 0;
+  bool writeFailed_ = false;
 };

@@ -1,8 +1,11 @@
-// producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos]: writes an
-// empty product folder ("Comun", "Modelos", "tmp", "bin" and the company
-// folder) as the tests make it, and a small chart of accounts "bin/pgc". --importacion stores the transfer's import
-// folder in the company; --tipos adds the default VAT and operation types
-// that the customer and supplier imports need.
+// producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos] [--limpia]
+// [--errores]: writes an empty product folder ("Comun", "Modelos", "tmp",
+// "bin" and the company folder) as the tests make it, and a small chart of
+// accounts "bin/pgc". --importacion stores the transfer's import folder in
+// the company; --tipos adds the default VAT and operation types that the
+// customer and supplier imports need; --limpia fills a company whose file
+// control finds nothing, --errores the same with one fault of each kind the
+// file control reports.
 
 #include <iostream>
 #include <optional>
@@ -18,12 +21,13 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "support/producto/EmpresaDemostracion.h"
+#include "support/producto/EmpresaErrores.h"
 #include "support/producto/ProductoPrueba.h"
 
 namespace {
 
 int uso() {
-  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos]\n";
+  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos] [--limpia] [--errores]\n";
   return 2;
 }
 
@@ -33,12 +37,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> a;
   std::optional<std::string> importacion;
   bool tipos = false;
+  bool limpia = false;
+  bool errores = false;
   for (int i = 1; i < argc; ++i) {
     const std::string s = argv[i];
     if (s == "--importacion" && i + 1 < argc)
       importacion = argv[++i];
     else if (s == "--tipos")
       tipos = true;
+    else if (s == "--limpia")
+      limpia = true;
+    else if (s == "--errores")
+      errores = true;
     else if (s.starts_with("--"))
       return uso();
     else
@@ -58,7 +68,9 @@ int main(int argc, char** argv) {
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
     if (importacion) testsupport::ponDirImportacion(*importacion);
-    if (tipos) testsupport::escribeTiposPorDefecto();
+    if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
+    if (limpia || errores) testsupport::escribeEmpresaLimpia();
+    if (errores) testsupport::siembraErrores();
     GSERVIDORES->CERRAR();
     resetCoreGlobals();
   } catch (const Error& e) {

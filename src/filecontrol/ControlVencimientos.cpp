@@ -1,0 +1,74 @@
+// The check of due dates: each belongs to an invoice or a line of a
+// miscellaneous entry (else it is an internal error), has a number of its
+// own, an amount and, when it names one, an existing account.
+
+#include "core/Globals.h"
+#include "core/MensEspera.h"
+#include "core/Numeros.h"
+#include "core/Servidores.h"
+#include "core/tablas/TablasCore.h"
+#include "filecontrol/Avance.h"
+#include "filecontrol/ControlComun.h"
+#include "filecontrol/ControlFicheros.h"
+#include "ledger/TablasLedger.h"
+
+using namespace controlfich;
+
+void CONTROLFICHEROS::VENCIMIENTOS() {
+  MENSESPERATEXTO("Comprobando el fichero de vencimientos");
+  CTITULO = "Vencimientos";
+  auto vtos = GSERVIDORES->N<FVENCIMIENTOS>(kVencimientos, Value(1));
+  auto emitidas = GSERVIDORES->N<FEMITIDAS>(kEmitidas, Value(1));
+  auto recibidas = GSERVIDORES->N<FRECIBIDAS>(kRecibidas, Value(1));
+  auto lineas = GSERVIDORES->N<FEXAPUNTES>(kExapuntes, Value(1));
+  auto extras = GSERVIDORES->N<FEXTRAS>(kExtras, Value(1));
+  vtos->GOTOP();
+  AvanceControl avance(static_cast<std::int32_t>(vtos->RECCOUNT()));
+  INTERNOSINICIO(vtos);
+  double anterior = 0;
+  std::string etiquetaAnterior = kAnteriorCero;
+  std::int32_t i = 0;
+  while (!vtos->EOF_()) {
+    avance.registro(++i);
+    const std::string tipo = vtos->TIPO();
+    const double documento = vtos->TPNUMERO();
+    bool asignado = false;
+    std::string etiqueta;
+    if (tipo == "E") {
+      asignado = emitidas->SEEK(Value(documento));
+      etiqueta = "la factura emitida " + digitos(emitidas->CNUMERO()) + " de " + DToC(emitidas->FECHA());
+    } else if (tipo == "R") {
+      asignado = recibidas->SEEK(Value(documento));
+      etiqueta = "la factura recibida " + digitos(recibidas->CNUMERO()) + " de " + DToC(recibidas->FECHA());
+    } else if (tipo == "X") {
+      asignado = lineas->SEEK(Value(documento));
+      if (asignado) extras->SEEK(Value(lineas->EXTRA()));
+      etiqueta = "el mov. Extra " + AllTrim(extras->TEXTO()) + " de " + DToC(extras->FECHA());
+    }
+    if (!asignado) {
+      // The previous number stays the last assigned one's.
+      INTERNOSERROR("Registro : " + digitos(vtos->RECNO()), "no asignado a facturas ni extras");
+      vtos->SKIP(1);
+      continue;
+    }
+    const double numero = vtos->NUMERO();
+    if (numero == anterior)
+      ERROR(etiqueta, "está repetido en " + etiquetaAnterior, "intentar borrar uno de los dos");
+    if (ESCERO3(vtos->IMPORTE())) ERROR(etiqueta, "tiene un importe cero", "intentar borrarlo");
+    const std::string cuenta = vtos->CUENTA();
+    if (!RTrim(cuenta).empty()) {
+      OCUENTAS->SEEK(Value(cuenta));
+      if (OCUENTAS->EOF_())
+        ERROR(etiqueta, "tiene una cuenta asignada inexistente = " + cuenta, "modificar el vencimiento");
+    }
+    anterior = numero;
+    etiquetaAnterior = etiqueta;
+    vtos->SKIP(1);
+  }
+  INTERNOSFINAL();
+  recibidas->CLOSE();
+  emitidas->CLOSE();
+  lineas->CLOSE();
+  extras->CLOSE();
+  vtos->CLOSE();
+}

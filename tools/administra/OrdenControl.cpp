@@ -1,0 +1,118 @@
+// administra PRODUCT_FOLDER [--empresa N] control [--opciones SSNN...]
+//   [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--sin-informe]
+// The file control of the company: the options dialog (unless --opciones
+// gives the 20 letters), the run under its progress window, then the report
+// in the desktop's browser (unless --sin-informe). Prints the result (0, 1,
+// 2) and the report's path; exit 0 when the run ran, 1 when it was refused,
+// cancelled or failed, 2 on bad arguments. Options given with deletion
+// (flag 6) or renumbering (flag 20) need --confirmo, which answers the
+// dangerous-operation question "no" (go on); without it the order refuses.
+
+#include <iostream>
+#include <optional>
+
+#include "Administra.h"
+#include "filecontrol/ControlFicheros.h"
+#include "filecontrol/windows/VControlFicheros.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ProgressWindow.h"
+
+namespace {
+
+// The installed presenter, but the dangerous-operation question is answered
+// "no" (go on) without a box.
+class Confirmado : public ui::Presenter {
+ public:
+  explicit Confirmado(ui::Presenter& p) : p_(p) {}
+  void error(ui::Window* o, const std::string& t) override { p_.error(o, t); }
+  void information(ui::Window* o, const std::string& c, const std::string& t) override { p_.information(o, c, t); }
+  void warning(ui::Window* o, const std::string& c, const std::string& t) override { p_.warning(o, c, t); }
+  bool question(ui::Window* o, const std::string& c, const std::string& t) override {
+    if (t.starts_with("PROCESO MUY PELIGROSO")) return false;
+    return p_.question(o, c, t);
+  }
+  bool diagnostic(const std::string& t) override { return p_.diagnostic(t); }
+  ui::WarningAnswer warningDialog(ui::Window* o, const std::string& t) override { return p_.warningDialog(o, t); }
+  std::unique_ptr<ui::ProgressWindow> openProgress(ui::Window* o) override { return p_.openProgress(o); }
+  void processPendingEvents() override { p_.processPendingEvents(); }
+  bool openDocument(const std::string& path) override { return p_.openDocument(path); }
+  bool moveToTrash(const std::string& path) override { return p_.moveToTrash(path); }
+  std::unique_ptr<ui::Process> startProcess(const std::string& programa,
+                                            const std::vector<std::string>& args) override {
+    return p_.startProcess(programa, args);
+  }
+  std::optional<std::string> chooseFile(const ui::FileRequest& r) override { return p_.chooseFile(r); }
+  std::optional<std::string> chooseFolder(const ui::FolderRequest& r) override { return p_.chooseFolder(r); }
+  std::optional<std::uint32_t> chooseColour(ui::Window* o, std::uint32_t c) override { return p_.chooseColour(o, c); }
+  std::optional<ui::FontChoice> chooseFont(ui::Window* o, const ui::FontChoice& f) override {
+    return p_.chooseFont(o, f);
+  }
+  ui::ScreenMetrics screenMetrics() const override { return p_.screenMetrics(); }
+
+ private:
+  ui::Presenter& p_;
+};
+
+std::unique_ptr<QWidget> control(ContextoAdministra& c) {
+  std::optional<OpcionesControl> opciones;
+  Date desde, hasta;
+  bool informe = true;
+  bool confirmo = false;
+  const auto& a = c.argumentos;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool conValor = i + 1 < a.size();
+    if (a[i] == "--opciones" && conValor && Len(a[i + 1]) == OpcionesControl::kNumero) {
+      opciones = OpcionesControl::deLetras(a[++i]);
+    } else if ((a[i] == "--desde" || a[i] == "--hasta") && conValor) {
+      const Date d = CToD(a[i + 1]);
+      if (d.isEmpty()) {
+        std::cerr << "control: fecha no válida " << a[i + 1] << "\n";
+        c.estado = 2;
+        return nullptr;
+      }
+      (a[i] == "--desde" ? desde : hasta) = d;
+      ++i;
+    } else if (a[i] == "--confirmo") {
+      confirmo = true;
+    } else if (a[i] == "--sin-informe") {
+      informe = false;
+    } else {
+      std::cerr << "uso: control [--opciones SSNN... (20 letras)] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] "
+                   "[--confirmo] [--sin-informe]\n";
+      c.estado = 2;
+      return nullptr;
+    }
+  }
+  if (opciones && (opciones->INTERNOS || opciones->CORRAPEXTRAS) && !confirmo) {
+    std::cerr << "control: borrar errores internos o renumerar apuntes pide --confirmo\n";
+    c.estado = 1;
+    return nullptr;
+  }
+  instalaControlFicheros();
+  Confirmado confirmado(ui::presenter());
+  ui::Presenter* anterior = confirmo ? ui::install(&confirmado) : nullptr;
+  CONTROLFICHEROS control;
+  int r = 0;
+  try {
+    r = control.PROCESA(nullptr, opciones, desde, hasta);
+  } catch (...) {
+    if (confirmo) ui::install(anterior);
+    throw;
+  }
+  if (confirmo) ui::install(anterior);
+  std::cout << r << " " << control.FICHERO() << "\n";
+  if (r == 0) {
+    c.estado = 1;
+    return nullptr;
+  }
+  if (informe) control.MUESTRA();
+  return nullptr;
+}
+
+const bool registrada =
+    registraOrden({"control",
+                   "[--opciones SSNN...] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--sin-informe]", false, control});
+
+}  // namespace
