@@ -56,7 +56,11 @@ PAGINAPARGEN::PAGINAPARGEN(QWidget* parent, const gui::DialogResource& recurso, 
   built_ = gui::buildDialog(this, recurso, operaciones);
   // Static texts wrap as the dialog resources' do; group boxes lie under
   // the boxes they frame.
-  for (auto* l : findChildren<QLabel*>()) l->setWordWrap(true);
+  for (auto* l : findChildren<QLabel*>()) {
+    l->setWordWrap(true);
+    if (l->height() > 2 * l->fontMetrics().height())
+      l->setAlignment((l->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+  }
   for (auto* g : findChildren<QGroupBox*>()) g->lower();
 }
 

@@ -257,9 +257,6 @@ VPARGENMONEDA::VPARGENMONEDA(QWidget* parent, FORMPARGENMONEDA& formulario)
     : PAGINAPARGEN(parent, vParGenMoneda()), f_(formulario) {
   setObjectName(QStringLiteral("VPARGENMONEDA"));
   negrita({"FIXEDTEXT3", "FIXEDTEXT2", "FIXEDTEXT1", "FIXEDTEXT4"});
-  // The labels stand at the top of their tall boxes, as on the resource.
-  for (const char* n : {"FIXEDTEXT3", "FIXEDTEXT2", "FIXEDTEXT1", "FIXEDTEXT4"})
-    if (auto* l = qobject_cast<QLabel*>(control(n))) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   separador_ = sustituye(106, new QComboBox(this));
   llenaLista(separador_, listaSeparadores());
   TECLADODATOS();

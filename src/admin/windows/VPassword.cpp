@@ -108,6 +108,11 @@ void VPASSWORD::SETUP1(const std::string& esperada) {
   logica_.SETUP1(esperada);
   terminada_ = false;
   SETUP(200, std::nullopt, {}, "Entrada");
+  // The tools keep the desktop's colours, so that their captions read.
+  if (QWidget* barra = toolbar()) {
+    barra->setPalette(QPalette());
+    barra->setAutoFillBackground(true);
+  }
 }
 
 std::optional<bool> VPASSWORD::CONTROLERRORES() {
