@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <fstream>
+#include <sstream>
 
 #include "admin/windows/VParGen.h"
 #include "core/Globals.h"
@@ -164,6 +166,42 @@ TEST_F(VParGenTest, TheScreenSamplesFollowTheChosenColoursAndFont) {
   d.COMANDO(comandos_jddw::kCancelar);
   EXPECT_EQ(dlvConfDefecto().COLORFONDO, RGBCOLOR(255, 255, 255));
   EXPECT_EQ(dlvConfDefecto().TIPOLETRA, "MS Sans Serif");
+}
+
+TEST_F(VParGenTest, EscOrAltCAfterChangesTouchNothingAndAltAAccepts) {
+  const auto bytes = [this] {
+    std::ifstream f(pargen(), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  const std::string antes = bytes();
+  const std::string moneda = GMONEDA0;
+  for (const auto& [tecla, mod] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_C, Qt::AltModifier}}) {
+    VPARGEN d(nullptr);
+    d.SETUP(120);
+    gui::testing::showActive(&d);
+    d.paginaMoneda()->edicion(FALLOPARGEN::Campo::MONEDA0)->setText(QStringLiteral("Otra"));
+    d.paginaBase()->casilla("SIGLO")->setChecked(true);
+    QTest::mouseClick(qobject_cast<QPushButton*>(d.paginaVideo()->control("PORDEFECTO")), Qt::LeftButton);
+    d.TC()->setCurrentWidget(d.paginaMoneda());
+    d.paginaMoneda()->edicion(FALLOPARGEN::Campo::MONEDA2)->setFocus();
+    gui::testing::sendKey(&d, tecla, mod);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.ACEPTADO());
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_EQ(GMONEDA0, moneda);
+    EXPECT_FALSE(GPARGEN->SIGLO());
+  }
+  VPARGEN d(nullptr);
+  d.SETUP(120);
+  gui::testing::showActive(&d);
+  d.paginaMoneda()->edicion(FALLOPARGEN::Campo::MONEDA0)->setText(QStringLiteral(" Otra "));
+  d.paginaBase()->casilla("SIGLO")->setFocus();
+  gui::testing::sendKey(&d, Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(d.ACEPTADO());
+  EXPECT_EQ(GMONEDA0, "Otra");
+  EXPECT_EQ(guardado("MONEDA0"), "Otra");
 }
 
 TEST_F(VParGenTest, SnapshotsOfEachPage) {
