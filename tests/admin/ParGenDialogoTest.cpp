@@ -10,6 +10,8 @@
 #include "admin/ParGenDialogo.h"
 #include "core/Globals.h"
 #include "platform/os/Path.h"
+#include "platform/os/testing/FaultyFileSystem.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/ParametrosPrueba.h"
@@ -203,6 +205,38 @@ TEST_F(ParGenDialogoTest, KeysNoPageShowsSurviveTheSave) {
   EXPECT_EQ(guardado("PASS"), "Clave1");
   EXPECT_EQ(guardado("PARAMCONTROL"), "SNS");
   EXPECT_EQ(guardado("CLAVEAJENA"), "queda");
+}
+
+TEST_F(ParGenDialogoTest, ACutAtAnyPointOfTheSaveLeavesTheOldOrTheNewParametersWhole) {
+  guarda({{"MONEDA0", "Vieja", false}, {"OTRAS_1", "Uno·/bin/uno", false}});
+  const auto viejos = testsupport::leeRegistros(pargen());
+  bool nuevos = false;
+  int cortes = 0;
+  for (int corte = 1; corte < 400 && !nuevos; ++corte) {
+    SCOPED_TRACE(corte);
+    ++cortes;
+    FORMPARGEN f = abre();
+    f.MONEDA.MONEDA0 = "Nueva";
+    f.OTRAS.GRIDPONVALOR(2, "APLICACION", Value("Dos"));
+    f.OTRAS.GRIDPONVALOR(2, "COMANDO", Value("/opt/" + std::string(90, 'd')));
+    {
+      os::FaultyFileSystem fs(static_cast<std::uint64_t>(corte));
+      os::UseFileSystem uso(fs);
+      fs.crashAt(corte);
+      try {
+        f.GRABADATOS_(*GPARGEN, dlvConfDefecto());
+      } catch (const Error&) {
+      }
+    }
+    if (testsupport::leeRegistros(pargen()) == viejos) continue;
+    RPARGEN& p = leidos();
+    EXPECT_EQ(p.MONEDA0(), "Nueva");
+    EXPECT_EQ(p.OTRASAPLICACIONES()[0], (AplicacionExterna{"Uno", "/bin/uno"}));
+    EXPECT_EQ(p.OTRASAPLICACIONES()[1], (AplicacionExterna{"Dos", "/opt/" + std::string(90, 'd')}));
+    nuevos = true;
+  }
+  EXPECT_TRUE(nuevos) << "the save went through once the cuts were past it";
+  EXPECT_GT(cortes, 3) << "the cuts fell inside the save";
 }
 
 // ---- the General page
