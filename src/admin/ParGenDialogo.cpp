@@ -92,7 +92,8 @@ void FORMPARGEN::GRABADATOS_(RPARGEN& p, DLVCONFDEFECTO& d) {
   p.RECNUEFECHA(FACTURAS.RECNUEFECHA);
   p.ERVENCIMIENTOS(FACTURAS.ERVENCIMIENTOS);
   RPARGEN::DiasIva dias{};
-  for (std::size_t i = 0; i < 4; ++i) dias[i] = static_cast<int>(Val(FACTURAS.IVA[i]));
+  // A sign the edit let through would break the eight stored digits.
+  for (std::size_t i = 0; i < 4; ++i) dias[i] = static_cast<int>(std::fabs(Val(FACTURAS.IVA[i]))) % 100;
   p.DIASIVA(dias);
   p.EMIAJUSTE(FACTURAS.EMIAJUSTE);
   p.RECAJUSTE(FACTURAS.RECAJUSTE);

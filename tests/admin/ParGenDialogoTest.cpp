@@ -130,6 +130,7 @@ TEST_F(ParGenDialogoTest, SavingFollowsTheRulesOfEachField) {
       {"quarters of 0", [](FORMPARGEN& f) { f.FACTURAS.IVA = {"0", "0", "0", "0"}; }, "DIASIVA", "00000000"},
       {"quarters of 25", [](FORMPARGEN& f) { f.FACTURAS.IVA = {"25", "25", "25", "25"}; }, "DIASIVA", "25252525"},
       {"one quarter of 0", [](FORMPARGEN& f) { f.FACTURAS.IVA = {"20", "", "5", "30"}; }, "DIASIVA", "20000530"},
+      {"a signed quarter", [](FORMPARGEN& f) { f.FACTURAS.IVA = {"-5", "25", "25", "25"}; }, "DIASIVA", "05252525"},
       {"warning off", [](FORMPARGEN& f) { f.ADVIERTE.VTOSPAGADOS = false; }, "ADVVTOSPAGADOS", "N"},
       {"warning on", [](FORMPARGEN& f) { f.ADVIERTE.BANCOSENEXTRAS = true; }, "ADVBANCOSENEXTRAS", "<ninguno>"},
       {"issued adjustment", [](FORMPARGEN& f) { f.FACTURAS.EMIAJUSTE = "I"; }, "EMIAJUSTE", "I"},
@@ -142,6 +143,9 @@ TEST_F(ParGenDialogoTest, SavingFollowsTheRulesOfEachField) {
     acepta(f);
     EXPECT_EQ(guardado(c.clave), c.esperado);
   }
+  FORMPARGEN g = abre();
+  g.FACTURAS.IVA = {"20", "", "5", "30"};
+  acepta(g);
   EXPECT_EQ(leidos().DIASIVA(), (RPARGEN::DiasIva{20, 0, 5, 30}));
 }
 

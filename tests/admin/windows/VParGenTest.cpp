@@ -17,6 +17,7 @@
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/Modal.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/ParametrosPrueba.h"
 #include "support/producto/ProductoPrueba.h"
@@ -97,6 +98,20 @@ TEST_F(VParGenTest, EnterAndTheArrowsWalkThePageFields) {
   siglo->setFocus();
   QTest::keyClick(siglo, Qt::Key_Down);
   EXPECT_EQ(QApplication::focusWidget(), d.paginaBase()->casilla("PREGENTSUCESIVAS"));
+}
+
+TEST_F(VParGenTest, QuarterAndBackupFieldsTakeTwoDigitsAndNothingElse) {
+  VPARGEN d(nullptr);
+  d.SETUP(120);
+  gui::testing::showActive(&d);
+  d.TC()->setCurrentWidget(d.paginaFacturas());
+  KESTRALSLE* iva = d.paginaFacturas()->ODCIVA(1);
+  iva->setFocus();
+  iva->selectAll();
+  QTest::keyClicks(iva, "a1x23");
+  EXPECT_EQ(iva->TEXTVALUE(), "12");
+  QTest::mouseClick(qobject_cast<QPushButton*>(d.paginaFacturas()->control("DEFECTO")), Qt::LeftButton);
+  EXPECT_EQ(AllTrim(iva->TEXTVALUE()), "25");
 }
 
 TEST_F(VParGenTest, TypingInTheDeclarationGridEditsRowsCToJOnly) {
