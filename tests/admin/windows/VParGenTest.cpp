@@ -137,6 +137,21 @@ TEST_F(VParGenTest, TypingInTheDeclarationGridEditsRowsCToJOnly) {
   EXPECT_EQ(guardado("DECLTERC_A"), "No declarable");
 }
 
+TEST_F(VParGenTest, ClosingWithACellStillInItsEditorStoresNothing) {
+  {
+    VPARGEN d(nullptr);
+    d.SETUP(120);
+    gui::testing::showActive(&d);
+    d.TC()->setCurrentWidget(d.paginaOtras());
+    JGRIDE* g = d.paginaOtras()->ODCDLV();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Z);
+    ASSERT_NE(g->editorCelda(), nullptr);
+  }
+  EXPECT_EQ(GPARGEN->OTRASAPLICACIONES()[0], AplicacionExterna{});
+  EXPECT_EQ(guardado("OTRAS_1"), "<ninguno>");
+}
+
 TEST_F(VParGenTest, ACommandChosenForAnApplicationIsStoredWithItsName) {
   VPARGEN d(nullptr);
   d.SETUP(120);
