@@ -14,10 +14,11 @@
 
 namespace {
 
-// The decimal text of a number, as short as reads back the same.
+// The decimal text of a number, as short as reads back the same; never in
+// exponent form, which the reading would stop at ("1e-05" reads as 1).
 std::string textoNumero(double n) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
   return std::string(buf, r.ptr);
 }
 

@@ -292,6 +292,16 @@ TEST_F(ParGenTest, Warnings) {
   }
 }
 
+TEST_F(ParGenTest, ASmallRateIsStoredInPlainDigitsAndReadsBackTheSame) {
+  for (const double cambio : {0.00001, 0.0001234, 166.386, 1e6}) {
+    RPARGEN& p = leidos();
+    p.CAMBIO02(cambio);
+    p.GRABAR();
+    EXPECT_EQ(valorGuardado("CAMBIO02").find('e'), std::string::npos) << valorGuardado("CAMBIO02");
+    EXPECT_DOUBLE_EQ(leidos().CAMBIO02(), cambio);
+  }
+}
+
 TEST(DlvConfDefectoTest, FactoryValuesAndFont) {
   DLVCONFDEFECTO d;
   EXPECT_TRUE(d.SIICOCONFIGURACION);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Administra.h"
+#include "admin/windows/VPassword.h"
 #include "app/Aplicacion.h"
 #include "app/Entorno.h"
 #include "platform/os/Path.h"
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
   o.maximizada = orden->second.maximizada;
   // Qt reads the command line too; it gets only the program's name.
   int qtArgc = 1;
-  const int estado = APPSTART(qtArgc, argv, o, [&](std::function<void()> alCerrar) {
+  const int estado = APPSTART(qtArgc, argv, o, [&](std::function<void()> alCerrar) -> std::unique_ptr<QWidget> {
+    // The entry password before any window: refused, nothing opens and
+    // APPSTART closes every table.
+    if (!ENTRADAADMINISTRACION(nullptr)) {
+      contexto.estado = 1;
+      return nullptr;
+    }
     contexto.alCerrar = std::move(alCerrar);
     return orden->second.abre(contexto);
   });

@@ -1,0 +1,123 @@
+#include "admin/ParGenDialogo.h"
+
+#include <cmath>
+
+#include "core/Globals.h"
+#include "core/Monedas.h"
+#include "platform/runtime/Number.h"
+#include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+std::string textoEntero(long long n) { return std::to_string(n); }
+
+std::int16_t copias(const std::string& texto) {
+  const double v = std::fabs(Val(texto));
+  return static_cast<std::int16_t>(v > 32767 ? 32767 : v);
+}
+}  // namespace
+
+void FORMPARGEN::POSTINIT(const RPARGEN& p, const DLVCONFDEFECTO& d) {
+  BASE.SIGLO = p.SIGLO();
+  BASE.PREGENTSUCESIVAS = p.PREGENTSUCESIVAS();
+  BASE.BUSQRAPCLPR = p.BUSQRAPCLPR();
+  BASE.SITESPLANTINI = p.SITESPLANTINI();
+  BASE.IAEMITIDAS = p.SIIAEMITIDAS();
+  BASE.IARECIBIDAS = p.SIIARECIBIDAS();
+  BASE.IAEXTRAS = p.SIIAEXTRAS();
+  BASE.IATESORERIA = p.SIIATESORERIA();
+  BASE.IAALBEMI = p.SIIAALBEMI();
+  BASE.IAALBREC = p.SIIAALBREC();
+  BASE.IAALBPRE = p.SIIAALBPRE();
+  BASE.IAALBPED = p.SIIAALBPED();
+  BASE.SIFACTURACION = p.SIFACTURACION();
+  BASE.SIANALITICA = p.SIANALITICA();
+  BASE.LEER(p.DECLTERCEROS());
+
+  FACTURAS.FACTNUEPAGOS = p.FACTNUEPAGOS();
+  FACTURAS.RECNUEFECHA = p.RECNUEFECHA();
+  FACTURAS.ERVENCIMIENTOS = p.ERVENCIMIENTOS();
+  for (std::size_t i = 0; i < 4; ++i) FACTURAS.IVA[i] = textoEntero(p.DIASIVA()[i]);
+  FACTURAS.EMIAJUSTE = valorEnLista(ERCONTRAS("E"), p.EMIAJUSTE());
+  FACTURAS.RECAJUSTE = valorEnLista(ERCONTRAS("R"), p.RECAJUSTE());
+  FACTURAS.RECAJUSTEIRPF = valorEnLista(ERCONTRAS("R"), p.RECAJUSTEIRPF());
+
+  MONEDA.MONEDA0 = p.MONEDA0();
+  MONEDA.MONEDA2 = p.MONEDA2();
+  MONEDA.CAMBIO02 = textoCambio(p.CAMBIO02(), GSIGNODECIMAL);
+  MONEDA.SEPARADOR = valorEnLista(listaSeparadores(), p.SIGNODECIMAL());
+
+  ADVIERTE.VTOSPAGADOS = p.ADVVTOSPAGADOS();
+  ADVIERTE.BANCOSENEXTRAS = p.ADVBANCOSENEXTRAS();
+
+  CS.DIARIAS = textoEntero(p.CSDIARIAS());
+  CS.SEMANALES = textoEntero(p.CSSEMANALES());
+  CS.MENSUALES = textoEntero(p.CSMENSUALES());
+  CS.ANUALES = textoEntero(p.CSANUALES());
+  CS.RESRAPIDOS = textoEntero(p.RESRAPIDOS());
+
+  VIDEO.LEER(p, d);
+  OTRAS.LEER(p.OTRASAPLICACIONES());
+}
+
+std::optional<FALLOPARGEN> FORMPARGEN::CONTROLERRORES() const {
+  using Campo = FALLOPARGEN::Campo;
+  if (AllTrim(MONEDA.MONEDA0).empty())
+    return FALLOPARGEN{"No se ha indicado el nombre de la moneda sin decimales", Campo::MONEDA0};
+  if (AllTrim(MONEDA.MONEDA2).empty())
+    return FALLOPARGEN{"No se ha indicado el nombre de la moneda con dos decimales", Campo::MONEDA2};
+  if (leeCambio(MONEDA.CAMBIO02) < 0.00001)
+    return FALLOPARGEN{"La relación de cambio entre monedas ha de ser mayor de cero", Campo::CAMBIO02};
+  return std::nullopt;
+}
+
+void FORMPARGEN::GRABADATOS_(RPARGEN& p, DLVCONFDEFECTO& d) {
+  p.SIGLO(BASE.SIGLO);
+  p.PREGENTSUCESIVAS(BASE.PREGENTSUCESIVAS);
+  p.BUSQRAPCLPR(BASE.BUSQRAPCLPR);
+  p.SITESPLANTINI(BASE.SITESPLANTINI);
+  p.SIIAEMITIDAS(BASE.IAEMITIDAS);
+  p.SIIARECIBIDAS(BASE.IARECIBIDAS);
+  p.SIIAEXTRAS(BASE.IAEXTRAS);
+  p.SIIATESORERIA(BASE.IATESORERIA);
+  p.SIIAALBEMI(BASE.IAALBEMI);
+  p.SIIAALBREC(BASE.IAALBREC);
+  p.SIIAALBPRE(BASE.IAALBPRE);
+  p.SIIAALBPED(BASE.IAALBPED);
+  p.DECLTERCEROS(BASE.DECLTERCEROS());
+  p.SIFACTURACION(BASE.SIFACTURACION);
+  p.SIANALITICA(BASE.SIANALITICA);
+
+  p.FACTNUEPAGOS(FACTURAS.FACTNUEPAGOS);
+  p.RECNUEFECHA(FACTURAS.RECNUEFECHA);
+  p.ERVENCIMIENTOS(FACTURAS.ERVENCIMIENTOS);
+  RPARGEN::DiasIva dias{};
+  // A sign the edit let through would break the eight stored digits.
+  for (std::size_t i = 0; i < 4; ++i) dias[i] = static_cast<int>(std::fabs(Val(FACTURAS.IVA[i]))) % 100;
+  p.DIASIVA(dias);
+  p.EMIAJUSTE(FACTURAS.EMIAJUSTE);
+  p.RECAJUSTE(FACTURAS.RECAJUSTE);
+  p.RECAJUSTEIRPF(FACTURAS.RECAJUSTEIRPF);
+
+  p.MONEDA0(AllTrim(MONEDA.MONEDA0));
+  p.MONEDA2(AllTrim(MONEDA.MONEDA2));
+  p.CAMBIO02(leeCambio(MONEDA.CAMBIO02));
+  if (!MONEDA.SEPARADOR.empty()) p.SIGNODECIMAL(MONEDA.SEPARADOR);
+
+  p.ADVVTOSPAGADOS(ADVIERTE.VTOSPAGADOS);
+  p.ADVBANCOSENEXTRAS(ADVIERTE.BANCOSENEXTRAS);
+
+  p.CSDIARIAS(copias(CS.DIARIAS));
+  p.CSSEMANALES(copias(CS.SEMANALES));
+  p.CSMENSUALES(copias(CS.MENSUALES));
+  p.CSANUALES(copias(CS.ANUALES));
+  p.RESRAPIDOS(copias(CS.RESRAPIDOS));
+  if (p.RESRAPIDOS() < 1) p.RESRAPIDOS(5);
+
+  VIDEO.GRABAR(p, d);
+  p.OTRASAPLICACIONES(OTRAS.GRABAR());
+
+  p.GRABAR();
+  setCentury(p.SIGLO());
+  MONEDAS(p.MONEDA0(), p.MONEDA2(), p.CAMBIO02());
+}

@@ -1,0 +1,11 @@
+// administra PRODUCT_FOLDER contraseña: the change of the entry password;
+// an accepted new one is stored in "Pargen" at once.
+#include "Administra.h"
+#include "admin/windows/VPassword.h"
+
+namespace {
+const bool registrada = registraOrden({"contraseña", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
+                                         CAMBIAPASSWORD(nullptr);
+                                         return nullptr;
+                                       }});
+}  // namespace
