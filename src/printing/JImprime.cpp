@@ -298,7 +298,8 @@ std::vector<std::string> JIMPRIME::DIVPALABRAS(const std::string& texto) {
     else t = t.substr(blancos);
   }
   std::vector<std::string> palabras;
-  for (const Value& v : ADIVPALABRAS(t, " ").items()) palabras.push_back(v.toText());
+  const Array partes = ADIVPALABRAS(t, " ");
+  for (const Value& v : partes.items()) palabras.push_back(v.toText());
   if (!palabras.empty() && blancos > 0) palabras[0] = std::string(blancos, ' ') + palabras[0];
   return palabras;
 }
@@ -354,7 +355,8 @@ void JIMPRIME::IMPRIMEBLOQUE(const std::string& texto, double fila, double colum
   const long x = entero(X(columna, 6));
   long presupuesto = entero(presupuestoInicial);
   const long paso = static_cast<long>(altoCelda_) + static_cast<long>(despY_);
-  for (const Value& p : ADIVPALABRAS(texto, "\r\n").items()) {
+  const Array parrafos = ADIVPALABRAS(texto, "\r\n");
+  for (const Value& p : parrafos.items()) {
     const long usadas = IMPRIMEFRASE(p.toText(), y, x, ancho, static_cast<int>(alineacion), presupuesto);
     presupuesto -= usadas;
     if (presupuesto <= 0) break;
