@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QPrinterInfo>
+
 #include "platform/gui/PrintDevices.h"
 #include "printing/DemostracionRejilla.h"
 #include "support/TempDir.h"
@@ -139,6 +141,23 @@ TEST_F(RejillaPdf, ABlankJobWritesNoFile) {
   JIMPRIME j(nada, "Nada", dispositivo, fuenteDemostracion(), 60, 80);
   EXPECT_EQ(j.START(), ResultadoImpresion::NadaImpreso);
   EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a default printer the printer cannot be opened, and the engine
+// says so through ISVALID instead of failing later.
+TEST(ImpresoraPorDefecto, WithoutAPrinterTheEngineIsNotValid) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
+  struct Nada : PropietarioImpresion {
+    Array ordenesPagina(const std::string&) override { return Array{Array{4}}; }
+  } nada;
+  gui::PrinterPrintDevice dispositivo;
+  JIMPRIME j(nada, "Nada", dispositivo, fuenteDemostracion(), 60, 80);
+  EXPECT_FALSE(j.ISVALID());
+  EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
 }
 
 }  // namespace
