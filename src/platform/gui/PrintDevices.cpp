@@ -1,6 +1,7 @@
 #include "platform/gui/PrintDevices.h"
 
 #include <QFile>
+#include <cstdio>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -115,7 +116,10 @@ bool PainterPrintDevice::endJob() { return painter_.end(); }
 // --- a PDF file ------------------------------------------------------------------
 
 PdfPrintDevice::PdfPrintDevice(const std::string& path)
-    : PainterPrintDevice(nullptr), path_(path), writer_(std::make_unique<QPdfWriter>(qs(path))) {
+    : PainterPrintDevice(nullptr),
+      path_(path),
+      partial_(path + ".part"),
+      writer_(std::make_unique<QPdfWriter>(qs(partial_))) {
   device_ = writer_.get();
   writer_->setResolution(600);
   writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
@@ -129,13 +133,17 @@ bool PdfPrintDevice::open(const std::string& jobName) {
 }
 
 bool PdfPrintDevice::endJob() {
-  if (!PainterPrintDevice::endJob()) return false;
-  return QFile::exists(qs(path_));
+  if (!PainterPrintDevice::endJob()) {
+    QFile::remove(qs(partial_));
+    return false;
+  }
+  // Only a finished file takes the name (a rename replaces at once).
+  return std::rename(partial_.c_str(), path_.c_str()) == 0;
 }
 
 void PdfPrintDevice::abortJob() {
   if (painter_.isActive()) painter_.end();
-  QFile::remove(qs(path_));
+  QFile::remove(qs(partial_));
 }
 
 // --- the default printer ---------------------------------------------------------

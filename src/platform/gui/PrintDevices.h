@@ -43,6 +43,8 @@ class PainterPrintDevice : public ui::PrintDevice {
   QFont font_;
 };
 
+// The file is written as path + ".part" and takes its name only when the
+// job ends, so a killed job never leaves a half PDF under the name.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
   explicit PdfPrintDevice(const std::string& path);
@@ -52,6 +54,7 @@ class PdfPrintDevice : public PainterPrintDevice {
 
  private:
   std::string path_;
+  std::string partial_;
   std::unique_ptr<QPdfWriter> writer_;
 };
 

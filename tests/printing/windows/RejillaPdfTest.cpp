@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,6 +161,40 @@ TEST(ImpresoraPorDefecto, WithoutAPrinterTheEngineIsNotValid) {
   JIMPRIME j(nada, "Nada", dispositivo, fuenteDemostracion(), 60, 80);
   EXPECT_FALSE(j.ISVALID());
   EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
+}
+
+}  // namespace
+
+namespace {
+
+// Run only as the child of the test below: prints pages until it kills
+// itself in the middle of the job.
+TEST(PdfMatado, DISABLED_Hijo) {
+  const char* ruta = std::getenv("VRK_PDF_HIJO");
+  ASSERT_NE(ruta, nullptr);
+  struct Muere : PropietarioImpresion {
+    int pagina = 0;
+    Array ordenesPagina(const std::string&) override {
+      if (++pagina == 4) raise(SIGKILL);
+      return Array{Array{1, "Página", 1, 1, 10, 2, Value()}};
+    }
+  } muere;
+  gui::PdfPrintDevice dispositivo(ruta);
+  JIMPRIME j(muere, "Matado", dispositivo, fuenteDemostracion(), 60, 80);
+  j.START();
+}
+
+TEST(PdfMatado, AKilledJobLeavesNoFileUnderTheName) {
+  testsupport::TempDir dir;
+  const std::string pdf = dir.file("matado.pdf");
+  const std::string orden = "VRK_PDF_HIJO='" + pdf +
+                            "' QT_QPA_PLATFORM=offscreen /proc/" + std::to_string(getpid()) +
+                            "/exe --gtest_also_run_disabled_tests --gtest_filter=PdfMatado.DISABLED_Hijo"
+                            " > /dev/null 2>&1";
+  const int estado = std::system(orden.c_str());
+  EXPECT_NE(estado, 0);
+  EXPECT_TRUE(std::filesystem::exists(pdf + ".part"));  // the child did write
+  EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 }  // namespace
