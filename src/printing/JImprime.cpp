@@ -1,8 +1,12 @@
 #include "printing/JImprime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "controls/BibliotecaImagen.h"
 #include "core/Ficheros.h"
+#include "core/Globals.h"
 #include "core/Texto.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
@@ -438,7 +442,14 @@ std::string CONVIERTEIMG2BMP(const std::string& fichero) {
   const DATOSFICHERO datos(fichero);
   if (datos.SIZE == 0) return "";
   if (datos.EXTENSION == "BMP") return fichero;
-  // Other picture kinds need the image library, which nothing attaches:
-  // they are not printed.
-  return "";
+  // Other picture kinds go through the image library; with none attached
+  // (the default) they are not printed. The scratch BMP stays.
+  static const char* const kOtras[] = {"PNG", "JPG", "TIF", "PCT", "DIB", "TGA", "PCX"};
+  if (std::find(std::begin(kOtras), std::end(kOtras), datos.EXTENSION) == std::end(kOtras)) return "";
+  const auto leida = ZDIBLEEPTR(fichero);
+  if (!leida || leida->imagen == 0) return "";
+  const std::string nombre = FICHEROTEMPORAL(GDIRTEMPORAL, "BMP");
+  HLIBIMAGEN().IMGGRABABMP(leida->imagen, nombre);
+  HLIBIMAGEN().IMGLIBERA(leida->imagen);
+  return nombre;
 }

@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "BmpPrueba.h"
+#include "controls/BibliotecaImagen.h"
+#include "core/Globals.h"
 #include "platform/ui/RecordingPrintDevice.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -459,6 +463,48 @@ TEST(JImprimeGraficos, PicturesCoverTheirCellsAndAreReleasedAfterTheJob) {
   EXPECT_EQ(dibujos[1].at, (PrintPoint{400, 100 * (60 - 3)}));  // natural size below row 3's bottom... edge
   EXPECT_EQ(dibujos[1].width, 0);
   EXPECT_EQ(j.graficos(), 0u);
+}
+
+// An image library that reads anything and writes one fixed BMP.
+class BibliotecaPrueba : public BibliotecaImagen {
+ public:
+  BibliotecaPrueba() : anterior_(ponBibliotecaImagen(this)) {}
+  ~BibliotecaPrueba() override { ponBibliotecaImagen(anterior_); }
+  HandleImagen IMGLEEMEMORIA(const BloqueImagen&, std::size_t) override { return 7; }
+  int IMGGRABABMP(HandleImagen imagen, const std::string& ruta) override {
+    EXPECT_EQ(imagen, 7);
+    std::ofstream(ruta, std::ios::binary)
+        << bmpprueba::escribe(bmpprueba::Bmp{40, 24, 1, 1, false, {}, {0x00FF00}, 0, 0});
+    return 1;
+  }
+  int IMGLIBERA(HandleImagen) override { return ++liberadas; }
+  int liberadas = 0;
+
+ private:
+  BibliotecaImagen* anterior_;
+};
+
+TEST(JImprimeGraficos, OtherPictureKindsPrintOnlyThroughTheImageLibrary) {
+  testsupport::TempDir dir;
+  const std::string temporal = GDIRTEMPORAL;
+  GDIRTEMPORAL = dir.path() + "/";
+  const std::string jpg = dir.write("foto.JPG", "JFIF datos");
+  const std::string gif = dir.write("foto.gif", "GIF89a");
+  Propietario p;
+  Dispositivo d;
+  JIMPRIME j(p, "prueba", d, Value(), 60, 80);
+  EXPECT_EQ(j.LEEGRAFICO(jpg), 0);  // no library attached
+  {
+    BibliotecaPrueba biblioteca;
+    EXPECT_EQ(j.LEEGRAFICO(jpg), 1);
+    EXPECT_EQ(j.LEEGRAFICO(gif), 0);  // not a kind it converts
+    EXPECT_EQ(biblioteca.liberadas, 1);
+  }
+  int temporales = 0;  // the scratch BMP stays
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    temporales += e.path().filename().string().rfind("T_", 0) == 0 && e.path().extension() == ".BMP";
+  EXPECT_EQ(temporales, 1);
+  GDIRTEMPORAL = temporal;
 }
 
 }  // namespace
