@@ -423,7 +423,7 @@ int JIMPRIME::LEEGRAFICO(const std::string& fichero) {
   if (ruta.empty()) return 0;
   auto imagen = QOZREADBMPFILE2DIB(ruta);
   if (!imagen) return 0;
-  graficos_.push_back(std::move(imagen));
+  graficos_.push_back(imagen->paraDispositivo());
   return static_cast<int>(graficos_.size());
 }
 
@@ -434,7 +434,7 @@ void JIMPRIME::IMPRIMEGRAFICO(double numero, double fila, double columna, double
   const long y = entero(Y(fila - alto, 3));
   const long w = entero(ancho * anchoCelda_);
   const long h = entero(alto * altoCelda_);
-  DRAWPICTURE(imagen->bytes(), {static_cast<int>(x), static_cast<int>(y)}, static_cast<int>(w),
+  DRAWPICTURE(imagen, {static_cast<int>(x), static_cast<int>(y)}, static_cast<int>(w),
               static_cast<int>(h));
 }
 

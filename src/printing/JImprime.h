@@ -119,7 +119,7 @@ class JIMPRIME : public PRINTER {
   std::size_t fuenteActual_ = 0;  // 1-based; 0 before any is set
   std::vector<ui::PrintFont> fuentes_;
   std::vector<ESPECFUENTE> especs_;
-  std::vector<std::shared_ptr<const ImagenBmp>> graficos_;
+  std::vector<ui::PrintPicture> graficos_;  // as the device draws them
   std::string selector_ = "ORDENESIMPRESION";
 };
 

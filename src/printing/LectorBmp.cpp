@@ -150,6 +150,40 @@ std::optional<std::vector<std::uint32_t>> ImagenBmp::decodifica() const {
   return out;
 }
 
+std::vector<unsigned char> codificaBmp24(int ancho, int alto, const std::vector<std::uint32_t>& pixeles) {
+  const std::size_t fila = ((static_cast<std::size_t>(ancho) * 24 + 31) / 32) * 4;
+  std::vector<unsigned char> b(54 + fila * alto, 0);
+  auto pon32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  pon32(2, static_cast<std::uint32_t>(b.size()));
+  pon32(10, 54);
+  pon32(14, 40);
+  pon32(18, static_cast<std::uint32_t>(ancho));
+  pon32(22, static_cast<std::uint32_t>(alto));
+  b[26] = 1;
+  b[28] = 24;
+  pon32(34, static_cast<std::uint32_t>(fila * alto));
+  for (int y = 0; y < alto; ++y)
+    for (int x = 0; x < ancho; ++x) {
+      const std::uint32_t p = pixeles[static_cast<std::size_t>(y) * ancho + x];
+      const std::size_t at = 54 + static_cast<std::size_t>(alto - 1 - y) * fila + 3 * static_cast<std::size_t>(x);
+      b[at] = static_cast<unsigned char>(p & 0xFF);
+      b[at + 1] = static_cast<unsigned char>((p >> 8) & 0xFF);
+      b[at + 2] = static_cast<unsigned char>((p >> 16) & 0xFF);
+    }
+  return b;
+}
+
+std::shared_ptr<const std::vector<unsigned char>> ImagenBmp::paraDispositivo() const {
+  if (cabecera_.tamanoCabecera != 52 && cabecera_.tamanoCabecera != 56) return bytes_;
+  const auto pixeles = decodifica();
+  if (!pixeles) return bytes_;
+  return std::make_shared<const std::vector<unsigned char>>(codificaBmp24(cabecera_.ancho, cabecera_.alto, *pixeles));
+}
+
 std::shared_ptr<const ImagenBmp> QOZREADBMPFILE2DIB(const std::string& fichero) {
   std::string nombre = AllTrim(fichero);
   if (nombre.find('.') == std::string::npos) nombre += ".BMP";

@@ -50,11 +50,18 @@ class ImagenBmp {
   // Pixels 0xAARRGGBB, row by row from the top; none for the compressed
   // kinds (run lengths), which only the device's decoder draws.
   std::optional<std::vector<std::uint32_t>> decodifica() const;
+  // The BMP a device draws: the file itself, or, for the 52- and 56-byte
+  // headers that common decoders refuse, the same pixels as a 24-bit BMP.
+  std::shared_ptr<const std::vector<unsigned char>> paraDispositivo() const;
 
  private:
   std::shared_ptr<const std::vector<unsigned char>> bytes_;
   CabeceraBmp cabecera_;
 };
+
+// A bottom-up 24-bit BMP with a 40-byte header of w x h pixels given from
+// the top row (0xAARRGGBB; alpha dropped).
+std::vector<unsigned char> codificaBmp24(int ancho, int alto, const std::vector<std::uint32_t>& pixeles);
 
 // The picture of a file: the name trimmed and given ".BMP" when it holds no
 // full stop at all, found without regard to letter case; null when it cannot
