@@ -460,7 +460,7 @@ TEST(JImprimeGraficos, PicturesCoverTheirCellsAndAreReleasedAfterTheJob) {
   EXPECT_EQ(dibujos[0].at, (PrintPoint{0, 100 * (60 - 8)}));  // rows 9 to 12
   EXPECT_EQ(dibujos[0].width, 1000);
   EXPECT_EQ(dibujos[0].height, 400);
-  EXPECT_EQ(dibujos[1].at, (PrintPoint{400, 100 * (60 - 3)}));  // natural size below row 3's bottom... edge
+  EXPECT_EQ(dibujos[1].at, (PrintPoint{400, 100 * (60 - 3)}));  // natural size, hanging from row 3's bottom edge
   EXPECT_EQ(dibujos[1].width, 0);
   EXPECT_EQ(j.graficos(), 0u);
 }
