@@ -48,6 +48,13 @@ class BibliotecaImagen {
     return 0;
   }
   virtual int IMGLIBERA(HandleImagen imagen) { (void)imagen; return 0; }
+  // Writes the picture as a BMP file at ruta (the printing's conversion of
+  // other picture kinds); its answer is not used.
+  virtual int IMGGRABABMP(HandleImagen imagen, const std::string& ruta) {
+    (void)imagen;
+    (void)ruta;
+    return 0;
+  }
 };
 
 // The library in force (never null).

@@ -171,12 +171,16 @@ std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::u
 
 std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const ui::FontChoice& initial) {
   bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, makeFont(initial.face, initial.points, initial.bold, initial.italic),
-                                            widgetOf(owner));
+  QFont start;
+  if (!initial.face.empty()) {
+    start = makeFont(initial.face, initial.points, initial.bold, initial.italic);
+    start.setUnderline(initial.underline);
+  }
+  const QFont chosen = QFontDialog::getFont(&ok, start, widgetOf(owner));
   if (!ok) return std::nullopt;
   const QFontInfo info(chosen);
   return ui::FontChoice{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
-                        chosen.weight() >= QFont::Bold, chosen.italic()};
+                        chosen.weight() >= QFont::Bold, chosen.italic(), chosen.underline()};
 }
 
 ui::ScreenMetrics QtPresenter::screenMetrics() const {

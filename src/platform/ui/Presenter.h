@@ -52,6 +52,7 @@ struct FontChoice {
   int points = 0;
   bool bold = false;
   bool italic = false;
+  bool underline = false;
   bool operator==(const FontChoice&) const = default;
 };
 
@@ -125,6 +126,7 @@ class Presenter {
   virtual std::optional<std::string> chooseFolder(const FolderRequest& request) = 0;
   // Colours are Windows colour references (R + 256 G + 65536 B).
   virtual std::optional<std::uint32_t> chooseColour(Window* owner, std::uint32_t initial) = 0;
+  // An initial choice with an empty face preselects nothing.
   virtual std::optional<FontChoice> chooseFont(Window* owner, const FontChoice& initial) = 0;
 
   // --- the screen

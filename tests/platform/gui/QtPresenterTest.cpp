@@ -171,12 +171,14 @@ TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
     QFont f = d->currentFont();
     f.setPointSize(14);
     f.setBold(true);
+    f.setUnderline(true);
     d->setCurrentFont(f);
     d->accept();
   });
   const auto font = p.chooseFont(nullptr, {"Arial", 10, false, false});
   ASSERT_TRUE(font.has_value());
   EXPECT_EQ(font->points, 14);
+  EXPECT_TRUE(font->underline);
   EXPECT_FALSE(font->face.empty());
   gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(p.chooseFont(nullptr, {"Arial", 10, false, false}), std::nullopt);

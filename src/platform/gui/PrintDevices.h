@@ -1,0 +1,74 @@
+#pragma once
+// The Qt print devices: the desktop's default printer (QPrinter) and a PDF
+// file (QPdfWriter at 600 dpi, A4, 5 mm margins, a printer's unprintable
+// edge). Both paint with one QPainter in device pixels and map page space
+// (y upward from the bottom of the printable area) with y' = height - y.
+// Fonts are measured on the device itself, never at screen resolution, and
+// are asked of fontconfig by the face they name: print fonts never go
+// through the screen's face mapping. GUI thread only; a QGuiApplication
+// must exist.
+
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "platform/ui/PrintDevice.h"
+
+namespace gui {
+
+// The QFont of a print font on a device of dpi units per inch.
+QFont printFont(const ui::PrintFont& font, int dpi);
+
+class PainterPrintDevice : public ui::PrintDevice {
+ public:
+  ui::PrintSize printableArea() const override;
+  int logPixelsY() const override;
+  void selectFont(const ui::PrintFont& font) override;
+  ui::PrintSize textExtent(const std::string& text) override;
+  bool startJob() override;
+  void drawText(ui::PrintPoint lowerLeft, const std::string& text) override;
+  void drawLine(ui::PrintPoint from, ui::PrintPoint to, const ui::PrintPen& pen) override;
+  void drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint topLeft, int width, int height) override;
+  void newPage() override;
+  bool endJob() override;
+
+ protected:
+  explicit PainterPrintDevice(QPagedPaintDevice* device) : device_(device) {}
+  QPagedPaintDevice* device_;
+  QPainter painter_;
+  QFont font_;
+};
+
+// The file is written as path + ".part" and takes its name only when the
+// job ends, so a killed job never leaves a half PDF under the name.
+class PdfPrintDevice : public PainterPrintDevice {
+ public:
+  explicit PdfPrintDevice(const std::string& path);
+  bool open(const std::string& jobName) override;
+  bool endJob() override;
+  void abortJob() override;
+
+ private:
+  std::string path_;
+  std::string partial_;
+  std::unique_ptr<QPdfWriter> writer_;
+};
+
+class PrinterPrintDevice : public PainterPrintDevice {
+ public:
+  // orientation: 1 portrait, 2 landscape.
+  explicit PrinterPrintDevice(int orientation = 1);
+  bool open(const std::string& jobName) override;
+  void abortJob() override;
+  // The printer's name as the print dialog shows it; empty without one.
+  std::string printerName() const;
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace gui

@@ -1,0 +1,28 @@
+#include "printing/FuentesImpresion.h"
+
+#include "platform/ui/PrintDevice.h"
+
+const std::vector<std::string>& NOMBREFUENTESSTANDARD() {
+  static const std::vector<std::string> nombres = [] {
+    std::vector<std::string> v;
+    for (int n = 0; n < ui::kStockPrintFonts; ++n) {
+      const ui::StockPrintFont& f = ui::stockPrintFont(n);
+      v.push_back(std::string(f.name) + " " + std::to_string(f.points) + " pts");
+    }
+    return v;
+  }();
+  return nombres;
+}
+
+std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner) {
+  // The dialog opens on its own default choice: nothing is preselected.
+  auto f = ui::presenter().chooseFont(owner, ui::FontChoice{});
+  if (!f || f->face.empty() || f->points <= 0) return std::nullopt;
+  return f;
+}
+
+std::optional<ui::FontChoice> MDCHOOSEWINFONT(ui::Window* owner) {
+  auto f = ui::presenter().chooseFont(owner, ui::FontChoice{});
+  if (f) f->underline = false;
+  return f;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The print-font routines: the names of the 16 stock print fonts and the
+// font dialogs, reached through the presenter (the Qt font dialog, or a
+// test's script). Qt-free; GUI thread only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Presenter.h"
+#include "platform/ui/Window.h"
+
+// "Courier 8 pts" to "Sistema 8 pts": stock number n at index n. Built once.
+const std::vector<std::string>& NOMBREFUENTESSTANDARD();
+
+// A print font chosen by the user {face, points, bold, italic, underline};
+// none when cancelled, or when the face is empty or the points not above 0.
+std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner);
+
+// A list font chosen by the user {face, points, bold, italic} (underline is
+// always false); none when cancelled. Nothing is checked.
+std::optional<ui::FontChoice> MDCHOOSEWINFONT(ui::Window* owner);

@@ -1,0 +1,18 @@
+#pragma once
+// informe MODE [ARGUMENTS...]: the developer's printer of the printing
+// engines. Each mode is its own Modo*.cpp file that registers itself with
+// registraModo; its function gets the arguments after the mode's name and
+// answers the exit status (0 done, 1 failed, 2 bad arguments). A
+// QApplication exists while a mode runs.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ModoInforme {
+  std::string nombre;
+  std::string uso;  // the arguments, for the usage text
+  std::function<int(const std::vector<std::string>&)> ejecuta;
+};
+
+bool registraModo(ModoInforme modo);

@@ -1,0 +1,40 @@
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+#include "Informe.h"
+
+namespace {
+
+std::map<std::string, ModoInforme>& modos() {
+  static std::map<std::string, ModoInforme> todos;
+  return todos;
+}
+
+int uso() {
+  std::cerr << "uso: informe MODO [ARGUMENTOS...]\nmodos:\n";
+  for (const auto& [nombre, modo] : modos()) std::cerr << "  " << nombre << " " << modo.uso << "\n";
+  return 2;
+}
+
+}  // namespace
+
+bool registraModo(ModoInforme modo) {
+  std::string nombre = modo.nombre;
+  modos().emplace(std::move(nombre), std::move(modo));
+  return true;
+}
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return uso();
+  const auto modo = modos().find(args[0]);
+  if (modo == modos().end()) return uso();
+  // Without a display the pages are still printed: offscreen.
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QApplication aplicacion(qtArgc, argv);
+  return modo->second.ejecuta(std::vector<std::string>(args.begin() + 1, args.end()));
+}
