@@ -4,17 +4,10 @@
 
 #include "core/TextoError.h"
 #include "platform/runtime/Number.h"
+#include "printing/FuentesImpresion.h"
 #include "printing/ImpreDat.h"
 
-const std::vector<std::string>& nombresFuentesImpresion() {
-  static const std::vector<std::string> nombres{
-      "Courier 8 pts",      "Courier 10 pts",     "Courier 12 pts",     "Times Roman 8 pts",
-      "Times Roman 10 pts", "Times Roman 12 pts", "Times Roman 14 pts", "Times Roman 18 pts",
-      "Times Roman 24 pts", "Helvetica 8 pts",    "Helvetica 10 pts",   "Helvetica 12 pts",
-      "Helvetica 14 pts",   "Helvetica 18 pts",   "Helvetica 24 pts",   "Sistema 8 pts",
-  };
-  return nombres;
-}
+const std::vector<std::string>& nombresFuentesImpresion() { return NOMBREFUENTESSTANDARD(); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/gui/Colours.h"
 #include "platform/gui/Fonts.h"
 #include "platform/runtime/Text.h"
+#include "printing/FuentesImpresion.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ void pinta(QLabel* l, std::optional<std::uint32_t> texto, std::optional<std::uin
   l->setAutoFillBackground(true);
 }
 
-std::optional<ui::FontChoice> eligeFuenteLista(ui::Window* owner) {
-  return ui::presenter().chooseFont(owner, ui::FontChoice{});
-}
 
 }  // namespace
 
@@ -156,7 +154,7 @@ void VPARGENVIDEO::elige(Color c) {
 }
 
 void VPARGENVIDEO::CTIPOLETRA() {
-  if (const auto fuente = eligeFuenteLista(owner_)) {
+  if (const auto fuente = MDCHOOSEWINFONT(owner_)) {
     f_.PONFUENTE(*fuente);
     MUESTRATIPOLETRA();
   }

@@ -6,6 +6,7 @@
 #include "platform/gui/Colours.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
+#include "printing/FuentesImpresion.h"
 #include "printing/ImpreDat.h"
 #include "printing/LogicaAjustes.h"
 #include "printing/windows/VCIPosicion.h"
@@ -34,9 +35,7 @@ gui::DialogResource vCIAjustes() {
 }
 
 std::optional<ui::FontChoice> eligeFuenteImpresion(ui::Window* owner) {
-  auto f = ui::presenter().chooseFont(owner, ui::FontChoice{});
-  if (!f || f->face.empty() || f->points <= 0) return std::nullopt;
-  return f;
+  return ELIGEPRINTFONT(owner);
 }
 
 namespace {
