@@ -1,0 +1,84 @@
+#include "printing/InformeCeldas.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/Globals.h"
+#include "core/Numeros.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Number.h"
+#include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+
+// The number as Str gives it, with the configured decimal sign; the whole
+// number when the width is too small for it, never asterisks.
+std::string numeroSinMiles(double x, int ancho, int decimales) {
+  std::string s = Str(x, ancho, decimales);
+  if (s.find('*') != std::string::npos) s = StrFree(Round(x, decimales), decimales);
+  if (decimales > 0) {
+    const auto punto = s.rfind('.');
+    if (punto != std::string::npos) s.replace(punto, 1, Left(GSIGNODECIMAL, 1));
+  }
+  return s;
+}
+
+}  // namespace
+
+int anchoCampoCelda(const COLUMNAINFORME& c) {
+  int ancho = c.ancho;
+  if (c.tipo == "C") ancho = c.ancho * 17 / 10;
+  else if (c.tipo == "N" || c.tipo == "S") ancho = std::max(c.ancho, kAnchoCeldaNumero);
+  else if (c.tipo == "D") ancho = std::max(c.ancho, static_cast<int>(Len(dateFormatText())));
+  return std::clamp(ancho, 1, 254);
+}
+
+std::string textoCelda(const COLUMNAINFORME& c, const Value& valor) {
+  if (c.tipo == "N" || c.tipo == "S") {
+    const double x = valor.toNumber();
+    if (c.tipo == "S") return PONDEC(x, static_cast<unsigned>(std::max(c.decimales, 0)));
+    if (c.miles) return CPNUMERO(valor, static_cast<unsigned>(std::max(c.ancho, 0)), c.decimales);
+    return numeroSinMiles(x, c.ancho, c.decimales);
+  }
+  if (c.tipo == "L") return valor.toLogic() ? "SI" : "NO";
+  if (c.tipo == "D") return valor.isDate() && !valor.asDate().isEmpty() ? DToC(valor.asDate()) : std::string();
+  if (valor.isEmpty()) return {};
+  if (valor.isText()) return valor.asText();
+  // Any other type: its plain text, so that a cell never stays silently blank.
+  return valueToDebugText(valor);
+}
+
+double numeroCelda(const std::string& texto) {
+  std::string s = texto;
+  if (!GSIGNOMILES.empty()) s = StrTran(s, GSIGNOMILES, "");
+  if (!GSIGNODECIMAL.empty() && GSIGNODECIMAL != ".") s = StrTran(s, GSIGNODECIMAL, ".");
+  return Val(s);
+}
+
+std::vector<std::string> nombresCamposExportacion(const std::vector<std::string>& claves) {
+  std::vector<std::string> nombres;
+  std::set<std::string> usados;
+  for (const std::string& clave : claves) {
+    // One "_" per character that is not allowed, however many bytes it takes.
+    std::string base;
+    const std::string mayus = Upper(AllTrim(clave));
+    for (std::size_t i = 1; i <= Len(mayus); ++i) {
+      const std::string ch = SubStr(mayus, static_cast<long>(i), 1);
+      const char b = ch.size() == 1 ? ch[0] : '\0';
+      const bool vale = (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
+      base += vale ? ch : "_";
+    }
+    if (base.empty()) base = "F";
+    if (base[0] >= '0' && base[0] <= '9') base = "F" + base;
+    if (base.size() > 10) base.resize(10);
+    std::string nombre = base;
+    for (int n = 2; usados.count(nombre); ++n) {
+      const std::string sufijo = "_" + std::to_string(n);
+      nombre = base.substr(0, 10 - sufijo.size()) + sufijo;
+    }
+    usados.insert(nombre);
+    nombres.push_back(nombre);
+  }
+  return nombres;
+}
