@@ -208,11 +208,6 @@ void JIMPREPORT::preparaRun() {
       columnasImpresion_.push_back(columnas_[static_cast<std::size_t>(p - 1)]);
 }
 
-bool JIMPREPORT::conTotales() const {
-  return std::any_of(columnasImpresion_.begin(), columnasImpresion_.end(),
-                     [](const COLUMNAINFORME& c) { return c.suma; });
-}
-
 void JIMPREPORT::IMPRIMIR(bool ofreceElegir) {
   if (ofreceElegir && !LQUEIMPRIMIR()) return;
   if (impresas_.empty()) {

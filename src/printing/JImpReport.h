@@ -125,8 +125,9 @@ class JIMPREPORT {
   const std::vector<TRAMOIMPRESION>& tramosTotales() const { return tramosTotales_; }
   const std::string& ficheroDatos() const { return ficheroDatos_; }
   const std::string& ficheroTotales() const { return ficheroTotales_; }
-  // A summed print column in the run prepared last.
-  bool conTotales() const;
+  // The run read last made a totals table (a summed column, data rows,
+  // not cancelled): its totals are offered.
+  bool conTotales() const { return hayTotales_; }
 
  private:
   bool exportaTotales();
@@ -146,4 +147,5 @@ class JIMPREPORT {
   std::string ficheroUsuario_, diccionario_, trabajo_;
   std::vector<Array> filas_;
   bool usuarioAplicado_ = false;
+  bool hayTotales_ = false;
 };

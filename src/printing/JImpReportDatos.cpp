@@ -29,6 +29,7 @@ void creaTabla(const std::string& fichero, const std::vector<FieldDef>& campos) 
 bool JIMPREPORT::LCREAFICHERO() {
   MENSESPERA(owner_, "Leyendo la información a imprimir ...", true, 0);
   tramos_ = {{"RG", 0}};
+  hayTotales_ = false;
   std::size_t actual = 0;
 
   std::vector<FieldDef> campos;
@@ -55,6 +56,7 @@ bool JIMPREPORT::LCREAFICHERO() {
     JSERVER datos(ficheroDatos_);
     if (servidor_) MENSESPERATOTAL(static_cast<std::int32_t>(servidor_->ORDERKEYCOUNT()));
     bool primero = true;
+    long filasDatos = 0;
     std::int32_t llamadas = 0;
     for (;;) {
       if (MENSESPERACANCELADO()) {
@@ -82,6 +84,7 @@ bool JIMPREPORT::LCREAFICHERO() {
         continue;
       }
       tramos_[actual].cuenta++;
+      ++filasDatos;
       for (int i = 1; i <= n; ++i) {
         COLUMNAINFORME& c = columnasImpresion_[static_cast<std::size_t>(i - 1)];
         const Value valor = c.origen == "C" && servidor_ ? servidor_->FIELDGET(c.clave) : valor_ ? valor_(c.clave) : Value();
@@ -100,7 +103,10 @@ bool JIMPREPORT::LCREAFICHERO() {
     }
     datos.CLOSE();
 
-    if (!cancelado && conTotales()) {
+    // A run without data rows has nothing to total.
+    const bool sumadas = std::any_of(columnasImpresion_.begin(), columnasImpresion_.end(),
+                                     [](const COLUMNAINFORME& c) { return c.suma; });
+    if (!cancelado && sumadas && filasDatos > 0) {
       creaTabla(ficheroTotales_, {{"CONCEPTO", 'C', 30, 0}, {"TOTAL", 'C', 20, 0}, {"DCON", 'M', 10, 0}, {"SIDCON", 'L', 1, 0}});
       JSERVER totales(ficheroTotales_);
       long registros = 0;
@@ -123,6 +129,7 @@ bool JIMPREPORT::LCREAFICHERO() {
       importe.alineacion = "D";
       columnasTotales_ = {concepto, importe};
       tramosTotales_ = {{"RG", registros}};
+      hayTotales_ = true;
     }
   } catch (...) {
     FINMENSESPERA();
