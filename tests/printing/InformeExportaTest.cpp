@@ -181,10 +181,18 @@ TEST(InformeCeldasTest, NumbersReadBackWithTheConfiguredSigns) {
 // chosen name holds the old file, byte for byte, or the whole new one.
 TEST_F(InformeExportaTest, AKilledExportLeavesTheOldFileOrTheNewOne) {
   corre(3000);
+  // How long a whole export takes here, to spread the kills over it.
+  const std::string medida = dir.file("medida.dbf");
+  ui.answerFile(medida);
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_TRUE(motor_->ORDENEXPORTARDBF());
+  const auto duracion = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+
   const std::string destino = dir.write("exporta.dbf", "contenido anterior");
   const std::string viejo = bytes(destino);
   int viejos = 0, nuevos = 0;
-  for (int intento = 0; intento < 16; ++intento) {
+  constexpr int kIntentos = 16;
+  for (int intento = 0; intento < kIntentos; ++intento) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -194,7 +202,8 @@ TEST_F(InformeExportaTest, AKilledExportLeavesTheOldFileOrTheNewOne) {
       motor_->ORDENEXPORTARDBF();
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(intento * 4000));
+    // The last attempts come after the end: the new file must then be whole.
+    std::this_thread::sleep_for(duracion * intento / (kIntentos - 4) + std::chrono::milliseconds(intento >= kIntentos - 2 ? 200 : 0));
     ::kill(pid, SIGKILL);
     int estado = 0;
     ::waitpid(pid, &estado, 0);
@@ -206,12 +215,13 @@ TEST_F(InformeExportaTest, AKilledExportLeavesTheOldFileOrTheNewOne) {
       std::string salida;
       ASSERT_EQ(compruebaTabla(destino, &salida), 0) << salida;
       DbfTable t(destino);
-      EXPECT_EQ(t.RECCOUNT(), 2250);
+      EXPECT_EQ(t.RECCOUNT(), 2998);  // the two control rows left out
       t.CLOSE();
       std::ofstream(destino, std::ios::binary | std::ios::trunc) << viejo;
     }
   }
   EXPECT_GT(viejos, 0);
+  EXPECT_GT(nuevos, 0);
   RecordProperty("viejos", viejos);
   RecordProperty("nuevos", nuevos);
 }
