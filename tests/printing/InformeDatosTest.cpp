@@ -154,6 +154,37 @@ TEST_F(InformeDatosTest, FieldWidths) {
   EXPECT_EQ(t.FIELDNAME(6), "SIDCON");
 }
 
+TEST_F(InformeDatosTest, ColumnsOfATableAndTheBarOverItsKeys) {
+  const std::string fichero = dir.file("Clientes.dbf");
+  DbfTable::create(fichero, {{"NOMBRE", 'C', 12, 0}, {"SALDO", 'N', 10, 2}});
+  {
+    DbfTable t(fichero);
+    for (const auto& [nombre, saldo] : std::vector<std::pair<std::string, double>>{{"Ana", 1.5}, {"Íñigo", -2}, {"Eva", 0}}) {
+      t.APPEND();
+      t.FIELDPUT(1, Value(nombre));
+      t.FIELDPUT(2, Value(saldo));
+    }
+  }
+  DbfTable tabla(fichero);
+  JIMPREPORT m(nullptr, "G", "T", [&](bool primero) {
+    if (primero) tabla.GOTOP(); else tabla.SKIP(1);
+    return Value(tabla.EOF_() ? 0 : 1);
+  }, {}, 2, &tabla);
+  COLUMNAINFORME nombre = columna("NOMBRE", "C", 12), saldo = columna("SALDO", "N", 10, 2, true);
+  nombre.origen = saldo.origen = "C";
+  m.ARRAYIMPRESION({nombre, saldo}, true);
+  m.preparaRun();
+  ASSERT_TRUE(m.LCREAFICHERO());
+  EXPECT_EQ(registros(m.ficheroDatos()),
+            (std::vector<std::vector<std::string>>{{"Ana", "1,50", "1.50", "", ".F."},
+                                                   {"Íñigo", "-2,00", "-0.50", "", ".F."},
+                                                   {"Eva", "0,00", "-0.50", "", ".F."}}));
+  const auto& log = ui.progressLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "total 3"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "texto Leyendo la información a imprimir ..."), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "100%"), log.end());
+}
+
 TEST_F(InformeDatosTest, ControlTextsOfDataRowsNameColumnsByDescription) {
   std::vector<COLUMNAINFORME> columnas = {columna("A", "C", 5), columna("B", "C", 5)};
   ASSERT_TRUE(corre(columnas, {}));
