@@ -3,6 +3,12 @@
 // adaptations a caller makes.
 
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "InformePrueba.h"
 #include "core/JServer.h"
@@ -230,6 +236,79 @@ TEST_F(InformeColumnasTest, ColumnsGivenDirectly) {
   dialogos.respuestas = {Array{Value(3)}, Array()};
   EXPECT_FALSE(m.LQUEIMPRIMIR());
   EXPECT_EQ(dialogos.vistas.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// "Guardar" in a child process killed at moments spread over it: the job's
+// choice is the old one or the new one, and the other job's stays.
+TEST_F(InformeColumnasTest, AKilledSaveLeavesTheOldChoiceOrTheNewOne) {
+  std::vector<ColumnaDiccionario> columnas;
+  for (const std::string trabajo : {"EMPRESAS", "OTRO"})
+    for (int i = 1; i <= 60; ++i)
+      columnas.push_back({.id = i, .trabajo = trabajo, .descripcion = "Col " + std::to_string(i)});
+  const std::string dic = diccionario(columnas);
+  auto orden = [&](const std::string& trabajo) {
+    JIMPREPORT m = motor();
+    m.LEEDICCIONARIO(dic, trabajo);
+    return descripciones(m);
+  };
+  JIMPREPORT otro = motor();
+  otro.LEEDICCIONARIO(dic, "OTRO");
+  std::vector<int> alReves;
+  for (int i = 60; i >= 1; --i) alReves.push_back(i);
+  otro.ARRAYPORDEFECTO(alReves, {});
+  ASSERT_TRUE(guarda(otro));
+  const auto ordenOtro = orden("OTRO");
+
+  JIMPREPORT m = motor();
+  m.LEEDICCIONARIO(dic, "EMPRESAS");
+  const auto viejo = descripciones(m);
+  // The new choice: the odd columns printed, the even ones available.
+  std::vector<int> impares, pares;
+  for (int i = 1; i <= 60; ++i) (i % 2 ? impares : pares).push_back(i);
+  JIMPREPORT medida = motor();
+  medida.LEEDICCIONARIO(dic, "EMPRESAS");
+  medida.ARRAYPORDEFECTO(impares, pares);
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_TRUE(guarda(medida));
+  const auto duracion = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+  const auto nuevo = orden("EMPRESAS");
+  ASSERT_NE(nuevo, viejo);
+
+  int viejos = 0, nuevos = 0;
+  constexpr int kIntentos = 12;
+  for (int intento = 0; intento < kIntentos; ++intento) {
+    // Back to no saved choice for the job, the other job's kept.
+    JIMPREPORT limpio = motor();
+    limpio.LEEDICCIONARIO(dic, "EMPRESAS", false);
+    ASSERT_TRUE(guarda(limpio));
+    ASSERT_EQ(orden("EMPRESAS"), viejo);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      medida.ARRAYPORDEFECTO(impares, pares);
+      guarda(medida);
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(duracion * intento / (kIntentos - 3) +
+                                std::chrono::milliseconds(intento == kIntentos - 1 ? 200 : 0));
+    ::kill(pid, SIGKILL);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    const auto ahora = orden("EMPRESAS");  // opening recovers what the kill left
+    if (ahora == viejo) ++viejos;
+    else if (ahora == nuevo) ++nuevos;
+    else ADD_FAILURE() << "una elección a medias en el intento " << intento;
+    EXPECT_EQ(orden("OTRO"), ordenOtro);
+    std::string salida;
+    EXPECT_EQ(compruebaTabla(m.ficheroUsuario(), &salida), 0) << salida;
+  }
+  EXPECT_GT(nuevos, 0);
+  RecordProperty("viejos", viejos);
+  RecordProperty("nuevos", nuevos);
 }
 
 }  // namespace
