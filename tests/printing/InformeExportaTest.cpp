@@ -24,19 +24,6 @@ using namespace informeprueba;
 
 namespace {
 
-// What python3-dbfread reads in the file; nullopt when it is missing.
-std::optional<std::string> leeConDbfread(const std::string& fichero) {
-  const std::string orden = "/usr/bin/python3 " VRK_SOURCE_DIR "/tests/printing/lectores/lee_dbf.py '" + fichero + "' 2>&1";
-  FILE* p = ::popen(orden.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string salida;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) salida.append(buf, n);
-  const int estado = ::pclose(p);
-  if (WIFEXITED(estado) && WEXITSTATUS(estado) == 77) return std::nullopt;
-  return salida;
-}
-
 std::string bytes(const std::string& fichero) {
   std::ifstream f(fichero, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});

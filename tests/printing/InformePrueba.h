@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <deque>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +75,21 @@ inline int compruebaTabla(const std::string& fichero, std::string* salida = null
   const int r = dbftool::runDbfTool({"check", fichero}, out, err);
   if (salida) *salida = out.str() + err.str();
   return r;
+}
+
+// What python3-dbfread reads in the file (lectores/lee_dbf.py); nothing
+// when the reader is missing.
+inline std::optional<std::string> leeConDbfread(const std::string& fichero) {
+  const std::string orden =
+      "/usr/bin/python3 " VRK_SOURCE_DIR "/tests/printing/lectores/lee_dbf.py '" + fichero + "' 2>&1";
+  FILE* p = ::popen(orden.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string salida;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) salida.append(buf, n);
+  const int estado = ::pclose(p);
+  if (WIFEXITED(estado) && WEXITSTATUS(estado) == 77) return std::nullopt;
+  return salida;
 }
 
 inline Array lista(const std::vector<int>& v) {
