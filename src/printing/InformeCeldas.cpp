@@ -1,6 +1,7 @@
 #include "printing/InformeCeldas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/Globals.h"
@@ -24,7 +25,36 @@ std::string numeroSinMiles(double x, int ancho, int decimales) {
   return s;
 }
 
+// CPNUMERO's text built directly: the digits as Str rounds them, a
+// thousands sign every three, the decimal sign. Numbers near the picture's
+// limit and anything unusual go to CPNUMERO itself, which the
+// tests hold this to.
+std::string numeroConMiles(const Value& valor, int ancho, int decimales) {
+  const double x = valor.toNumber();
+  if (!valor.isNumber() || decimales < 0 || decimales > 9 || !(std::fabs(x) < 1e10) || ESCERO(valor, decimales + 1))
+    return CPNUMERO(valor, static_cast<unsigned>(std::max(ancho, 0)), decimales);
+  std::string digitos;
+  appendStr(digitos, std::fabs(x), 30, decimales);
+  digitos = AllTrim(digitos);
+  const std::size_t punto = decimales > 0 ? digitos.find('.') : std::string::npos;
+  const std::string entera = digitos.substr(0, punto);
+  const std::string& miles = settings().thousandsSign;
+  std::string s;
+  for (std::size_t i = 0; i < entera.size(); ++i) {
+    if (i > 0 && (entera.size() - i) % 3 == 0) s += miles;
+    s += entera[i];
+  }
+  if (punto != std::string::npos) s += Left(GSIGNODECIMAL, 1) + digitos.substr(punto + 1);
+  if (x < 0 && (s.find_first_not_of("0.,") != std::string::npos)) s = "-" + s;
+  if (ancho > 0 && static_cast<int>(Len(s)) < ancho) s = PadL(s, ancho);
+  return s;
+}
+
 }  // namespace
+
+std::string cpNumeroInforme(const Value& valor, int ancho, int decimales) {
+  return numeroConMiles(valor, ancho, decimales);
+}
 
 int anchoCampoCelda(const COLUMNAINFORME& c) {
   int ancho = c.ancho;
@@ -38,7 +68,7 @@ std::string textoCelda(const COLUMNAINFORME& c, const Value& valor) {
   if (c.tipo == "N" || c.tipo == "S") {
     const double x = valor.toNumber();
     if (c.tipo == "S") return PONDEC(x, static_cast<unsigned>(std::max(c.decimales, 0)));
-    if (c.miles) return CPNUMERO(valor, static_cast<unsigned>(std::max(c.ancho, 0)), c.decimales);
+    if (c.miles) return numeroConMiles(valor, c.ancho, c.decimales);
     return numeroSinMiles(x, c.ancho, c.decimales);
   }
   if (c.tipo == "L") return valor.toLogic() ? "SI" : "NO";

@@ -17,6 +17,8 @@ inline constexpr int kAnchoTotalCorriente = 20;
 
 // The data table's field width for the column's cells.
 int anchoCampoCelda(const COLUMNAINFORME& c);
+// CPNUMERO(valor, ancho, decimales), the same text, faster for the common case.
+std::string cpNumeroInforme(const Value& valor, int ancho, int decimales);
 // The cell text of a value of the column's type.
 std::string textoCelda(const COLUMNAINFORME& c, const Value& valor);
 // A numeric cell read back: thousands signs deleted, the decimal sign read

@@ -55,6 +55,11 @@ bool JIMPREPORT::LCREAFICHERO() {
     creaTabla(ficheroDatos_, campos);
     JSERVER datos(ficheroDatos_);
     if (servidor_) MENSESPERATOTAL(static_cast<std::int32_t>(servidor_->ORDERKEYCOUNT()));
+    // The server's field of each column, looked up once for the run.
+    std::vector<int> posiciones(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i)
+      if (servidor_ && columnasImpresion_[static_cast<std::size_t>(i)].origen == "C")
+        posiciones[static_cast<std::size_t>(i)] = servidor_->FIELDPOS(columnasImpresion_[static_cast<std::size_t>(i)].clave);
     bool primero = true;
     long filasDatos = 0;
     std::int32_t llamadas = 0;
@@ -87,7 +92,10 @@ bool JIMPREPORT::LCREAFICHERO() {
       ++filasDatos;
       for (int i = 1; i <= n; ++i) {
         COLUMNAINFORME& c = columnasImpresion_[static_cast<std::size_t>(i - 1)];
-        const Value valor = c.origen == "C" && servidor_ ? servidor_->FIELDGET(c.clave) : valor_ ? valor_(c.clave) : Value();
+        const int pos = posiciones[static_cast<std::size_t>(i - 1)];
+        const Value valor = c.origen == "C" && servidor_ ? (pos > 0 ? servidor_->FIELDGET(pos) : servidor_->FIELDGET(c.clave))
+                            : valor_                     ? valor_(c.clave)
+                                                         : Value();
         if ((c.tipo == "N" || c.tipo == "S") && c.campoTotal > 0) {
           if (aCero) c.total = 0;
           if (acumula) c.total += valor.toNumber();

@@ -16,7 +16,10 @@
 #include "InformePrueba.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Text.h"
+#include "core/Numeros.h"
 #include "printing/InformeCeldas.h"
+
+#include <cmath>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -150,6 +153,25 @@ TEST(InformeCeldasTest, ExportFieldNames) {
                                         "ÑANDÚ", "", "NOMBRE_CLI", "NOMBRE_CLI"}),
               ElementsAre("NOMBRE", "NOMBRE_CLI", "IMPORTE", "IMPORTE_2", "F1A", "A_B", "_AND_", "F",
                           "NOMBRE_C_2", "NOMBRE_C_3"));
+}
+
+TEST(InformeCeldasTest, NumbersWithThousandsAreCpnumerosText) {
+  std::vector<double> valores = {0, 0.001, 0.004, 0.005, -0.005, 0.015, 1, -1, 12.5, -12.345, 999.995, 1234.56,
+                                 -1234.565, 1e6, 123456789.125, -99999999999.99, 99999999999.994, 2.675, 1.005,
+                                 0.0049, -0.004, -0.0049, -0.4, 1e10, -9999999999.995, 1e11, 5e11, -7e11, 1e12, 123.456789};
+  for (int i = 1; i < 300; ++i) valores.push_back((i % 2 ? 1 : -1) * std::pow(1.37, i % 80) * 0.37 * i);
+  for (const auto& [decimal, miles] : std::vector<std::pair<std::string, std::string>>{{",", "."}, {".", ","}}) {
+    GSIGNODECIMAL = decimal;
+    const std::string antes = setThousandsSign(miles);
+    for (double x : valores)
+      for (int dec : {0, 1, 2, 3})
+        for (int ancho : {0, 6, 20})
+          ASSERT_EQ(cpNumeroInforme(Value(x), ancho, dec), CPNUMERO(Value(x), static_cast<unsigned>(ancho), dec))
+              << x << " " << dec << " " << ancho;
+    setThousandsSign(antes);
+  }
+  EXPECT_EQ(cpNumeroInforme(Value("texto"), 3, 2), "   ");
+  resetCoreGlobals();
 }
 
 TEST(InformeCeldasTest, NumbersReadBackWithTheConfiguredSigns) {
