@@ -121,26 +121,37 @@ void Run(benchmark::State& state) {
   ui::uninstall(&ui);
 }
 
-// The same texts appended bare: the cells formatted beforehand, outside the timing.
+// The same records appended bare: the cell texts formatted and the running
+// totals summed beforehand, outside the timing.
 void Baseline(benchmark::State& state) {
   Carpeta carpeta;
   const long filas = state.range(0);
   const auto cols = columnas();
   const std::string f = fuente(carpeta, filas);
   std::vector<std::string> textos;
+  std::vector<double> totales;
   {
     DbfTable t(f);
+    std::vector<double> suma(cols.size(), 0.0);
     for (t.GOTOP(); !t.EOF_(); t.SKIP(1))
-      for (std::size_t i = 0; i < cols.size(); ++i) textos.push_back(textoCelda(cols[i], t.FIELDGET(static_cast<int>(i + 1))));
+      for (std::size_t i = 0; i < cols.size(); ++i) {
+        const Value v = t.FIELDGET(static_cast<int>(i + 1));
+        textos.push_back(textoCelda(cols[i], v));
+        if (cols[i].suma) totales.push_back(suma[i] += v.toNumber());
+      }
   }
+  const int posSidcon = static_cast<int>(estructura(cols).size());
   for (auto _ : state) {
     const std::string destino = carpeta.path + "/tmp/base.dbf";
     DbfTable::create(destino, estructura(cols));
     DBSERVER d(destino);
-    std::size_t k = 0;
+    std::size_t k = 0, j = 0;
+    const int primerTotal = static_cast<int>(cols.size()) + 1;
     for (long r = 0; r < filas; ++r) {
       d.APPEND();
+      d.FIELDPUT(posSidcon, Value(false));
       for (std::size_t i = 0; i < cols.size(); ++i) d.FIELDPUT(static_cast<int>(i + 1), Value(textos[k++]));
+      for (int i = 0; i < 3; ++i) d.FIELDPUT(primerTotal + i, Value(totales[j++]));
     }
     d.CLOSE();
   }
@@ -176,6 +187,6 @@ void Export(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Run)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Baseline)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Export)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Run)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Baseline)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Export)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
