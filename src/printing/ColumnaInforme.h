@@ -1,5 +1,5 @@
 #pragma once
-// The pieces every part of the column-list report shares: one column
+// The types the whole column-list report shares: one column
 // (COLUMNAINFORME), one control line of a row (LINEADCON) and one entry of
 // the page flow of the report's data table (TRAMOIMPRESION), with the
 // routines that read and write a row's control lines as text.

@@ -84,6 +84,10 @@ TEST_F(InformeExportaTest, TheDataExportAsANeutralReaderSeesIt) {
   ASSERT_TRUE(motor_->ORDENEXPORTARDBF());
   EXPECT_THAT(ui.texts(ui::MessageKind::FileDialog), ElementsAre("/nada/|Listado 1 2"));
   EXPECT_EQ(GIMPEXPOR, dir.path() + "/");
+  const auto& log = ui.progressLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "texto Convirtiendo a formato DBF"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "total 10"), log.end());
+  EXPECT_FALSE(ui.progress().open);
   EXPECT_EQ(compruebaTabla(destino), 0);
   const auto leido = leeConDbfread(destino);
   if (!leido) GTEST_SKIP() << "python3-dbfread no está instalado";
