@@ -7,7 +7,8 @@
 //            its running total after the row
 //   DCON     memo       the row's control lines (ColumnaInforme.h)
 //   SIDCON   logic      true on a control row, whose cells stay empty
-// Totals table: CONCEPTO C 30 (heading), TOTAL C 20 (total, right-aligned),
+// Totals table: CONCEPTO C 30 (heading), TOTAL C 30 (total, right-aligned to
+// 20 and wider so that no total of many decimals is ever cut),
 // DCON M, SIDCON L; one record per summed print column.
 
 #include <algorithm>
@@ -115,14 +116,17 @@ bool JIMPREPORT::LCREAFICHERO() {
     const bool sumadas = std::any_of(columnasImpresion_.begin(), columnasImpresion_.end(),
                                      [](const COLUMNAINFORME& c) { return c.suma; });
     if (!cancelado && sumadas && filasDatos > 0) {
-      creaTabla(ficheroTotales_, {{"CONCEPTO", 'C', 30, 0}, {"TOTAL", 'C', 20, 0}, {"DCON", 'M', 10, 0}, {"SIDCON", 'L', 1, 0}});
+      creaTabla(ficheroTotales_, {{"CONCEPTO", 'C', 30, 0}, {"TOTAL", 'C', 30, 0}, {"DCON", 'M', 10, 0}, {"SIDCON", 'L', 1, 0}});
       JSERVER totales(ficheroTotales_);
       long registros = 0;
       for (const COLUMNAINFORME& c : columnasImpresion_) {
         if (c.campoTotal == 0) continue;
         totales.APPEND();
         totales.FIELDPUT(1, Value(c.cabecera));
-        totales.FIELDPUT(2, Value(PadL(CPNUMERO(Value(c.total), 0, c.decimales), 20)));
+        // Padded to 20, never cut: PadL would take the end of a longer total away.
+        std::string total = CPNUMERO(Value(c.total), 0, c.decimales);
+        if (Len(total) < 20) total = PadL(total, 20);
+        totales.FIELDPUT(2, Value(total));
         ++registros;
       }
       totales.CLOSE();

@@ -5,6 +5,7 @@
 
 #include "InformePrueba.h"
 #include "core/JServer.h"
+#include "core/Numeros.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Text.h"
 
@@ -104,6 +105,13 @@ TEST_F(InformeDatosTest, RunningTotalsSkipResetAndSurviveALastControlRow) {
   ASSERT_EQ(motor_->columnasTotales().size(), 2u);
   EXPECT_EQ(motor_->columnasTotales()[1].cabecera, "Importe");
   EXPECT_EQ(compruebaTabla(motor_->ficheroTotales()), 0);
+}
+
+TEST_F(InformeDatosTest, ATotalOfManyDecimalsIsNeverCut) {
+  ASSERT_TRUE(corre({columna("A", "N", 18, 5, true, true)}, {{Value(1), {{"A", Value(-99999999999.12345)}}}}));
+  const std::string entero = CPNUMERO(Value(-99999999999.12345), 0, 5);
+  ASSERT_GT(Len(entero), 20u);
+  EXPECT_EQ(registros(motor_->ficheroTotales()).at(0).at(1), entero);
 }
 
 TEST_F(InformeDatosTest, LargeRunningTotalsStayNumbers) {
@@ -245,6 +253,26 @@ TEST_F(InformeDatosTest, ARunOpensTheDialogWithItsMenu) {
   EXPECT_EQ(motor_->ORDENDATOS(), 2);
   dialogos.respuestas = {Array()};
   EXPECT_EQ(motor_->ORDENDATOS(), 0);
+}
+
+// A derived engine's own export entries arrive numbered from 1.
+TEST_F(InformeDatosTest, ExportEntriesBeyondTheTwoGoToTheExtensions) {
+  struct Derivado : JIMPREPORT {
+    using JIMPREPORT::JIMPREPORT;
+    bool ORDENEXTENSIONES(ui::Window*, int n) override {
+      recibidas.push_back(n);
+      return true;
+    }
+    std::vector<int> recibidas;
+  };
+  Derivado d(nullptr, "G", "T", [](bool) { return Value(0); }, {}, 2);
+  d.ORDENEXPORTAR(nullptr, 3);
+  d.ORDENEXPORTAR(nullptr, 5);
+  d.ORDENEXPORTAR(nullptr, 2);  // no totals: nothing is asked
+  EXPECT_THAT(d.recibidas, ElementsAre(1, 3));
+  JIMPREPORT base(nullptr, "G", "T", [](bool) { return Value(0); }, {}, 2);
+  EXPECT_FALSE(base.ORDENEXTENSIONES(nullptr, 1));
+  EXPECT_FALSE(base.MENUEXTENSIONES(base.menuExportar()).has_value());
 }
 
 }  // namespace
