@@ -50,7 +50,33 @@ std::string numeroConMiles(const Value& valor, int ancho, int decimales) {
   return s;
 }
 
+// DToC's text for day/month/year, without its formatting calls; the other
+// orders go to DToC. REQUIRES a date that is not empty.
+std::string fechaTexto(Date d) {
+  const auto& ajustes = settings();
+  const int anio = d.year();
+  if (ajustes.dateFormat != DateFormat::DMY || anio < 0 || anio > 9999) return DToC(d);
+  char buf[10];
+  auto dos = [&buf](int pos, int n) {
+    buf[pos] = static_cast<char>('0' + n / 10 % 10);
+    buf[pos + 1] = static_cast<char>('0' + n % 10);
+  };
+  dos(0, d.day());
+  buf[2] = '/';
+  dos(3, d.month());
+  buf[5] = '/';
+  if (ajustes.century) {
+    dos(6, anio / 100);
+    dos(8, anio % 100);
+    return std::string(buf, 10);
+  }
+  dos(6, anio % 100);
+  return std::string(buf, 8);
+}
+
 }  // namespace
+
+std::string fechaInforme(Date d) { return d.isEmpty() ? std::string() : fechaTexto(d); }
 
 std::string cpNumeroInforme(const Value& valor, int ancho, int decimales) {
   return numeroConMiles(valor, ancho, decimales);
@@ -72,7 +98,7 @@ std::string textoCelda(const COLUMNAINFORME& c, const Value& valor) {
     return numeroSinMiles(x, c.ancho, c.decimales);
   }
   if (c.tipo == "L") return valor.toLogic() ? "SI" : "NO";
-  if (c.tipo == "D") return valor.isDate() && !valor.asDate().isEmpty() ? DToC(valor.asDate()) : std::string();
+  if (c.tipo == "D") return valor.isDate() ? fechaInforme(valor.asDate()) : std::string();
   if (valor.isEmpty()) return {};
   if (valor.isText()) return valor.asText();
   // Any other type: its plain text, so that a cell never stays silently blank.

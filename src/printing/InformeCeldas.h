@@ -19,6 +19,8 @@ inline constexpr int kAnchoTotalCorriente = 20;
 int anchoCampoCelda(const COLUMNAINFORME& c);
 // CPNUMERO(valor, ancho, decimales), the same text, faster for the common case.
 std::string cpNumeroInforme(const Value& valor, int ancho, int decimales);
+// DToC's text of a date, empty for the empty date.
+std::string fechaInforme(Date d);
 // The cell text of a value of the column's type.
 std::string textoCelda(const COLUMNAINFORME& c, const Value& valor);
 // A numeric cell read back: thousands signs deleted, the decimal sign read

@@ -178,6 +178,18 @@ TEST(InformeCeldasTest, NumbersWithThousandsAreCpnumerosText) {
   resetCoreGlobals();
 }
 
+TEST(InformeCeldasTest, DatesAreDtocsText) {
+  for (DateFormat formato : {DateFormat::DMY, DateFormat::MDY, DateFormat::YMD})
+    for (bool siglo : {false, true}) {
+      setDateFormat(formato);
+      setCentury(siglo);
+      for (Date d = Date::fromYmd(1899, 12, 25); d.year() < 2101; d = d + 13) ASSERT_EQ(fechaInforme(d), DToC(d));
+      EXPECT_EQ(fechaInforme(Date::fromYmd(9, 1, 2)), DToC(Date::fromYmd(9, 1, 2)));
+      EXPECT_EQ(fechaInforme(Date{}), "");
+    }
+  resetSettings();
+}
+
 TEST(InformeCeldasTest, NumbersReadBackWithTheConfiguredSigns) {
   GSIGNODECIMAL = ",";
   GSIGNOMILES = ".";
