@@ -312,3 +312,46 @@ TEST_F(InformeColumnasTest, AKilledSaveLeavesTheOldChoiceOrTheNewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first read of a dictionary makes the user column file; killed at any
+// moment, it leaves no file or a whole empty one.
+TEST_F(InformeColumnasTest, AKilledFirstReadLeavesNoUserFileOrAWholeOne) {
+  const std::string dic = diccionario(tresColumnas());
+  const std::string usuario = dir.file("Comun/ListadosUsuario.dbf");
+  const auto inicio = std::chrono::steady_clock::now();
+  motor().LEEDICCIONARIO(dic, "EMPRESAS");
+  const auto duracion = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+  int sin = 0, con = 0;
+  constexpr int kIntentos = 12;
+  for (int intento = 0; intento < kIntentos; ++intento) {
+    os::removeFile(usuario);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      JIMPREPORT m = motor();
+      m.LEEDICCIONARIO(dic, "EMPRESAS");
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(duracion * 2 * intento / kIntentos +
+                                std::chrono::milliseconds(intento == kIntentos - 1 ? 200 : 0));
+    ::kill(pid, SIGKILL);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (!os::exists(usuario)) {
+      ++sin;
+      continue;
+    }
+    ++con;
+    std::string salida;
+    ASSERT_EQ(compruebaTabla(usuario, &salida), 0) << salida;
+    DbfTable u(usuario);
+    EXPECT_EQ(u.RECCOUNT(), 0);
+  }
+  EXPECT_GT(con, 0);
+  RecordProperty("sin", sin);
+  RecordProperty("con", con);
+}
+
+}  // namespace
