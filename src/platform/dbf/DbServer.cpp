@@ -317,6 +317,31 @@ bool DBSERVER::APPENDDB(const std::string& file) {
   return true;
 }
 
+void DBSERVER::COPYSTRUCTURE(const std::string& file) {
+  requireOpen("COPYSTRUCTURE");
+  const DbfTable& t = table();
+  std::vector<FieldDef> fields;
+  bool memo = false;
+  for (int i = 1; i <= t.FCOUNT(); ++i) {
+    fields.push_back(t.fieldDef(i));
+    memo = memo || fields.back().type == 'M';
+  }
+  const std::string target = os::extension(file).empty() ? file + ".dbf" : file;
+  const std::string folder = os::parentDir(os::resolve(target));
+  const std::string scratch = os::scratchFileName(folder, "dbf");
+  DbfTable::create(scratch, fields, t.codePage());
+  // The memo file first: a table found without its memo would not open.
+  if (memo && !os::renamePath(os::changeExtension(scratch, ".fpt"), os::changeExtension(target, ".fpt"))) {
+    os::removeFile(scratch);
+    throw Error(EG_CREATE, "COPYSTRUCTURE", "No se ha podido crear el fichero", target);
+  }
+  if (!os::renamePath(scratch, target)) {
+    os::removeFile(scratch);
+    throw Error(EG_CREATE, "COPYSTRUCTURE", "No se ha podido crear el fichero", target);
+  }
+  os::syncFolder(folder);
+}
+
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
   DbfTable::create(file, fields);
 }

@@ -158,6 +158,11 @@ class DBSERVER : public DataServer {
   // FIELDPUT and DELETE, so the index (and an override) sees every record.
   bool COPYDB(const std::string& file);
   bool APPENDDB(const std::string& file);
+  // COPY STRUCTURE: an empty table with this one's fields and code page,
+  // no records and no index, replacing a table of that name. It is made
+  // under a scratch name beside the target and renamed into place, so the
+  // name holds a whole table or what it held before. Throws Error.
+  void COPYSTRUCTURE(const std::string& file);
 
   // ---- orders
   int INDEXORD() const override { return order_; }

@@ -1,0 +1,45 @@
+#pragma once
+// The two dialogs the report engine opens, the column chooser and the print
+// control dialog, reached through one interface so that the engine stays
+// free of windows: the application installs the real dialogs, tests a script.
+// With nothing installed, the chooser is cancelled and the print control
+// dialog closes at once. The installed object is not owned here.
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Value.h"
+#include "printing/ColumnaInforme.h"
+
+namespace ui {
+class Window;
+}
+class JIMPREPORT;
+
+// What the print control dialog is given for one run.
+struct ControlImpresion {
+  std::string tituloGeneral;
+  std::string tituloTrabajo;  // also the dialog's caption
+  bool conTotales = false;
+  bool ofreceElegir = false;  // the "Datos" command is enabled
+  Array menuExportar;         // {{"En formato DBF (xBase)", "Datos", "Totales" or "#Totales"}}
+};
+
+class DialogosInforme {
+ public:
+  virtual ~DialogosInforme() = default;
+  // The chooser, modal. It may change headings, sums, widths and alignments
+  // of `columnas` in place, and the rows' texts when it saves. Answers as
+  // GRESPUESTA: {} cancelled, {1, printed, available} (arrays of positions),
+  // {2} back to the dictionary's own choice, {3} back to the saved one.
+  virtual Array eligeColumnas(ui::Window* owner, std::vector<COLUMNAINFORME>& columnas,
+                              const std::vector<int>& impresas, const std::vector<int>& disponibles,
+                              const std::string& ficheroUsuario, std::vector<Array>& filas) = 0;
+  // The print control dialog, modal: its commands go to the engine's
+  // ORDEN... operations until the user closes it.
+  virtual void controlImpresion(ui::Window* owner, JIMPREPORT& motor, const ControlImpresion& datos) = 0;
+};
+
+DialogosInforme& dialogosInforme();
+// Installs d (not owned; null: none) and returns the one it replaces.
+DialogosInforme* instalaDialogosInforme(DialogosInforme* d);

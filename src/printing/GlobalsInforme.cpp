@@ -1,0 +1,5 @@
+#include "printing/GlobalsInforme.h"
+
+std::string GDICCIONARIO;
+
+void resetGlobalesInforme() { GDICCIONARIO.clear(); }

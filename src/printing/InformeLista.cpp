@@ -1,0 +1,164 @@
+#include "printing/InformeLista.h"
+
+#include <stdlib.h>
+
+#include <ostream>
+
+#include "core/Ficheros.h"
+#include "core/Globals.h"
+#include "core/JServer.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/ScriptedPresenter.h"
+#include "printing/DialogosInforme.h"
+#include "printing/JImpReport.h"
+
+const char* const kUsoInformeLista =
+    "informe lista DICCIONARIO TRABAJO TABLA [--comun CARPETA] [--decimales N] [--titulo TEXTO] "
+    "[--datos-dbf FICHERO] [--totales-dbf FICHERO]";
+
+namespace {
+
+struct Opciones {
+  std::string diccionario, trabajo, tabla, comun, titulo, datos, totales;
+  int decimales = 2;
+};
+
+// The answers of a run without a user: the file dialog takes the file of
+// the export in course, replacing is agreed, and the old file is left for
+// the rename to replace at once; what would be shown is kept.
+class PresentadorLista : public ui::ScriptedPresenter {
+ public:
+  std::string fichero;
+  std::vector<std::string> mensajes;
+
+  void error(ui::Window*, const std::string& text) override { mensajes.push_back(text); }
+  void information(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
+  void warning(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
+  bool question(ui::Window*, const std::string&, const std::string&) override { return true; }
+  bool diagnostic(const std::string& text) override {
+    mensajes.push_back(text);
+    return false;
+  }
+  bool moveToTrash(const std::string&) override { return true; }
+  std::optional<std::string> chooseFile(const ui::FileRequest&) override { return fichero; }
+};
+
+class DialogosLista : public DialogosInforme {
+ public:
+  DialogosLista(const Opciones& o, PresentadorLista& p) : opciones_(o), presentador_(p) {}
+  bool hecho = false;
+
+  Array eligeColumnas(ui::Window*, std::vector<COLUMNAINFORME>&, const std::vector<int>&, const std::vector<int>&,
+                      const std::string&, std::vector<Array>&) override {
+    return {};
+  }
+  void controlImpresion(ui::Window*, JIMPREPORT& motor, const ControlImpresion&) override {
+    if (!opciones_.datos.empty()) {
+      presentador_.fichero = opciones_.datos;
+      if (!motor.ORDENEXPORTARDBF()) return;
+    }
+    if (!opciones_.totales.empty()) {
+      if (!motor.conTotales()) {
+        presentador_.mensajes.push_back("No hay totales que exportar");
+        return;
+      }
+      presentador_.fichero = opciones_.totales;
+      if (!motor.ORDENEXPORTARDBFTOTALES()) return;
+    }
+    hecho = true;
+  }
+
+ private:
+  const Opciones& opciones_;
+  PresentadorLista& presentador_;
+};
+
+bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
+  std::vector<std::string> posicionales;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      posicionales.push_back(a);
+      continue;
+    }
+    if (i + 1 >= args.size()) return false;
+    const std::string& v = args[++i];
+    if (a == "--comun") o.comun = v;
+    else if (a == "--titulo") o.titulo = v;
+    else if (a == "--datos-dbf") o.datos = v;
+    else if (a == "--totales-dbf") o.totales = v;
+    else if (a == "--decimales") {
+      if (v.empty() || v.size() > 2 || !IsDigit(v)) return false;
+      o.decimales = std::stoi(v);
+    } else {
+      return false;
+    }
+  }
+  if (posicionales.size() != 3) return false;
+  o.diccionario = posicionales[0];
+  o.trabajo = posicionales[1];
+  o.tabla = posicionales[2];
+  if (o.titulo.empty()) o.titulo = o.trabajo;
+  return true;
+}
+
+}  // namespace
+
+int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err) {
+  Opciones o;
+  if (!leeOpciones(args, o)) {
+    err << "uso: " << kUsoInformeLista << "\n";
+    return 2;
+  }
+  // Scratch tables in a folder of their own when no product folder is set.
+  const std::string comunAntes = GDIRCOMUN, temporalAntes = GDIRTEMPORAL;
+  std::string propio;
+  if (GDIRTEMPORAL.empty()) {
+    const char* tmp = ::getenv("TMPDIR");
+    std::string plantilla = os::join(tmp && *tmp ? tmp : "/tmp", "informe-XXXXXX");
+    if (!::mkdtemp(plantilla.data())) {
+      err << "No se ha podido crear la carpeta temporal\n";
+      return 1;
+    }
+    propio = os::withSlash(plantilla);
+    GDIRTEMPORAL = propio;
+  }
+  // Without a shared folder there is no saved choice; the empty user file
+  // that reading makes goes with the scratch tables.
+  GDIRCOMUN = o.comun.empty() ? GDIRTEMPORAL : os::withSlash(o.comun);
+
+  PresentadorLista presentador;
+  ui::Presenter* presentadorAntes = ui::install(&presentador);
+  DialogosLista dialogos(o, presentador);
+  DialogosInforme* dialogosAntes = instalaDialogosInforme(&dialogos);
+  int estado = 1;
+  try {
+    JSERVER tabla(o.tabla, TableOptions{ShareMode::Shared, true});
+    JIMPREPORT motor(
+        nullptr, o.titulo, o.titulo,
+        [&tabla](bool primero) {
+          if (primero) tabla.GOTOP();
+          else tabla.SKIP(1);
+          return Value(tabla.EOF_() ? 0 : 1);
+        },
+        {}, o.decimales, &tabla);
+    motor.LEEDICCIONARIO(o.diccionario, o.trabajo, !o.comun.empty());
+    motor.IMPRIMIR(false);
+    tabla.CLOSE();
+    if (dialogos.hecho && presentador.mensajes.empty()) estado = 0;
+  } catch (const Error& e) {
+    presentador.mensajes.push_back(e.fullText());
+  }
+  for (const std::string& m : presentador.mensajes) err << m << "\n";
+  if (estado != 0 && presentador.mensajes.empty()) err << "No se ha hecho el informe\n";
+
+  instalaDialogosInforme(dialogosAntes);
+  ui::uninstall(&presentador);
+  if (presentadorAntes) ui::install(presentadorAntes);
+  GDIRCOMUN = comunAntes;
+  GDIRTEMPORAL = temporalAntes;
+  if (!propio.empty()) BORRADIRECTORIO(propio);
+  return estado;
+}

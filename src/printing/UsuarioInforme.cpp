@@ -1,0 +1,70 @@
+#include "printing/UsuarioInforme.h"
+
+#include <memory>
+
+#include "core/Ficheros.h"
+#include "core/JServer.h"
+#include "core/Mensajes.h"
+#include "core/Registros.h"
+#include "platform/dbf/CommitGroup.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+
+bool GRABACOLUMNASUSUARIO(ui::Window* owner, const std::string& ficheroUsuario,
+                          const std::vector<COLUMNAINFORME>& columnas, std::vector<Array>& filas,
+                          const std::vector<int>& impresas, const std::vector<int>& disponibles) {
+  if (columnas.empty() || filas.size() < columnas.size()) {
+    MUESTRAERROR(owner, "No hay columnas que guardar");
+    return false;
+  }
+  for (std::size_t i = 0; i < columnas.size(); ++i) {
+    Array& fila = filas[i];
+    if (fila.size() < 14) fila.resize(14);
+    fila.at(11) = Value(columnas[i].suma ? "S" : "N");
+    fila.at(6) = Value(columnas[i].cabecera);
+    fila.at(12) = Value(columnas[i].ancho);
+    fila.at(14) = Value(columnas[i].alineacion);
+  }
+  const std::string trabajo = PadR(Left(filas[0].at(3).toText(), 20), 20);
+  try {
+    dbf::CommitGroup grupo(os::parentDir(os::resolve(ficheroUsuario)));
+    JSERVER tabla(ficheroUsuario);
+    tabla.joinGroup(grupo);
+    std::vector<long> delTrabajo;
+    for (tabla.GOTOP(); !tabla.EOF_(); tabla.SKIP(1))
+      if (!tabla.DELETED() && PadR(Left(tabla.FIELDGET("TRABAJO").toText(), 20), 20) == trabajo)
+        delTrabajo.push_back(tabla.RECNO());
+    for (long r : delTrabajo) {
+      tabla.GOTO(r);
+      tabla.DELETE();
+    }
+    auto escribe = [&](const std::vector<int>& lista, const char* porDefecto) {
+      for (int p : lista) {
+        if (p < 1 || static_cast<std::size_t>(p) > filas.size()) continue;
+        tabla.APPEND();
+        ARRAY2DBF(tabla, filas[static_cast<std::size_t>(p - 1)]);
+        tabla.FIELDPUT("PORDEFECTO", Value(porDefecto));
+      }
+    };
+    escribe(impresas, "S");
+    escribe(disponibles, "N");
+    tabla.COMMIT();
+    grupo.commit();
+    // The deleted records go in a second, whole step; until then readers
+    // pass over them.
+    tabla.CLOSE();
+  } catch (const Error& e) {
+    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(ficheroUsuario, true) + "\r\n" +
+                            e.DESCRIPTION);
+    return false;
+  }
+  try {
+    JSERVER tabla(ficheroUsuario);
+    tabla.PACK();
+    tabla.CLOSE();
+  } catch (const Error&) {
+    // The choice is saved; the space of the old records waits for the next save.
+  }
+  return true;
+}

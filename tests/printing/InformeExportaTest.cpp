@@ -1,0 +1,254 @@
+// The two DBF exports: what a neutral reader finds in them, the field names
+// made valid, numbers and dates read back whole, the totals that do not fit,
+// and an export killed at any moment.
+
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "InformePrueba.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Text.h"
+#include "core/Numeros.h"
+#include "printing/InformeCeldas.h"
+
+#include <cmath>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using namespace informeprueba;
+
+namespace {
+
+std::string bytes(const std::string& fichero) {
+  std::ifstream f(fichero, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+COLUMNAINFORME columna(const std::string& clave, const std::string& tipo, int ancho, int decimales = 0,
+                       bool suma = false, bool miles = false) {
+  return {.origen = "V", .descripcion = clave, .cabecera = "Cab " + clave, .clave = clave, .tipo = tipo,
+          .decimales = decimales, .miles = miles, .suma = suma, .ancho = ancho, .alineacion = "I"};
+}
+
+class InformeExportaTest : public InformeTest {
+ protected:
+  // Ten rows, the fourth and the eighth control rows.
+  void corre(int filas = 10, double grande = 1234567.89) {
+    setCentury(true);
+    total_ = filas;
+    motor_ = std::make_unique<JIMPREPORT>(
+        nullptr, "General", "Listado 1.2",
+        [this](bool primero) {
+          if (primero) i_ = 0;
+          if (i_ >= total_) return Value(0);
+          ++i_;
+          if (i_ == 4 || i_ == 8) return Value(Array{Value(2), Value("SP000\r\n")});
+          return Value(i_ == 5 ? 51 : 1);
+        },
+        [this, grande](const std::string& clave) -> Value {
+          if (clave == "Nombre cliente") return Value("Muñoz " + std::to_string(i_));
+          if (clave == "IMPORTE") return Value(i_ == 2 ? 0.0 : i_ == 3 ? grande : 1234.56);
+          if (clave == "FECHA") return Value(i_ == 6 ? Date{} : Date::fromYmd(2020, 3, 15));
+          if (clave == "ACTIVO") return Value(i_ % 2 == 0);
+          if (clave == "1TOTALDELMES") return Value(2.5);
+          return Value();
+        },
+        2);
+    motor_->ARRAYIMPRESION({columna("Nombre cliente", "C", 12), columna("IMPORTE", "N", 10, 2, true, true),
+                            columna("FECHA", "D", 8), columna("ACTIVO", "L", 2), columna("IMPORTE", "N", 6, 2),
+                            columna("1TOTALDELMES", "S", 5, 1)},
+                           false);
+    motor_->ARRAYPORDEFECTO({1, 2, 3, 4, 5, 6}, {});
+    motor_->columnas()[2].ancho = 8;  // a width saved with two-digit years
+    motor_->preparaRun();
+    ASSERT_TRUE(motor_->LCREAFICHERO());
+  }
+
+  std::unique_ptr<JIMPREPORT> motor_;
+  long i_ = 0, total_ = 0;
+};
+
+TEST_F(InformeExportaTest, TheDataExportAsANeutralReaderSeesIt) {
+  corre();
+  const std::string destino = dir.file("datos.dbf");
+  ui.answerFile(destino);
+  GIMPEXPOR = "/nada/  ";
+  ASSERT_TRUE(motor_->ORDENEXPORTARDBF());
+  EXPECT_THAT(ui.texts(ui::MessageKind::FileDialog), ElementsAre("/nada/|Listado 1 2"));
+  EXPECT_EQ(GIMPEXPOR, dir.path() + "/");
+  const auto& log = ui.progressLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "texto Convirtiendo a formato DBF"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "total 10"), log.end());
+  EXPECT_FALSE(ui.progress().open);
+  EXPECT_EQ(compruebaTabla(destino), 0);
+  const auto leido = leeConDbfread(destino);
+  if (!leido) GTEST_SKIP() << "python3-dbfread no está instalado";
+  std::vector<std::string> lineas;
+  std::string linea;
+  std::istringstream in(*leido);
+  while (std::getline(in, linea)) lineas.push_back(linea);
+  ASSERT_EQ(lineas.size(), 2u + 8u) << *leido;
+  EXPECT_EQ(lineas[0], "version 03 marca 02");
+  EXPECT_EQ(lineas[1], "NOMBRE_CLI:C20.0 IMPORTE:N20.2 FECHA:D8.0 ACTIVO:C2.0 IMPORTE_2:N20.2 F1TOTALDEL:C32.0");
+  EXPECT_EQ(lineas[2], "NOMBRE_CLI=Muñoz 1|IMPORTE=1234.56|FECHA=2020-03-15|ACTIVO=NO|IMPORTE_2=1234.56|F1TOTALDEL=2,5");
+  EXPECT_EQ(lineas[3], "NOMBRE_CLI=Muñoz 2|IMPORTE=0.00|FECHA=2020-03-15|ACTIVO=SI|IMPORTE_2=0.00|F1TOTALDEL=2,5");
+  // Numbers and dates whole, whatever their printed width.
+  EXPECT_EQ(lineas[4], "NOMBRE_CLI=Muñoz 3|IMPORTE=1234567.89|FECHA=2020-03-15|ACTIVO=NO|IMPORTE_2=1234567.89|F1TOTALDEL=2,5");
+  EXPECT_EQ(lineas[6], "NOMBRE_CLI=Muñoz 6|IMPORTE=1234.56|FECHA=None|ACTIVO=SI|IMPORTE_2=1234.56|F1TOTALDEL=2,5");
+  // "ñ" as the 850 byte.
+  EXPECT_NE(bytes(destino).find("Mu\xa4oz"), std::string::npos);
+}
+
+TEST_F(InformeExportaTest, TheTotalsExport) {
+  corre();
+  const std::string destino = dir.file("totales.dbf");
+  ui.answerFile(destino);
+  ASSERT_TRUE(motor_->ORDENEXPORTARDBFTOTALES());
+  EXPECT_THAT(ui.texts(ui::MessageKind::FileDialog), ElementsAre("Totales de Listado 1 2"));
+  EXPECT_EQ(compruebaTabla(destino), 0);
+  const auto leido = leeConDbfread(destino);
+  if (!leido) GTEST_SKIP() << "python3-dbfread no está instalado";
+  // The fifth row put the total back to 0: 5, 6, 7, 9, 10.
+  EXPECT_EQ(*leido, "version 03 marca 03\nCONCEPTO:C30.0 TOTAL:N14.2\nCONCEPTO=Cab IMPORTE|TOTAL=6172.80\n");
+}
+
+TEST_F(InformeExportaTest, ATotalThatDoesNotFitRefusesTheExport) {
+  corre(3, 2e11);
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBFTOTALES());
+  EXPECT_THAT(ui.texts(), ElementsAre("El total de Cab IMPORTE no cabe en el fichero de totales"));
+}
+
+TEST_F(InformeExportaTest, NoFileOrNoOverwriteChangesNothing) {
+  corre();
+  const std::string destino = dir.write("viejo.dbf", "viejo");
+  GIMPEXPOR = "antes";
+  ui.answerFile(std::nullopt);
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  ui.answerFile(destino).answerNo("viejo ya existe");
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  EXPECT_EQ(GIMPEXPOR, "antes");
+  EXPECT_EQ(bytes(destino), "viejo");
+
+  // Agreed: the old file goes to the trash, the new one takes its name.
+  ui.answerFile(destino).answerYes("viejo ya existe");
+  EXPECT_TRUE(motor_->ORDENEXPORTARDBF());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(destino));
+  EXPECT_EQ(compruebaTabla(destino), 0);
+
+  // A trash that refuses: the old file stays and the user is told.
+  const std::string otro = dir.write("otro.dbf", "otro");
+  ui.trashWorks(false);
+  ui.answerFile(otro).answerYes();
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  EXPECT_EQ(bytes(otro), "otro");
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre("No se ha podido sustituir el fichero otro.dbf"));
+}
+
+TEST(InformeCeldasTest, ExportFieldNames) {
+  EXPECT_THAT(nombresCamposExportacion({"nombre", "Nombre cliente largo", "IMPORTE", "importe", "1A", "a-b",
+                                        "ÑANDÚ", "", "NOMBRE_CLI", "NOMBRE_CLI"}),
+              ElementsAre("NOMBRE", "NOMBRE_CLI", "IMPORTE", "IMPORTE_2", "F1A", "A_B", "_AND_", "F",
+                          "NOMBRE_C_2", "NOMBRE_C_3"));
+}
+
+TEST(InformeCeldasTest, NumbersWithThousandsAreCpnumerosText) {
+  std::vector<double> valores = {0, 0.001, 0.004, 0.005, -0.005, 0.015, 1, -1, 12.5, -12.345, 999.995, 1234.56,
+                                 -1234.565, 1e6, 123456789.125, -99999999999.99, 99999999999.994, 2.675, 1.005,
+                                 0.0049, -0.004, -0.0049, -0.4, 1e10, -9999999999.995, 1e11, 5e11, -7e11, 1e12, 123.456789};
+  for (int i = 1; i < 300; ++i) valores.push_back((i % 2 ? 1 : -1) * std::pow(1.37, i % 80) * 0.37 * i);
+  for (const auto& [decimal, miles] : std::vector<std::pair<std::string, std::string>>{{",", "."}, {".", ","}}) {
+    GSIGNODECIMAL = decimal;
+    const std::string antes = setThousandsSign(miles);
+    for (double x : valores)
+      for (int dec : {0, 1, 2, 3})
+        for (int ancho : {0, 6, 20})
+          ASSERT_EQ(cpNumeroInforme(Value(x), ancho, dec), CPNUMERO(Value(x), static_cast<unsigned>(ancho), dec))
+              << x << " " << dec << " " << ancho;
+    setThousandsSign(antes);
+  }
+  EXPECT_EQ(cpNumeroInforme(Value("texto"), 3, 2), "   ");
+  resetCoreGlobals();
+}
+
+TEST(InformeCeldasTest, DatesAreDtocsText) {
+  for (DateFormat formato : {DateFormat::DMY, DateFormat::MDY, DateFormat::YMD})
+    for (bool siglo : {false, true}) {
+      setDateFormat(formato);
+      setCentury(siglo);
+      for (Date d = Date::fromYmd(1899, 12, 25); d.year() < 2101; d = d + 13) ASSERT_EQ(fechaInforme(d), DToC(d));
+      EXPECT_EQ(fechaInforme(Date::fromYmd(9, 1, 2)), DToC(Date::fromYmd(9, 1, 2)));
+      EXPECT_EQ(fechaInforme(Date{}), "");
+    }
+  resetSettings();
+}
+
+TEST(InformeCeldasTest, NumbersReadBackWithTheConfiguredSigns) {
+  GSIGNODECIMAL = ",";
+  GSIGNOMILES = ".";
+  EXPECT_EQ(numeroCelda("1.234,56"), 1234.56);
+  EXPECT_EQ(numeroCelda("    "), 0.0);
+  EXPECT_EQ(numeroCelda("12,50"), 12.5);
+  GSIGNODECIMAL = ".";
+  GSIGNOMILES = ",";
+  EXPECT_EQ(numeroCelda("1,234.56"), 1234.56);
+  resetCoreGlobals();
+}
+
+// The export in a child process killed at moments spread over its run: the
+// chosen name holds the old file, byte for byte, or the whole new one.
+TEST_F(InformeExportaTest, AKilledExportLeavesTheOldFileOrTheNewOne) {
+  corre(3000);
+  // How long a whole export takes here, to spread the kills over it.
+  const std::string medida = dir.file("medida.dbf");
+  ui.answerFile(medida);
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_TRUE(motor_->ORDENEXPORTARDBF());
+  const auto duracion = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+
+  const std::string destino = dir.write("exporta.dbf", "contenido anterior");
+  const std::string viejo = bytes(destino);
+  int viejos = 0, nuevos = 0;
+  constexpr int kIntentos = 16;
+  for (int intento = 0; intento < kIntentos; ++intento) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ui::ScriptedPresenter hijo;
+      hijo.answerFile(destino).answerYes();
+      ui::install(&hijo);
+      motor_->ORDENEXPORTARDBF();
+      ::_exit(0);
+    }
+    // The last attempts come after the end: the new file must then be whole.
+    std::this_thread::sleep_for(duracion * intento / (kIntentos - 4) + std::chrono::milliseconds(intento >= kIntentos - 2 ? 200 : 0));
+    ::kill(pid, SIGKILL);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    const std::string ahora = bytes(destino);
+    if (ahora == viejo) {
+      ++viejos;
+    } else {
+      ++nuevos;
+      std::string salida;
+      ASSERT_EQ(compruebaTabla(destino, &salida), 0) << salida;
+      DbfTable t(destino);
+      EXPECT_EQ(t.RECCOUNT(), 2998);  // the two control rows left out
+      t.CLOSE();
+      std::ofstream(destino, std::ios::binary | std::ios::trunc) << viejo;
+    }
+  }
+  EXPECT_GT(viejos, 0);
+  EXPECT_GT(nuevos, 0);
+  RecordProperty("viejos", viejos);
+  RecordProperty("nuevos", nuevos);
+}
+
+}  // namespace

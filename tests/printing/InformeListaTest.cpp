@@ -1,0 +1,122 @@
+// The report over a table without windows, as the developer command runs it:
+// its exports read by a neutral reader, the saved choice of a shared folder,
+// and the exit codes.
+
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "InformePrueba.h"
+#include "core/JServer.h"
+#include "core/Registros.h"
+#include "platform/runtime/Date.h"
+#include "printing/InformeLista.h"
+#include "printing/UsuarioInforme.h"
+
+using ::testing::HasSubstr;
+using namespace informeprueba;
+using testsupport::ColumnaDiccionario;
+
+namespace {
+
+class InformeListaTest : public InformeTest {
+ protected:
+  InformeListaTest() {
+    tabla = dir.file("Clientes.dbf");
+    DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}, {"SALDO", 'N', 12, 2}, {"ALTA", 'D', 8, 0}, {"ACTIVO", 'L', 1, 0}});
+    DbfTable t(tabla);
+    const std::vector<std::tuple<std::string, double, Date, bool>> filas = {
+        {"Peña S.L.", 1234.56, Date::fromYmd(2021, 1, 31), true},
+        {"Ruiz", -34.5, Date{}, false},
+        {"Castaño", 1000000, Date::fromYmd(1999, 12, 1), true}};
+    for (const auto& [nombre, saldo, alta, activo] : filas) {
+      t.APPEND();
+      t.FIELDPUT(1, Value(nombre));
+      t.FIELDPUT(2, Value(saldo));
+      t.FIELDPUT(3, Value(alta));
+      t.FIELDPUT(4, Value(activo));
+    }
+    t.CLOSE();
+    dic = diccionario({
+        {.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre", .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20},
+        {.id = 2, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Saldo", .cabecera = "Saldo", .clave = "SALDO",
+         .tipo = "N", .decimales = "A", .miles = "S", .suma = "S", .ancho = 10, .alineacion = "D"},
+        {.id = 3, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Alta", .cabecera = "Alta", .clave = "ALTA", .tipo = "D", .ancho = 8},
+        {.id = 4, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Activo", .cabecera = "Activo", .clave = "ACTIVO", .tipo = "L", .ancho = 2},
+    });
+  }
+  int lista(const std::vector<std::string>& extra, std::string* mensajes = nullptr) {
+    std::vector<std::string> args = {dic, "clientes", tabla};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::ostringstream err;
+    const int r = ordenInformeLista(args, err);
+    if (mensajes) *mensajes = err.str();
+    return r;
+  }
+  std::string tabla, dic;
+};
+
+TEST_F(InformeListaTest, DataAndTotalsExportsOfATable) {
+  const std::string datos = dir.file("datos.dbf"), totales = dir.write("totales.dbf", "anterior");
+  std::string mensajes;
+  ASSERT_EQ(lista({"--datos-dbf", datos, "--totales-dbf", totales, "--titulo", "Clientes"}, &mensajes), 0) << mensajes;
+  EXPECT_EQ(mensajes, "");
+  EXPECT_EQ(compruebaTabla(datos), 0);
+  EXPECT_EQ(compruebaTabla(totales), 0);
+  const auto leidoDatos = leeConDbfread(datos);
+  if (!leidoDatos) GTEST_SKIP() << "python3-dbfread no está instalado";
+  EXPECT_EQ(*leidoDatos,
+            "version 03 marca 02\n"
+            "NOMBRE:C34.0 SALDO:N20.2 ALTA:D8.0 ACTIVO:C2.0\n"
+            "NOMBRE=Peña S.L.|SALDO=1234.56|ALTA=2021-01-31|ACTIVO=SI\n"
+            "NOMBRE=Ruiz|SALDO=-34.50|ALTA=None|ACTIVO=NO\n"
+            "NOMBRE=Castaño|SALDO=1000000.00|ALTA=1999-12-01|ACTIVO=SI\n");
+  EXPECT_EQ(leeConDbfread(totales),
+            "version 03 marca 03\nCONCEPTO:C30.0 TOTAL:N14.2\nCONCEPTO=Saldo|TOTAL=1001200.06\n");
+}
+
+TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {
+  const std::string comun = dir.file("Comun");
+  // The user put Saldo alone, as "Importe".
+  {
+    JIMPREPORT m(nullptr, "", "", [](bool) { return Value(0); }, {}, 2);
+    m.LEEDICCIONARIO(dic, "CLIENTES");
+    m.ARRAYPORDEFECTO({2}, {1, 3, 4});
+    ASSERT_TRUE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
+                                     m.disponibles()));
+  }
+  const std::string datos = dir.file("solo.dbf");
+  ASSERT_EQ(lista({"--comun", comun, "--datos-dbf", datos}), 0);
+  DbfTable t(datos);
+  EXPECT_EQ(t.FCOUNT(), 1);
+  EXPECT_EQ(t.FIELDNAME(1), "SALDO");
+  // Without the shared folder: the dictionary's own choice.
+  const std::string todas = dir.file("todas.dbf");
+  ASSERT_EQ(lista({"--datos-dbf", todas}), 0);
+  DbfTable u(todas);
+  EXPECT_EQ(u.FCOUNT(), 4);
+}
+
+TEST_F(InformeListaTest, ExitCodes) {
+  std::string mensajes;
+  EXPECT_EQ(lista({"--decimales", "x"}, &mensajes), 2);
+  EXPECT_THAT(mensajes, HasSubstr("uso: informe lista"));
+  EXPECT_EQ(lista({"--otra", "1"}), 2);
+  std::ostringstream err;
+  EXPECT_EQ(ordenInformeLista({dic, "clientes"}, err), 2);
+
+  std::vector<std::string> args = {dic, "NINGUNO", tabla};
+  EXPECT_EQ(ordenInformeLista(args, err), 1);
+  EXPECT_THAT(err.str(), HasSubstr("No hay columnas para imprimir"));
+
+  EXPECT_EQ(lista({"--datos-dbf", dir.file("no/existe/datos.dbf")}, &mensajes), 1);
+  EXPECT_THAT(mensajes, HasSubstr("No se ha podido grabar el fichero datos.dbf"));
+
+  ponPausaApertura([](int) {});  // a missing table is tried again at once
+  EXPECT_EQ(ordenInformeLista({dic, "clientes", dir.file("NoHay.dbf")}, err), 1);
+  ponPausaApertura(nullptr);
+}
+
+}  // namespace
