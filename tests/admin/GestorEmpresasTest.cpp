@@ -156,6 +156,8 @@ TEST_F(GestorEmpresasTest, SearchSkipsItsStartWrapsAndIgnoresCase) {
       {4, "FAB", true, 3},     // anywhere in the name
       {1, "zzz", false, 1},    // none: back where it began
       {4, "mm", false, 4},     // only the current record, the last
+      {5, "gam", true, 4},     // from the end of the list every record is tested
+      {5, "zzz", false, 5},
   };
   for (const Caso& c : casos) {
     lista->GOTO(c.desde);
