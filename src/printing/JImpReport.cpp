@@ -248,6 +248,13 @@ std::string JIMPREPORT::COMPRUEBADCON(const std::string& textoDcon) const {
   return cambiado ? GRABADCON(lineas) : textoDcon;
 }
 
+int JIMPREPORT::ORDENDATOS(DialogoImpresion& dialogo) {
+  (void)dialogo;
+  return ORDENDATOS();
+}
+
+void JIMPREPORT::ORDENEXPORTAR(DialogoImpresion& dialogo, int n) { ORDENEXPORTAR(dialogo.ventana(), n); }
+
 void JIMPREPORT::ORDENEXPORTAR(ui::Window* dialogo, int n) {
   if (n == 1) ORDENEXPORTARDBF();
   else if (n == 2) ORDENEXPORTARDBFTOTALES();

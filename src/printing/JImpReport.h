@@ -23,6 +23,7 @@
 
 #include "platform/runtime/Value.h"
 #include "printing/ColumnaInforme.h"
+#include "printing/MotorImpresion.h"
 
 class DataServer;
 namespace ui {
@@ -37,7 +38,7 @@ struct CambioDiccionario {
   Value valor;
 };
 
-class JIMPREPORT {
+class JIMPREPORT : public MotorImpresion {
  public:
   // Called with true for the first row of a run, false afterwards: a row
   // code (0 end, 1 data, 2 control, 50 not summed, 51 totals back to 0;
@@ -100,7 +101,14 @@ class JIMPREPORT {
   // Hooks of derived engines for export entries beyond the two built in;
   // false / nothing: not handled.
   virtual bool ORDENEXTENSIONES(ui::Window* dialogo, int n);
-  virtual std::optional<Array> MENUEXTENSIONES(const Array& menu);
+  std::optional<Array> MENUEXTENSIONES(const Array& menu) override;
+  // The same commands as the print control dialog sends them.
+  bool ORDENIMPRIMIR(DialogoImpresion& dialogo) override;
+  bool ORDENTOTIMPRIMIR(DialogoImpresion& dialogo) override;
+  void ORDENPANTALLA(DialogoImpresion& dialogo) override;
+  void ORDENTOTPANTALLA(DialogoImpresion& dialogo) override;
+  int ORDENDATOS(DialogoImpresion& dialogo) override;
+  void ORDENEXPORTAR(DialogoImpresion& dialogo, int n) override;
   // {{"En formato DBF (xBase)", "Datos", "Totales"}}, "#Totales" without sums.
   Array menuExportar() const;
 
