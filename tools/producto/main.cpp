@@ -1,6 +1,7 @@
 // producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos]: writes an
-// empty product folder ("Comun", "Modelos", "tmp", "bin" and the company
-// folder) as the tests make it. --importacion stores the transfer's import
+// empty product folder ("Comun", "Modelos", "tmp", "bin", the base folder
+// "base" new companies are copied from, and the company folder, listed in
+// "Empresas") as the tests make it. --importacion stores the transfer's import
 // folder in the company; --tipos adds the default VAT and operation types
 // that the customer and supplier imports need.
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     registraTablasLedger();
     testsupport::OpcionesProducto o;
     o.empresa = static_cast<unsigned>(empresa);
+    o.base = true;
+    o.listada = true;
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     if (importacion) testsupport::ponDirImportacion(*importacion);
     if (tipos) testsupport::escribeTiposPorDefecto();
