@@ -4,7 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -159,6 +166,36 @@ TEST_F(EmpresaNuevaTest, ADeletedCompanysFolderIsReusedOnlyWhenTheUserAgreesAndN
   EXPECT_TRUE(listada(6));
   EXPECT_FALSE(ficheroEn(6, "viejo.txt"));
   comprueba(6);
+}
+
+TEST_F(EmpresaNuevaTest, AKilledCreationListsNothingOrAWholeCompany) {
+  GSERVIDORES->CERRAR();
+  std::mt19937 azar(36);
+  std::uniform_int_distribution<int> espera(0, 1800);
+  int listadas = 0;
+  for (std::uint16_t n = 10; n < 15; ++n) {
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+      bool hecha = false;
+      try {
+        FEMPRESAS lista;
+        hecha = CREANUEVAEMPRESA(nullptr, 0, "Matada", false, true, lista, true, n, Date{});
+      } catch (...) {
+      }
+      ::_exit(hecha ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera(azar)));
+    ::kill(hijo, SIGKILL);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    if (listada(n)) {
+      ++listadas;
+      comprueba(n);
+      EXPECT_TRUE(os::listDir(carpeta(n), "*.vrj").empty());
+    }
+  }
+  RecordProperty("listadas", listadas);
 }
 
 }  // namespace
