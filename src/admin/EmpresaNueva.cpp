@@ -56,6 +56,7 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
   MENSESPERA(owner, "Creando : " + nombre, false, 0);
   std::string paso = "crear la carpeta de la empresa";
   bool hecha = false;  // the folder is this run's: a failure sends it to the trash
+  bool anadido = false;
   try {
     {
       TrabajoEnEmpresa trabajo(destino, nuevo);
@@ -93,11 +94,19 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
     // Last: the list shows only a company whose folder is whole.
     paso = "añadir la empresa a la lista";
     if (!lista.APPEND()) throw Error(EG_WRITE, "APPEND", "No se puede añadir el registro", "Empresas");
+    anadido = true;
     lista.NUMERO(nuevo);
     lista.NOMBRE(nombre);
     lista.MONEDA(*euros ? "E" : "P");
     lista.COMMIT();
   } catch (const Error& e) {
+    if (anadido) {
+      try {
+        lista.rollbackUnit();
+      } catch (const Error&) {
+        // The next open of the list rolls it back.
+      }
+    }
     FINMENSESPERA();
     MUESTRAERROR(owner, textoFallo(paso, e));
     if (hecha) BORRADIRECTORIOWIN(destino);
