@@ -77,8 +77,10 @@ void quita(std::uint16_t n) {
   lista.PACK();
 }
 
+// Arg: the runtime's syncCommits (the copy made durable before it is listed).
 void BM_CreaNuevaEmpresa(benchmark::State& state) {
   producto();
+  setSyncCommits(state.range(0) != 0);
   for (auto _ : state) {
     FEMPRESAS lista;
     if (!CREANUEVAEMPRESA(nullptr, 1, "Copia", false, true, lista, std::nullopt, 2, Date{}))
@@ -111,4 +113,4 @@ void BM_CopiaYReordenaBase(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CopiaYReordenaBase)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CreaNuevaEmpresa)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreaNuevaEmpresa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

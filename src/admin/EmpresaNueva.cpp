@@ -3,6 +3,7 @@
 #include "admin/EmpresaNuevaCopia.h"
 #include "admin/VaciaEmpresa.h"
 #include "core/AbreEmpresa.h"
+#include "core/Empresa.h"
 #include "core/Ficheros.h"
 #include "core/Globals.h"
 #include "core/MensEspera.h"
@@ -11,6 +12,7 @@
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/TablasCore.h"
+#include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -20,6 +22,41 @@ namespace {
 constexpr int kInformes = 19, kInfapun = 20, kFormhoja = 24, kFormdoc = 23;
 
 bool tieneFicheros(const std::string& carpeta) { return !os::listDir(carpeta).empty(); }
+
+bool conBorrados(JSERVER& t) {
+  DbfTable* d = t.dbfTable();
+  if (!d) return true;
+  for (long r = 1; r <= d->RECCOUNT(); ++r)
+    if (d->peekRecord(r).front() == '*') return true;
+  return false;
+}
+
+// The registry's reordering of every table (its progress texts, the order
+// files made anew, "reindex.dat" gone), except that a table without deleted
+// records is not packed: a fresh copy rarely has any, and packing rewrites
+// the whole table.
+void reordena(const std::string& nombre) {
+  GSERVIDORES->CERRAR();
+  for (const os::DirEntry& e : os::listDir(pathEmpresa(), "*.cdx"))
+    if (!e.isDirectory && !BORRAFICHERO(pathEmpresa() + e.name))
+      throw Error(EG_WRITE, "REORDENA", "No se puede borrar " + e.name, e.name, os::lastOsError());
+  MENSESPERATOTAL(GSERVIDORES->NUMDBFS());
+  MENSESPERAPRINCIPAL(nombre + " - Reordenando datos ...");
+  for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot) {
+    if (!GSERVIDORES->registrado(slot)) continue;
+    std::shared_ptr<JSERVER> t = GSERVIDORES->N(slot);
+    MENSESPERAPOSICION(slot);
+    if (conBorrados(*t)) {
+      MENSESPERATEXTO("Compactando : " + GSERVIDORES->TITFICHERO(slot));
+      t->PACK();
+    }
+    MENSESPERATEXTO("Ordenando : " + GSERVIDORES->TITFICHERO(slot));
+    t->REINDEXA();
+    GSERVIDORES->DBFCIERRA(slot);
+  }
+  const std::string reindex = pathEmpresa() + "reindex.dat";
+  if (os::exists(reindex)) BORRAFICHERO(reindex);
+}
 
 std::string textoFallo(const std::string& paso, const Error& e) {
   std::string t = "No se ha podido crear la empresa: fallo al " + paso + ".";
@@ -75,7 +112,7 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
         VACIAEMPRESA(nuevo, vaciadoCompleto, fechaVaciado);
       }
       paso = "reordenar los ficheros";
-      GSERVIDORES->REORDENATODOS(owner, false);
+      reordena(nombre);
       paso = "grabar los parámetros";
       GPARAMETROS->EMPRESA(nombre);
       GPARAMETROS->LEER();
@@ -90,6 +127,8 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
         for (int slot : {kInformes, kInfapun, kFormhoja, kFormdoc}) GSERVIDORES->ZAP(slot);
       }
       GSERVIDORES->CERRAR();
+      paso = "asegurar los ficheros en el disco";
+      aseguraCarpetaEmpresa(destino);
     }
     // Last: the list shows only a company whose folder is whole.
     paso = "añadir la empresa a la lista";

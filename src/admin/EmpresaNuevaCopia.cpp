@@ -8,6 +8,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
 
 namespace {
@@ -47,7 +48,6 @@ void copiaAbierto(os::File& origen, const std::string& nombre, const std::string
       salida.writeAt(buffer.data(), leidos, posicion);
       posicion += leidos;
     }
-    salida.sync();
   } catch (Error& e) {
     e.FILENAME = nombre;
     throw;
@@ -108,6 +108,21 @@ void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino) 
       hechos.push_back(Lower(nombre));
     }
   }
-  if (!os::syncFolder(destino))
-    throw Error(EG_WRITE, "COPIAEMPRESA", "No se puede asegurar la carpeta " + destino, destino, os::lastOsError());
+}
+
+void aseguraCarpetaEmpresa(const std::string& carpeta) {
+  if (!settings().syncCommits) return;  // a killed process loses nothing written; only a power cut would
+  for (const os::DirEntry& e : os::listDir(carpeta)) {
+    if (e.isDirectory) continue;
+    const os::OpenOptions o;  // reading is enough to sync
+    try {
+      os::File f(os::join(carpeta, e.name), o, "ASEGURAEMPRESA");
+      f.sync();
+    } catch (Error& fallo) {
+      fallo.FILENAME = e.name;
+      throw;
+    }
+  }
+  if (!os::syncFolder(carpeta))
+    throw Error(EG_WRITE, "ASEGURAEMPRESA", "No se puede asegurar la carpeta " + carpeta, carpeta, os::lastOsError());
 }

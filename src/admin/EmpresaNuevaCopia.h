@@ -7,8 +7,7 @@
 // rolls it back) before it is copied. Not copied: rollback journals and
 // their leftovers ("*.vrj*", "*.vrg"), open markers ("*.g"), backups
 // ("*.zip"), "reindex.dat" and order files ("*.cdx"), which the new
-// company's reindexing writes anew. Every copy goes through the file layer
-// and is synced, and so is the target folder.
+// company's reindexing writes anew. Every copy goes through the file layer.
 // Throws Error naming the file (FILENAME: its name in the source folder).
 
 #include <string>
@@ -18,3 +17,9 @@ std::string textoCopiaOcupada(const std::string& fichero);
 
 // origen and destino are folders; destino exists.
 void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino);
+
+// Every file of the folder and the folder itself synced to disk: done once
+// the new company is whole, before it is listed, so that the kernel writes
+// the copies back together rather than one file at a time. Nothing with
+// the runtime's syncCommits off.
+void aseguraCarpetaEmpresa(const std::string& carpeta);

@@ -93,6 +93,13 @@ TEST_F(EmpresaNuevaTest, CopyKeepsCurrencyAndReportsButNotBackupsOrSubfolders) {
   GPARAMETROS->GRABAR(false);
   GSERVIDORES->CERRAR();
   anade(carpeta(1), kInformes);
+  anade(carpeta(1), kInformes);
+  {
+    TrabajoEnEmpresa t(1);
+    std::shared_ptr<JSERVER> informes = GSERVIDORES->N(kInformes);
+    informes->GOTO(2);
+    informes->DELETE();
+  }
   escribe(carpeta(1) + "x.zip", "zip");
   ASSERT_TRUE(os::makeDir(carpeta(1) + "sub"));
   escribe(carpeta(1) + "sub/dentro.txt", "y");
@@ -101,7 +108,7 @@ TEST_F(EmpresaNuevaTest, CopyKeepsCurrencyAndReportsButNotBackupsOrSubfolders) {
   ASSERT_TRUE(crea(1, "Copia", 3, std::nullopt));
 
   EXPECT_EQ(listada(3)->moneda, "P");
-  EXPECT_EQ(registros(3, kInformes), 1);
+  EXPECT_EQ(registros(3, kInformes), 1);  // the deleted one packed away
   EXPECT_FALSE(ficheroEn(3, "x.zip"));
   EXPECT_FALSE(os::exists(carpeta(3) + "sub"));
   esperaEstadoDelHost();
