@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "admin/EmpresaNueva.h"
 #include "admin/EmpresaNuevaCopia.h"
 #include "core/Parametros.h"
+#include "platform/dbf/DbfTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/os/testing/FaultyFileSystem.h"
@@ -203,6 +205,38 @@ TEST_F(EmpresaNuevaTest, AKilledCreationListsNothingOrAWholeCompany) {
     }
   }
   RecordProperty("listadas", listadas);
+}
+
+TEST_F(EmpresaNuevaTest, ATableACrashLeftHalfWrittenIsRolledBackBeforeItIsCopied) {
+  anade(carpeta(1), kInformes);
+  GSERVIDORES->CERRAR();
+  const auto confirmado = std::filesystem::file_size(carpeta(1) + "Informes.dbf");
+  // A writer killed in the middle of a unit leaves its journal behind.
+  const pid_t hijo = ::fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    try {
+      TrabajoEnEmpresa t(1);
+      std::shared_ptr<JSERVER> informes = GSERVIDORES->N(kInformes);
+      for (int i = 0; i < 50; ++i) {
+        informes->APPEND();
+        informes->FIELDPUT("NOMBRE", Value("sin confirmar"));
+      }
+      informes->dbfTable()->writePending();
+      ::_exit(0);  // killed: nothing closes or commits
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int estado = 0;
+  ::waitpid(hijo, &estado, 0);
+  if (os::listDir(carpeta(1), "*.vrj").empty()) GTEST_SKIP() << "the writer left no journal";
+
+  ASSERT_TRUE(crea(1, "Copia", 3, std::nullopt));
+  EXPECT_EQ(std::filesystem::file_size(carpeta(3) + "Informes.dbf"), confirmado);  // no uncommitted tail
+  EXPECT_EQ(registros(3, kInformes), 1);
+  EXPECT_TRUE(os::listDir(carpeta(3), "*.vrj").empty());
+  comprueba(3);
 }
 
 }  // namespace
