@@ -41,22 +41,16 @@ bool tieneCuenta(JSERVER& cuentas, const std::string& codigo) {
   return cuentas.SEEK(Value(codigo)) && RTrim(texto(cuentas, "CUENTA")) == codigo;
 }
 
-// A path with a folder named "modelos" or "local", whatever the letter case
-// and the separator.
+// A table whose own folder is "modelos" or "local", whatever the letter
+// case and the separator. Only that folder counts: a product installed
+// under some other folder named "local" is no model.
 bool enModelosOLocal(const std::string& ruta) {
-  std::string componente;
-  for (std::size_t i = 0; i <= ruta.size(); ++i) {
-    if (i == ruta.size() || ruta[i] == '/' || ruta[i] == '\\') {
-      if (i < ruta.size()) {
-        const std::string c = Upper(componente);
-        if (c == "MODELOS" || c == "LOCAL") return true;
-      }
-      componente.clear();
-    } else {
-      componente += ruta[i];
-    }
-  }
-  return false;
+  const std::size_t fin = ruta.find_last_of("/\\");
+  if (fin == std::string::npos || fin == 0) return false;
+  const std::size_t inicio = ruta.find_last_of("/\\", fin - 1);
+  const std::string carpeta = Upper(ruta.substr(inicio == std::string::npos ? 0 : inicio + 1,
+                                                inicio == std::string::npos ? fin : fin - inicio - 1));
+  return carpeta == "MODELOS" || carpeta == "LOCAL";
 }
 
 // Joins the target tables to one commit group for the span of a copy, and
