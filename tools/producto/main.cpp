@@ -1,11 +1,12 @@
 // producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos] [--limpia]
 // [--errores]: writes an empty product folder ("Comun", "Modelos", "tmp",
-// "bin" and the company folder) as the tests make it, and a small chart of
-// accounts "bin/pgc". --importacion stores the transfer's import folder in
-// the company; --tipos adds the default VAT and operation types that the
-// customer and supplier imports need; --limpia fills a company whose file
-// control finds nothing, --errores the same with one fault of each kind the
-// file control reports.
+// "bin", the base folder "base" new companies are copied from, and the
+// company folder, listed in "Empresas") as the tests make it, and a small
+// chart of accounts "bin/pgc". --importacion stores the transfer's import
+// folder in the company; --tipos adds the default VAT and operation types
+// that the customer and supplier imports need; --limpia fills a company whose
+// file control finds nothing, --errores the same with one fault of each kind
+// the file control reports.
 
 #include <iostream>
 #include <optional>
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     registraTablasLedger();
     testsupport::OpcionesProducto o;
     o.empresa = static_cast<unsigned>(empresa);
+    o.base = true;
+    o.listada = true;
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
     if (importacion) testsupport::ponDirImportacion(*importacion);

@@ -8,6 +8,7 @@
 #include "core/Modelos.h"
 #include "core/Parametros.h"
 #include "core/Servidores.h"
+#include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/Catalogo.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -54,6 +55,22 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
   for (const os::DirEntry& e : os::listDir(modelos))
     if (!e.isDirectory && !dejadaFuera(opciones.sinTablas, e.name)) os::copyFile(modelos + e.name, empresa + e.name);
   GPARAMETROS = std::make_unique<RPARAMETROS>();
+  if (opciones.base) {
+    const std::string base = GDIRPROGRAMA + "base/";
+    carpeta(base);
+    for (const os::DirEntry& e : os::listDir(modelos))
+      if (!e.isDirectory) os::copyFile(modelos + e.name, base + e.name);
+    TrabajoEnEmpresa enBase(base, 0);
+    GPARAMETROS->GRABAR(false);
+  }
+  if (opciones.listada) {
+    std::unique_ptr<JSERVER> lista = abreTabla("FEMPRESAS");
+    lista->APPEND();
+    lista->FIELDPUT("NUMERO", Value(static_cast<double>(opciones.empresa)));
+    lista->FIELDPUT("NOMBRE", Value("Empresa " + std::to_string(opciones.empresa)));
+    lista->FIELDPUT("MONEDA", Value("E"));
+    lista->CLOSE();
+  }
   GPARAMETROS->NUMEMPRESA(opciones.empresa);
   GPARAMETROS->PATH(empresa);
   setSearchPath(empresa);

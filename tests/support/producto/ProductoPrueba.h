@@ -18,6 +18,11 @@ namespace testsupport {
 struct OpcionesProducto {
   unsigned empresa = 5;
   std::vector<std::string> sinTablas;  // base names ("Cuentas") left out of the company folder
+  // The base folder "base" new companies are copied from: the model tables
+  // and the company parameters with their defaults written.
+  bool base = false;
+  // The company listed in "Empresas" as "Empresa " + number, in euros.
+  bool listada = false;
 };
 
 // The same folder at `carpeta` (created when missing), with the same

@@ -1,0 +1,135 @@
+#include "admin/VaciaEmpresa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/Globals.h"
+#include "core/Numeros.h"
+#include "core/Parametros.h"
+#include "core/Servidores.h"
+#include "core/TrabajoEnEmpresa.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+
+// Registry slots (the company's slot table).
+constexpr int kBancos = 1, kEmi = 4, kExapun = 5, kExtra = 7, kMovbanco = 9, kPagos = 11, kRec = 14,
+              kTiporef = 15, kTiporefa = 16, kDiario = 17, kDiatxt = 18, kVtos = 21, kEriva = 22,
+              kLbi = 26, kAjustes = 27, kArticulos = 28, kAlbEmi = 30, kAlbRec = 31, kAlbRep = 32,
+              kAlbPre = 33, kAlbInv = 34, kApu = 35, kApuPre = 36, kAlbPed = 40, kEtiDat = 42,
+              kAnalitica = 46;
+
+// Visits every record of the table once while some are removed: the
+// successor is noted before the record is looked at, since removing blanks
+// its keys and moves it within the order.
+template <class F>
+void recorreSucesorPrimero(JSERVER& t, F&& mira) {
+  t.GOTOP();
+  while (!t.EOF_()) {
+    const long actual = t.RECNO();
+    t.SKIP(1);
+    const long siguiente = t.EOF_() ? 0 : t.RECNO();
+    t.GOTO(actual);
+    mira(t);
+    if (siguiente == 0) break;
+    t.GOTO(siguiente);
+  }
+}
+
+// Removes the invoiced notes of one kind and their lines of that kind.
+void quitaFacturados(int slotNotas, const char* tipoLinea) {
+  std::shared_ptr<JSERVER> notas = GSERVIDORES->N(slotNotas);
+  std::vector<long> registros;
+  for (notas->GOTOP(); !notas->EOF_(); notas->SKIP(1))
+    if (notas->FIELDGET("FACTURA").toNumber() > 0) registros.push_back(notas->RECNO());
+  if (registros.empty()) return;
+  std::set<double> numeros;
+  for (long r : registros) {
+    notas->GOTO(r);
+    numeros.insert(notas->FIELDGET("NUMERO").toNumber());
+    notas->BORRAREGISTRO();
+  }
+  notas->PACK();
+  std::shared_ptr<JSERVER> lineas = GSERVIDORES->N(kApu);
+  recorreSucesorPrimero(*lineas, [&](JSERVER& l) {
+    if (RTrim(l.FIELDGET("TALBARAN").toText()) == tipoLinea && numeros.count(l.FIELDGET("ALBARAN").toNumber()))
+      l.BORRAREGISTRO();
+  });
+  lineas->PACK();
+}
+
+}  // namespace
+
+void VACIAFACTURACION(bool completo, const Date& fecha) {
+  if (completo) {
+    for (int slot : {kAlbEmi, kAlbRec, kAlbRep, kAlbPed, kAlbPre, kAlbInv, kApu, kApuPre}) GSERVIDORES->ZAP(slot);
+    return;
+  }
+  quitaFacturados(kAlbEmi, "E");
+  quitaFacturados(kAlbRec, "R");
+
+  GSERVIDORES->ZAP(kAlbInv);
+  std::shared_ptr<JSERVER> lineas = GSERVIDORES->N(kApu);
+  recorreSucesorPrimero(*lineas, [](JSERVER& l) {
+    const std::string tipo = RTrim(l.FIELDGET("TALBARAN").toText());
+    if (tipo == "T" || tipo == "%") l.BORRAREGISTRO();
+  });
+  lineas->PACK();
+
+  std::shared_ptr<JSERVER> inventario = GSERVIDORES->N(kAlbInv);
+  inventario->APPEND();
+  inventario->FIELDPUT("NUMERO", Value(1));
+  inventario->FIELDPUT("TIPO", Value("T"));
+  inventario->FIELDPUT("CNUMERO", Value(1));
+  inventario->FIELDPUT("FECHA", Value(fecha));
+  const long nota = inventario->RECNO();
+
+  int apuntes = 0;
+  std::shared_ptr<JSERVER> articulos = GSERVIDORES->N(kArticulos);
+  for (articulos->GOTOP(); !articulos->EOF_(); articulos->SKIP(1)) {
+    const double existencias = articulos->FIELDGET("QINVENT").toNumber() +
+                               articulos->FIELDGET("QCOMPRAS").toNumber() -
+                               articulos->FIELDGET("QVENTAS").toNumber();
+    if (!NOCERO3(existencias)) continue;
+    lineas->APPEND();
+    lineas->FIELDPUT("ALBARAN", Value(1));
+    lineas->FIELDPUT("TALBARAN", Value("T"));
+    lineas->FIELDPUT("FECHA", Value(fecha));
+    lineas->FIELDPUT("TIPO", Value("0"));
+    lineas->FIELDPUT("ARTICULO", articulos->FIELDGET("NUMERO"));
+    lineas->FIELDPUT("TEXTO", articulos->FIELDGET("NOMBRE"));
+    lineas->FIELDPUT("CANTIDAD", Value(existencias));
+    ++apuntes;
+  }
+  inventario->GOTO(nota);
+  inventario->FIELDPUT("APUNTES", Value(apuntes));
+  GSERVIDORES->ZAP(kAlbRep);
+}
+
+void VACIAEMPRESA(std::uint16_t empresa, bool completo, const Date& fecha) {
+  TrabajoEnEmpresa trabajo(empresa);
+  for (int slot : {kEmi, kRec, kEriva, kAjustes, kExtra, kExapun, kMovbanco, kPagos, kTiporef, kTiporefa, kVtos,
+                   kDiario, kDiatxt, kEtiDat, kAnalitica})
+    GSERVIDORES->ZAP(slot);
+
+  GPARAMETROS->LEER();
+  GPARAMETROS->SOLOLECTURA(false);
+  GPARAMETROS->FECHAFINAL(Date{});
+  GPARAMETROS->FECHAINICIO(Date{});
+  GPARAMETROS->GRABAR(false);
+
+  VACIAFACTURACION(completo, fecha);
+  if (completo) GSERVIDORES->ZAP(kLbi);
+
+  std::shared_ptr<JSERVER> bancos = GSERVIDORES->N(kBancos);
+  for (bancos->GOTOP(); !bancos->EOF_(); bancos->SKIP(1)) {
+    const double inicial = completo ? 0.0
+                                    : bancos->FIELDGET("SALDOINI").toNumber() + bancos->FIELDGET("SALDOACT").toNumber();
+    bancos->FIELDPUT("SALDOINI", Value(inicial));
+    bancos->FIELDPUT("SALDOACT", Value(0.0));
+  }
+  GSERVIDORES->CERRAR();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A product folder with a base folder and company 1 listed, for the tests of
+// the work on other companies; helpers that read another company's tables
+// without disturbing the host's state.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/AbreEmpresa.h"
+#include "core/Globals.h"
+#include "core/Servidores.h"
+#include "core/TrabajoEnEmpresa.h"
+#include "core/tablas/TablasCore.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "support/producto/ProductoPrueba.h"
+
+namespace testadmin {
+
+// A trash that really takes the files away, as the desktop's does.
+class UiConPapelera : public ui::ScriptedUi {
+ public:
+  bool moveToTrash(const std::string& path) override {
+    ui::ScriptedUi::moveToTrash(path);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !ec;
+  }
+};
+
+struct Listada {
+  std::string nombre;
+  std::string moneda;
+};
+
+inline std::optional<Listada> listada(unsigned numero) {
+  FEMPRESAS lista;
+  for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1))
+    if (lista.NUMERO() == numero) return Listada{RTrim(lista.NOMBRE()), RTrim(lista.MONEDA())};
+  return std::nullopt;
+}
+
+class EmpresaPrueba : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::OpcionesProducto o;
+    o.empresa = 1;
+    o.base = true;
+    o.listada = true;
+    producto = std::make_unique<testsupport::ProductoPrueba>(o);
+  }
+  void TearDown() override { producto.reset(); }
+
+  std::string carpeta(unsigned n) const { return carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(n)); }
+  // Records of a slot's table in company n (the registry is the host's
+  // again afterwards).
+  long registros(unsigned n, int slot) {
+    TrabajoEnEmpresa t(static_cast<std::uint16_t>(n));
+    return GSERVIDORES->N(slot)->RECCOUNT();
+  }
+
+  UiConPapelera ui;
+  std::unique_ptr<testsupport::ProductoPrueba> producto;
+};
+
+}  // namespace testadmin
