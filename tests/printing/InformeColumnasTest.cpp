@@ -293,9 +293,11 @@ TEST_F(InformeColumnasTest, AKilledSaveLeavesTheOldChoiceOrTheNewOne) {
       guarda(medida);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(duracion * intento / (kIntentos - 3) +
-                                std::chrono::milliseconds(intento == kIntentos - 1 ? 200 : 0));
-    ::kill(pid, SIGKILL);
+    // The last attempt is left to finish, whatever the machine's load.
+    if (intento < kIntentos - 1) {
+      std::this_thread::sleep_for(duracion * intento / (kIntentos - 3));
+      ::kill(pid, SIGKILL);
+    }
     int estado = 0;
     ::waitpid(pid, &estado, 0);
     const auto ahora = orden("EMPRESAS");  // opening recovers what the kill left
@@ -334,9 +336,11 @@ TEST_F(InformeColumnasTest, AKilledFirstReadLeavesNoUserFileOrAWholeOne) {
       m.LEEDICCIONARIO(dic, "EMPRESAS");
       ::_exit(0);
     }
-    std::this_thread::sleep_for(duracion * 2 * intento / kIntentos +
-                                std::chrono::milliseconds(intento == kIntentos - 1 ? 200 : 0));
-    ::kill(pid, SIGKILL);
+    // The last attempt is left to finish, whatever the machine's load.
+    if (intento < kIntentos - 1) {
+      std::this_thread::sleep_for(duracion * 2 * intento / kIntentos);
+      ::kill(pid, SIGKILL);
+    }
     int estado = 0;
     ::waitpid(pid, &estado, 0);
     if (!os::exists(usuario)) {

@@ -227,9 +227,11 @@ TEST_F(InformeExportaTest, AKilledExportLeavesTheOldFileOrTheNewOne) {
       motor_->ORDENEXPORTARDBF();
       ::_exit(0);
     }
-    // The last attempts come after the end: the new file must then be whole.
-    std::this_thread::sleep_for(duracion * intento / (kIntentos - 4) + std::chrono::milliseconds(intento >= kIntentos - 2 ? 200 : 0));
-    ::kill(pid, SIGKILL);
+    // The last attempts are left to finish: the new file must then be whole.
+    if (intento < kIntentos - 2) {
+      std::this_thread::sleep_for(duracion * intento / (kIntentos - 4));
+      ::kill(pid, SIGKILL);
+    }
     int estado = 0;
     ::waitpid(pid, &estado, 0);
     const std::string ahora = bytes(destino);
