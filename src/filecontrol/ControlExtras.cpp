@@ -26,7 +26,17 @@ namespace {
 
 constexpr double kMaximoLinea = 999999;
 
-std::string etiquetaExtra(FEXTRAS& e) { return "el mov. Extra " + AllTrim(e.TEXTO()) + " de " + DToC(e.FECHA()); }
+std::string etiquetaExtra(const std::string& texto, Date fecha) {
+  return "el mov. Extra " + AllTrim(texto) + " de " + DToC(fecha);
+}
+
+// A line's label: its header's (blank text and date when it is missing)
+// and its description. Moves the extras table.
+std::string etiquetaLinea(FEXTRAS& extras, double extra, const std::string& ayuda) {
+  const bool hay = extras.SEEK(Value(extra));
+  return etiquetaExtra(hay ? extras.TEXTO() : std::string(), hay ? extras.FECHA() : Date{}) + " apunte " +
+         AllTrim(ayuda);
+}
 
 // Writes the new numbers as one unit of a commit group: a kill leaves every
 // listed line renumbered or none.
@@ -63,36 +73,51 @@ void CONTROLFICHEROS::EXTRAS() {
   auto extras = GSERVIDORES->N<FEXTRAS>(kExtras, Value(1));
   extras->GOTOP();
   AvanceControl avance(static_cast<std::int32_t>(extras->RECCOUNT()));
+  // Labels are made only for an entry; the previous one is kept as its parts.
   double anterior = 0;
-  std::string etiquetaAnterior = kAnteriorCero;
+  bool hayAnterior = false;
+  std::string textoAnterior;
+  Date fechaAnterior;
   std::int32_t i = 0;
   while (!extras->EOF_()) {
     avance.registro(++i);
     const double numero = extras->NUMERO();
-    const std::string etiqueta = etiquetaExtra(*extras);
-    if (numero == anterior) ERROR(etiqueta, "está repetido con " + etiquetaAnterior, "intentar borrar uno de las dos");
-    if (extras->FECHA().isEmpty()) ERROR(etiqueta, "no tiene fecha", "modificarlo");
-    if (RTrim(extras->TEXTO()).empty()) ERROR(etiqueta, "no tiene descripción", "modificarlo");
+    const std::string texto = extras->TEXTO();
+    const Date fecha = extras->FECHA();
+    std::string hecha;
+    const auto etiqueta = [&]() -> const std::string& {
+      if (hecha.empty()) hecha = etiquetaExtra(texto, fecha);
+      return hecha;
+    };
+    if (numero == anterior)
+      ERROR(etiqueta(),
+            "está repetido con " +
+                (hayAnterior ? etiquetaExtra(textoAnterior, fechaAnterior) : std::string(kAnteriorCero)),
+            "intentar borrar uno de las dos");
+    if (fecha.isEmpty()) ERROR(etiqueta(), "no tiene fecha", "modificarlo");
+    if (RTrim(texto).empty()) ERROR(etiqueta(), "no tiene descripción", "modificarlo");
     double saldo = 0;
     if (lineas->SEEK(Value(numero))) {
       for (; !lineas->EOF_() && lineas->EXTRA() == numero; lineas->SKIP(1)) {
         const std::string cuenta = lineas->CUENTA();
         const std::string ayuda = lineas->AYUDA();
-        if (RTrim(ayuda).empty()) ERROR(etiqueta + " apunte " + cuenta, "no tiene descripción", "modificarlo");
+        if (RTrim(ayuda).empty()) ERROR(etiqueta() + " apunte " + cuenta, "no tiene descripción", "modificarlo");
         OCUENTAS->SEEK(Value(cuenta));
         if (OCUENTAS->EOF_())
-          ERROR(etiqueta + " apunte " + ayuda, "tiene la cuenta inexistente = " + cuenta, "modificarlo");
+          ERROR(etiqueta() + " apunte " + ayuda, "tiene la cuenta inexistente = " + cuenta, "modificarlo");
         // The entry engine posts any side but "H" as a debit; the balance
         // keeps its own reading, so such a line is named here.
         const std::string dh = lineas->DH();
         if (dh != "D" && dh != "H")
-          ERROR(etiqueta + " apunte " + AllTrim(ayuda), "tiene un tipo de apunte no válido = " + dh, "modificarlo");
+          ERROR(etiqueta() + " apunte " + AllTrim(ayuda), "tiene un tipo de apunte no válido = " + dh, "modificarlo");
         saldo += dh == "D" ? lineas->IMPORTE() : -lineas->IMPORTE();
       }
     }
-    if (NOCERO3(saldo)) ERROR(etiqueta, "no está cuadrado", "modificarlo");
+    if (NOCERO3(saldo)) ERROR(etiqueta(), "no está cuadrado", "modificarlo");
     anterior = numero;
-    etiquetaAnterior = etiqueta;
+    hayAnterior = true;
+    textoAnterior = texto;
+    fechaAnterior = fecha;
     extras->SKIP(1);
   }
   extras->CLOSE();
@@ -136,33 +161,36 @@ void CONTROLFICHEROS::EXAPUNTES() {
   lineas->GOTOP();
   AvanceControl avance(static_cast<std::int32_t>(lineas->RECCOUNT()));
   double anterior = 0;
-  std::string etiquetaAnterior = kAnteriorCero;
+  bool hayAnterior = false;
+  double extraAnterior = 0;
+  std::string ayudaAnterior;
   std::int32_t i = 0;
   while (!lineas->EOF_()) {
     avance.registro(++i);
     const double numero = lineas->NUMERO();
-    std::string etiqueta = "el mov. Extra ";
-    if (extras->SEEK(Value(lineas->EXTRA())))
-      etiqueta = etiquetaExtra(*extras);
-    else
-      etiqueta += " de " + DToC(Date{});
-    etiqueta += " apunte " + AllTrim(lineas->AYUDA());
+    const double extra = lineas->EXTRA();
+    const std::string ayuda = lineas->AYUDA();
     if (numero == anterior) {
-      ERROR(etiqueta, "está repetido con " + etiquetaAnterior, solucionRepetido);
+      const std::string antes =
+          hayAnterior ? etiquetaLinea(*extras, extraAnterior, ayudaAnterior) : std::string(kAnteriorCero);
+      ERROR(etiquetaLinea(*extras, extra, ayuda), "está repetido con " + antes, solucionRepetido);
       if (repetidos && cabe) repetidos->NUEVO(static_cast<double>(lineas->RECNO()));
     }
     double importe = lineas->IMPORTE();
     if (lineas->DH() == "H") importe = -importe;
-    if (SIVTOSEXTRAS && vtos->SEEK(Value("X" + Str(numero, 6)))) {
+    if (SIVTOSEXTRAS && vtos->SEEK(Value(clave("X", numero, 6)))) {
       for (; !vtos->EOF_() && vtos->TIPO() == "X" && vtos->TPNUMERO() == numero && RTrim(vtos->CUENTA()).empty();
            vtos->SKIP(1))
         importe -= vtos->IMPORTE();
       if (NOCERO3(importe))
-        ERROR(etiqueta, "la suma de vencimientos no coincide con el total (puede no ser un error)",
+        ERROR(etiquetaLinea(*extras, extra, ayuda),
+              "la suma de vencimientos no coincide con el total (puede no ser un error)",
               "modificar el apunte si realmente es un error");
     }
     anterior = numero;
-    etiquetaAnterior = etiqueta;
+    hayAnterior = true;
+    extraAnterior = extra;
+    ayudaAnterior = ayuda;
     lineas->SKIP(1);
   }
 

@@ -139,22 +139,38 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
 
   fac->GOTOP();
   AvanceControl avance(static_cast<std::int32_t>(fac->RECCOUNT()));
+  // Labels are made only for an entry: most invoices need none. The
+  // previous invoice's is kept as the values it is made of.
+  const auto etiquetaDe = [](double cnumero, Date fecha, bool autofactura) {
+    return "la factura " + digitos(cnumero) + " de " + DToC(fecha) + (autofactura ? " (autofactura)" : "");
+  };
   double anterior = 0;
-  std::string etiquetaAnterior = kAnteriorCero;
+  bool hayAnterior = false;
+  double cnumeroAnterior = 0;
+  Date fechaAnterior;
+  bool autoAnterior = false;
   bool preguntado = false;
   bool corrige = false;
   std::int32_t i = 0;
   while (!fac->EOF_()) {
     avance.registro(++i);
     const double numero = fac->FIELDGET(pNumero).toNumber();
+    const double cnumero = fac->FIELDGET(pCnumero).toNumber();
     const Date fecha = fac->FIELDGET(pFecha).toDate();
     const double nTercero = fac->FIELDGET(pTercero).toNumber();
     const bool autofactura = lado.autofacturas && nTercero < 0;
-    std::string etiqueta = "la factura " + digitos(fac->FIELDGET(pCnumero).toNumber()) + " de " + DToC(fecha);
-    if (autofactura) etiqueta += " (autofactura)";
+    std::string etiquetaHecha;
+    const auto etiqueta = [&]() -> const std::string& {
+      if (etiquetaHecha.empty()) etiquetaHecha = etiquetaDe(cnumero, fecha, autofactura);
+      return etiquetaHecha;
+    };
 
-    if (numero == anterior) ERROR(etiqueta, "está repetida con " + etiquetaAnterior, "intentar borrar una de las dos y comprobar la otra");
-    if (fecha.isEmpty()) ERROR(etiqueta, lado.sinFecha, "modificar la factura");
+    if (numero == anterior)
+      ERROR(etiqueta(),
+            "está repetida con " +
+                (hayAnterior ? etiquetaDe(cnumeroAnterior, fechaAnterior, autoAnterior) : std::string(kAnteriorCero)),
+            "intentar borrar una de las dos y comprobar la otra");
+    if (fecha.isEmpty()) ERROR(etiqueta(), lado.sinFecha, "modificar la factura");
     // The master whose account the invoice should carry, when found.
     std::string cuentaMaestro;
     bool hayMaestro = false;
@@ -163,28 +179,28 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
       if (hayMaestro)
         cuentaMaestro = proveedores->CUENTA();
       else
-        ERROR(etiqueta, "le falta el número de proveedor", "modificar la factura");
+        ERROR(etiqueta(), "le falta el número de proveedor", "modificar la factura");
     } else if (lado.autofacturas && nTercero > 0) {
       hayMaestro = clientes->SEEK(Value(nTercero));
       if (hayMaestro)
         cuentaMaestro = clientes->CUENTA();
       else
-        ERROR(etiqueta, "le falta el número de cliente", "modificar la factura");
+        ERROR(etiqueta(), "le falta el número de cliente", "modificar la factura");
     }
     const double tipoOp = fac->FIELDGET(pTipoOp).toNumber();
-    if (tipoOp > 0 && !ops->SEEK(Value(lado.letraTipoOp + Str(tipoOp, 3))))
-      ERROR(etiqueta, "tiene un tipo de Factura asignado erróneo", "modificar la factura");
+    if (tipoOp > 0 && !ops->SEEK(Value(clave(lado.letraTipoOp, tipoOp, 3))))
+      ERROR(etiqueta(), "tiene un tipo de Factura asignado erróneo", "modificar la factura");
 
     const std::string toCuenta = cuentaDe(fac->FIELDGET(pToCuenta));
     const auto pruebaCuentaOp = [&] {
       if (lado.cuentaOpAntes && RTrim(toCuenta).empty()) return;
-      if (falta(*OCUENTAS, toCuenta)) ERROR(etiqueta, lado.cuentaOp + toCuenta, "modificar la factura");
+      if (falta(*OCUENTAS, toCuenta)) ERROR(etiqueta(), lado.cuentaOp + toCuenta, "modificar la factura");
     };
     if (lado.cuentaOpAntes) pruebaCuentaOp();
     const std::string cuenta = cuentaDe(fac->FIELDGET(pCuenta));
     const std::string clase = autofactura ? "proveedor" : tercero;
     if (falta(*OCUENTAS, cuenta))
-      ERROR(etiqueta, "tiene una cuenta de " + clase + " inexistente = " + cuenta, "modificar la factura");
+      ERROR(etiqueta(), "tiene una cuenta de " + clase + " inexistente = " + cuenta, "modificar la factura");
     if (hayMaestro && cuenta != cuentaMaestro) {
       if (!preguntado) {
         preguntado = true;
@@ -197,7 +213,7 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
         fac->FIELDPUT(pCuenta, Value(cuentaMaestro));
         fac->COMMIT();
       } else {
-        ERROR(etiqueta, "tiene una cuenta de " + clase + " = " + cuenta + ", diferente a la del " + clase + " = " + cuentaMaestro,
+        ERROR(etiqueta(), "tiene una cuenta de " + clase + " = " + cuenta + ", diferente a la del " + clase + " = " + cuentaMaestro,
               "modificar la factura");
       }
     }
@@ -207,7 +223,7 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
     for (std::size_t l = 1; l <= ajustes.NUMAPUNTES(); ++l) {
       const std::string c = ajustes.CUENTA(l);
       if (!RTrim(c).empty() && falta(*OCUENTAS, c))
-        ERROR(etiqueta, "tiene una cuenta de ajuste inexistente = " + c, "modificar la factura");
+        ERROR(etiqueta(), "tiene una cuenta de ajuste inexistente = " + c, "modificar la factura");
     }
 
     if (!autofactura) {
@@ -216,20 +232,19 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
       const bool enPeriodo = DDESDE_.isEmpty() || (fecha >= DDESDE_ && (DHASTA_.isEmpty() || fecha <= DHASTA_));
       if (enPeriodo) {
         double diferencia = total + lado.signoAjusteIva * ajustes.SUMAAFECTAIVA();
-        const std::string clave = lado.letraIva + Str(numero, 6);
-        if (eriva->SEEK(Value(clave))) {
+        if (eriva->SEEK(Value(clave(lado.letraIva, numero, 6)))) {
           while (!eriva->EOF_() && eriva->TIPO() == lado.letraIva && eriva->FACTURA() == numero) {
             const double base = eriva->BASE();
             const double ivaTotal = eriva->IVA_TOTAL();
             const double reTotal = eriva->RE_TOTAL();
             diferencia -= base + ivaTotal + reTotal;
             if (std::fabs(base * eriva->IVA() / 100 - ivaTotal) > tolerancia)
-              ERROR(etiqueta,
+              ERROR(etiqueta(),
                     "el cálculo del " + eti + " no es correcto (Base=" + PNUMERO(base) + " x " + eti + "=" +
                         PNUMERO(eriva->IVA()) + "% es distinto a " + PNUMERO(ivaTotal) + ")",
                     "modificar el " + eti + " factura");
             if (std::fabs(base * eriva->RE() / 100 - reTotal) > tolerancia)
-              ERROR(etiqueta,
+              ERROR(etiqueta(),
                     "el cálculo del Req. Equiv. no es correcto (Base=" + PNUMERO(base) + " x RE=" + PNUMERO(eriva->RE()) +
                         "% es distinto a " + PNUMERO(reTotal),
                     "modificar el Req. Equiv. de la factura");
@@ -237,14 +252,14 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
           }
         }
         if (NOCERO3(diferencia) && SIIVA)
-          ERROR(etiqueta,
+          ERROR(etiqueta(),
                 "la suma de bases imponibles de " + eti + " mas el importe de " + eti +
                     " no coinciden con el total de la factura (puede no ser un error)",
                 "modificar la factura si realmente es un error");
       }
 
       double diferencia = total + lado.signoVto * ajustes.SUMATIPO(lado.contraVto);
-      if (vtos->SEEK(Value(lado.letraVto + Str(numero, 6)))) {
+      if (vtos->SEEK(Value(clave(lado.letraVto, numero, 6)))) {
         // The walk stops at the first due date that carries an account.
         while (!vtos->EOF_() && vtos->TIPO() == lado.letraVto && vtos->TPNUMERO() == numero &&
                RTrim(vtos->CUENTA()).empty()) {
@@ -253,12 +268,15 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
         }
       }
       if (NOCERO3(diferencia) && SIVTOSFACTURAS)
-        ERROR(etiqueta, "la suma de vencimientos no coincide con el total (puede no ser un error)",
+        ERROR(etiqueta(), "la suma de vencimientos no coincide con el total (puede no ser un error)",
               "modificar la factura si realmente es un error");
     }
 
     anterior = numero;
-    etiquetaAnterior = etiqueta;
+    hayAnterior = true;
+    cnumeroAnterior = cnumero;
+    fechaAnterior = fecha;
+    autoAnterior = autofactura;
     fac->SKIP(1);
   }
 
@@ -268,23 +286,32 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
     // Series "9" numbers are free text: they take no part in the count.
     while (!fac->EOF_() && fac->FIELDGET(pTiponum).toText() == "9") fac->SKIP(1);
     if (!fac->EOF_()) {
-      const auto etiquetaNumero = [&] { return "la factura " + lado.plantilla(*fac) + " de " + DToC(fac->FIELDGET(pFecha).toDate()); };
+      const auto etiquetaNumero = [&] {
+        return "la factura " + lado.plantilla(*fac) + " de " + DToC(fac->FIELDGET(pFecha).toDate());
+      };
       double refNumero = fac->FIELDGET(pCnumero).toNumber();
       int refAnio = fac->FIELDGET(pFecha).toDate().year();
       std::string refSerie = fac->FIELDGET(pTiponum).toText();
-      std::string refEtiqueta = etiquetaNumero();
+      long refRegistro = fac->RECNO();
       for (fac->SKIP(1); !fac->EOF_(); fac->SKIP(1)) {
         const std::string serie = fac->FIELDGET(pTiponum).toText();
         if (serie == "9") continue;
         const double cnumero = fac->FIELDGET(pCnumero).toNumber();
         const int anio = fac->FIELDGET(pFecha).toDate().year();
-        const std::string etiqueta = etiquetaNumero();
-        if (serie == refSerie && anio == refAnio && cnumero - refNumero != 1)
-          ERROR(etiqueta, "no es consecutiva con " + refEtiqueta, "comprobar si es correcto");
+        if (serie == refSerie && anio == refAnio && cnumero - refNumero != 1) {
+          // The reference's label is read from its record, then the pass
+          // goes on from this one.
+          const std::string aqui = etiquetaNumero();
+          const long registro = fac->RECNO();
+          fac->GOTO(refRegistro);
+          const std::string referencia = etiquetaNumero();
+          fac->GOTO(registro);
+          ERROR(aqui, "no es consecutiva con " + referencia, "comprobar si es correcto");
+        }
         refNumero = cnumero;
         refAnio = anio;
         refSerie = serie;
-        refEtiqueta = etiqueta;
+        refRegistro = fac->RECNO();
       }
     }
   }

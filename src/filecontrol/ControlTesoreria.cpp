@@ -20,10 +20,11 @@ namespace {
 constexpr int kMovBancos = 9;
 constexpr int kPagos = 11;
 
-// The movement's label; the bank table stands on its bank or at the end.
-std::string etiquetaMovimiento(FBANCOS& bancos, bool hayBanco, FMOVBANCOS& mov) {
-  return (hayBanco ? AllTrim(bancos.NOMBRE()) : std::string()) + " -> el mov. Tesorería " + AllTrim(mov.TEXTO()) +
-         " de " + DToC(mov.FECHA());
+// A movement's label from its bank (empty name when missing), text and
+// date. Moves the banks table.
+std::string etiquetaMovimiento(FBANCOS& bancos, double banco, const std::string& texto, Date fecha) {
+  const std::string nombre = bancos.SEEK(Value(banco)) ? AllTrim(bancos.NOMBRE()) : std::string();
+  return nombre + " -> el mov. Tesorería " + AllTrim(texto) + " de " + DToC(fecha);
 }
 
 }  // namespace
@@ -37,25 +38,42 @@ void CONTROLFICHEROS::MOVBANCOS() {
   mov->GOTOP();
   AvanceControl avance(static_cast<std::int32_t>(mov->RECCOUNT()));
   INTERNOSINICIO(mov);
+  // Labels are made only for an entry; the previous one is kept as its parts.
   double anterior = 0;
-  std::string etiquetaAnterior = kAnteriorCero;
+  bool hayAnterior = false;
+  double bancoAnterior = 0;
+  std::string textoAnterior;
+  Date fechaAnterior;
   std::int32_t i = 0;
   while (!mov->EOF_()) {
     avance.registro(++i);
     const double banco = mov->BANCO();
-    const bool hayBanco = bancos->SEEK(Value(banco));
-    if (!hayBanco) INTERNOSERROR("Registro : " + digitos(mov->RECNO()), "no existe el banco " + digitos(banco));
-    const std::string etiqueta = etiquetaMovimiento(*bancos, hayBanco, *mov);
+    if (!bancos->SEEK(Value(banco)))
+      INTERNOSERROR("Registro : " + digitos(mov->RECNO()), "no existe el banco " + digitos(banco));
+    const std::string texto = mov->TEXTO();
+    const Date fecha = mov->FECHA();
+    std::string hecha;
+    const auto etiqueta = [&]() -> const std::string& {
+      if (hecha.empty()) hecha = etiquetaMovimiento(*bancos, banco, texto, fecha);
+      return hecha;
+    };
     const double numero = mov->NUMERO();
-    if (numero == anterior) ERROR(etiqueta, "está repetido con " + etiquetaAnterior, "intentar borrar uno de las dos");
-    if (mov->FECHA().isEmpty()) ERROR(etiqueta, "no tiene fecha", "modificarlo");
-    if (RTrim(mov->TEXTO()).empty()) ERROR(etiqueta, "no tiene descripción", "modificarlo");
+    if (numero == anterior)
+      ERROR(etiqueta(),
+            "está repetido con " + (hayAnterior ? etiquetaMovimiento(*bancos, bancoAnterior, textoAnterior, fechaAnterior)
+                                                : std::string(kAnteriorCero)),
+            "intentar borrar uno de las dos");
+    if (fecha.isEmpty()) ERROR(etiqueta(), "no tiene fecha", "modificarlo");
+    if (RTrim(texto).empty()) ERROR(etiqueta(), "no tiene descripción", "modificarlo");
     double saldo = mov->TOTAL();
     if (pagos->SEEK(Value(numero)))
       for (; !pagos->EOF_() && pagos->NUMERO() == numero; pagos->SKIP(1)) saldo -= pagos->IMPORTE();
-    if (NOCERO3(saldo)) ERROR(etiqueta, "no está cuadrado", "modificarlo");
+    if (NOCERO3(saldo)) ERROR(etiqueta(), "no está cuadrado", "modificarlo");
     anterior = numero;
-    etiquetaAnterior = etiqueta;
+    hayAnterior = true;
+    bancoAnterior = banco;
+    textoAnterior = texto;
+    fechaAnterior = fecha;
     mov->SKIP(1);
   }
   INTERNOSFINAL();
@@ -80,16 +98,19 @@ void CONTROLFICHEROS::PAGOS() {
       INTERNOSERROR("Registro : " + digitos(pagos->RECNO()), "no existe el mov. tesorería" + digitos(pagos->BANCO()));
       continue;
     }
-    const bool hayBanco = bancos->SEEK(Value(mov->BANCO()));
-    const std::string etiqueta = etiquetaMovimiento(*bancos, hayBanco, *mov);
+    // The movement's bank is looked up as the label's; the label is made
+    // only for an entry.
+    bancos->SEEK(Value(mov->BANCO()));
+    const auto etiqueta = [&] { return etiquetaMovimiento(*bancos, mov->BANCO(), mov->TEXTO(), mov->FECHA()); };
     const double vto = pagos->VTO();
     if (vto < 0) {
       const std::string codigo = digitos(-vto);
       OCUENTAS->SEEK(Value(codigo));
       if (OCUENTAS->EOF_())
-        ERROR(etiqueta + " directo a subcuenta " + codigo, "no existe la cuenta", "modificar movimiento o crear la cuenta");
+        ERROR(etiqueta() + " directo a subcuenta " + codigo, "no existe la cuenta",
+              "modificar movimiento o crear la cuenta");
     } else if (vto > 0 && !vtos->SEEK(Value(vto))) {
-      ERROR(etiqueta, "no existe un vencimiento", "modificar el movimiento");
+      ERROR(etiqueta(), "no existe un vencimiento", "modificar el movimiento");
     }
   }
   INTERNOSFINAL();
