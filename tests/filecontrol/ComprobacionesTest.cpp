@@ -349,4 +349,22 @@ INSTANTIATE_TEST_SUITE_P(
               kMov + " | no existe un vencimiento | modificar el movimiento"}}),
     [](const auto& i) { return std::string("caso") + std::to_string(i.index); });
 
+// With deletion a movement without bank goes at the end of its check, and
+// its payment lines, left without movement, at the end of theirs.
+class BorradoTesoreria : public Comprobaciones {};
+
+TEST_F(BorradoTesoreria, AMovementWithoutBankGoesAndItsPaymentLinesAfterIt) {
+  escribeEmpresaLimpia();
+  movimientoFc(3, 9, "Sin banco", Date::fromYmd(2026, 2, 1), 10);
+  pagoFc(3, 9, 10, 0);
+  ui.answerNo("PROCESO MUY PELIGROSO");
+  O o = solo({&O::MOVBANCOS});
+  o.INTERNOS = true;
+  EXPECT_EQ(corre(o), 2);
+  EXPECT_THAT(fallos(), ElementsAreArray({"Registro : 2 | no existe el banco 9 | Error interno, se elimina",
+                                          "Registro : 2 | no existe el mov. tesorería9 | Error interno, se elimina"}));
+  EXPECT_EQ(registros(9), 1);
+  EXPECT_EQ(registros(11), 1);
+}
+
 }  // namespace

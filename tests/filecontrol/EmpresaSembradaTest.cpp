@@ -70,6 +70,15 @@ TEST_F(EmpresaSembrada, EachSeededFaultHasItsBandAndTheRunAnswersTwo) {
   EXPECT_THAT(primeras, ::testing::Each(std::string("h3 1. ")));
   EXPECT_EQ(cuantas(3, "CUENTA", Value("4300009")), 2);
   EXPECT_EQ(cuantas(5, "NUMERO", Value(5)), 3);  // without flag 20 nothing is renumbered
+  // Each check of the run shows its text, in the run's order.
+  std::vector<std::string> textos;
+  for (const std::string& l : ui.progressLog())
+    if (l.starts_with("texto Comprobando el fichero de ") &&
+        (l.find("facturas") != std::string::npos || l.find("Extras") != std::string::npos ||
+         l.find("Tesorería") != std::string::npos))
+      textos.push_back(l.substr(32));
+  EXPECT_THAT(textos, ElementsAre("facturas Emitidas", "facturas Recibidas", "mov. Extras", "apuntes de mov. Extras",
+                                  "mov. de Tesorería", "pagos de mov. de Tesorería"));
 }
 
 TEST_F(EmpresaSembrada, WithDeletionTheRepeatedAccountAndTheLooseRowsGoAndTheFolderStaysClean) {
