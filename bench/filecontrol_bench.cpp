@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/ParGen.h"
@@ -123,10 +125,17 @@ class Tabla {
   DBSERVER& operator*() { return t_; }
   double n(const char* campo) { return t_.FIELDGET(pos(campo)).toNumber(); }
   std::string c(const char* campo) { return t_.FIELDGET(pos(campo)).toText(); }
-  int pos(const char* campo) { return t_.FIELDPOS(campo); }
+  // Each name is looked up once: a bare pass resolves its fields up front.
+  int pos(const char* campo) {
+    for (const auto& [nombre, p] : posiciones_)
+      if (nombre == campo) return p;
+    posiciones_.emplace_back(campo, t_.FIELDPOS(campo));
+    return posiciones_.back().second;
+  }
 
  private:
   DBSERVER t_;
+  std::vector<std::pair<const char*, int>> posiciones_;
 };
 
 // Keeps the compiler from dropping reads.
