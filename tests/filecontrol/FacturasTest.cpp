@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <sstream>
+
+#include "CheckEmpresa.h"
 
 #include "core/Parametros.h"
 #include "core/Plantillas.h"
@@ -310,6 +313,80 @@ TEST_F(Autofacturas, TheQuestionNamesSuppliersAndTheRepairTakesTheSuppliersAccou
   auto t = GSERVIDORES->N<FEMITIDAS>(4, Value(1));
   ASSERT_TRUE(t->SEEK(Value(2)));
   EXPECT_EQ(t->CLCUENTA(), "4000000");
+}
+
+using CuentasMatadas = EmpresaControl;
+
+// Each repaired account is committed with its invoice: a run killed while
+// repairing leaves every invoice with its old account or its new one, the
+// repaired ones those met first, and the folder clean.
+TEST_F(CuentasMatadas, EachInvoiceKeepsItsOldOrItsNewAccount) {
+  escribeEmpresaLimpia();
+  cuentaFc("4300009", "Otra");
+  {
+    auto t = GSERVIDORES->N<FEMITIDAS>(4);
+    for (int n = 2; n < 302; ++n) {
+      t->APPEND();
+      t->NUMERO(n);
+      t->CNUMERO(n);
+      t->TIPONUM("1");
+      t->FECHA(kEnero);
+      t->CLIENTE(1);
+      t->CLCUENTA("4300009");
+    }
+    t->COMMIT();
+  }
+  guardaCarpeta();
+  O o;
+  o.EMITIDAS = true;
+  o.INTERNOS = true;
+  const auto responde = [this] {
+    ui.answerNo("PROCESO MUY PELIGROSO");
+    ui.answerYes(kPreguntaCuentas);
+  };
+  // {invoices with the old account, the first one, every account old or new}.
+  struct Estado {
+    long viejas = 0;
+    double primera = 0;
+    bool validas = true;
+  };
+  const auto lee = [] {
+    Estado e;
+    auto t = GSERVIDORES->N<FEMITIDAS>(4, Value(1));
+    for (t->GOTOP(); !t->EOF_(); t->SKIP(1)) {
+      const std::string c = t->CLCUENTA();
+      if (c == "4300009") {
+        if (e.viejas++ == 0) e.primera = t->NUMERO();
+      } else if (c != "4300000") {
+        e.validas = false;
+      }
+    }
+    GSERVIDORES->CERRAR();
+    return e;
+  };
+
+  const auto t0 = std::chrono::steady_clock::now();
+  const int entero = corridaHija(o, std::chrono::microseconds(-1), responde);
+  const auto duracion = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  ASSERT_TRUE(WIFEXITED(entero));
+  ASSERT_EQ(WEXITSTATUS(entero), 1);
+  EXPECT_EQ(lee().viejas, 0);
+
+  constexpr int kCortes = 8;
+  for (int i = 1; i <= kCortes; ++i) {
+    SCOPED_TRACE(i);
+    restauraCarpeta();
+    corridaHija(o, duracion * i / (kCortes + 1), responde);
+    const Estado e = lee();  // opening recovers a journal left behind
+    EXPECT_TRUE(e.validas);
+    // The repaired ones are a prefix of the pass: the old ones run to the end.
+    if (e.viejas > 0) {
+      EXPECT_EQ(e.primera + static_cast<double>(e.viejas), 302.0);
+    }
+    std::ostringstream out;
+    const int r = dbftool::checkEmpresa(producto.empresa(), out);
+    EXPECT_EQ(r, 0) << out.str();
+  }
 }
 
 }  // namespace

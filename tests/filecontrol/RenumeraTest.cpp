@@ -1,13 +1,7 @@
 // The renumbering of repeated lines of miscellaneous entries (flag 20): the
 // new numbers, the limit of six digits, and a run killed while it writes.
 #include <gmock/gmock.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <sstream>
-#include <thread>
 
 #include "CheckEmpresa.h"
 #include "filecontrol/EmpresaControl.h"
@@ -122,29 +116,7 @@ TEST_F(Renumera, ARunKilledWhileRenumberingLeavesAllOrNone) {
     }
     t->COMMIT();
   }
-  GSERVIDORES->CERRAR();
-  const std::string carpeta = producto.empresa();
-  const std::string copia = producto.producto() + "copia/";
-  ASSERT_TRUE(os::makeDir(copia));
-  for (const os::DirEntry& e : os::listDir(carpeta))
-    if (!e.isDirectory) ASSERT_TRUE(os::copyFile(carpeta + e.name, copia + e.name));
-
-  const auto corrida = [&](std::chrono::microseconds espera) {
-    const pid_t hijo = fork();
-    if (hijo == 0) {
-      CONTROLFICHEROS c;
-      const int r = c.PROCESA(nullptr, conRenumeracion());
-      GSERVIDORES->CERRAR();
-      _exit(r);
-    }
-    if (espera.count() >= 0) {
-      std::this_thread::sleep_for(espera);
-      kill(hijo, SIGKILL);
-    }
-    int estado = 0;
-    waitpid(hijo, &estado, 0);
-    return estado;
-  };
+  guardaCarpeta();
   // {lines still numbered 7, highest number}.
   const auto cuenta = [&] {
     auto t = GSERVIDORES->N<FEXAPUNTES>(5, Value(1));
@@ -158,24 +130,23 @@ TEST_F(Renumera, ARunKilledWhileRenumberingLeavesAllOrNone) {
   };
   const auto comprueba = [&] {
     std::ostringstream out;
-    const int r = dbftool::checkEmpresa(carpeta, out);
+    const int r = dbftool::checkEmpresa(producto.empresa(), out);
     return std::to_string(r) + " " + out.str();
   };
 
   const auto t0 = std::chrono::steady_clock::now();
-  const int entero = corrida(std::chrono::microseconds(-1));
+  const int entero = corridaHija(conRenumeracion(), std::chrono::microseconds(-1));
   const auto duracion = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   ASSERT_TRUE(WIFEXITED(entero));
   ASSERT_EQ(WEXITSTATUS(entero), 2);
   EXPECT_EQ(cuenta(), std::make_pair(1L, 7.0 + 399));
 
-  constexpr int kCortes = 8;
+  // The renumbering ends the run: the kills fall over its second half.
+  constexpr int kCortes = 10;
   for (int i = 1; i <= kCortes; ++i) {
     SCOPED_TRACE(i);
-    for (const os::DirEntry& e : os::listDir(carpeta))
-      if (!e.isDirectory) os::removeFile(carpeta + e.name);
-    for (const os::DirEntry& e : os::listDir(copia)) ASSERT_TRUE(os::copyFile(copia + e.name, carpeta + e.name));
-    corrida(duracion * i / (kCortes + 1));
+    restauraCarpeta();
+    corridaHija(conRenumeracion(), duracion * (kCortes + i) / (2 * kCortes + 1));
     const auto [sietes, mayor] = cuenta();  // opening recovers a journal left behind
     EXPECT_TRUE((sietes == 400 && mayor == 7) || (sietes == 1 && mayor == 406)) << sietes << " " << mayor;
     const std::string check = comprueba();
