@@ -14,7 +14,8 @@
 // Peak memory (ru_maxrss) is the whole process's: run each alone, at two
 // sizes, to compare, e.g.
 //   FILECONTROL_BENCH_N=50000 filecontrol_bench --benchmark_filter=Control/limpia
-// links: filecontrol ledger core test_support test_support_producto test_support_errores platform_dbf platform_os platform_runtime
+// links: filecontrol ledger core test_support test_support_producto test_support_errores platform_dbf platform_os
+// platform_runtime
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -25,67 +25,70 @@ using namespace controlfich;
 
 struct LadoFacturas {
   int slot;
-  const char* nombre;          // "Emitidas": progress text and section title
-  const char* campoTercero;    // CLIENTE / PROVEEDOR
-  const char* campoCuenta;     // CLCUENTA / PRCUENTA
-  bool autofacturas;           // a negative CLIENTE names a supplier
-  const char* sinFecha;        // test b
-  const char* letraTipoOp;     // key letter of the operation type
-  const char* tipoAjustes;     // kind of the adjustment reader
-  double signoAjusteIva;       // SUMAAFECTAIVA added to (or taken from) the total
-  const char* letraIva;        // kind of the VAT lines
-  const char* letraVto;        // kind of the due dates
-  const char* contraVto;       // counterpart letter summed against the due dates
-  double signoVto;             // sign of that sum and of each due date
+  const char* nombre;                 // "Emitidas": progress text and section title
+  const char* campoTercero;           // CLIENTE / PROVEEDOR
+  const char* campoCuenta;            // CLCUENTA / PRCUENTA
+  bool autofacturas;                  // a negative CLIENTE names a supplier
+  const char* sinFecha;               // test b
+  const char* letraTipoOp;            // key letter of the operation type
+  const char* tipoAjustes;            // kind of the adjustment reader
+  double signoAjusteIva;              // SUMAAFECTAIVA added to (or taken from) the total
+  const char* letraIva;               // kind of the VAT lines
+  const char* letraVto;               // kind of the due dates
+  const char* contraVto;              // counterpart letter summed against the due dates
+  double signoVto;                    // sign of that sum and of each due date
   bool CONTROLFICHEROS::*numeracion;  // flag of the numbering pass
   std::string (*plantilla)(DataServer&);
-  const char* tercero;         // "cliente" / "proveedor"
+  const char* tercero;          // "cliente" / "proveedor"
   const char* preguntaTercero;  // the question's closing line
-  bool cuentaOpAntes;          // the income account goes before the invoice account
-  const char* cuentaOp;        // "tiene una cuenta de ingreso inexistente = "
+  bool cuentaOpAntes;           // the income account goes before the invoice account
+  const char* cuentaOp;         // "tiene una cuenta de ingreso inexistente = "
 };
 
 namespace {
 
-const LadoFacturas kLadoEmitidas{kEmitidas,
-                             "Emitidas",
-                             "CLIENTE",
-                             "CLCUENTA",
-                             true,
-                             "no tiene fecha",
-                             "E",
-                             "E",
-                             1,
-                             "R",
-                             "E",
-                             "C",
-                             -1,
-                             nullptr,
-                             PLANTEMI,
-                             "cliente",
-                             "¿ Ponemos la cuenta del cliente a todas las facturas con el mismo problema ?",
-                             true,
-                             "tiene una cuenta de ingreso inexistente = "};
+// numeracion is set by each check: the flags are the object's own.
+const LadoFacturas kLadoEmitidas{
+    .slot = kEmitidas,
+    .nombre = "Emitidas",
+    .campoTercero = "CLIENTE",
+    .campoCuenta = "CLCUENTA",
+    .autofacturas = true,
+    .sinFecha = "no tiene fecha",
+    .letraTipoOp = "E",
+    .tipoAjustes = "E",
+    .signoAjusteIva = 1,
+    .letraIva = "R",
+    .letraVto = "E",
+    .contraVto = "C",
+    .signoVto = -1,
+    .numeracion = nullptr,
+    .plantilla = PLANTEMI,
+    .tercero = "cliente",
+    .preguntaTercero = "¿ Ponemos la cuenta del cliente a todas las facturas con el mismo problema ?",
+    .cuentaOpAntes = true,
+    .cuentaOp = "tiene una cuenta de ingreso inexistente = "};
 
-const LadoFacturas kLadoRecibidas{kRecibidas,
-                              "Recibidas",
-                              "PROVEEDOR",
-                              "PRCUENTA",
-                              false,
-                              "no tiene fecha contable",
-                              "R",
-                              "R",
-                              -1,
-                              "S",
-                              "R",
-                              "P",
-                              1,
-                              nullptr,
-                              PLANTREC,
-                              "proveedor",
-                              "¿ Ponemos la cuenta del proveedor a todas las facturas con el mismo problema ?",
-                              false,
-                              "tiene una cuenta de gasto inexistente = "};
+const LadoFacturas kLadoRecibidas{
+    .slot = kRecibidas,
+    .nombre = "Recibidas",
+    .campoTercero = "PROVEEDOR",
+    .campoCuenta = "PRCUENTA",
+    .autofacturas = false,
+    .sinFecha = "no tiene fecha contable",
+    .letraTipoOp = "R",
+    .tipoAjustes = "R",
+    .signoAjusteIva = -1,
+    .letraIva = "S",
+    .letraVto = "R",
+    .contraVto = "P",
+    .signoVto = 1,
+    .numeracion = nullptr,
+    .plantilla = PLANTREC,
+    .tercero = "proveedor",
+    .preguntaTercero = "¿ Ponemos la cuenta del proveedor a todas las facturas con el mismo problema ?",
+    .cuentaOpAntes = false,
+    .cuentaOp = "tiene una cuenta de gasto inexistente = "};
 
 const char* const kPreguntaAutofacturas =
     "¿ Ponemos la cuenta del cliente (o proveedor en autofacturas) a todas las facturas con el mismo problema ?";
@@ -119,7 +122,10 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
   const std::string eti = etiIva();
   const double tolerancia = toleranciaIva();
   BASEAPUNTESER ajustes(lado.tipoAjustes);
-  auto fac = GSERVIDORES->N(lado.slot, Value(1));
+  // Each side's own class: the registry checks what the slot holds.
+  std::shared_ptr<JSERVER> fac = lado.autofacturas
+                                     ? std::shared_ptr<JSERVER>(GSERVIDORES->N<FEMITIDAS>(lado.slot, Value(1)))
+                                     : std::shared_ptr<JSERVER>(GSERVIDORES->N<FRECIBIDAS>(lado.slot, Value(1)));
   auto clientes = lado.autofacturas ? GSERVIDORES->N<FCLIENTES>(kClientes, Value(1)) : nullptr;
   auto proveedores = GSERVIDORES->N<FPROVEEDORES>(kProveedores, Value(1));
   auto ops = GSERVIDORES->N<FOPERACIONES>(kOperaciones, Value(1));
@@ -213,7 +219,8 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
         fac->FIELDPUT(pCuenta, Value(cuentaMaestro));
         fac->COMMIT();
       } else {
-        ERROR(etiqueta(), "tiene una cuenta de " + clase + " = " + cuenta + ", diferente a la del " + clase + " = " + cuentaMaestro,
+        ERROR(etiqueta(),
+              "tiene una cuenta de " + clase + " = " + cuenta + ", diferente a la del " + clase + " = " + cuentaMaestro,
               "modificar la factura");
       }
     }
@@ -245,8 +252,8 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
                     "modificar el " + eti + " factura");
             if (std::fabs(base * eriva->RE() / 100 - reTotal) > tolerancia)
               ERROR(etiqueta(),
-                    "el cálculo del Req. Equiv. no es correcto (Base=" + PNUMERO(base) + " x RE=" + PNUMERO(eriva->RE()) +
-                        "% es distinto a " + PNUMERO(reTotal),
+                    "el cálculo del Req. Equiv. no es correcto (Base=" + PNUMERO(base) +
+                        " x RE=" + PNUMERO(eriva->RE()) + "% es distinto a " + PNUMERO(reTotal),
                     "modificar el Req. Equiv. de la factura");
             eriva->SKIP(1);
           }

@@ -59,10 +59,11 @@ void CONTROLFICHEROS::MOVBANCOS() {
     };
     const double numero = mov->NUMERO();
     if (numero == anterior)
-      ERROR(etiqueta(),
-            "está repetido con " + (hayAnterior ? etiquetaMovimiento(*bancos, bancoAnterior, textoAnterior, fechaAnterior)
-                                                : std::string(kAnteriorCero)),
-            "intentar borrar uno de las dos");
+      ERROR(
+          etiqueta(),
+          "está repetido con " + (hayAnterior ? etiquetaMovimiento(*bancos, bancoAnterior, textoAnterior, fechaAnterior)
+                                              : std::string(kAnteriorCero)),
+          "intentar borrar uno de las dos");
     if (fecha.isEmpty()) ERROR(etiqueta(), "no tiene fecha", "modificarlo");
     if (RTrim(texto).empty()) ERROR(etiqueta(), "no tiene descripción", "modificarlo");
     double saldo = mov->TOTAL();

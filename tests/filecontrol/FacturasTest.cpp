@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "CheckEmpresa.h"
-
 #include "core/Parametros.h"
 #include "core/Plantillas.h"
 #include "filecontrol/EmpresaControl.h"
@@ -35,9 +34,10 @@ struct Lado {
 };
 
 const Lado kEmitidas{"emitidas", true, &O::EMITIDAS, &O::SINUMEROSEMI, 4, "CLCUENTA", "cliente", "no tiene fecha",
-                     1, "R", "E"};
-const Lado kRecibidas{"recibidas", false, &O::RECIBIDAS, &O::SINUMEROSREC, 14, "PRCUENTA", "proveedor",
-                      "no tiene fecha contable", -1, "S", "R"};
+                     1,          "R",  "E"};
+const Lado kRecibidas{
+    "recibidas", false, &O::RECIBIDAS, &O::SINUMEROSREC, 14, "PRCUENTA", "proveedor", "no tiene fecha contable", -1,
+    "S",         "R"};
 
 const Date kEnero = Date::fromYmd(2026, 1, 15);
 const Date kMarzo = Date::fromYmd(2026, 3, 1);
@@ -64,7 +64,8 @@ const std::string kSiError = "modificar la factura si realmente es un error";
 const std::string kVtos = "la suma de vencimientos no coincide con el total (puede no ser un error) | " + kSiError;
 const std::string kTotal =
     "la suma de bases imponibles de IVA mas el importe de IVA no coinciden con el total de la factura (puede no ser "
-    "un error) | " + kSiError;
+    "un error) | " +
+    kSiError;
 
 struct Caso {
   const char* nombre;
@@ -72,7 +73,6 @@ struct Caso {
   std::vector<bool O::*> flags;
   std::function<std::vector<std::string>(const Lado&)> esperado;
   Date desde{}, hasta{};
-  bool soloEmitidas = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombre; }
@@ -111,7 +111,6 @@ class Facturas : public EmpresaControl, public ::testing::WithParamInterface<std
 
 TEST_P(Facturas, WriteTheExpectedEntries) {
   const auto& [lado, caso] = GetParam();
-  if (caso.soloEmitidas && !lado.emitidas) GTEST_SKIP() << "received invoices have no self-invoices";
   escribeEmpresaLimpia();
   caso.siembra(lado);
   const std::vector<std::string> esperado = caso.esperado(lado);
@@ -127,10 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(kEmitidas, kRecibidas),
         ::testing::Values(
             Caso{"a first invoice numbered 0 repeats number 0",
-                 [](const Lado& l) { factura(l, 0, 7, kEnero, 0); }, {},
+                 [](const Lado& l) { factura(l, 0, 7, kEnero, 0); },
+                 {},
                  [](const Lado&) -> std::vector<std::string> {
-                   return {eti(7, kEnero) + " | está repetida con Anterior = número 0 | intentar borrar una de las dos "
-                                            "y comprobar la otra"};
+                   return {eti(7, kEnero) +
+                           " | está repetida con Anterior = número 0 | intentar borrar una de las dos "
+                           "y comprobar la otra"};
                  }},
             Caso{"three equal numbers give two entries, each naming the one before",
                  [](const Lado& l) {
@@ -144,11 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                            eti(6, kEnero) + " | está repetida con " + eti(5, kEnero) + s};
                  }},
             Caso{"no master and no date: the empty account is still looked up",
-                 [](const Lado& l) { factura(l, 2, 2, Date{}, 0, 0); }, {},
+                 [](const Lado& l) { factura(l, 2, 2, Date{}, 0, 0); },
+                 {},
                  [](const Lado& l) -> std::vector<std::string> {
                    return {RTrim(eti(2, Date{})) + " | " + l.sinFecha + " | " + kModificar,
-                           RTrim(eti(2, Date{})) + " | tiene una cuenta de " + l.tercero + " inexistente = " +
-                               std::string(7, ' ') + " | " + kModificar};
+                           RTrim(eti(2, Date{})) + " | tiene una cuenta de " + l.tercero +
+                               " inexistente = " + std::string(7, ' ') + " | " + kModificar};
                  }},
             Caso{"a missing master, operation type and adjustment account",
                  [](const Lado& l) {
@@ -181,12 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "modificar el IVA factura"};
                  }},
             Caso{"a date outside the period gets the due-date test only",
-                 [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); }, {&O::SIIVA, &O::SIVTOSFACTURAS},
+                 [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); },
+                 {&O::SIIVA, &O::SIVTOSFACTURAS},
                  [](const Lado&) -> std::vector<std::string> { return {eti(2, kMarzo) + " | " + kVtos}; },
-                 Date::fromYmd(2026, 1, 1), Date::fromYmd(2026, 1, 31)},
+                 Date::fromYmd(2026, 1, 1),
+                 Date::fromYmd(2026, 1, 31)},
             // An empty end is an open end, not an empty period.
             Caso{"a period from a date on reaches every later invoice",
-                 [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); }, {&O::SIIVA, &O::SIVTOSFACTURAS},
+                 [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); },
+                 {&O::SIIVA, &O::SIVTOSFACTURAS},
                  [](const Lado&) -> std::vector<std::string> {
                    return {eti(2, kMarzo) + " | " + kTotal, eti(2, kMarzo) + " | " + kVtos};
                  },
@@ -232,12 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
                    return {"la factura 4/2026 de " + DToC(kEnero) + " | no es consecutiva con la factura 2/2026 de " +
                            DToC(kEnero) + " | comprobar si es correcto"};
                  }},
+            // Received invoices have no self-invoices: a negative supplier
+            // only skips the supplier's tests.
             Caso{"a self-invoice gets no amount test",
                  [](const Lado& l) { factura(l, 2, 2, kEnero, 100, -1, "4000000"); },
-                 {&O::SIIVA, &O::SIVTOSFACTURAS}, kSinEntradas, {}, {}, true})),
-    [](const auto& i) {
-      return std::string(std::get<0>(i.param).nombre) + "_caso" + std::to_string(i.index);
-    });
+                 {&O::SIIVA, &O::SIVTOSFACTURAS},
+                 [](const Lado& l) -> std::vector<std::string> {
+                   if (l.emitidas) return {};
+                   return {eti(2, kEnero) + " | " + kTotal, eti(2, kEnero) + " | " + kVtos};
+                 }})),
+    [](const auto& i) { return std::string(std::get<0>(i.param).nombre) + "_caso" + std::to_string(i.index); });
 
 class FacturasLado : public Facturas {};
 
@@ -253,8 +262,8 @@ TEST_P(FacturasLado, ThePesetaToleranceIsFive) {
   iva(l, 3, 10000, 2106);
   EXPECT_EQ(corre(l, {&O::SIIVA}), 2);
   EXPECT_THAT(fallos(), ElementsAreArray({eti(3, kEnero) +
-                                           " | el cálculo del IVA no es correcto (Base=10.000 x IVA=21% es distinto "
-                                           "a 2.106) | modificar el IVA factura"}));
+                                          " | el cálculo del IVA no es correcto (Base=10.000 x IVA=21% es distinto "
+                                          "a 2.106) | modificar el IVA factura"}));
 }
 
 // One question with flag 6, answered yes: no agreement entry, every

@@ -1,6 +1,7 @@
 // The renumbering of repeated lines of miscellaneous entries (flag 20): the
 // new numbers, the limit of six digits, and a run killed while it writes.
 #include <gmock/gmock.h>
+
 #include <sstream>
 
 #include "CheckEmpresa.h"
@@ -51,7 +52,8 @@ class Renumera : public EmpresaControl {
   std::vector<std::string> soluciones() const {
     std::vector<std::string> r;
     for (const std::string& s : informe())
-      if (s.starts_with("p Solución propuesta : ")) r.push_back(s.substr(std::string("p Solución propuesta : ").size()));
+      if (s.starts_with("p Solución propuesta : "))
+        r.push_back(s.substr(std::string("p Solución propuesta : ").size()));
     return r;
   }
   OpcionesControl conRenumeracion() {
