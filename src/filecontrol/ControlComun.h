@@ -1,15 +1,35 @@
 #pragma once
 // Small helpers the check groups of CONTROLFICHEROS share (internal).
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
+#include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 
 namespace controlfich {
 
 // The decimal digits of a whole number ("12", "-3", "0").
 inline std::string digitos(double n) { return std::to_string(static_cast<long long>(std::llround(n))); }
+
+// letra + STR(n, ancho), the key of a seek made once per record: a whole
+// number that fits is written directly, anything else goes through Str.
+inline std::string clave(std::string_view letra, double n, int ancho) {
+  if (n == std::trunc(n) && std::fabs(n) < 1e15) {
+    char buf[24];
+    const auto [fin, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+    const int largo = static_cast<int>(fin - buf);
+    if (ec == std::errc() && largo <= ancho) {
+      std::string r(letra);
+      r.append(static_cast<std::size_t>(ancho - largo), ' ');
+      r.append(buf, static_cast<std::size_t>(largo));
+      return r;
+    }
+  }
+  return std::string(letra) + Str(n, ancho);
+}
 
 // The text that previous-number tests start from, so that a first record
 // numbered 0 counts as a repeat.

@@ -35,15 +35,15 @@ void CONTROLFICHEROS::ERIVA() {
       continue;
     }
     const double factura = eriva->FACTURA();
-    std::string donde;
-    bool existe = false;
-    if (tipo == "R") {
-      existe = emitidas->SEEK(Value(factura));
-      donde = "la factura emitida " + digitos(emitidas->NUMERO()) + " de " + DToC(emitidas->FECHA());
-    } else {
-      existe = recibidas->SEEK(Value(factura));
-      donde = "la factura recibida " + digitos(recibidas->NUMERO()) + " de " + DToC(recibidas->FECHA());
-    }
+    const bool existe = tipo == "R" ? emitidas->SEEK(Value(factura)) : recibidas->SEEK(Value(factura));
+    // Made only for an entry: most rows need none.
+    std::string hecha;
+    const auto donde = [&]() -> const std::string& {
+      if (hecha.empty())
+        hecha = tipo == "R" ? "la factura emitida " + digitos(emitidas->NUMERO()) + " de " + DToC(emitidas->FECHA())
+                            : "la factura recibida " + digitos(recibidas->NUMERO()) + " de " + DToC(recibidas->FECHA());
+      return hecha;
+    };
     if (!existe) {
       INTERNOSERROR(registro, "no tiene un número de factura válido");
       eriva->SKIP(1);
@@ -56,19 +56,19 @@ void CONTROLFICHEROS::ERIVA() {
       numero = -numero;
       letra = "S";
     }
-    if (!iva->SEEK(Value(letra + Str(numero, 3))))
-      ERROR(donde, "tiene un tipo de " + eti + " inexistente", "modificar el " + eti + " de la factura");
+    if (!iva->SEEK(Value(clave(letra, numero, 3))))
+      ERROR(donde(), "tiene un tipo de " + eti + " inexistente", "modificar el " + eti + " de la factura");
     const std::string ctaIva = eriva->IVA_CTA();
     if (!RTrim(ctaIva).empty()) {
       OCUENTAS->SEEK(Value(ctaIva));
       if (OCUENTAS->EOF_())
-        ERROR(donde, "tiene una cuenta de " + eti + " inexistente = " + ctaIva, "modificar el " + eti + " de la factura");
+        ERROR(donde(), "tiene una cuenta de " + eti + " inexistente = " + ctaIva, "modificar el " + eti + " de la factura");
     }
     const std::string ctaRe = eriva->RE_CTA();
     if (!RTrim(ctaRe).empty()) {
       OCUENTAS->SEEK(Value(ctaRe));
       if (OCUENTAS->EOF_())
-        ERROR(donde, "tiene una cuenta de req. equiv. inexistente = " + ctaRe, "modificar el iva de la factura");
+        ERROR(donde(), "tiene una cuenta de req. equiv. inexistente = " + ctaRe, "modificar el iva de la factura");
     }
     eriva->SKIP(1);
   }

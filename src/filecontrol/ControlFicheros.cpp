@@ -165,8 +165,7 @@ int CONTROLFICHEROS::PROCESA(ui::Window* owner, std::optional<OpcionesControl> o
 
 void CONTROLFICHEROS::compruebaPasos(const OpcionesControl& o) {
   // The fixed order of the checks; due dates come after treasury although
-  // their flag comes earlier. The invoice, miscellaneous-entry and treasury
-  // checks take their places here as they are added.
+  // their flag comes earlier.
   if (o.CUENTAS) CUENTAS();
   if (o.TIPOSOPERACION) {
     TIPOSOP("R", "Recibidas");
@@ -180,8 +179,18 @@ void CONTROLFICHEROS::compruebaPasos(const OpcionesControl& o) {
   }
   if (o.CLIENTES) CLIENTES();
   if (o.PROVEEDORES) PROVEEDORES();
+  if (o.EMITIDAS) EMITIDAS();
+  if (o.RECIBIDAS) RECIBIDAS();
   if (o.ERIVA) ERIVA();
+  if (o.EXTRAS) {
+    EXTRAS();
+    EXAPUNTES();
+  }
   if (o.BANCOS) BANCOS();
+  if (o.MOVBANCOS) {
+    MOVBANCOS();
+    PAGOS();
+  }
   if (o.VENCIMIENTOS) VENCIMIENTOS();
   if (o.LBI) LBI();
 }

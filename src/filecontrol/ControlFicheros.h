@@ -33,6 +33,7 @@
 class DOCHTM;
 class JSERVER;
 class FCUENTAS;
+struct LadoFacturas;
 
 // The options dialog asked by PROCESA without flags: the chosen options, or
 // nothing when the user cancelled. The window library installs one at
@@ -48,6 +49,10 @@ inline constexpr const char* kNoSeEscribeInforme =
 inline constexpr const char* kSinEmpresa = "No hay ninguna empresa abierta";
 inline constexpr const char* kControlInterrumpido = "Control interrumpido: ";
 inline constexpr const char* kProcesoPeligroso = "Control de ficheros con borrado de errores internos";
+// The start of the invoice-account repair question (issued and received).
+inline constexpr const char* kPreguntaCuentas = "Hay facturas con una cuenta diferente a la asignada al ";
+inline constexpr const char* kNoSeRenumera =
+    "No se pueden renumerar los apuntes repetidos: se superaría el número 999999";
 
 class CONTROLFICHEROS {
  public:
@@ -85,6 +90,12 @@ class CONTROLFICHEROS {
   void BANCOS();
   void LBI();
   void ERIVA();
+  void EMITIDAS();
+  void RECIBIDAS();
+  void EXTRAS();
+  void EXAPUNTES();
+  void MOVBANCOS();
+  void PAGOS();
   void VENCIMIENTOS();
 
   // The report path a run writes: GDIRPROGRAMA + "bin/errores.htm".
@@ -94,6 +105,9 @@ class CONTROLFICHEROS {
   enum class Estado { Creado, Informe, Cerrado };
   void pasa(Estado de, Estado a);
   void terceros(bool clientes);
+  void facturas(const LadoFacturas& lado);
+  // The tolerance of the VAT computations: 0.05 in euros, 5 in pesetas.
+  double toleranciaIva() const;
   void compruebaPasos(const OpcionesControl& o);
   std::string etiIva() const;
 

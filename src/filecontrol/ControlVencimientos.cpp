@@ -25,44 +25,56 @@ void CONTROLFICHEROS::VENCIMIENTOS() {
   vtos->GOTOP();
   AvanceControl avance(static_cast<std::int32_t>(vtos->RECCOUNT()));
   INTERNOSINICIO(vtos);
+  // The document of a due date: found or not, the table stands where its
+  // label is read. Labels are made only for an entry.
+  const auto busca = [&](const std::string& tipo, double documento) {
+    if (tipo == "E") return emitidas->SEEK(Value(documento));
+    if (tipo == "R") return recibidas->SEEK(Value(documento));
+    if (tipo == "X") {
+      const bool hay = lineas->SEEK(Value(documento));
+      if (hay) extras->SEEK(Value(lineas->EXTRA()));
+      return hay;
+    }
+    return false;
+  };
+  const auto etiquetaDe = [&](const std::string& tipo, double documento) -> std::string {
+    busca(tipo, documento);
+    if (tipo == "E") return "la factura emitida " + digitos(emitidas->CNUMERO()) + " de " + DToC(emitidas->FECHA());
+    if (tipo == "R") return "la factura recibida " + digitos(recibidas->CNUMERO()) + " de " + DToC(recibidas->FECHA());
+    return "el mov. Extra " + AllTrim(extras->TEXTO()) + " de " + DToC(extras->FECHA());
+  };
   double anterior = 0;
-  std::string etiquetaAnterior = kAnteriorCero;
+  bool hayAnterior = false;
+  std::string tipoAnterior;
+  double documentoAnterior = 0;
   std::int32_t i = 0;
   while (!vtos->EOF_()) {
     avance.registro(++i);
     const std::string tipo = vtos->TIPO();
     const double documento = vtos->TPNUMERO();
-    bool asignado = false;
-    std::string etiqueta;
-    if (tipo == "E") {
-      asignado = emitidas->SEEK(Value(documento));
-      etiqueta = "la factura emitida " + digitos(emitidas->CNUMERO()) + " de " + DToC(emitidas->FECHA());
-    } else if (tipo == "R") {
-      asignado = recibidas->SEEK(Value(documento));
-      etiqueta = "la factura recibida " + digitos(recibidas->CNUMERO()) + " de " + DToC(recibidas->FECHA());
-    } else if (tipo == "X") {
-      asignado = lineas->SEEK(Value(documento));
-      if (asignado) extras->SEEK(Value(lineas->EXTRA()));
-      etiqueta = "el mov. Extra " + AllTrim(extras->TEXTO()) + " de " + DToC(extras->FECHA());
-    }
-    if (!asignado) {
+    if (!busca(tipo, documento)) {
       // The previous number stays the last assigned one's.
       INTERNOSERROR("Registro : " + digitos(vtos->RECNO()), "no asignado a facturas ni extras");
       vtos->SKIP(1);
       continue;
     }
     const double numero = vtos->NUMERO();
-    if (numero == anterior)
-      ERROR(etiqueta, "está repetido en " + etiquetaAnterior, "intentar borrar uno de los dos");
-    if (ESCERO3(vtos->IMPORTE())) ERROR(etiqueta, "tiene un importe cero", "intentar borrarlo");
+    if (numero == anterior) {
+      const std::string antes = hayAnterior ? etiquetaDe(tipoAnterior, documentoAnterior) : std::string(kAnteriorCero);
+      ERROR(etiquetaDe(tipo, documento), "está repetido en " + antes, "intentar borrar uno de los dos");
+    }
+    if (ESCERO3(vtos->IMPORTE())) ERROR(etiquetaDe(tipo, documento), "tiene un importe cero", "intentar borrarlo");
     const std::string cuenta = vtos->CUENTA();
     if (!RTrim(cuenta).empty()) {
       OCUENTAS->SEEK(Value(cuenta));
       if (OCUENTAS->EOF_())
-        ERROR(etiqueta, "tiene una cuenta asignada inexistente = " + cuenta, "modificar el vencimiento");
+        ERROR(etiquetaDe(tipo, documento), "tiene una cuenta asignada inexistente = " + cuenta,
+              "modificar el vencimiento");
     }
     anterior = numero;
-    etiquetaAnterior = etiqueta;
+    hayAnterior = true;
+    tipoAnterior = tipo;
+    documentoAnterior = documento;
     vtos->SKIP(1);
   }
   INTERNOSFINAL();

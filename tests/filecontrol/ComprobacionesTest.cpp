@@ -248,4 +248,123 @@ INSTANTIATE_TEST_SUITE_P(
                   " | tiene una cuenta asignada inexistente = 4309999 | modificar el vencimiento"}}),
     [](const auto& i) { return std::string("caso") + std::to_string(i.index); });
 
+const std::string kFebrero = DToC(Date::fromYmd(2026, 2, 1));
+const std::string kExtra2 = "el mov. Extra Segundo de " + kFebrero;
+
+INSTANTIATE_TEST_SUITE_P(
+    Extras, Comprobaciones,
+    ::testing::Values(
+        Caso{"balanced and unbalanced entries; one without lines",
+             [] {
+               const Date f = Date::fromYmd(2026, 2, 1);
+               extraFc(2, "Segundo", f);
+               lineaExtraFc(10, 2, "4300000", 100, "D");
+               lineaExtraFc(11, 2, "5720000", 90, "H");
+               extraFc(3, "Sin apuntes", f);
+             },
+             solo({&O::EXTRAS}),
+             {kExtra2 + " | no está cuadrado | modificarlo"}},
+        // A side other than "D" and "H" counts as credit in the balance,
+        // while the entry engine posts it as debit: it is named.
+        Caso{"a line whose side is neither D nor H",
+             [] {
+               extraFc(2, "Segundo", Date::fromYmd(2026, 2, 1));
+               lineaExtraFc(10, 2, "4300000", 100, "D", "Cargo");
+               lineaExtraFc(11, 2, "5720000", 100, "h", "  Abono minúscula ");
+             },
+             solo({&O::EXTRAS}),
+             {kExtra2 + " apunte Abono minúscula | tiene un tipo de apunte no válido = h | modificarlo"}},
+        Caso{"headers and lines without texts, repeats and missing accounts",
+             [] {
+               extraFc(1, "", Date{});
+               extraFc(2, "Segundo", Date::fromYmd(2026, 2, 1));
+               lineaExtraFc(10, 2, "4309999", 0, "D", "");
+             },
+             solo({&O::EXTRAS}),
+             {RTrim("el mov. Extra  de " + DToC(Date{})) + " | está repetido con el mov. Extra Cobro de Cliente Uno de " +
+                  kEnero + " | intentar borrar uno de las dos",
+              RTrim("el mov. Extra  de " + DToC(Date{})) + " | no tiene fecha | modificarlo",
+              RTrim("el mov. Extra  de " + DToC(Date{})) + " | no tiene descripción | modificarlo",
+              kExtra2 + " apunte 4309999 | no tiene descripción | modificarlo",
+              kExtra2 + " apunte | tiene la cuenta inexistente = 4309999 | modificarlo"}},
+        Caso{"due dates of lines: none, -50 and +50 against a credit of 50",
+             [] {
+               extraFc(2, "Segundo", Date::fromYmd(2026, 2, 1));
+               lineaExtraFc(10, 2, "4300000", 50, "H", "Sin vencimientos");
+               lineaExtraFc(11, 2, "4300000", 50, "H", "Menos");
+               vencimientoFc(30, "X", 11, -50);
+               lineaExtraFc(12, 2, "5720000", 50, "H", "Mas");
+               vencimientoFc(31, "X", 12, 50);
+               lineaExtraFc(13, 2, "5720000", 150, "D", "Cargo");
+             },
+             solo({&O::EXTRAS, &O::SIVTOSEXTRAS}),
+             {kExtra2 + " apunte Mas | la suma de vencimientos no coincide con el total (puede no ser un error) | "
+                        "modificar el apunte si realmente es un error"}},
+        Caso{"repeated line numbers without flag 20 are only reported",
+             [] {
+               extraFc(2, "Segundo", Date::fromYmd(2026, 2, 1));
+               lineaExtraFc(5, 2, "4300000", 10, "D", "Uno");
+               lineaExtraFc(5, 2, "5720000", 10, "H", "Dos");
+               lineaExtraFc(5, 2, "4300000", 5, "D", "Tres");
+               lineaExtraFc(9, 2, "5720000", 5, "H", "Cuatro");
+             },
+             solo({&O::EXTRAS}),
+             {kExtra2 + " apunte Dos | está repetido con " + kExtra2 +
+                  " apunte Uno | corregirlo usando la opción correspondiente en la pantalla de control manual",
+              kExtra2 + " apunte Tres | está repetido con " + kExtra2 +
+                  " apunte Dos | corregirlo usando la opción correspondiente en la pantalla de control manual"}}),
+    [](const auto& i) { return std::string("caso") + std::to_string(i.index); });
+
+const std::string kMov = "Banco Uno -> el mov. Tesorería Segundo de " + kFebrero;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tesoreria, Comprobaciones,
+    ::testing::Values(
+        Caso{"a movement balances with all its payment lines",
+             [] {
+               const Date f = Date::fromYmd(2026, 2, 1);
+               movimientoFc(2, 1, "Segundo", f, 100);
+               pagoFc(2, 1, 60, 0);
+               pagoFc(2, 1, 40, 0);
+               movimientoFc(3, 1, "Tercero", f, 100);
+               pagoFc(3, 1, 60, 0);
+               movimientoFc(4, 1, "Sin pagos", f, 0);
+             },
+             solo({&O::MOVBANCOS}),
+             {"Banco Uno -> el mov. Tesorería Tercero de " + kFebrero + " | no está cuadrado | modificarlo"}},
+        Caso{"a payment line of a missing movement names its bank right after the text",
+             [] { pagoFc(120, 3, 10, 0); },
+             solo({&O::MOVBANCOS}),
+             {"Registro : 2 | no existe el mov. tesorería3 | " + kInterno}},
+        Caso{"payments to a missing account, a missing due date, and to neither",
+             [] {
+               movimientoFc(2, 1, "Segundo", Date::fromYmd(2026, 2, 1), 30);
+               pagoFc(2, 1, 10, -4300000);
+               pagoFc(2, 1, 10, -4309999);
+               pagoFc(2, 1, 5, 77);
+               pagoFc(2, 1, 5, 0);
+             },
+             solo({&O::MOVBANCOS}),
+             {kMov + " directo a subcuenta 4309999 | no existe la cuenta | modificar movimiento o crear la cuenta",
+              kMov + " | no existe un vencimiento | modificar el movimiento"}}),
+    [](const auto& i) { return std::string("caso") + std::to_string(i.index); });
+
+// With deletion a movement without bank goes at the end of its check, and
+// its payment lines, left without movement, at the end of theirs.
+class BorradoTesoreria : public Comprobaciones {};
+
+TEST_F(BorradoTesoreria, AMovementWithoutBankGoesAndItsPaymentLinesAfterIt) {
+  escribeEmpresaLimpia();
+  movimientoFc(3, 9, "Sin banco", Date::fromYmd(2026, 2, 1), 10);
+  pagoFc(3, 9, 10, 0);
+  ui.answerNo("PROCESO MUY PELIGROSO");
+  O o = solo({&O::MOVBANCOS});
+  o.INTERNOS = true;
+  EXPECT_EQ(corre(o), 2);
+  EXPECT_THAT(fallos(), ElementsAreArray({"Registro : 2 | no existe el banco 9 | Error interno, se elimina",
+                                          "Registro : 2 | no existe el mov. tesorería9 | Error interno, se elimina"}));
+  EXPECT_EQ(registros(9), 1);
+  EXPECT_EQ(registros(11), 1);
+}
+
 }  // namespace

@@ -5,8 +5,14 @@
 // The seeded companies are support/producto/EmpresaErrores.h.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <initializer_list>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -89,7 +95,46 @@ class EmpresaControl : public ::testing::Test {
     return n;
   }
 
+  // The company's files copied aside (tables closed first) and put back.
+  void guardaCarpeta() {
+    GSERVIDORES->CERRAR();
+    copia_ = producto.producto() + "copia/";
+    ASSERT_TRUE(os::makeDir(copia_));
+    for (const os::DirEntry& e : os::listDir(producto.empresa())) {
+      if (!e.isDirectory) {
+        ASSERT_TRUE(os::copyFile(producto.empresa() + e.name, copia_ + e.name));
+      }
+    }
+  }
+  void restauraCarpeta() {
+    const std::string carpeta = producto.empresa();
+    for (const os::DirEntry& e : os::listDir(carpeta))
+      if (!e.isDirectory) os::removeFile(carpeta + e.name);
+    for (const os::DirEntry& e : os::listDir(copia_)) ASSERT_TRUE(os::copyFile(copia_ + e.name, carpeta + e.name));
+  }
+  // A run in a child process, killed after `espera` (never when negative):
+  // its wait status. `prepara` scripts the child's answers.
+  int corridaHija(const OpcionesControl& o, std::chrono::microseconds espera,
+                  const std::function<void()>& prepara = {}) {
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+      if (prepara) prepara();
+      CONTROLFICHEROS c;
+      const int r = c.PROCESA(nullptr, o);
+      GSERVIDORES->CERRAR();
+      _exit(r);
+    }
+    if (espera.count() >= 0) {
+      std::this_thread::sleep_for(espera);
+      kill(hijo, SIGKILL);
+    }
+    int estado = 0;
+    waitpid(hijo, &estado, 0);
+    return estado;
+  }
+
   ClasesRegistradas clases_;
+  std::string copia_;
   testsupport::ProductoPrueba producto;
   ui::ScriptedUi ui;
 };

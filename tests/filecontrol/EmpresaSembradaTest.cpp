@@ -59,16 +59,37 @@ TEST_F(EmpresaSembrada, EachSeededFaultHasItsBandAndTheRunAnswersTwo) {
   escribeEmpresaLimpia();
   siembraErrores();
   EXPECT_EQ(corre(todas()), 2);
-  EXPECT_THAT(bandas(), ElementsAre("CUENTAS", "TIPOS DE EMITIDAS :", "CLIENTES", "IMPORTES DE IVA", "VENCIMIENTOS"));
+  EXPECT_THAT(bandas(), ElementsAre("CUENTAS", "TIPOS DE EMITIDAS :", "CLIENTES", "FACTURAS EMITIDAS",
+                                     "FACTURAS RECIBIDAS", "IMPORTES DE IVA", "MOV. EXTRAS", "APUNTES DE MOV. EXTRAS",
+                                     "MOV. DE TESORERÍA", "PAGOS DE MOV. DE TESORERÍA", "VENCIMIENTOS"));
+  // Each band numbers its entries from 1 on.
+  const std::vector<std::string> v = informe();
+  std::vector<std::string> primeras;
+  for (std::size_t i = 0; i + 2 < v.size(); ++i)
+    if (v[i].starts_with("banda ")) primeras.push_back(v[i + 2].substr(0, 6));
+  EXPECT_THAT(primeras, ::testing::Each(std::string("h3 1. ")));
   EXPECT_EQ(cuantas(3, "CUENTA", Value("4300009")), 2);
+  EXPECT_EQ(cuantas(5, "NUMERO", Value(5)), 3);  // without flag 20 nothing is renumbered
+  // Each check of the run shows its text, in the run's order.
+  std::vector<std::string> textos;
+  for (const std::string& l : ui.progressLog())
+    if (l.starts_with("texto Comprobando el fichero de ") &&
+        (l.find("facturas") != std::string::npos || l.find("Extras") != std::string::npos ||
+         l.find("Tesorería") != std::string::npos))
+      textos.push_back(l.substr(32));
+  EXPECT_THAT(textos, ElementsAre("facturas Emitidas", "facturas Recibidas", "mov. Extras", "apuntes de mov. Extras",
+                                  "mov. de Tesorería", "pagos de mov. de Tesorería"));
 }
 
 TEST_F(EmpresaSembrada, WithDeletionTheRepeatedAccountAndTheLooseRowsGoAndTheFolderStaysClean) {
   escribeEmpresaLimpia();
   siembraErrores();
   ui.answerNo("PROCESO MUY PELIGROSO");
+  ui.answerNo(kPreguntaCuentas);
   EXPECT_EQ(corre(conBorrado()), 2);
   EXPECT_EQ(cuantas(3, "CUENTA", Value("4300009")), 1);
+  EXPECT_EQ(cuantas(11, "NUMERO", Value(120)), 0);
+  EXPECT_EQ(cuantas(4, "CLCUENTA", Value("4300009")), 1);  // answered no
   EXPECT_EQ(cuantas(21, "NUMERO", Value(7)), 0);
   EXPECT_EQ(cuantas(22, "FACTURA", Value(99)), 0);
   EXPECT_EQ(cuantas(21, "NUMERO", Value(8)), 1);  // a zero amount is only reported
@@ -76,6 +97,7 @@ TEST_F(EmpresaSembrada, WithDeletionTheRepeatedAccountAndTheLooseRowsGoAndTheFol
 
   // A second run finds only what deletion does not mend.
   ui.answerNo("PROCESO MUY PELIGROSO");
+  ui.answerNo(kPreguntaCuentas);
   EXPECT_EQ(corre(conBorrado()), 2);
   EXPECT_THAT(informe(), Not(Contains("p Solución propuesta : Error interno, se elimina.")));
 }

@@ -1,5 +1,6 @@
 // administra PRODUCT_FOLDER [--empresa N] control [--opciones SSNN...]
-//   [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--sin-informe]
+//   [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--corrige-cuentas]
+//   [--sin-informe]
 // The file control of the company: the options dialog (unless --opciones
 // gives the 20 letters), the run under its progress window, then the report
 // in the desktop's browser (unless --sin-informe). Prints the result (0, 1,
@@ -7,6 +8,8 @@
 // cancelled or failed, 2 on bad arguments. Options given with deletion
 // (flag 6) or renumbering (flag 20) need --confirmo, which answers the
 // dangerous-operation question "no" (go on); without it the order refuses.
+// The question whether invoices take their customer's (supplier's) account
+// is answered yes with --corrige-cuentas and no without it.
 
 #include <iostream>
 #include <optional>
@@ -21,16 +24,18 @@
 
 namespace {
 
-// The installed presenter, but the dangerous-operation question is answered
-// "no" (go on) without a box.
+// The installed presenter, but the dangerous-operation question (when
+// confirmed) and the invoice-account question are answered without a box.
 class Confirmado : public ui::Presenter {
  public:
-  explicit Confirmado(ui::Presenter& p) : p_(p) {}
+  Confirmado(ui::Presenter& p, bool confirmo, bool corrigeCuentas)
+      : p_(p), confirmo_(confirmo), corrigeCuentas_(corrigeCuentas) {}
   void error(ui::Window* o, const std::string& t) override { p_.error(o, t); }
   void information(ui::Window* o, const std::string& c, const std::string& t) override { p_.information(o, c, t); }
   void warning(ui::Window* o, const std::string& c, const std::string& t) override { p_.warning(o, c, t); }
   bool question(ui::Window* o, const std::string& c, const std::string& t) override {
-    if (t.starts_with("PROCESO MUY PELIGROSO")) return false;
+    if (confirmo_ && t.starts_with("PROCESO MUY PELIGROSO")) return false;
+    if (t.starts_with(kPreguntaCuentas)) return corrigeCuentas_;
     return p_.question(o, c, t);
   }
   bool diagnostic(const std::string& t) override { return p_.diagnostic(t); }
@@ -53,6 +58,8 @@ class Confirmado : public ui::Presenter {
 
  private:
   ui::Presenter& p_;
+  bool confirmo_;
+  bool corrigeCuentas_;
 };
 
 std::unique_ptr<QWidget> control(ContextoAdministra& c) {
@@ -60,6 +67,7 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
   Date desde, hasta;
   bool informe = true;
   bool confirmo = false;
+  bool corrigeCuentas = false;
   const auto& a = c.argumentos;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const bool conValor = i + 1 < a.size();
@@ -76,11 +84,13 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
       ++i;
     } else if (a[i] == "--confirmo") {
       confirmo = true;
+    } else if (a[i] == "--corrige-cuentas") {
+      corrigeCuentas = true;
     } else if (a[i] == "--sin-informe") {
       informe = false;
     } else {
       std::cerr << "uso: control [--opciones SSNN... (20 letras)] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] "
-                   "[--confirmo] [--sin-informe]\n";
+                   "[--confirmo] [--corrige-cuentas] [--sin-informe]\n";
       c.estado = 2;
       return nullptr;
     }
@@ -91,17 +101,17 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
     return nullptr;
   }
   instalaControlFicheros();
-  Confirmado confirmado(ui::presenter());
-  ui::Presenter* anterior = confirmo ? ui::install(&confirmado) : nullptr;
+  Confirmado confirmado(ui::presenter(), confirmo, corrigeCuentas);
+  ui::Presenter* anterior = ui::install(&confirmado);
   CONTROLFICHEROS control;
   int r = 0;
   try {
     r = control.PROCESA(nullptr, opciones, desde, hasta);
   } catch (...) {
-    if (confirmo) ui::install(anterior);
+    ui::install(anterior);
     throw;
   }
-  if (confirmo) ui::install(anterior);
+  ui::install(anterior);
   std::cout << r << " " << control.FICHERO() << "\n";
   if (r == 0) {
     c.estado = 1;
@@ -113,6 +123,7 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
 
 const bool registrada =
     registraOrden({"control",
-                   "[--opciones SSNN...] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--sin-informe]", false, control});
+                   "[--opciones SSNN...] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--corrige-cuentas] "
+                   "[--sin-informe]", false, control});
 
 }  // namespace

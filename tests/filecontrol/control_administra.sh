@@ -1,0 +1,37 @@
+#!/bin/sh
+# administra's control order on the seeded company, as a user runs it: the
+# bands of the run, the renumbering of repeated lines (flags 16 and 20, only
+# with --confirmo), the invoice accounts (flag 6: no without
+# --corrige-cuentas, yes with it), and every table clean afterwards.
+set -e
+producto=$1
+administra=$2
+dbftool=$3
+d=$(mktemp -d)
+trap 'rm -rf "$d"' EXIT
+export QT_QPA_PLATFORM=offscreen
+"$producto" "$d/p" 1 --errores > /dev/null
+e=$(ls -d "$d"/p/VRK*)
+
+"$administra" "$d/p" control --opciones SNSSSNSSSSSSSSSSSSSN --sin-informe > "$d/salida" 2> /dev/null
+grep -q '^2 ' "$d/salida"
+for banda in "FACTURAS EMITIDAS" "FACTURAS RECIBIDAS" "MOV. EXTRAS" "APUNTES DE MOV. EXTRAS"; do
+  grep -q "$banda" "$d/p/bin/errores.htm"
+done
+test "$(grep -c 'MOV. DE TESORER' "$d/p/bin/errores.htm")" -eq 2
+
+numeros() { "$dbftool" records "$e/Exapun.dbf" --tsv | cut -f3 | tail -n +2 | tr '\n' ' '; }
+cuenta2() { "$dbftool" records "$e/Emi.dbf" --tsv | awk -F'\t' 'NR == 3 { print $10 }'; }
+
+rc=0
+"$administra" "$d/p" control --opciones NNNNNNNNNNNNNNNSNNNS --sin-informe > /dev/null 2>&1 || rc=$?
+test $rc -eq 1
+test "$(numeros)" = "1 2 3 5 5 5 9 "
+"$administra" "$d/p" control --opciones NNNNNSNNNNNNSNNSNNNS --confirmo --sin-informe > /dev/null 2>&1
+test "$(numeros)" = "1 2 3 5 10 11 9 "
+test "$(cuenta2)" = "4300009"
+
+"$administra" "$d/p" control --opciones NNNNNSNNNNNNSNNNNNNN --confirmo --corrige-cuentas --sin-informe > /dev/null 2>&1
+test "$(cuenta2)" = "4300000"
+
+for f in "$e"/*.dbf; do "$dbftool" check "$f" > /dev/null; done
