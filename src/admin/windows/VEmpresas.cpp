@@ -36,6 +36,7 @@ Value VEMPRESAS::OTROS(int opcion) {
 Value VEMPRESAS::COLUMNA(const std::string& simbolo) { return gestor_->COLUMNA(simbolo); }
 
 void VEMPRESAS::IMPRIME() {
+  const long recno = lista_.RECNO();
   JIMPREPORT informe(
       this, "", "Listado de empresas", [this](bool primero) { return Value(gestor_->IMPNUEVOREGISTRO(primero)); },
       nullptr, 0, &lista_);
@@ -45,7 +46,8 @@ void VEMPRESAS::IMPRIME() {
   } catch (const Error& e) {
     MUESTRAERROR(this, e.fullText());
   }
-  lista_.GOTOP();
+  // The rows walked the list: back on the row the user was on.
+  lista_.GOTO(recno);
   REFRESH(2);
 }
 
