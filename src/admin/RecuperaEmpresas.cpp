@@ -231,7 +231,18 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     MUESTRAERROR(dueno_, textoCambioNumeroFallido());
     return false;
   }
-  lista.FIELDPUT("NUMERO", Value(static_cast<double>(nuevo)));
-  lista.COMMIT();
+  try {
+    lista.FIELDPUT("NUMERO", Value(static_cast<double>(nuevo)));
+    lista.COMMIT();
+  } catch (const Error&) {
+    // The list keeps the old number: so does the folder.
+    try {
+      lista.rollbackUnit();
+    } catch (const Error&) {
+      // The next open of the list rolls it back.
+    }
+    SHRENAME(destino, origen);
+    throw;
+  }
   return true;
 }

@@ -296,6 +296,19 @@ TEST_F(RecuperaEmpresasTest, RenumberingRefusesOutOfRangeAndTakenNumbersAndAsksA
   EXPECT_TRUE(enLista(2));
 }
 
+TEST_F(RecuperaEmpresasTest, RenumberingOntoAFolderWithoutParametersFailsWithoutAsking) {
+  listaEmpresa(2);
+  fs::create_directories(carpeta(6));
+  std::ofstream(carpeta(6) + "otro.txt") << "x";
+  enRegistro(2);
+  preguntas.numeros = {6};
+  EXPECT_FALSE(carpetas->CAMBIONUMERO());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(textoCambioNumeroFallido()));
+  EXPECT_TRUE(fs::exists(carpeta(2) + "param.dbf"));
+  EXPECT_TRUE(fs::exists(carpeta(6) + "otro.txt"));
+  EXPECT_TRUE(enLista(2));
+}
+
 TEST_F(RecuperaEmpresasTest, RenumberingMovesTheFolderAndTheListNumber) {
   listaEmpresa(2);
   enRegistro(2);
