@@ -124,8 +124,8 @@ void BM_CopiaPasaYReordenaBase(benchmark::State& state) {
   producto();
   const std::string origen = carpetaEmpresa(GDIRPROGRAMA, 1);
   const std::string destino = carpetaEmpresa(GDIRPROGRAMA, 3);
-  const std::vector<std::string> terceros = {"COMERCIAL", "DOMICILIO", "LOCALIDAD", "PROVINCIA", "COD_POSTAL",
-                                             "AP_CORREOS", "NIF", "NOTAS"};
+  const std::vector<std::string> terceros = {"COMERCIAL",  "DOMICILIO",  "LOCALIDAD", "PROVINCIA",
+                                             "COD_POSTAL", "AP_CORREOS", "NIF",       "NOTAS"};
   for (auto _ : state) {
     std::filesystem::create_directory(destino);
     for (const auto& e : std::filesystem::directory_iterator(origen))

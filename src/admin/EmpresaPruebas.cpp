@@ -202,8 +202,8 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
       break;
     }
     if (os::isDirectory(destino) && !(BORRADIRECTORIOWIN(destino) && !os::isDirectory(destino)))
-      throw Error(EG_WRITE, "CREAEMPRESAPRUEBAS", "No se han podido eliminar los datos de la empresa de pruebas anterior",
-                  destino, 5);
+      throw Error(EG_WRITE, "CREAEMPRESAPRUEBAS",
+                  "No se han podido eliminar los datos de la empresa de pruebas anterior", destino, 5);
     {
       TrabajoEnEmpresa trabajo(destino, kEmpresaPruebas);
       paso = "crear la carpeta de la empresa";

@@ -66,8 +66,7 @@ std::vector<CarpetaEmpresa> carpetasHuerfanas(const std::vector<FilaEmpresa>& fi
 
 bool esEmpresaAbierta(unsigned numero) {
   if (!GPARAMETROS || GPARAMETROS->PATH().empty()) return false;
-  return GPARAMETROS->NUMEMPRESA() == numero ||
-         os::resolve(GPARAMETROS->PATH()) == os::resolve(carpetaDe(numero));
+  return GPARAMETROS->NUMEMPRESA() == numero || os::resolve(GPARAMETROS->PATH()) == os::resolve(carpetaDe(numero));
 }
 
 // ---- BloqueoCarpeta
@@ -189,7 +188,8 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
       MUESTRAERROR(dueno_, "El número de empresa no puede exceder de 949");
       continue;
     }
-    const auto usada = std::find_if(filas.begin(), filas.end(), [&](const FilaEmpresa& f) { return f.numero == nuevo; });
+    const auto usada =
+        std::find_if(filas.begin(), filas.end(), [&](const FilaEmpresa& f) { return f.numero == nuevo; });
     if (usada != filas.end()) {
       MUESTRAERROR(dueno_, "Este número de empresa ya está usado por " + usada->nombre);
       continue;
@@ -216,8 +216,8 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     bool borrada = false;
     {
       BloqueoCarpeta viejos(destino);
-      borrada = viejos.bloqueada() && !esEmpresaAbierta(static_cast<unsigned>(nuevo)) &&
-                BORRADIRECTORIOWIN(destino) && !os::isDirectory(destino);
+      borrada = viejos.bloqueada() && !esEmpresaAbierta(static_cast<unsigned>(nuevo)) && BORRADIRECTORIOWIN(destino) &&
+                !os::isDirectory(destino);
     }
     if (!borrada) {
       MUESTRAERROR(dueno_, "No se han podido eliminar los datos de la empresa borrada");

@@ -2,11 +2,8 @@
 // and how, what stays, the source left byte for byte as it was, an earlier
 // test company replaced, and a run killed on the way that lists nothing
 // half made.
-#include "admin/EmpresaPruebas.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,16 +18,18 @@
 
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
+#include "admin/EmpresaPruebas.h"
 #include "core/Parametros.h"
 #include "platform/os/Path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 using testadmin::listada;
+using ::testing::ElementsAre;
 
-constexpr int kDiario = 17, kBancos = 1, kClientes = 2, kCuentas = 3, kProveed = 13, kDiatxt = 18, kFam = 37, kEtiDat = 42;
+constexpr int kDiario = 17, kBancos = 1, kClientes = 2, kCuentas = 3, kProveed = 13, kDiatxt = 18, kFam = 37,
+              kEtiDat = 42;
 
 std::string lee(const fs::path& ruta) {
   std::ifstream f(ruta, std::ios::binary);
@@ -89,14 +88,23 @@ class EmpresaPruebasTest : public testadmin::EmpresaPrueba {
       anade(kCuentas, {{{"CUENTA", Value(cuenta)}, {"TEXTO", Value(std::string("Titulo ") + cuenta)}}});
     // The entry the journal text belongs to: a header and two lines.
     const Date fecha = Date::fromYmd(2024, 3, 1);
-    for (const auto& [cuenta, importe] : std::vector<std::pair<const char*, double>>{{"", 0}, {"5720001", 10}, {"4300012", -10}})
-      anade(kDiario, {{{"ASIENTO", Value(1.0)}, {"FECHA", Value(fecha)}, {"TPASIENTO", Value("A")}, {"TIPO", Value("A")},
-                       {"NUMERO", Value(1.0)}, {"CUENTA", Value(cuenta)}, {"IMPORTE", Value(importe)},
+    for (const auto& [cuenta, importe] :
+         std::vector<std::pair<const char*, double>>{{"", 0}, {"5720001", 10}, {"4300012", -10}})
+      anade(kDiario, {{{"ASIENTO", Value(1.0)},
+                       {"FECHA", Value(fecha)},
+                       {"TPASIENTO", Value("A")},
+                       {"TIPO", Value("A")},
+                       {"NUMERO", Value(1.0)},
+                       {"CUENTA", Value(cuenta)},
+                       {"IMPORTE", Value(importe)},
                        {"MULTI", Value(" ")}}});
-    anade(kDiatxt, {{{"TIPO", Value("A")}, {"NUMERO", Value(1.0)}, {"MULTI", Value(" ")}, {"TEXTO", Value("Pago a Juan")},
+    anade(kDiatxt, {{{"TIPO", Value("A")},
+                     {"NUMERO", Value(1.0)},
+                     {"MULTI", Value(" ")},
+                     {"TEXTO", Value("Pago a Juan")},
                      {"NOTAS", Value("nota privada")}}});
-    anade(kEtiDat, {{{"TIPO", Value("E")}, {"NUMERO", Value(1.0)}, {"CLAVE", Value("A")},
-                     {"TEXTO", Value("Matrícula 1234")}}});
+    anade(kEtiDat,
+          {{{"TIPO", Value("E")}, {"NUMERO", Value(1.0)}, {"CLAVE", Value("A")}, {"TEXTO", Value("Matrícula 1234")}}});
     GPARAMETROS->LEER();
     GPARAMETROS->IDNOMBRE("Alfa SL");
     GPARAMETROS->IDNIF("B12345678");

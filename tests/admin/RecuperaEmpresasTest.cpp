@@ -2,11 +2,8 @@
 // by code: which folders are deleted companies, what goes to the trash,
 // what is refused, and that a company the host has open or whose tables
 // another process holds never moves.
-#include "admin/RecuperaEmpresas.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +15,7 @@
 
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
+#include "admin/RecuperaEmpresas.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 
@@ -71,7 +69,8 @@ std::string lee(const std::string& ruta) {
 // more table.
 void carpetaBorrada(const std::string& carpeta, const std::vector<std::pair<std::string, std::string>>& claves) {
   fs::create_directories(carpeta);
-  DbfTable::create(os::join(carpeta, "param.dbf"), {{"ETIQUETA", 'C', 20, 0}, {"TEXTO", 'C', 64, 0}, {"MAS", 'L', 1, 0}});
+  DbfTable::create(os::join(carpeta, "param.dbf"),
+                   {{"ETIQUETA", 'C', 20, 0}, {"TEXTO", 'C', 64, 0}, {"MAS", 'L', 1, 0}});
   DbfTable t(os::join(carpeta, "param.dbf"), TableOptions{ShareMode::Exclusive, false});
   for (const auto& [clave, valor] : claves) {
     t.APPEND();

@@ -6,15 +6,15 @@
 namespace {
 
 const bool registrada = registraOrden({"purga", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-  administra::PresentadorSi presentador;
-  administra::RespuestasFijas respuestas;
-  FEMPRESAS lista;
-  GESTOREMPRESAS gestor(lista, respuestas);
-  CARPETASEMPRESAS carpetas(gestor, respuestas);
-  carpetas.BORRADODEFINITIVO();
-  c.estado = presentador.errores ? 1 : 0;
-  lista.CLOSE();
-  return nullptr;
-}});
+                                         administra::PresentadorSi presentador;
+                                         administra::RespuestasFijas respuestas;
+                                         FEMPRESAS lista;
+                                         GESTOREMPRESAS gestor(lista, respuestas);
+                                         CARPETASEMPRESAS carpetas(gestor, respuestas);
+                                         carpetas.BORRADODEFINITIVO();
+                                         c.estado = presentador.errores ? 1 : 0;
+                                         lista.CLOSE();
+                                         return nullptr;
+                                       }});
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 const bool registrada = registraOrden(
     {"renumera", "N NUEVO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
        const auto n = c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;
-       const auto nuevo = c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[1], 1, 99999999)
-                                                   : std::nullopt;
+       const auto nuevo =
+           c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[1], 1, 99999999) : std::nullopt;
        if (!n || !nuevo) {
          std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] renumera N NUEVO\n";
          c.estado = 2;

@@ -144,17 +144,17 @@ class VEmpresasTrabajosTest : public ::testing::Test {
 TEST_F(VEmpresasTrabajosTest, PrintsOneRowPerCompanyInListOrder) {
   GDICCIONARIO = producto.producto() + "bin/Listados.dbf";
   testsupport::escribeDiccionario(
-      GDICCIONARIO, {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 6, "S", "D"},
-                     {2, "EMPRESAS", "C", "Nombre de la empresa", "Empresa", "NOMBRE", "C", "0", "N", "N", 40, "S", "I"},
-                     {3, "EMPRESAS", "C", "Moneda", "Moneda", "MONEDA", "C", "0", "N", "N", 6, "S", "I"},
-                     {4, "OTRO", "C", "Otro", "Otro", "NOMBRE", "C", "0", "N", "N", 6, "S", "I"}});
+      GDICCIONARIO,
+      {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 6, "S", "D"},
+       {2, "EMPRESAS", "C", "Nombre de la empresa", "Empresa", "NOMBRE", "C", "0", "N", "N", 40, "S", "I"},
+       {3, "EMPRESAS", "C", "Moneda", "Moneda", "MONEDA", "C", "0", "N", "N", 6, "S", "I"},
+       {4, "OTRO", "C", "Otro", "Otro", "NOMBRE", "C", "0", "N", "N", 6, "S", "I"}});
   DialogosLectura dialogos;
   lista->GOTO(2);
   ventana->COMANDO(7);
   EXPECT_EQ(dialogos.titulo, "Listado de empresas");
   EXPECT_EQ(dialogos.cabeceras, (std::vector<std::string>{"Número", "Empresa", "Moneda"}));
-  EXPECT_EQ(dialogos.filas,
-            (std::vector<std::vector<std::string>>{{"7", "Alfa", "E"}, {"3", "Beta", "P"}}));
+  EXPECT_EQ(dialogos.filas, (std::vector<std::vector<std::string>>{{"7", "Alfa", "E"}, {"3", "Beta", "P"}}));
   EXPECT_EQ(lista->RECNO(), 2);
   EXPECT_TRUE(pantalla.texts().empty());
 
