@@ -16,6 +16,7 @@
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
 #include "admin/RecuperaEmpresas.h"
+#include "admin/EmpresaNueva.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 
@@ -309,15 +310,17 @@ TEST_F(RecuperaEmpresasTest, RenumberingOntoAFolderWithoutParametersFailsWithout
 }
 
 TEST_F(RecuperaEmpresasTest, RenumberingMovesTheFolderAndTheListNumber) {
-  listaEmpresa(2);
+  // A whole company, made as new companies are.
+  ASSERT_TRUE(CREANUEVAEMPRESA(nullptr, 0, "Segunda", false, false, *lista, true, 2, Date{}));
   enRegistro(2);
   preguntas.numeros = {30};
   EXPECT_TRUE(carpetas->CAMBIONUMERO());
   EXPECT_FALSE(enLista(2));
   ASSERT_TRUE(enLista(30));
-  EXPECT_EQ(enLista(30)->nombre, "Empresa 2");
+  EXPECT_EQ(enLista(30)->nombre, "Segunda");
+  EXPECT_EQ(RTrim(lista->NOMBRE()), "Segunda") << "the list stays on the renumbered company";
   EXPECT_FALSE(fs::exists(carpeta(2)));
-  EXPECT_TRUE(fs::exists(carpeta(30) + "param.dbf"));
+  EXPECT_TRUE(os::exists(carpeta(30) + "param.dbf"));
   std::ostringstream out;
   EXPECT_EQ(dbftool::checkEmpresa(carpeta(30), out), 0) << out.str();
 }
