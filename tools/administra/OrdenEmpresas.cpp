@@ -14,8 +14,8 @@
 
 namespace {
 
-const bool registrada = registraOrden({"empresas", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-  GDICCIONARIO = os::join(os::join(c.carpetaProducto, "bin"), "Listados.dbf");
+const bool registrada = registraOrden({"empresas", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
+  GDICCIONARIO = os::join(os::join(GDIRPROGRAMA, "bin"), "Listados.dbf");
   FEMPRESAS lista;
   lista.GOTOP();
   {
