@@ -174,6 +174,7 @@ TEST_F(RecuperaEmpresasTest, OnlyRealThreeDigitFoldersOffOfTheListAreDeletedComp
   carpetaBorrada(carpeta(7), {});
   carpetaBorrada(carpeta(960), {});
   carpetaBorrada(GDIRPROGRAMA + "VRK1AB/", {});
+  carpetaBorrada(GDIRPROGRAMA + "VRK9AB/", {});  // "9AB" read as a number would be 9, unlisted
   carpetaBorrada(GDIRPROGRAMA + "VRK000/", {});
   carpetaBorrada(GDIRPROGRAMA + "VRK12/", {});
   carpetaBorrada(GDIRPROGRAMA + "VRK0123/", {});
@@ -232,6 +233,7 @@ TEST_F(RecuperaEmpresasTest, PurgeSendsOrphansToTheTrashAndNamesWhatStayed) {
   carpetaBorrada(carpeta(7), {});
   carpetaBorrada(carpeta(960), {});
   carpetaBorrada(GDIRPROGRAMA + "VRK1AB/", {});
+  carpetaBorrada(GDIRPROGRAMA + "VRK9AB/", {});
   carpetaBorrada(GDIRPROGRAMA + "fuera/", {});
   fs::create_directory_symlink(GDIRPROGRAMA + "fuera", GDIRPROGRAMA + "VRK008");
 
@@ -246,6 +248,7 @@ TEST_F(RecuperaEmpresasTest, PurgeSendsOrphansToTheTrashAndNamesWhatStayed) {
   EXPECT_THAT(papelera(), ::testing::Contains(GDIRPROGRAMA + "VRK007"));
   EXPECT_THAT(papelera(), ::testing::Contains(GDIRPROGRAMA + "VRK960"));
   EXPECT_TRUE(fs::exists(GDIRPROGRAMA + "VRK1AB/param.dbf"));
+  EXPECT_TRUE(fs::exists(GDIRPROGRAMA + "VRK9AB/param.dbf"));
   EXPECT_TRUE(fs::is_symlink(GDIRPROGRAMA + "VRK008"));
   EXPECT_TRUE(fs::exists(GDIRPROGRAMA + "fuera/param.dbf"));
   EXPECT_TRUE(fs::exists(carpeta(1) + "Param.dbf") || fs::exists(carpeta(1) + "param.dbf"));
