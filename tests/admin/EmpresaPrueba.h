@@ -25,7 +25,7 @@ namespace testadmin {
 class UiConPapelera : public ui::ScriptedUi {
  public:
   bool moveToTrash(const std::string& path) override {
-    ui::ScriptedUi::moveToTrash(path);
+    if (!ui::ScriptedUi::moveToTrash(path)) return false;  // trashWorks(false)
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     return !ec;

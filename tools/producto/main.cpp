@@ -2,7 +2,8 @@
 // [--errores]: writes an empty product folder ("Comun", "Modelos", "tmp",
 // "bin", the base folder "base" new companies are copied from, and the
 // company folder, listed in "Empresas") as the tests make it, and a small
-// chart of accounts "bin/pgc". --importacion stores the transfer's import
+// chart of accounts "bin/pgc" and the report dictionary "bin/Listados.dbf"
+// (the company manager's job "EMPRESAS"). --importacion stores the transfer's import
 // folder in the company; --tipos adds the default VAT and operation types
 // that the customer and supplier imports need; --limpia fills a company whose
 // file control finds nothing, --errores the same with one fault of each kind
@@ -21,6 +22,7 @@
 #include "ledger/TablasLedger.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "support/DiccionarioInforme.h"
 #include "support/producto/EmpresaDemostracion.h"
 #include "support/producto/EmpresaErrores.h"
 #include "support/producto/ProductoPrueba.h"
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
     o.listada = true;
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
+    testsupport::escribeDiccionario(
+        os::join(os::join(a[0], "bin"), "Listados.dbf"),
+        {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 6, "S", "D"},
+         {2, "EMPRESAS", "C", "Nombre de la empresa", "Empresa", "NOMBRE", "C", "0", "N", "N", 40, "S", "I"},
+         {3, "EMPRESAS", "C", "Moneda", "Moneda", "MONEDA", "C", "0", "N", "N", 6, "S", "I"}});
     if (importacion) testsupport::ponDirImportacion(*importacion);
     if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
     if (limpia || errores) testsupport::escribeEmpresaLimpia();

@@ -5,10 +5,15 @@
 #include "core/Comandos.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
+#include "core/Mensajes.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
+#include "printing/GlobalsInforme.h"
+#include "printing/JImpReport.h"
 
 VEMPRESAS::VEMPRESAS(ui::Window* owner, JSERVER& lista, QWidget* parent)
-    : JDLV(owner, &lista, CAPACIDADESDLV{true, false, false}, parent),
+    : JDLV(owner, &lista, CAPACIDADESDLV{true, true, false}, parent),
+      lista_(lista),
       gestor_(std::make_unique<GESTOREMPRESAS>(lista, *this, nullptr, this)) {}
 
 VEMPRESAS::~VEMPRESAS() = default;
@@ -29,6 +34,22 @@ Value VEMPRESAS::OTROS(int opcion) {
 }
 
 Value VEMPRESAS::COLUMNA(const std::string& simbolo) { return gestor_->COLUMNA(simbolo); }
+
+void VEMPRESAS::IMPRIME() {
+  const long recno = lista_.RECNO();
+  JIMPREPORT informe(
+      this, "", "Listado de empresas", [this](bool primero) { return Value(gestor_->IMPNUEVOREGISTRO(primero)); },
+      nullptr, 0, &lista_);
+  try {
+    informe.LEEDICCIONARIO(GDICCIONARIO, "EMPRESAS");
+    informe.IMPRIMIR(true);
+  } catch (const Error& e) {
+    MUESTRAERROR(this, e.fullText());
+  }
+  // The rows walked the list: back on the row the user was on.
+  lista_.GOTO(recno);
+  REFRESH(2);
+}
 
 std::string VEMPRESAS::LEETEXTO(const std::string& titulo, const std::string& rotulo, const std::string& inicial,
                                 int longitud) {
@@ -79,6 +100,6 @@ COLUMNASDLV COLUMNASEMPRESAS() {
 
 void PREPARAVEMPRESAS(VEMPRESAS& ventana) {
   ventana.setWindowTitle("Empresas");
-  ventana.SETUPA(true, true, MENUOTROSEMPRESAS(), false, "Empresas");
+  ventana.SETUPA(true, true, MENUOTROSEMPRESAS(), true, "Empresas");
   ventana.SETUPVIDEO("EMPRESAS", COLUMNASEMPRESAS(), 5);
 }

@@ -6,7 +6,9 @@
 // dialog, and repaints after each change. The work of the "Otros" entries
 // that other parts own (copies, the test company, recovery, purge,
 // renumbering) and of "Nueva" arrives through ponTrabajos; without it those
-// entries do nothing. Printing is not offered yet. GUI thread only.
+// entries do nothing. Printing lists the companies in list order with the
+// columns of job "EMPRESAS" of the report dictionary GDICCIONARIO, which the
+// host names. GUI thread only.
 
 #include <memory>
 
@@ -29,6 +31,7 @@ class VEMPRESAS : public JDLV, public PREGUNTASEMPRESAS {
   Value BORRA() override;
   Value OTROS(int opcion) override;
   Value COLUMNA(const std::string& simbolo) override;
+  void IMPRIME() override;
 
   // ---- PREGUNTASEMPRESAS: the one-line input and the reorder dialog
   std::string LEETEXTO(const std::string& titulo, const std::string& rotulo, const std::string& inicial,
@@ -36,12 +39,13 @@ class VEMPRESAS : public JDLV, public PREGUNTASEMPRESAS {
   std::vector<int> ORDENAMANO(const std::vector<FilaEmpresa>& filas) override;
 
  private:
-
+  JSERVER& lista_;
   std::unique_ptr<GESTOREMPRESAS> gestor_;
 };
 
 // The list's columns: NUMERO and NOMBRE from the table; MONEDA, EMPRESA and
 // ADMINISTRADOR computed.
 COLUMNASDLV COLUMNASEMPRESAS();
-// The host's set-up: caption "Empresas", the "Otros" items, the columns.
+// The host's set-up: caption "Empresas", the "Otros" items, printing, the
+// columns.
 void PREPARAVEMPRESAS(VEMPRESAS& ventana);

@@ -1,0 +1,296 @@
+// The test company made from a seeded company: what each pass overwrites
+// and how, what stays, the source left byte for byte as it was, an earlier
+// test company replaced, and a run killed on the way that lists nothing
+// half made.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "CheckEmpresa.h"
+#include "EmpresaPrueba.h"
+#include "admin/EmpresaPruebas.h"
+#include "core/Parametros.h"
+#include "platform/os/Path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testadmin::listada;
+using ::testing::ElementsAre;
+
+constexpr int kDiario = 17, kBancos = 1, kClientes = 2, kCuentas = 3, kProveed = 13, kDiatxt = 18, kFam = 37,
+              kEtiDat = 42;
+
+std::string lee(const fs::path& ruta) {
+  std::ifstream f(ruta, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Every file of the folder but the open markers, by name.
+std::map<std::string, std::string> contenido(const std::string& carpeta) {
+  std::map<std::string, std::string> r;
+  for (const auto& e : fs::directory_iterator(carpeta))
+    if (e.is_regular_file() && e.path().extension() != ".g") r[e.path().filename().string()] = lee(e.path());
+  return r;
+}
+
+struct Campos {
+  std::vector<std::pair<const char*, Value>> valores;
+};
+
+void anade(int slot, const Campos& c) {
+  std::shared_ptr<JSERVER> t = GSERVIDORES->N(slot);
+  ASSERT_TRUE(t->APPEND());
+  for (const auto& [campo, valor] : c.valores) t->FIELDPUT(campo, valor);
+  t->COMMIT();
+}
+
+const std::string kMemo = "abcdefghijklmn\r\nopqrstuvwxyz12";  // 30 characters in two lines
+
+class EmpresaPruebasTest : public testadmin::EmpresaPrueba {
+ protected:
+  void SetUp() override {
+    EmpresaPrueba::SetUp();
+    siembra();
+  }
+  void siembra() {
+    anade(kClientes, {{{"NUMERO", Value(12.0)},
+                       {"NOMBRE", Value("Abcdefghijklmnopq")},
+                       {"NIF", Value("12345678Z")},
+                       {"CUENTA", Value("4300012")},
+                       {"BRUTO", Value(123.45)},
+                       {"BANCO_TIT", Value("Titular")},
+                       {"CONTACTOS", Value("Juan 600 000 000")},
+                       {"NOTAS", Value(kMemo)}}});
+    anade(kClientes, {{{"NUMERO", Value(7.0)}, {"NOMBRE", Value("Ana")}, {"CUENTA", Value("4300007")}}});
+    anade(kClientes, {{{"NUMERO", Value(9.0)}, {"NOMBRE", Value("")}, {"DOMICILIO", Value("Calle Mayor 1")}}});
+    anade(kProveed, {{{"NUMERO", Value(4.0)},
+                      {"NOMBRE", Value("Suministros Beta")},
+                      {"CUENTA", Value("4300012")},
+                      {"CONTACTOS", Value("Luis")}}});
+    anade(kProveed, {{{"NUMERO", Value(5.0)}, {"NOMBRE", Value("Gamma")}, {"CUENTA", Value("4000005")}}});
+    anade(kBancos, {{{"NUMERO", Value(-1.0)}, {"NOMBRE", Value("Caja")}, {"SUCURSAL", Value("Central")}}});
+    anade(kBancos, {{{"NUMERO", Value(2.0)}, {"NOMBRE", Value("Banco Uno")}, {"NUMCTA", Value("0049")}}});
+    anade(kFam, {{{"NUMERO", Value(3.0)}, {"TEXTO", Value("Herramientas")}}});
+    for (const char* cuenta : {"4300012", "4000005", "5720001"})
+      anade(kCuentas, {{{"CUENTA", Value(cuenta)}, {"TEXTO", Value(std::string("Titulo ") + cuenta)}}});
+    // The entry the journal text belongs to: a header and two lines.
+    const Date fecha = Date::fromYmd(2024, 3, 1);
+    for (const auto& [cuenta, importe] :
+         std::vector<std::pair<const char*, double>>{{"", 0}, {"5720001", 10}, {"4300012", -10}})
+      anade(kDiario, {{{"ASIENTO", Value(1.0)},
+                       {"FECHA", Value(fecha)},
+                       {"TPASIENTO", Value("A")},
+                       {"TIPO", Value("A")},
+                       {"NUMERO", Value(1.0)},
+                       {"CUENTA", Value(cuenta)},
+                       {"IMPORTE", Value(importe)},
+                       {"MULTI", Value(" ")}}});
+    anade(kDiatxt, {{{"TIPO", Value("A")},
+                     {"NUMERO", Value(1.0)},
+                     {"MULTI", Value(" ")},
+                     {"TEXTO", Value("Pago a Juan")},
+                     {"NOTAS", Value("nota privada")}}});
+    anade(kEtiDat,
+          {{{"TIPO", Value("E")}, {"NUMERO", Value(1.0)}, {"CLAVE", Value("A")}, {"TEXTO", Value("Matrícula 1234")}}});
+    GPARAMETROS->LEER();
+    GPARAMETROS->IDNOMBRE("Alfa SL");
+    GPARAMETROS->IDNIF("B12345678");
+    GPARAMETROS->IDADMINISTRADOR("Ana Pérez");
+    GPARAMETROS->GRABAR(false);
+    GSERVIDORES->CERRAR();
+    std::ofstream(carpeta(1) + "copia.zip") << "zip";
+  }
+  bool crea() {
+    FEMPRESAS lista;
+    lista.GOTOP();  // company 1
+    const bool hecha = CREAEMPRESAPRUEBAS(nullptr, lista);
+    lista.CLOSE();
+    return hecha;
+  }
+  // The value of a field of the record whose NUMERO (or CUENTA) is given,
+  // in the test company.
+  std::string campo(int slot, const char* clave, const Value& valor, const char* nombre) {
+    TrabajoEnEmpresa t(static_cast<std::uint16_t>(kEmpresaPruebas));
+    std::shared_ptr<JSERVER> s = GSERVIDORES->N(slot);
+    s->SETORDER(0);
+    for (s->GOTOP(); !s->EOF_(); s->SKIP(1))
+      if (s->FIELDGET(clave) == valor) return RTrim(s->FIELDGET(nombre).asText());
+    ADD_FAILURE() << "no record " << clave << " in slot " << slot;
+    return {};
+  }
+  std::vector<unsigned> numerosListados() {
+    FEMPRESAS lista;
+    std::vector<unsigned> r;
+    for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1)) r.push_back(lista.NUMERO());
+    lista.CLOSE();
+    return r;
+  }
+};
+
+TEST_F(EmpresaPruebasTest, OverwritesWhatIdentifiesAndKeepsTheRest) {
+  GSERVIDORES->SOLOLECTURA(true);
+  const auto antes = contenido(carpeta(1));
+  fs::create_directories(carpeta(kEmpresaPruebas));
+  std::ofstream(carpeta(kEmpresaPruebas) + "viejo.txt") << "de antes";
+
+  ASSERT_TRUE(crea());
+  EXPECT_EQ(contenido(carpeta(1)), antes);
+  EXPECT_TRUE(GSERVIDORES->SOLOLECTURA());
+  EXPECT_EQ(GPARAMETROS->PATH(), producto->empresa());
+  EXPECT_THAT(ui.progressLog(), ::testing::IsSupersetOf({"texto Creando la empresa de pruebas, copia de la actual....",
+                                                         "texto Privatizando..."}));
+  EXPECT_FALSE(ui.progress().open);
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::Contains(GDIRPROGRAMA + "VRK950"));
+  EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "viejo.txt"));
+  EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "copia.zip"));
+
+  struct Caso {
+    int slot;
+    const char* clave;
+    Value valor;
+    const char* campo;
+    std::string esperado;
+  } casos[] = {
+      {kClientes, "NUMERO", Value(12.0), "NOMBRE", "XXXXXX CLIENTE 12"},
+      {kClientes, "NUMERO", Value(7.0), "NOMBRE", " CL"},
+      {kClientes, "NUMERO", Value(9.0), "NOMBRE", ""},
+      {kClientes, "NUMERO", Value(9.0), "DOMICILIO", std::string(13, 'X')},
+      {kClientes, "NUMERO", Value(12.0), "NIF", "XXXXXXXXX"},
+      {kClientes, "NUMERO", Value(12.0), "NOTAS", std::string(30, 'X')},
+      {kClientes, "NUMERO", Value(12.0), "CONTACTOS", ""},
+      {kClientes, "NUMERO", Value(12.0), "BANCO_TIT", "XXXXXXX"},
+      {kClientes, "NUMERO", Value(12.0), "CUENTA", "4300012"},
+      {kProveed, "NUMERO", Value(4.0), "NOMBRE", "XXXX PROVEEDOR 4"},
+      {kProveed, "NUMERO", Value(4.0), "CONTACTOS", ""},
+      {kBancos, "NUMERO", Value(-1.0), "NOMBRE", "Caja"},
+      {kBancos, "NUMERO", Value(-1.0), "SUCURSAL", "Central"},
+      {kBancos, "NUMERO", Value(2.0), "NOMBRE", "X BANCO 2"},
+      {kBancos, "NUMERO", Value(2.0), "NUMCTA", "XXXX"},
+      {kFam, "NUMERO", Value(3.0), "TEXTO", "XXXXXX FAM 3"},
+      {kCuentas, "CUENTA", Value("4300012     "), "TEXTO", "XXXXXX CLIENTE 12"},
+      {kCuentas, "CUENTA", Value("4000005     "), "TEXTO", " PROV"},
+      {kCuentas, "CUENTA", Value("5720001     "), "TEXTO", "Titulo 5720001"},
+      {kDiatxt, "NUMERO", Value(1.0), "TEXTO", std::string(11, 'X')},
+      {kDiatxt, "NUMERO", Value(1.0), "NOTAS", std::string(12, 'X')},
+      {kEtiDat, "NUMERO", Value(1.0), "TEXTO", std::string(14, 'X')},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(campo(c.slot, c.clave, c.valor, c.campo), c.esperado) << c.slot << " " << c.campo;
+  {
+    TrabajoEnEmpresa t(static_cast<std::uint16_t>(kEmpresaPruebas));
+    GPARAMETROS->LEER();
+    EXPECT_EQ(GPARAMETROS->IDNOMBRE(), "XXXXXXX");
+    EXPECT_EQ(GPARAMETROS->IDNIF(), "XXXXXXXXX");
+    EXPECT_EQ(GPARAMETROS->IDADMINISTRADOR(), "XXXXXXXXX");
+    std::shared_ptr<JSERVER> clientes = GSERVIDORES->N(kClientes);
+    clientes->SETORDER(0);
+    clientes->GOTO(1);
+    EXPECT_DOUBLE_EQ(clientes->FIELDGET("BRUTO").asNumber(), 123.45);
+  }
+  // The source keeps its contacts.
+  {
+    std::shared_ptr<JSERVER> clientes = GSERVIDORES->N(kClientes);
+    clientes->SETORDER(0);
+    clientes->GOTO(1);
+    EXPECT_EQ(clientes->FIELDGET("CONTACTOS").asText(), "Juan 600 000 000");
+    GSERVIDORES->CERRAR();
+  }
+  ASSERT_TRUE(listada(kEmpresaPruebas));
+  EXPECT_EQ(listada(kEmpresaPruebas)->nombre, "Empresa de pruebas");
+  EXPECT_EQ(listada(kEmpresaPruebas)->moneda, "E");
+  std::ostringstream out;
+  EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
+}
+
+TEST_F(EmpresaPruebasTest, MadeAgainItReplacesTheOldOneListedOnceAndLast) {
+  ASSERT_TRUE(crea());
+  {
+    // Another company listed after the test company.
+    FEMPRESAS lista;
+    lista.APPEND();
+    lista.NUMERO(3);
+    lista.NOMBRE("Tercera");
+    lista.MONEDA("P");
+    lista.COMMIT();
+    lista.CLOSE();
+  }
+  std::ofstream(carpeta(kEmpresaPruebas) + "sobrante.txt") << "x";
+  const auto antes = contenido(carpeta(1));
+  ASSERT_TRUE(crea());
+  EXPECT_THAT(numerosListados(), ElementsAre(1, 3, 950));
+  EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "sobrante.txt"));
+  EXPECT_EQ(contenido(carpeta(1)), antes);
+  EXPECT_EQ(campo(kClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
+  std::ostringstream out;
+  EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
+}
+
+TEST_F(EmpresaPruebasTest, NothingFromTheTestCompanyItselfOrWithoutARecord) {
+  ASSERT_TRUE(crea());
+  ui.clear();
+  FEMPRESAS lista;
+  lista.GOBOTTOM();  // the test company
+  EXPECT_FALSE(CREAEMPRESAPRUEBAS(nullptr, lista));
+  lista.SKIP(1);  // no record
+  EXPECT_FALSE(CREAEMPRESAPRUEBAS(nullptr, lista));
+  lista.CLOSE();
+  EXPECT_TRUE(ui.progressLog().empty());
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(EmpresaPruebasTest, AnOldTestCompanyInUseIsLeftAloneAndNothingIsMade) {
+  ASSERT_TRUE(crea());
+  ui.clear();
+  {
+    TrabajoEnEmpresa enUso(static_cast<std::uint16_t>(kEmpresaPruebas));
+    GSERVIDORES->N(kClientes);  // held while the manager runs
+    FEMPRESAS lista;
+    lista.GOTOP();
+    EXPECT_FALSE(CREAEMPRESAPRUEBAS(nullptr, lista));
+    lista.CLOSE();
+  }
+  EXPECT_EQ(ui.count(ui::MessageKind::Error), 1u);
+  EXPECT_TRUE(ui.texts(ui::MessageKind::Trash).empty());
+  EXPECT_THAT(numerosListados(), ElementsAre(1, 950));
+}
+
+TEST_F(EmpresaPruebasTest, KilledOnTheWayItListsNothingHalfMade) {
+  std::mt19937 azar(37);
+  std::uniform_int_distribution<int> espera(0, 1500);
+  for (int vez = 0; vez < 5; ++vez) {
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+      bool hecha = false;
+      try {
+        hecha = crea();
+      } catch (...) {
+      }
+      ::_exit(hecha ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera(azar)));
+    ::kill(hijo, SIGKILL);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    if (listada(kEmpresaPruebas)) {
+      EXPECT_EQ(campo(kClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
+      std::ostringstream out;
+      EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
+    }
+  }
+}
+
+}  // namespace

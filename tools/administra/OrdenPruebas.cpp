@@ -1,0 +1,24 @@
+// pruebas N: the test company (950) made from company N, without the window.
+#include "Administra.h"
+#include "CarpetasAdministra.h"
+#include "admin/EmpresaPruebas.h"
+
+namespace {
+
+const bool registrada =
+    registraOrden({"pruebas", "N", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                     const auto n =
+                         c.argumentos.size() == 1 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;
+                     if (!n) {
+                       std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] pruebas N\n";
+                       c.estado = 2;
+                       return nullptr;
+                     }
+                     administra::PresentadorSi presentador;
+                     FEMPRESAS lista;
+                     c.estado = administra::sobreEmpresa(lista, *n) && CREAEMPRESAPRUEBAS(nullptr, lista) ? 0 : 1;
+                     lista.CLOSE();
+                     return nullptr;
+                   }});
+
+}  // namespace

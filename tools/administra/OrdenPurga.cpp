@@ -1,0 +1,20 @@
+// purga: every deleted company's folder to the desktop trash, without the
+// window; status 1 when some could not go.
+#include "Administra.h"
+#include "CarpetasAdministra.h"
+
+namespace {
+
+const bool registrada = registraOrden({"purga", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                                         administra::PresentadorSi presentador;
+                                         administra::RespuestasFijas respuestas;
+                                         FEMPRESAS lista;
+                                         GESTOREMPRESAS gestor(lista, respuestas);
+                                         CARPETASEMPRESAS carpetas(gestor, respuestas);
+                                         carpetas.BORRADODEFINITIVO();
+                                         c.estado = presentador.errores ? 1 : 0;
+                                         lista.CLOSE();
+                                         return nullptr;
+                                       }});
+
+}  // namespace

@@ -1,0 +1,29 @@
+// recupera N NOMBRE: the deleted company N listed again under NOMBRE,
+// without the window.
+#include "Administra.h"
+#include "CarpetasAdministra.h"
+
+namespace {
+
+const bool registrada =
+    registraOrden({"recupera", "N NOMBRE", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                     const auto n =
+                         c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;
+                     if (!n || c.argumentos[1].empty()) {
+                       std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] recupera N NOMBRE\n";
+                       c.estado = 2;
+                       return nullptr;
+                     }
+                     administra::PresentadorSi presentador;
+                     administra::RespuestasFijas respuestas;
+                     respuestas.elegida = *n;
+                     respuestas.nombre = c.argumentos[1];
+                     FEMPRESAS lista;
+                     GESTOREMPRESAS gestor(lista, respuestas);
+                     CARPETASEMPRESAS carpetas(gestor, respuestas);
+                     c.estado = carpetas.RECUPERAR() ? 0 : 1;
+                     lista.CLOSE();
+                     return nullptr;
+                   }});
+
+}  // namespace

@@ -1,0 +1,29 @@
+// renumera N NUEVO: company N takes number NUEVO, its folder renamed,
+// without the window.
+#include "Administra.h"
+#include "CarpetasAdministra.h"
+
+namespace {
+
+const bool registrada = registraOrden(
+    {"renumera", "N NUEVO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+       const auto n = c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;
+       const auto nuevo =
+           c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[1], 1, 99999999) : std::nullopt;
+       if (!n || !nuevo) {
+         std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] renumera N NUEVO\n";
+         c.estado = 2;
+         return nullptr;
+       }
+       administra::PresentadorSi presentador;
+       administra::RespuestasFijas respuestas;
+       respuestas.numero = *nuevo;
+       FEMPRESAS lista;
+       GESTOREMPRESAS gestor(lista, respuestas);
+       CARPETASEMPRESAS carpetas(gestor, respuestas);
+       c.estado = administra::sobreEmpresa(lista, *n) && carpetas.CAMBIONUMERO() ? 0 : 1;
+       lista.CLOSE();
+       return nullptr;
+     }});
+
+}  // namespace
