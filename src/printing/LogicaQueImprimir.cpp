@@ -45,14 +45,15 @@ std::vector<FilaQueImprimir> LOGICAQUEIMPRIMIR::filasImpresas() const {
   for (int p : impresas_) {
     const COLUMNAINFORME& c = en(p);
     const std::string suma = c.tipo == "N" ? (c.suma ? "SI" : "NO") : " ";
-    filas.push_back({c.descripcion, c.cabecera, std::to_string(c.ancho), suma, c.alineacion});
+    // The dictionary's texts come padded to their fields: shown trimmed.
+    filas.push_back({RTrim(c.descripcion), RTrim(c.cabecera), std::to_string(c.ancho), suma, c.alineacion});
   }
   return filas;
 }
 
 std::vector<std::string> LOGICAQUEIMPRIMIR::filasDisponibles() const {
   std::vector<std::string> filas;
-  for (int p : disponibles_) filas.push_back(en(p).descripcion);
+  for (int p : disponibles_) filas.push_back(RTrim(en(p).descripcion));
   return filas;
 }
 

@@ -1,5 +1,8 @@
 #include "printing/windows/VJImpQueImprimir.h"
 
+#include <QHeaderView>
+#include <algorithm>
+
 #include "controls/Ayuda.h"
 #include "controls/windows/Imagenes.h"
 #include "controls/windows/JLee.h"
@@ -57,6 +60,15 @@ void ponImagen(QPushButton* b, const QPixmap& imagen) {
 
 Array cabecera(const char* texto, int ancho, int alineacion) {
   return Array{Value(texto), Value(ancho), Value(alineacion)};
+}
+
+// A column at least as wide as its heading with a character's margin on
+// each side: a narrow numeric column would cut its heading.
+void anchoCabeceras(JLISTVIEW* lv) {
+  const QFontMetrics fm(lv->header()->font());
+  for (int i = 0; i < lv->columnCount(); ++i)
+    lv->setColumnWidth(i, std::max(lv->columnWidth(i),
+                                   fm.horizontalAdvance(lv->headerItem()->text(i)) + 2 * fm.averageCharWidth()));
 }
 
 }  // namespace
@@ -148,6 +160,8 @@ void VJIMPQUEIMPRIMIR::ACTUALIZARLV(int seleccionada) {
     }
   }
   disponibles_->CABECERAS(Array{Value(cabecera("DISPONIBLES", 19, 0))});
+  anchoCabeceras(imprimir_);
+  anchoCabeceras(disponibles_);
   for (const std::string& d : logica_.filasDisponibles()) disponibles_->NUEVOREGISTRO(Array{Value(d)}, Value(false));
 }
 
