@@ -11,7 +11,10 @@
 
 #include "controls/Ayuda.h"
 #include "controls/windows/JLee.h"
+#include "core/DatosVideo.h"
 #include "core/Ficheros.h"
+#include "grid/windows/AltLista.h"
+#include "grid/windows/JGride.h"
 #include "core/Globals.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/Modal.h"
@@ -41,9 +44,13 @@ class VJImpQueImprimirTest : public ::testing::Test {
     os::makeDir(dir.file("tmp"));
     ponDirPrograma(dir.path());
     setDeletedHidden(true);
+    // The screen's measures, which place the pick list, as the program has them.
+    GVIDEO = std::make_unique<DATOSVIDEO>(dir.file("Comun/Video"));
     antes_ = instalaDialogosImpresion();
   }
   ~VJImpQueImprimirTest() override {
+    motor_.reset();
+    GVIDEO.reset();
     instalaDialogosInforme(antes_);
     resetGlobalesInforme();
     resetCoreGlobals();
@@ -297,6 +304,44 @@ TEST_F(VJImpQueImprimirTest, CancelarAfterAHeadingChange) {
   EXPECT_FALSE(m.LQUEIMPRIMIR());
   EXPECT_THAT(m.impresas(), ElementsAre(1, 2, 3));
   EXPECT_EQ(RTrim(m.columnas()[1].cabecera), "Titular");
+}
+
+// "Ancho" takes a positive width only; "Alineación" takes the first letter
+// of the pick list's row.
+TEST_F(VJImpQueImprimirTest, WidthAndAlignmentOfTheSelectedColumn) {
+  JIMPREPORT& m = motor();
+  auto d = muestra(m);
+  d->LVIMPRIMIR()->SELECCIONA(1);
+  {
+    SyncModal modal({[](QDialog* q) {
+                       auto* lee = static_cast<VJLEE*>(q);
+                       EXPECT_EQ(lee->ODCSLE()->text().trimmed(), "10");
+                       lee->CADENA("25");
+                       lee->ACEPTAR();
+                     },
+                     [](QDialog* q) {
+                       auto* lee = static_cast<VJLEE*>(q);
+                       lee->CADENA("0");
+                       lee->ACEPTAR();
+                     },
+                     [](QDialog* q) {
+                       auto* lista = static_cast<VALTLISTA*>(q);
+                       QApplication::processEvents();
+                       lista->DLV()->setFocus();
+                       QTest::keyClick(lista->DLV(), Qt::Key_Down);
+                       QTest::keyClick(lista->DLV(), Qt::Key_Down);
+                       lista->TERMINA(true);
+                     }});
+    pulsa(*d, "ANCHO");
+    pulsa(*d, "ANCHO");
+    pulsa(*d, "ALINEACION");
+    EXPECT_EQ(modal.runs(), 3);
+  }
+  EXPECT_EQ(m.columnas()[0].ancho, 25) << "a width of 0 leaves it";
+  EXPECT_EQ(m.columnas()[0].alineacion, "D");
+  EXPECT_THAT(filas(d->LVIMPRIMIR(), 3), ElementsAre("25", "10", "12"));
+  EXPECT_THAT(filas(d->LVIMPRIMIR(), 5), ElementsAre("D", "I", "D"));
+  EXPECT_EQ(d->LVIMPRIMIR()->UNSELECCIONADO(), 1);
 }
 
 TEST_F(VJImpQueImprimirTest, AltHOpensTheColumnsHelp) {
