@@ -1,6 +1,8 @@
 // The same report run, printed: "Seguir >>>" in the chooser, "Imprimir" in
 // "Control de impresión" to a PDF file, "¿ Ha imprimido correctamente ?"
 // answered yes; pdftotext finds the chosen columns and not the one taken out.
+// Not built yet: it needs the list report printer behind ORDENIMPRIMIR; move
+// it beside the other window tests when that is connected.
 #include <gmock/gmock.h>
 #include <sys/wait.h>
 
@@ -8,12 +10,14 @@
 #include <QPrinter>
 #include <QTest>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "core/Comandos.h"
 #include "core/DatosVideo.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
+#include "grid/windows/EditoresGrid.h"
 #include "grid/windows/JGride.h"
 #include "platform/gui/testing/Modal.h"
 #include "platform/runtime/Text.h"
@@ -130,11 +134,66 @@ TEST_F(InformeCuentasPdfTest, ChooseAndPrintToPdf) {
   EXPECT_EQ(modal.runs(), 2);
   EXPECT_THAT(pantalla.texts(ui::MessageKind::Error), ::testing::IsEmpty());
 
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
   const auto texto = textoPdf(pdf);
   if (!texto) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* visto : {"Listado de cuentas", "Cuenta", "Nombre", "Debe", "4300001", "CLIENTE UNO", "1.234,50"})
     EXPECT_NE(texto->find(visto), std::string::npos) << visto << " in:\n" << *texto;
   EXPECT_EQ(texto->find("Haber"), std::string::npos) << "the column taken out is not printed";
+}
+
+// "Ver", a name corrected in the preview, "Imprimir" there: the print
+// follows at once, without the question, and shows the correction.
+TEST_F(InformeCuentasPdfTest, ACorrectionInThePreviewIsPrinted) {
+  const std::string pdf = producto.producto() + "tmp/corregido.pdf";
+  JSERVER cuentas(producto.enEmpresa("Cuentas.dbf"), TableOptions{ShareMode::Shared, true});
+  cuentas.SETORDER(1);
+  JIMPREPORT motor(
+      nullptr, "Empresa de prueba", "Listado de cuentas",
+      [&cuentas](bool primero) {
+        if (primero) cuentas.GOTOP();
+        else cuentas.SKIP(1);
+        return Value(cuentas.EOF_() ? 0 : 1);
+      },
+      {}, 2, &cuentas);
+  motor.LEEDICCIONARIO(diccionario_, "CUENTAS");
+
+  SyncModal modal({
+      [](QDialog* d) { static_cast<VJIMPQUEIMPRIMIR*>(d)->boton("SEGUIR")->click(); },
+      [&](QDialog* d) {
+        auto* ci = static_cast<VCONTROLIMPRESION*>(d);
+        ci->ODRIVER().printer().setOutputFormat(QPrinter::PdfFormat);
+        ci->ODRIVER().printer().setOutputFileName(QString::fromStdString(pdf));
+        ci->jtoolbar()->boton(kVer)->click();
+        EXPECT_FALSE(ci->cerrado()) << "no question after a print asked from the preview";
+        ci->jtoolbar()->boton(kTerminar)->click();
+      },
+      [](QDialog* d) {
+        auto* v = static_cast<VIMPMOSTRAR*>(d);
+        QApplication::processEvents();
+        JGRIDE* g = v->DLV();
+        g->setFocus();
+        g->modelo().COLUMNAACTIVA = 2;
+        g->modelo().REFRESH(3);
+        QTest::keyClick(g, 'C');
+        auto* sle = qobject_cast<MDPROPSLE*>(g->editorCelda());
+        ASSERT_NE(sle, nullptr);
+        QTest::keyClicks(sle, "ORREGIDA");
+        QTest::keyClick(sle, Qt::Key_Return);
+        QApplication::processEvents();
+        v->COMANDO(2);
+      },
+  });
+  motor.IMPRIMIR(true);
+  cuentas.CLOSE();
+  EXPECT_EQ(modal.runs(), 3);
+  EXPECT_EQ(pantalla.count(ui::MessageKind::Question), 0u);
+
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+  const auto texto = textoPdf(pdf);
+  if (!texto) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_NE(texto->find("CORREGIDA"), std::string::npos) << *texto;
+  EXPECT_EQ(texto->find("PROVEEDOR DOS"), std::string::npos) << "the first row as corrected";
 }
 
 }  // namespace
