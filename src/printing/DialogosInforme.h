@@ -10,6 +10,7 @@
 
 #include "platform/runtime/Value.h"
 #include "printing/ColumnaInforme.h"
+#include "printing/MotorImpresion.h"
 
 class DataServer;
 namespace ui {
@@ -39,6 +40,11 @@ class DialogosInforme {
   // The print control dialog, modal: its commands go to the engine's
   // ORDEN... operations until the user closes it.
   virtual void controlImpresion(ui::Window* owner, JIMPREPORT& motor, const ControlImpresion& datos) = 0;
+  // The same print control dialog for another engine (a text form), modal,
+  // its owner disabled while it shows. Not installed: it closes at once.
+  virtual void controlMotor(ui::Window* owner, MotorImpresion& motor, const ControlImpresion& datos) {
+    (void)owner, (void)motor, (void)datos;
+  }
   // The preview of a print table, modal, captioned `titulo`: one column per
   // print column over the table's fields, or with none the text view of a
   // text form. Afterwards GRESULTADO holds a record when it was left with

@@ -1,5 +1,7 @@
 #include "printing/windows/DialogosImpresion.h"
 
+#include "platform/gui/QtWindow.h"
+
 #include "core/Globals.h"
 #include "printing/DialogosInforme.h"
 #include "printing/JImpReport.h"
@@ -8,6 +10,13 @@
 #include "printing/windows/VJImpQueImprimir.h"
 
 namespace {
+
+void muestraControl(ui::Window* owner, MotorImpresion& motor, const ControlImpresion& datos) {
+  VCONTROLIMPRESION d(owner);
+  d.setWindowTitle(QString::fromStdString(datos.tituloTrabajo));
+  d.SETUP(motor, datos.tituloGeneral, datos.tituloTrabajo, datos.conTotales, datos.ofreceElegir, datos.menuExportar);
+  d.SHOW();
+}
 
 class DialogosVentanas : public DialogosInforme {
  public:
@@ -21,11 +30,15 @@ class DialogosVentanas : public DialogosInforme {
   }
 
   void controlImpresion(ui::Window* owner, JIMPREPORT& motor, const ControlImpresion& datos) override {
-    VCONTROLIMPRESION d(owner);
-    d.setWindowTitle(QString::fromStdString(datos.tituloTrabajo));
-    d.SETUP(motor, datos.tituloGeneral, datos.tituloTrabajo, datos.conTotales, datos.ofreceElegir,
-            datos.menuExportar);
-    d.SHOW();
+    muestraControl(owner, motor, datos);
+  }
+
+  void controlMotor(ui::Window* owner, MotorImpresion& motor, const ControlImpresion& datos) override {
+    QWidget* propietario = gui::widgetOf(owner);
+    const bool habilitado = propietario && propietario->isEnabled();
+    if (habilitado) propietario->setEnabled(false);
+    muestraControl(owner, motor, datos);
+    if (habilitado) propietario->setEnabled(true);
   }
 
   void muestraTabla(ui::Window* owner, const std::string& titulo, DataServer& tabla,
