@@ -2,15 +2,17 @@
 // The two dialogs the report engine opens, the column chooser and the print
 // control dialog, reached through one interface so that the engine stays
 // free of windows: the application installs the real dialogs, tests a script.
-// With nothing installed, the chooser is cancelled and the print control
-// dialog closes at once. The installed object is not owned here.
+// With nothing installed, the chooser is cancelled, the print control
+// dialog closes at once and a preview shows nothing. The installed object is not owned here.
 
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Value.h"
 #include "printing/ColumnaInforme.h"
+#include "printing/MotorImpresion.h"
 
+class DataServer;
 namespace ui {
 class Window;
 }
@@ -38,6 +40,19 @@ class DialogosInforme {
   // The print control dialog, modal: its commands go to the engine's
   // ORDEN... operations until the user closes it.
   virtual void controlImpresion(ui::Window* owner, JIMPREPORT& motor, const ControlImpresion& datos) = 0;
+  // The same print control dialog for another engine (a text form), modal,
+  // its owner disabled while it shows. Not installed: it closes at once.
+  virtual void controlMotor(ui::Window* owner, MotorImpresion& motor, const ControlImpresion& datos) {
+    (void)owner, (void)motor, (void)datos;
+  }
+  // The preview of a print table, modal, captioned `titulo`: one column per
+  // print column over the table's fields, or with none the text view of a
+  // text form. Afterwards GRESULTADO holds a record when it was left with
+  // "Imprimir". Not installed: nothing shows and GRESULTADO is untouched.
+  virtual void muestraTabla(ui::Window* owner, const std::string& titulo, DataServer& tabla,
+                            const std::vector<COLUMNAINFORME>& columnas) {
+    (void)owner, (void)titulo, (void)tabla, (void)columnas;
+  }
 };
 
 DialogosInforme& dialogosInforme();

@@ -1,0 +1,199 @@
+// The same report run, printed: "Seguir >>>" in the chooser, "Imprimir" in
+// "Control de impresión" to a PDF file, "¿ Ha imprimido correctamente ?"
+// answered yes; pdftotext finds the chosen columns and not the one taken out.
+// Not built yet: it needs the list report printer behind ORDENIMPRIMIR; move
+// it beside the other window tests when that is connected.
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QPrinter>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "core/Comandos.h"
+#include "core/DatosVideo.h"
+#include "core/Globals.h"
+#include "core/JServer.h"
+#include "grid/windows/EditoresGrid.h"
+#include "grid/windows/JGride.h"
+#include "platform/gui/testing/Modal.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "printing/DialogosInforme.h"
+#include "printing/GlobalsInforme.h"
+#include "printing/JImpReport.h"
+#include "printing/windows/DialogosImpresion.h"
+#include "printing/windows/VControlImpresion.h"
+#include "printing/windows/VImpMostrar.h"
+#include "printing/windows/VJImpQueImprimir.h"
+#include "support/DiccionarioInforme.h"
+#include "support/producto/ProductoPrueba.h"
+
+using ::testing::ElementsAre;
+using gui::testing::SyncModal;
+using namespace comandos_impresion;
+
+namespace {
+
+// The text pdftotext reads in the file; nothing when it is missing.
+std::optional<std::string> textoPdf(const std::string& fichero) {
+  const std::string orden = "pdftotext -layout '" + fichero + "' - 2>&1 || exit 77";
+  FILE* p = ::popen(orden.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string salida;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) salida.append(buf, n);
+  const int estado = ::pclose(p);
+  if (WIFEXITED(estado) && WEXITSTATUS(estado) == 77) return std::nullopt;
+  return salida;
+}
+
+class InformeCuentasPdfTest : public ::testing::Test {
+ protected:
+  InformeCuentasPdfTest() {
+    GVIDEO = std::make_unique<DATOSVIDEO>(producto.comun() + "Video");
+    antes_ = instalaDialogosImpresion();
+    {
+      JSERVER cuentas(producto.enEmpresa("Cuentas.dbf"));
+      const std::tuple<const char*, const char*, double, double> filas[] = {
+          {"4300001", "CLIENTE UNO", 1234.5, 0}, {"4000001", "PROVEEDOR DOS", 0, 800}, {"5700000", "CAJA", 99.99, 10}};
+      for (const auto& [cuenta, texto, debe, haber] : filas) {
+        cuentas.APPEND();
+        cuentas.FIELDPUT(cuentas.FIELDPOS("CUENTA"), Value(cuenta));
+        cuentas.FIELDPUT(cuentas.FIELDPOS("TEXTO"), Value(texto));
+        cuentas.FIELDPUT(cuentas.FIELDPOS("DEBE"), Value(debe));
+        cuentas.FIELDPUT(cuentas.FIELDPOS("HABER"), Value(haber));
+      }
+      cuentas.CLOSE();
+    }
+    diccionario_ = producto.comun() + "Listados.dbf";
+    testsupport::escribeDiccionario(
+        diccionario_,
+        {{.id = 1, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Cuenta", .cabecera = "Cuenta",
+          .clave = "CUENTA", .ancho = 12},
+         {.id = 2, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Nombre", .cabecera = "Nombre",
+          .clave = "TEXTO", .ancho = 30},
+         {.id = 3, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Debe", .cabecera = "Debe", .clave = "DEBE",
+          .tipo = "N", .decimales = "2", .miles = "S", .suma = "S", .ancho = 14, .alineacion = "D"},
+         {.id = 4, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Haber", .cabecera = "Haber",
+          .clave = "HABER", .tipo = "N", .decimales = "2", .miles = "S", .suma = "S", .ancho = 14,
+          .alineacion = "D"}});
+  }
+  ~InformeCuentasPdfTest() override {
+    instalaDialogosInforme(antes_);
+    GVIDEO.reset();
+    resetGlobalesInforme();
+  }
+
+  testsupport::ProductoPrueba producto;
+  ui::ScriptedUi pantalla;
+  std::string diccionario_;
+
+ private:
+  DialogosInforme* antes_ = nullptr;
+};
+
+TEST_F(InformeCuentasPdfTest, ChooseAndPrintToPdf) {
+  const std::string pdf = producto.producto() + "tmp/cuentas.pdf";
+  JSERVER cuentas(producto.enEmpresa("Cuentas.dbf"), TableOptions{ShareMode::Shared, true});
+  cuentas.SETORDER(1);
+  JIMPREPORT motor(
+      nullptr, "Empresa de prueba", "Listado de cuentas",
+      [&cuentas](bool primero) {
+        if (primero) cuentas.GOTOP();
+        else cuentas.SKIP(1);
+        return Value(cuentas.EOF_() ? 0 : 1);
+      },
+      {}, 2, &cuentas);
+  motor.LEEDICCIONARIO(diccionario_, "CUENTAS");
+
+  pantalla.answerYes("¿ Ha imprimido correctamente ?");
+  SyncModal modal({
+      [](QDialog* d) {
+        auto* c = static_cast<VJIMPQUEIMPRIMIR*>(d);
+        c->LVIMPRIMIR()->SELECCIONA(4);
+        c->boton("MENOS")->click();
+        c->boton("SEGUIR")->click();
+      },
+      [&](QDialog* d) {
+        auto* ci = static_cast<VCONTROLIMPRESION*>(d);
+        // The PDF device, as the printer dialog leaves it when the user picks
+        // "Print to file". ADJUST when merging if the device asks for the file
+        // through the file dialog instead: queue pantalla.answerFile(pdf).
+        ci->ODRIVER().printer().setOutputFormat(QPrinter::PdfFormat);
+        ci->ODRIVER().printer().setOutputFileName(QString::fromStdString(pdf));
+        ci->jtoolbar()->boton(kImprimir)->click();
+        EXPECT_TRUE(ci->cerrado()) << "closed after the answer yes";
+      },
+  });
+  motor.IMPRIMIR(true);
+  cuentas.CLOSE();
+  EXPECT_EQ(modal.runs(), 2);
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::Error), ::testing::IsEmpty());
+
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+  const auto texto = textoPdf(pdf);
+  if (!texto) GTEST_SKIP() << "pdftotext is not installed";
+  for (const char* visto : {"Listado de cuentas", "Cuenta", "Nombre", "Debe", "4300001", "CLIENTE UNO", "1.234,50"})
+    EXPECT_NE(texto->find(visto), std::string::npos) << visto << " in:\n" << *texto;
+  EXPECT_EQ(texto->find("Haber"), std::string::npos) << "the column taken out is not printed";
+}
+
+// "Ver", a name corrected in the preview, "Imprimir" there: the print
+// follows at once, without the question, and shows the correction.
+TEST_F(InformeCuentasPdfTest, ACorrectionInThePreviewIsPrinted) {
+  const std::string pdf = producto.producto() + "tmp/corregido.pdf";
+  JSERVER cuentas(producto.enEmpresa("Cuentas.dbf"), TableOptions{ShareMode::Shared, true});
+  cuentas.SETORDER(1);
+  JIMPREPORT motor(
+      nullptr, "Empresa de prueba", "Listado de cuentas",
+      [&cuentas](bool primero) {
+        if (primero) cuentas.GOTOP();
+        else cuentas.SKIP(1);
+        return Value(cuentas.EOF_() ? 0 : 1);
+      },
+      {}, 2, &cuentas);
+  motor.LEEDICCIONARIO(diccionario_, "CUENTAS");
+
+  SyncModal modal({
+      [](QDialog* d) { static_cast<VJIMPQUEIMPRIMIR*>(d)->boton("SEGUIR")->click(); },
+      [&](QDialog* d) {
+        auto* ci = static_cast<VCONTROLIMPRESION*>(d);
+        ci->ODRIVER().printer().setOutputFormat(QPrinter::PdfFormat);
+        ci->ODRIVER().printer().setOutputFileName(QString::fromStdString(pdf));
+        ci->jtoolbar()->boton(kVer)->click();
+        EXPECT_FALSE(ci->cerrado()) << "no question after a print asked from the preview";
+        ci->jtoolbar()->boton(kTerminar)->click();
+      },
+      [](QDialog* d) {
+        auto* v = static_cast<VIMPMOSTRAR*>(d);
+        QApplication::processEvents();
+        JGRIDE* g = v->DLV();
+        g->setFocus();
+        g->modelo().COLUMNAACTIVA = 2;
+        g->modelo().REFRESH(3);
+        QTest::keyClick(g, 'C');
+        auto* sle = qobject_cast<MDPROPSLE*>(g->editorCelda());
+        ASSERT_NE(sle, nullptr);
+        QTest::keyClicks(sle, "ORREGIDA");
+        QTest::keyClick(sle, Qt::Key_Return);
+        QApplication::processEvents();
+        v->COMANDO(2);
+      },
+  });
+  motor.IMPRIMIR(true);
+  cuentas.CLOSE();
+  EXPECT_EQ(modal.runs(), 3);
+  EXPECT_EQ(pantalla.count(ui::MessageKind::Question), 0u);
+
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
+  const auto texto = textoPdf(pdf);
+  if (!texto) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_NE(texto->find("CORREGIDA"), std::string::npos) << *texto;
+  EXPECT_EQ(texto->find("PROVEEDOR DOS"), std::string::npos) << "the first row as corrected";
+}
+
+}  // namespace
