@@ -21,6 +21,7 @@
 #include "platform/gui/QtWindow.h"
 #include "platform/runtime/Error.h"
 #include "platform/ui/Presenter.h"
+#include "printing/windows/DialogosImpresion.h"
 #include "transfer/Arranque.h"
 
 namespace {
@@ -168,6 +169,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   if (mensaje.empty()) {
     instalaCalendario();
     instalaCalculadora();
+    instalaDialogosImpresion();
     try {
       ventana = creaVentana([&app] { app.quit(); });
     } catch (const std::exception& e) {

@@ -3,8 +3,9 @@
 // number is read before any Qt object exists, so that none, 0 or "abc" end
 // the run with status 0 and nothing shown, written or deleted. Otherwise
 // the application object, the presenter, the start-up of the transfer
-// (ARRANCA), the dialogs' calendar and calculator, the main window shown
-// maximized, the event loop, and the closing of every company table.
+// (ARRANCA), the dialogs' calendar, calculator and print windows, the main
+// window shown maximized, the event loop, and the closing of every company
+// table.
 // GUI thread only; once per process.
 
 #include <QApplication>
