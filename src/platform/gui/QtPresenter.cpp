@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -137,6 +138,14 @@ bool QtPresenter::openDocument(const std::string& path) {
 bool QtPresenter::moveToTrash(const std::string& path) {
   const std::string local = os::resolve(path);
   if (!os::exists(local)) return false;
+  // Qt puts the files beside the working folder ("files", "info") when the
+  // home trash is missing: a fresh account gets it made first.
+  const QString datos = qEnvironmentVariableIsEmpty("XDG_DATA_HOME")
+                            ? QDir::homePath() + QStringLiteral("/.local/share")
+                            : qEnvironmentVariable("XDG_DATA_HOME");
+  const QString papelera = datos + QStringLiteral("/Trash");
+  QDir().mkpath(papelera + QStringLiteral("/files"));
+  QDir().mkpath(papelera + QStringLiteral("/info"));
   return QFile::moveToTrash(qs(local));
 }
 

@@ -87,12 +87,15 @@ TEST(QtPresenter, ProcessesRunFromProgramAndArguments) {
 
 TEST(QtPresenter, MovesFilesToTheTrash) {
   testsupport::TempDir dir;
+  // No trash yet, as on a fresh account: it is made under the data folder,
+  // never as "files" and "info" of the working folder.
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
   TestPresenter p;
   const std::string file = dir.write("Borrame.txt", "x");
   EXPECT_TRUE(p.moveToTrash(dir.file("BORRAME.TXT")));  // found without regard to case
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
   EXPECT_FALSE(p.moveToTrash(dir.file("no-existe.txt")));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("data/Trash/files/Borrame.txt"))));
   qunsetenv("XDG_DATA_HOME");
 }
 
