@@ -164,7 +164,7 @@ void JIMPREPORTPRINTER::IMPRIMEREGISTROS() {
       }
       for (int j = 1; j <= n; ++j) {
         const COLUMNAINFORME& c = cols[static_cast<std::size_t>(j - 1)];
-        IMPRIMECOLUMNA(tabla_->FIELDGET(j).toText(), lineaCabecera_ + linea, j, c.alineacion, c.margen);
+        IMPRIMECOLUMNA(tabla_->FIELDGET(j).toText(), lineaCabecera_ + linea, j, c.alineacion, c.margen, true);
       }
       if (cambia && resalte) seleccionaFuente(3);
     }
@@ -190,7 +190,7 @@ void JIMPREPORTPRINTER::lineaTotales(long ultimoDato, int lineasUsadas) {
       numero.tipo = "N";
       texto = textoCelda(numero, Value(valor));
     }
-    IMPRIMECOLUMNA(texto, lineaCabecera_ + fondo + 1, static_cast<int>(j + 1), c.alineacion, 0);
+    IMPRIMECOLUMNA(texto, lineaCabecera_ + fondo + 1, static_cast<int>(j + 1), c.alineacion, 0, true);
   }
   if (actual == 0) {
     tabla_->GOBOTTOM();
@@ -201,7 +201,7 @@ void JIMPREPORTPRINTER::lineaTotales(long ultimoDato, int lineasUsadas) {
 }
 
 void JIMPREPORTPRINTER::IMPRIMECOLUMNA(std::string texto, int linea, int columna, const std::string& alineacion,
-                                       int margen) {
+                                       int margen, bool importe) {
   texto = RTrim(texto);
   if (margen > 0) {
     if (alineacion == "I") texto = std::string(static_cast<std::size_t>(margen), ' ') + texto;
@@ -211,7 +211,7 @@ void JIMPREPORTPRINTER::IMPRIMECOLUMNA(std::string texto, int linea, int columna
   const COLUMNAINFORME& c = columnas_[static_cast<std::size_t>(columna - 1)];
   const int ancho = this->ancho(columna);
   int medida = mide(texto).width;
-  if (medida > ancho && esNumerica(c)) {
+  if (importe && medida > ancho && esNumerica(c)) {
     // A cut number would read as another number.
     texto.assign(static_cast<std::size_t>(std::max(c.ancho, 1)), '*');
     medida = mide(texto).width;
@@ -232,7 +232,7 @@ void JIMPREPORTPRINTER::IMPRIMETITULOS() {
   if (cancelado()) return;
   const int n = static_cast<int>(columnas_.size());
   for (int j = 1; j <= n; ++j)
-    IMPRIMECOLUMNA(columnas_[static_cast<std::size_t>(j - 1)].cabecera, lineaCabecera_, j, "C", 0);
+    IMPRIMECOLUMNA(columnas_[static_cast<std::size_t>(j - 1)].cabecera, lineaCabecera_, j, "C", 0, false);
   if (cancelado()) return;
   const int fondo = marcoCompleto_ ? lineasRegistro_ : hojas_.at(static_cast<std::size_t>(pagina_ - 1)).lineas;
   LINEAH(YS(lineaCabecera_), 0, 2);

@@ -58,7 +58,10 @@ class JIMPREPORTPRINTER : public IMPRESORAPAGINAS {
   void CALCULAPAGINAS();
   void CALCULAPAGINAS1(std::size_t primero, std::size_t ultimo);
   void CALCULAPAGINAS2(long n);
-  void IMPRIMECOLUMNA(std::string texto, int linea, int columna, const std::string& alineacion, int margen);
+  // A cell of a data or totals line (`importe`): too wide for a numeric
+  // column, it prints as "*".
+  void IMPRIMECOLUMNA(std::string texto, int linea, int columna, const std::string& alineacion, int margen,
+                      bool importe);
   void lineaTotales(long ultimoDato, int lineasUsadas);
   void LINEAH(int y, int estilo, int grosor);
   void LINEAV(int x, int y1, int y2, int estilo, int grosor);
