@@ -115,14 +115,16 @@ bool PainterPrintDevice::endJob() { return painter_.end(); }
 
 // --- a PDF file ------------------------------------------------------------------
 
-PdfPrintDevice::PdfPrintDevice(const std::string& path)
+PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
     : PainterPrintDevice(nullptr),
       path_(path),
       partial_(path + ".part"),
       writer_(std::make_unique<QPdfWriter>(qs(partial_))) {
   device_ = writer_.get();
   writer_->setResolution(600);
-  writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+  writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(5, 5, 5, 5),
                                      QPageLayout::Millimeter));
 }
 
@@ -149,13 +151,17 @@ void PdfPrintDevice::abortJob() {
 // --- the default printer ---------------------------------------------------------
 
 PrinterPrintDevice::PrinterPrintDevice(int orientation) : PainterPrintDevice(nullptr) {
-  printer_ = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-  printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  device_ = printer_.get();
+  own_ = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+  own_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer_ = own_.get();
+  device_ = printer_;
 }
 
+PrinterPrintDevice::PrinterPrintDevice(QPrinter& printer) : PainterPrintDevice(&printer), printer_(&printer) {}
+
 bool PrinterPrintDevice::open(const std::string& jobName) {
-  if (QPrinterInfo::defaultPrinter().isNull() || !printer_->isValid()) return false;
+  if (!printer_->isValid() || printer_->outputFormat() != QPrinter::NativeFormat) return false;
+  if (own_ && QPrinterInfo::defaultPrinter().isNull()) return false;
   printer_->setDocName(qs(jobName));
   return true;
 }

@@ -47,7 +47,8 @@ class PainterPrintDevice : public ui::PrintDevice {
 // job ends, so a killed job never leaves a half PDF under the name.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
-  explicit PdfPrintDevice(const std::string& path);
+  // orientation: 1 portrait, 2 landscape.
+  explicit PdfPrintDevice(const std::string& path, int orientation = 1);
   bool open(const std::string& jobName) override;
   bool endJob() override;
   void abortJob() override;
@@ -62,13 +63,17 @@ class PrinterPrintDevice : public PainterPrintDevice {
  public:
   // orientation: 1 portrait, 2 landscape.
   explicit PrinterPrintDevice(int orientation = 1);
+  // A printer already chosen and set up (not owned; it must outlive the
+  // device): a print dialog's, with its name and orientation.
+  explicit PrinterPrintDevice(QPrinter& printer);
   bool open(const std::string& jobName) override;
   void abortJob() override;
   // The printer's name as the print dialog shows it; empty without one.
   std::string printerName() const;
 
  private:
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPrinter> own_;
+  QPrinter* printer_;
 };
 
 }  // namespace gui
