@@ -4,7 +4,13 @@
 
 #include <gmock/gmock.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "ImpresorasPaginasPrueba.h"
@@ -257,6 +263,60 @@ TEST_F(ExportaFormularioTest, TextLinesWithoutTrailingBlanks) {
   ui.answerFile(std::nullopt);
   motor.ORDENEXPORTAR(d, 2);
   EXPECT_EQ(bytes(dir.file("exportado.txt")), esperado);
+}
+
+}  // namespace
+
+namespace {
+
+// The text export in a child process killed at moments spread over its
+// run: the chosen name holds the old file, byte for byte, or the whole new
+// one.
+TEST_F(ExportaFormularioTest, AKilledTextExportLeavesTheOldFileOrTheNewOne) {
+  std::vector<Linea> muchas;
+  for (int i = 0; i < 20000; ++i) muchas.push_back({"Línea " + std::to_string(i) + "   "});
+  escribeFormulario(fichero, muchas);
+  JIMPFORM motor(nullptr, "General", "Trabajo", fichero, disenos);
+  DialogoPrueba d;
+  const std::string medida = dir.file("medida.txt");
+  ui.answerFile(medida);
+  const auto inicio = std::chrono::steady_clock::now();
+  ASSERT_TRUE(motor.ORDENEXPORTARTXT(d));
+  const auto duracion =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+  const std::string nuevo = bytes(medida);
+
+  const std::string destino = dir.file("exporta.txt");
+  std::ofstream(destino, std::ios::binary) << "contenido anterior";
+  const std::string viejo = bytes(destino);
+  int viejos = 0, nuevos = 0;
+  constexpr int kIntentos = 12;
+  for (int intento = 0; intento < kIntentos; ++intento) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ui::ScriptedPresenter hijo;
+      hijo.answerFile(destino).answerYes();
+      ui::install(&hijo);
+      motor.ORDENEXPORTARTXT(d);
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(duracion * intento / (kIntentos - 4) +
+                                std::chrono::milliseconds(intento >= kIntentos - 2 ? 300 : 0));
+    ::kill(pid, SIGKILL);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    const std::string ahora = bytes(destino);
+    if (ahora == viejo) {
+      ++viejos;
+    } else {
+      ++nuevos;
+      ASSERT_EQ(ahora, nuevo);
+      std::ofstream(destino, std::ios::binary | std::ios::trunc) << viejo;
+    }
+  }
+  EXPECT_GT(viejos, 0);
+  EXPECT_GT(nuevos, 0);
 }
 
 }  // namespace
