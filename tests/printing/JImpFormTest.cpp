@@ -66,6 +66,11 @@ class Ui : public ui::ScriptedUi {
     abiertos.push_back(path);
     return true;
   }
+  std::vector<std::string> papelera;
+  bool moveToTrash(const std::string& path) override {
+    papelera.push_back(path);
+    return true;
+  }
 };
 
 class FormularioTest : public ::testing::Test {
@@ -200,6 +205,14 @@ TEST_F(FormularioTest, APdfFileIsAskedWrittenWholeAndOpened) {
   EXPECT_THAT(creados, ElementsAre(dir.file("salida.pdf")));
   ASSERT_EQ(ui.abiertos.size(), 1u);
   EXPECT_NE(ui.abiertos[0].find("salida.pdf"), std::string::npos);
+  EXPECT_TRUE(ui.papelera.empty());
+  // Replacing a file: agreed, and the old one goes to the trash.
+  std::ofstream(dir.file("salida.pdf")) << "anterior";
+  ui.answerFile(dir.file("salida.pdf")).answerYes();
+  EXPECT_TRUE(motor.ORDENIMPRIMIR(d));
+  ASSERT_EQ(ui.papelera.size(), 1u);
+  EXPECT_NE(ui.papelera[0].find("salida.pdf"), std::string::npos);
+  EXPECT_EQ(ui.abiertos.size(), 2u);
 }
 
 class ExportaFormularioTest : public FormularioTest {
