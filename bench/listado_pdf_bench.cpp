@@ -170,6 +170,26 @@ void Baseline(benchmark::State& state) {
   }
 }
 
+// The printer measuring on the PDF device without drawing: what measuring
+// costs.
+class SoloMide : public Grabadora {
+ public:
+  using Grabadora::Grabadora;
+  void drawText(ui::PrintPoint, const std::string&) override {}
+  void drawLine(ui::PrintPoint, ui::PrintPoint, const ui::PrintPen&) override {}
+  void selectFont(const ui::PrintFont& f) override { Grabadora::selectFont(f); }
+};
+
+void Medida(benchmark::State& state) {
+  aplicacion();
+  Datos d(state.range(0));
+  for (auto _ : state) {
+    gui::PdfPrintDevice pdf(d.carpeta + "/medida.pdf");
+    SoloMide m(pdf);
+    imprime(d, m);
+  }
+}
+
 void Grabacion(benchmark::State& state) {
   Datos d(state.range(0));
   for (auto _ : state) {
@@ -181,6 +201,7 @@ void Grabacion(benchmark::State& state) {
 
 BENCHMARK(Pdf)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Baseline)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Medida)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Grabacion)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -33,6 +33,15 @@ void IMPRESORAPAGINAS::seleccionaFuente(int n) {
   FONT(fuentes_[static_cast<std::size_t>(n - 1)]);
 }
 
+ui::PrintSize IMPRESORAPAGINAS::mide(const std::string& texto) {
+  auto& cache = medidas_[static_cast<std::size_t>(fuenteActual_)];
+  if (const auto it = cache.find(texto); it != cache.end()) return it->second;
+  if (cache.size() >= 4096) cache.clear();
+  const ui::PrintSize medida = SIZETEXT(texto);
+  cache.emplace(texto, medida);
+  return medida;
+}
+
 bool IMPRESORAPAGINAS::cancelado() { return MENSESPERACANCELADO(); }
 
 bool IMPRESORAPAGINAS::PRINTEREXPOSE(const ui::PrintSize& area) {

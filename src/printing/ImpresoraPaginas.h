@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "printing/AjustesImpresion.h"
@@ -57,7 +58,9 @@ class IMPRESORAPAGINAS : public PRINTER {
   void IMPRIMETITULOPOS(const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos);
   bool cancelado();
   void seleccionaFuente(int n);
-  ui::PrintSize mide(const std::string& texto) { return SIZETEXT(texto); }
+  // The extent in the selected font; repeated texts (dates, accounts,
+  // amounts) are measured once, in a cache of bounded size.
+  ui::PrintSize mide(const std::string& texto);
 
   const AjustesImpresion ajustes_;
   // Titles with ";" stand in pieces one under the other.
@@ -75,6 +78,7 @@ class IMPRESORAPAGINAS : public PRINTER {
  private:
   bool IMPRIMEPAGINA();
   bool enLista(int p) const;
+  std::array<std::unordered_map<std::string, ui::PrintSize>, kNumFuentes + 1> medidas_;
   bool sinLineas_ = false;
   bool terminado_ = false;
 };

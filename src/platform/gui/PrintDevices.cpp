@@ -65,36 +65,51 @@ ui::PrintSize PainterPrintDevice::printableArea() const {
 int PainterPrintDevice::logPixelsY() const { return device_->logicalDpiY(); }
 
 void PainterPrintDevice::selectFont(const ui::PrintFont& font) {
-  font_ = printFont(font, device_->logicalDpiY());
+  QFont nueva = printFont(font, device_->logicalDpiY());
+  if (metrics_ && nueva == font_) return;
+  font_ = std::move(nueva);
+  metrics_.reset();
   if (painter_.isActive()) painter_.setFont(font_);
 }
 
+const QFontMetrics& PainterPrintDevice::metrics() {
+  if (!metrics_) metrics_ = std::make_unique<QFontMetrics>(font_, device_);
+  return *metrics_;
+}
+
 ui::PrintSize PainterPrintDevice::textExtent(const std::string& text) {
-  const QFontMetrics fm(font_, device_);
+  const QFontMetrics& fm = metrics();
   return {fm.horizontalAdvance(qs(text)), fm.height()};
 }
 
 bool PainterPrintDevice::startJob() {
   if (!painter_.begin(device_)) return false;
   painter_.setFont(font_);
+  penTexto_ = false;
+  metrics_.reset();
+  height_ = printableArea().height;
   return true;
 }
 
 void PainterPrintDevice::drawText(ui::PrintPoint p, const std::string& text) {
   // Page space places the text's lower-left corner; Qt wants its baseline,
   // one descent above it.
-  const QFontMetrics fm(font_, device_);
-  const int bottom = printableArea().height - p.y;
-  painter_.setPen(Qt::black);  // texts keep their colour whatever the last line's pen
+  const QFontMetrics& fm = metrics();
+  const int bottom = (height_ >= 0 ? height_ : printableArea().height) - p.y;
+  // Texts keep their colour whatever the last line's pen; set only after a
+  // line, as each change of pen is written into the page.
+  if (!penTexto_) painter_.setPen(Qt::black);
+  penTexto_ = true;
   painter_.drawText(QPoint(p.x, bottom - fm.descent()), qs(text));
 }
 
 void PainterPrintDevice::drawLine(ui::PrintPoint from, ui::PrintPoint to, const ui::PrintPen& pen) {
-  const int h = printableArea().height;
+  const int h = height_ >= 0 ? height_ : printableArea().height;
   QPen qpen(pen.colour ? fromColorRef(*pen.colour) : QColor(Qt::black));
   qpen.setStyle(penStyle(pen.style));
   qpen.setWidth(std::max(1, pen.width));
   painter_.setPen(qpen);
+  penTexto_ = false;
   painter_.drawLine(QPoint(from.x, h - from.y), QPoint(to.x, h - to.y));
 }
 
@@ -111,7 +126,10 @@ void PainterPrintDevice::drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint
 
 void PainterPrintDevice::newPage() { device_->newPage(); }
 
-bool PainterPrintDevice::endJob() { return painter_.end(); }
+bool PainterPrintDevice::endJob() {
+  height_ = -1;
+  return painter_.end();
+}
 
 // --- a PDF file ------------------------------------------------------------------
 
@@ -144,6 +162,7 @@ bool PdfPrintDevice::endJob() {
 }
 
 void PdfPrintDevice::abortJob() {
+  height_ = -1;
   if (painter_.isActive()) painter_.end();
   QFile::remove(qs(partial_));
 }
@@ -168,6 +187,7 @@ bool PrinterPrintDevice::open(const std::string& jobName) {
 
 void PrinterPrintDevice::abortJob() {
   printer_->abort();
+  height_ = -1;
   if (painter_.isActive()) painter_.end();
 }
 

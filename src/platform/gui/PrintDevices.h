@@ -9,6 +9,7 @@
 // must exist.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -38,9 +39,14 @@ class PainterPrintDevice : public ui::PrintDevice {
 
  protected:
   explicit PainterPrintDevice(QPagedPaintDevice* device) : device_(device) {}
+  // The selected font's metrics on the device, made once per font.
+  const QFontMetrics& metrics();
   QPagedPaintDevice* device_;
   QPainter painter_;
   QFont font_;
+  std::unique_ptr<QFontMetrics> metrics_;
+  int height_ = -1;  // the printable area's height while a job runs
+  bool penTexto_ = false;  // the painter's pen is the texts' black
 };
 
 // The file is written as path + ".part" and takes its name only when the
