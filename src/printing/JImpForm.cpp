@@ -216,6 +216,8 @@ bool JIMPFORM::ORDENIMPRIMIR(DialogoImpresion& dialogo) {
     impresora.DESTROY();
     sinLineas = impresora.sinLineas();
   } catch (const Error& e) {
+    // A job that failed half way leaves nothing behind (no half PDF).
+    dispositivo->abortJob();
     MUESTRAERROR(owner_, e.DESCRIPTION);
     return false;
   }

@@ -47,6 +47,8 @@ static bool imprimeTabla(ui::Window* owner, DialogoImpresion& dialogo, const std
     }
     tabla.CLOSE();
   } catch (const Error& e) {
+    // A job that failed half way leaves nothing behind (no half PDF).
+    dispositivo->abortJob();
     MUESTRAERROR(owner, e.DESCRIPTION);
     return false;
   }
