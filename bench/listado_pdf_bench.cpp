@@ -5,6 +5,10 @@
 // replayed). Aim: the PDF within 1.5x of its baseline, and the same peak
 // memory for both row counts (run one size alone for its peak, e.g.
 // --benchmark_filter='Pdf/200000').
+// Qt's PDF engine compresses each page with a fresh zlib state; where glibc
+// serves it (heap top or mmap, by its dynamic thresholds) moves both runs by
+// up to 2x. Compare them under one setting too, e.g.
+//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072
 // links: printing platform_gui core platform_dbf platform_os platform_runtime platform_ui
 
 #include <benchmark/benchmark.h>
