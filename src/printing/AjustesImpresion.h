@@ -60,8 +60,8 @@ class AjustesImpresion {
  public:
   std::string CTITULOGENERAL;  // trimmed
   std::string CTITULOTRABAJO;  // trimmed; also the job's name and progress line
-  // ODRIVER, the printing device (the default printer at setup, its
-  // orientation set by ACTVARIABLES), belongs here with the device layer.
+  // ODRIVER, the printing device, is the dialog's (DialogoImpresion::
+  // dispositivo(): the chosen printer, or SALIDAPDF without one).
   bool SIFECHA = true;
   Date FECHA;
   bool SIPAGINA = true;
@@ -71,8 +71,8 @@ class AjustesImpresion {
   std::vector<int> AQUEPAGINAS;     // empty: every page
   FuentesImpresion AFONTSACT = AFONTSDEFECTO();
   PosicionesImpresion APOSICIONES = APOSICIONESDEFECTO();
-  // FUENTE(printer, n), the device font of AFONTSACT n sized for the
-  // printer, belongs here with the device layer too.
+  // FUENTE(ajustes, dpi, n), the device font of AFONTSACT n sized for the
+  // printer, is in ImpresoraPaginas.h.
 
   // 1-based, as the printers name them: 1 general title ... 5 records.
   // REQUIRES: n in 1..5 (1..4 for fonts).

@@ -8,21 +8,35 @@
 #include "core/Globals.h"
 #include "core/JServer.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/ScriptedPresenter.h"
 #include "printing/DialogosInforme.h"
+#include "printing/ImpreDat.h"
 #include "printing/JImpReport.h"
+#include "printing/ListaPaginas.h"
 
 const char* const kUsoInformeLista =
     "informe lista DICCIONARIO TRABAJO TABLA [--comun CARPETA] [--decimales N] [--titulo TEXTO] "
-    "[--datos-dbf FICHERO] [--totales-dbf FICHERO]";
+    "[--datos-dbf FICHERO] [--totales-dbf FICHERO] [--pdf FICHERO [--paginas LISTA]]";
 
 namespace {
 
 struct Opciones {
-  std::string diccionario, trabajo, tabla, comun, titulo, datos, totales;
+  std::string diccionario, trabajo, tabla, comun, titulo, datos, totales, pdf, paginas;
   int decimales = 2;
+};
+
+// The print control dialog of a run without a user: its settings and the
+// PDF device.
+class DialogoSinUsuario : public DialogoImpresion {
+ public:
+  AjustesImpresion a;
+  std::unique_ptr<ui::PrintDevice> d;
+  const AjustesImpresion& ajustes() const override { return a; }
+  ui::Window* ventana() override { return nullptr; }
+  ui::PrintDevice* dispositivo() override { return d.get(); }
 };
 
 // The answers of a run without a user: the file dialog takes the file of
@@ -47,7 +61,8 @@ class PresentadorLista : public ui::ScriptedPresenter {
 
 class DialogosLista : public DialogosInforme {
  public:
-  DialogosLista(const Opciones& o, PresentadorLista& p) : opciones_(o), presentador_(p) {}
+  DialogosLista(const Opciones& o, PresentadorLista& p, const FabricaPdf& pdf)
+      : opciones_(o), presentador_(p), pdf_(pdf) {}
   bool hecho = false;
 
   Array eligeColumnas(ui::Window*, std::vector<COLUMNAINFORME>&, const std::vector<int>&, const std::vector<int>&,
@@ -67,12 +82,22 @@ class DialogosLista : public DialogosInforme {
       presentador_.fichero = opciones_.totales;
       if (!motor.ORDENEXPORTARDBFTOTALES()) return;
     }
+    if (!opciones_.pdf.empty()) {
+      DialogoSinUsuario dialogo;
+      ajustesSinDialogo(dialogo.a, opciones_.titulo, opciones_.paginas);
+      dialogo.d = pdf_(opciones_.pdf);
+      if (!motor.ORDENIMPRIMIR(dialogo)) {
+        if (presentador_.mensajes.empty()) presentador_.mensajes.push_back("No se ha impreso ninguna página");
+        return;
+      }
+    }
     hecho = true;
   }
 
  private:
   const Opciones& opciones_;
   PresentadorLista& presentador_;
+  const FabricaPdf& pdf_;
 };
 
 bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
@@ -89,6 +114,8 @@ bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
     else if (a == "--titulo") o.titulo = v;
     else if (a == "--datos-dbf") o.datos = v;
     else if (a == "--totales-dbf") o.totales = v;
+    else if (a == "--pdf") o.pdf = v;
+    else if (a == "--paginas") o.paginas = v;
     else if (a == "--decimales") {
       if (v.empty() || v.size() > 2 || !IsDigit(v)) return false;
       o.decimales = std::stoi(v);
@@ -106,9 +133,22 @@ bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
 
 }  // namespace
 
-int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err) {
+bool ajustesSinDialogo(AjustesImpresion& ajustes, const std::string& titulo, const std::string& paginas) {
+  ajustes.CTITULOGENERAL = AllTrim(titulo);
+  ajustes.CTITULOTRABAJO = AllTrim(titulo);
+  ajustes.FECHA = Date::today();
+  if (!GDIRCOMUN.empty()) cargaImpreDat(ajustes, rutaImpreDat());
+  const std::string lista = AllTrim(paginas);
+  ajustes.AQUEPAGINAS.clear();
+  if (!lista.empty() && Upper(lista) != "TODAS") ajustes.AQUEPAGINAS = ALISTANUMEROS(lista);
+  ajustes.SICOMPROBARPAGINAS = !ajustes.AQUEPAGINAS.empty();
+  return lista.empty() || Upper(lista) == "TODAS" || ajustes.SICOMPROBARPAGINAS;
+}
+
+int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf) {
   Opciones o;
-  if (!leeOpciones(args, o)) {
+  if (!leeOpciones(args, o) || (!o.pdf.empty() && !pdf) || (o.pdf.empty() && !o.paginas.empty()) ||
+      (!AllTrim(o.paginas).empty() && Upper(AllTrim(o.paginas)) != "TODAS" && ALISTANUMEROS(o.paginas).empty())) {
     err << "uso: " << kUsoInformeLista << "\n";
     return 2;
   }
@@ -131,7 +171,7 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err) {
 
   PresentadorLista presentador;
   ui::Presenter* presentadorAntes = ui::install(&presentador);
-  DialogosLista dialogos(o, presentador);
+  DialogosLista dialogos(o, presentador, pdf);
   DialogosInforme* dialogosAntes = instalaDialogosInforme(&dialogos);
   int estado = 1;
   try {

@@ -65,36 +65,51 @@ ui::PrintSize PainterPrintDevice::printableArea() const {
 int PainterPrintDevice::logPixelsY() const { return device_->logicalDpiY(); }
 
 void PainterPrintDevice::selectFont(const ui::PrintFont& font) {
-  font_ = printFont(font, device_->logicalDpiY());
+  QFont nueva = printFont(font, device_->logicalDpiY());
+  if (metrics_ && nueva == font_) return;
+  font_ = std::move(nueva);
+  metrics_.reset();
   if (painter_.isActive()) painter_.setFont(font_);
 }
 
+const QFontMetrics& PainterPrintDevice::metrics() {
+  if (!metrics_) metrics_ = std::make_unique<QFontMetrics>(font_, device_);
+  return *metrics_;
+}
+
 ui::PrintSize PainterPrintDevice::textExtent(const std::string& text) {
-  const QFontMetrics fm(font_, device_);
+  const QFontMetrics& fm = metrics();
   return {fm.horizontalAdvance(qs(text)), fm.height()};
 }
 
 bool PainterPrintDevice::startJob() {
   if (!painter_.begin(device_)) return false;
   painter_.setFont(font_);
+  penTexto_ = false;
+  metrics_.reset();
+  height_ = printableArea().height;
   return true;
 }
 
 void PainterPrintDevice::drawText(ui::PrintPoint p, const std::string& text) {
   // Page space places the text's lower-left corner; Qt wants its baseline,
   // one descent above it.
-  const QFontMetrics fm(font_, device_);
-  const int bottom = printableArea().height - p.y;
-  painter_.setPen(Qt::black);  // texts keep their colour whatever the last line's pen
+  const QFontMetrics& fm = metrics();
+  const int bottom = (height_ >= 0 ? height_ : printableArea().height) - p.y;
+  // Texts keep their colour whatever the last line's pen; set only after a
+  // line, as each change of pen is written into the page.
+  if (!penTexto_) painter_.setPen(Qt::black);
+  penTexto_ = true;
   painter_.drawText(QPoint(p.x, bottom - fm.descent()), qs(text));
 }
 
 void PainterPrintDevice::drawLine(ui::PrintPoint from, ui::PrintPoint to, const ui::PrintPen& pen) {
-  const int h = printableArea().height;
+  const int h = height_ >= 0 ? height_ : printableArea().height;
   QPen qpen(pen.colour ? fromColorRef(*pen.colour) : QColor(Qt::black));
   qpen.setStyle(penStyle(pen.style));
   qpen.setWidth(std::max(1, pen.width));
   painter_.setPen(qpen);
+  penTexto_ = false;
   painter_.drawLine(QPoint(from.x, h - from.y), QPoint(to.x, h - to.y));
 }
 
@@ -111,18 +126,23 @@ void PainterPrintDevice::drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint
 
 void PainterPrintDevice::newPage() { device_->newPage(); }
 
-bool PainterPrintDevice::endJob() { return painter_.end(); }
+bool PainterPrintDevice::endJob() {
+  height_ = -1;
+  return painter_.end();
+}
 
 // --- a PDF file ------------------------------------------------------------------
 
-PdfPrintDevice::PdfPrintDevice(const std::string& path)
+PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
     : PainterPrintDevice(nullptr),
       path_(path),
       partial_(path + ".part"),
       writer_(std::make_unique<QPdfWriter>(qs(partial_))) {
   device_ = writer_.get();
   writer_->setResolution(600);
-  writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+  writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(5, 5, 5, 5),
                                      QPageLayout::Millimeter));
 }
 
@@ -142,6 +162,7 @@ bool PdfPrintDevice::endJob() {
 }
 
 void PdfPrintDevice::abortJob() {
+  height_ = -1;
   if (painter_.isActive()) painter_.end();
   QFile::remove(qs(partial_));
 }
@@ -149,19 +170,24 @@ void PdfPrintDevice::abortJob() {
 // --- the default printer ---------------------------------------------------------
 
 PrinterPrintDevice::PrinterPrintDevice(int orientation) : PainterPrintDevice(nullptr) {
-  printer_ = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-  printer_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  device_ = printer_.get();
+  own_ = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+  own_->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer_ = own_.get();
+  device_ = printer_;
 }
 
+PrinterPrintDevice::PrinterPrintDevice(QPrinter& printer) : PainterPrintDevice(&printer), printer_(&printer) {}
+
 bool PrinterPrintDevice::open(const std::string& jobName) {
-  if (QPrinterInfo::defaultPrinter().isNull() || !printer_->isValid()) return false;
+  if (!printer_->isValid() || printer_->outputFormat() != QPrinter::NativeFormat) return false;
+  if (own_ && QPrinterInfo::defaultPrinter().isNull()) return false;
   printer_->setDocName(qs(jobName));
   return true;
 }
 
 void PrinterPrintDevice::abortJob() {
   printer_->abort();
+  height_ = -1;
   if (painter_.isActive()) painter_.end();
 }
 

@@ -9,6 +9,7 @@
 // must exist.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -38,16 +39,22 @@ class PainterPrintDevice : public ui::PrintDevice {
 
  protected:
   explicit PainterPrintDevice(QPagedPaintDevice* device) : device_(device) {}
+  // The selected font's metrics on the device, made once per font.
+  const QFontMetrics& metrics();
   QPagedPaintDevice* device_;
   QPainter painter_;
   QFont font_;
+  std::unique_ptr<QFontMetrics> metrics_;
+  int height_ = -1;  // the printable area's height while a job runs
+  bool penTexto_ = false;  // the painter's pen is the texts' black
 };
 
 // The file is written as path + ".part" and takes its name only when the
 // job ends, so a killed job never leaves a half PDF under the name.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
-  explicit PdfPrintDevice(const std::string& path);
+  // orientation: 1 portrait, 2 landscape.
+  explicit PdfPrintDevice(const std::string& path, int orientation = 1);
   bool open(const std::string& jobName) override;
   bool endJob() override;
   void abortJob() override;
@@ -62,13 +69,17 @@ class PrinterPrintDevice : public PainterPrintDevice {
  public:
   // orientation: 1 portrait, 2 landscape.
   explicit PrinterPrintDevice(int orientation = 1);
+  // A printer already chosen and set up (not owned; it must outlive the
+  // device): a print dialog's, with its name and orientation.
+  explicit PrinterPrintDevice(QPrinter& printer);
   bool open(const std::string& jobName) override;
   void abortJob() override;
   // The printer's name as the print dialog shows it; empty without one.
   std::string printerName() const;
 
  private:
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPrinter> own_;
+  QPrinter* printer_;
 };
 
 }  // namespace gui

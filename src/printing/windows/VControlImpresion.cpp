@@ -2,7 +2,9 @@
 
 #include "controls/Ayuda.h"
 #include "controls/windows/Jddw.h"
+#include "platform/gui/PrintDevices.h"
 #include "platform/gui/QtWindow.h"
+#include "printing/SalidaPdf.h"
 
 using namespace comandos_impresion;
 
@@ -80,4 +82,16 @@ void VCONTROLIMPRESION::ayuda() { LANZAAYUDA(this, kTemaAyudaImpresion); }
 void VCONTROLIMPRESION::recuperaFoco() {
   // The window, not a control: the focus stays where a message put it.
   activateWindow();
+}
+
+ui::PrintDevice* VCONTROLIMPRESION::dispositivo() {
+  if (impresora_.ficheroPdf() || impresora_.nombre().empty()) {
+    const int orientacion = impresora_.normal() ? 1 : 2;
+    dispositivo_ = std::make_unique<SALIDAPDF>(this, [orientacion](const std::string& fichero) {
+      return std::unique_ptr<ui::PrintDevice>(std::make_unique<gui::PdfPrintDevice>(fichero, orientacion));
+    });
+  } else {
+    dispositivo_ = std::make_unique<gui::PrinterPrintDevice>(impresora_.printer());
+  }
+  return dispositivo_.get();
 }

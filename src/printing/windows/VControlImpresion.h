@@ -9,9 +9,11 @@
 
 #include <QTabWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls/windows/JToolbar.h"
+#include "platform/ui/PrintDevice.h"
 #include "core/windows/LanzaMenu.h"
 #include "platform/gui/DataDialog.h"
 #include "printing/LogicaControlImpresion.h"
@@ -39,6 +41,8 @@ class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION,
   ImpresoraDialogo& ODRIVER() { return impresora_; }
 
   ui::Window* ventana() override { return this; }
+  // The chosen printer; without one, a PDF file asked for at each job.
+  ui::PrintDevice* dispositivo() override;
 
  protected:
   void ponDatos(const ControlesDatos& controles) override { general_->ponValores(controles); }
@@ -61,4 +65,5 @@ class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION,
   VCIAJUSTES* paginaAjustes_;
   gui::WidgetControl listaPaginas_;
   JTOOLBAR* toolbar_ = nullptr;
+  std::unique_ptr<ui::PrintDevice> dispositivo_;
 };

@@ -13,6 +13,7 @@
 #include "controls/Ayuda.h"
 #include "core/windows/LanzaMenu.h"
 #include "platform/gui/Snapshot.h"
+#include "printing/SalidaPdf.h"
 #include "printing/windows/EntornoImpresion.h"
 
 using ::testing::ElementsAre;
@@ -302,6 +303,25 @@ TEST_F(VControlImpresionTest, PrinterDialog) {
   EXPECT_FALSE(rangos);
   EXPECT_TRUE(d->OGENERAL()->ORIAPAISADO()->isChecked());
   EXPECT_FALSE(d->OGENERAL()->NOMBREIMPRESORA()->text().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A job prints to the chosen printer; without one (a PDF output, or no
+// printer at all, as on a machine without CUPS queues) to a PDF file asked
+// for when the job starts.
+TEST_F(VControlImpresionTest, TheJobsDeviceIsThePrinterOrAPdfFile) {
+  auto d = dialogo();
+  d->ODRIVER().printer().setOutputFormat(QPrinter::PdfFormat);
+  ui::PrintDevice* dispositivo = d->dispositivo();
+  ASSERT_NE(dispositivo, nullptr);
+  EXPECT_NE(dynamic_cast<SALIDAPDF*>(dispositivo), nullptr);
+  // Cancelled file dialog: the device does not open, and says why.
+  pantalla.answerFile(std::nullopt);
+  EXPECT_FALSE(dispositivo->open("Listado de cuentas"));
+  EXPECT_TRUE(salidaCancelada(dispositivo));
 }
 
 }  // namespace

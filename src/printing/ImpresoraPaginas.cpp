@@ -1,0 +1,131 @@
+#include "printing/ImpresoraPaginas.h"
+
+#include <algorithm>
+
+#include "core/MensEspera.h"
+#include "core/Texto.h"
+#include "platform/runtime/Date.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/MulDiv.h"
+
+ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_t n) {
+  const FUENTEIMPRESION& f = ajustes.fuente(n);
+  ui::PrintFont p;
+  if (f.nombrada) {
+    p.face = f.cara;
+    p.height = -ui::mulDiv(f.puntos, logPixelsY, 72);
+  } else {
+    p.stock = f.stock;
+  }
+  p.bold = f.negrita;
+  p.italic = f.cursiva;
+  p.underline = f.subrayado;
+  return p;
+}
+
+IMPRESORAPAGINAS::IMPRESORAPAGINAS(const AjustesImpresion& ajustes, ui::PrintDevice& dispositivo)
+    : PRINTER(ajustes.CTITULOTRABAJO, dispositivo), ajustes_(ajustes) {
+  for (std::size_t n = 1; n <= kNumFuentes; ++n) fuentes_[n - 1] = FUENTE(ajustes_, LOGPIXELSY(), n);
+}
+
+void IMPRESORAPAGINAS::seleccionaFuente(int n) {
+  fuenteActual_ = n;
+  FONT(fuentes_[static_cast<std::size_t>(n - 1)]);
+}
+
+ui::PrintSize IMPRESORAPAGINAS::mide(const std::string& texto) {
+  auto& cache = medidas_[static_cast<std::size_t>(fuenteActual_)];
+  if (const auto it = cache.find(texto); it != cache.end()) return it->second;
+  if (cache.size() >= 4096) cache.clear();
+  const ui::PrintSize medida = SIZETEXT(texto);
+  cache.emplace(texto, medida);
+  return medida;
+}
+
+bool IMPRESORAPAGINAS::cancelado() { return MENSESPERACANCELADO(); }
+
+bool IMPRESORAPAGINAS::PRINTEREXPOSE(const ui::PrintSize& area) {
+  if (terminado_) return false;
+  if (pagina_ == 0) {
+    seleccionaFuente(3);
+    altoPagina_ = area.height;
+    anchoPagina_ = area.width;
+    const ui::PrintSize z = mide("Z");
+    altoCaracter_ = z.height;
+    int tercio = altoCaracter_ / 3;
+    if (tercio % 2 == 0) ++tercio;
+    altoLinea_ = std::max(altoCaracter_ + tercio, 1);
+    elevacion_ = tercio / 2;
+    anchoLetra_ = z.width + 1;
+    anchoDigito_ = mide("1").width;
+    mediaSeparacion_ = anchoLetra_ / 2;
+    lineasPagina_ = altoPagina_ / altoLinea_;
+    // No record line would divide by zero and print pages without end.
+    if (!CALCULAVARIABLES()) {
+      sinLineas_ = true;
+      terminado_ = true;
+      alTerminar();
+      return false;
+    }
+  }
+  const bool otra = IMPRIMEPAGINA();
+  if (!otra) {
+    terminado_ = true;
+    alTerminar();
+  }
+  return otra;
+}
+
+bool IMPRESORAPAGINAS::enLista(int p) const {
+  return std::find(ajustes_.AQUEPAGINAS.begin(), ajustes_.AQUEPAGINAS.end(), p) != ajustes_.AQUEPAGINAS.end();
+}
+
+bool IMPRESORAPAGINAS::IMPRIMEPAGINA() {
+  ++pagina_;
+  if (ajustes_.SICOMPROBARPAGINAS) {
+    while (!enLista(pagina_)) {
+      saltaPagina(pagina_);
+      ++pagina_;
+      if (pagina_ > paginas_) return false;
+    }
+  }
+  MENSESPERATEXTO("Preparando hoja n. " + std::to_string(pagina_ + ajustes_.PAGINAINICIO - 1));
+  IMPRIMEREGISTROS();
+  if (cancelado()) return false;
+  IMPRIMETITULOS();
+  if (cancelado()) return false;
+  return pagina_ < paginas_;
+}
+
+void IMPRESORAPAGINAS::imprimeTitulosComunes() {
+  const int antes = fuenteActual_;
+  seleccionaFuente(1);
+  IMPRIMETITULOPOS(RTrim(ajustes_.CTITULOGENERAL), ajustes_.posicion(1), trozos_);
+  seleccionaFuente(2);
+  IMPRIMETITULOPOS(RTrim(ajustes_.CTITULOTRABAJO), ajustes_.posicion(2), trozos_);
+  seleccionaFuente(antes);
+  if (ajustes_.SIFECHA) IMPRIMETITULOPOS(DToC(ajustes_.FECHA), ajustes_.posicion(3), false);
+  if (ajustes_.SIPAGINA) {
+    std::string hoja = "Hoja " + std::to_string(pagina_ + ajustes_.PAGINAINICIO - 1);
+    if (ajustes_.SITOTALPAGINAS) hoja += "/" + std::to_string(paginas_ + ajustes_.PAGINAINICIO - 1);
+    IMPRIMETITULOPOS(hoja, ajustes_.posicion(4), false);
+  }
+}
+
+void IMPRESORAPAGINAS::IMPRIMETITULOPOS(const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos) {
+  const int fila = posicion.vertical == 'F' ? lineasPagina_ - posicion.fila + 1 : posicion.fila;
+  auto coloca = [&](const std::string& t, int i) {
+    const ui::PrintSize medida = mide(t);
+    int x = 0;
+    if (posicion.horizontal == 'I') x = posicion.margen + 5;
+    else if (posicion.horizontal == 'C') x = (anchoPagina_ - medida.width) / 2;
+    else if (posicion.horizontal == 'D') x = anchoPagina_ - medida.width - (posicion.margen + 5);
+    TEXTPRINT(t, {x, Y(fila) - (i - 1) * (medida.height + elevacion_)});
+  };
+  if (trozos && texto.find(';') != std::string::npos) {
+    const Array piezas = ADIVPALABRAS(texto, ";");
+    for (std::size_t i = 1; i <= piezas.size(); ++i) coloca(piezas.at(i).toText(), static_cast<int>(i));
+    return;
+  }
+  coloca(texto, 1);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// What the list printer and the text-form printer share: the job's settings
+// copied from the print control dialog, the page metrics measured in the
+// text font, the line grid, the page loop with its page list, and the
+// titles placed by the print positions. Qt-free; GUI thread only.
+//
+// Page space as PRINTER gives it: y grows upward, lines are numbered from 1
+// at the top. A job whose record area leaves no line prints nothing and says
+// so through sinLineas(), for the engine to tell the user.
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "printing/AjustesImpresion.h"
+#include "printing/Printer.h"
+
+// The device font of print font n (1 to 4) of the settings, for a printer
+// of logPixelsY units per inch: a stock font by number, a named font with
+// its character height (negative) rounded as MulDiv rounds.
+ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_t n);
+
+inline constexpr const char* kMensajeSinLineas =
+    "La posición de los registros deja la hoja sin líneas para imprimir; cambie su fila en la pestaña Ajustes";
+inline constexpr const char* kMensajeImpresoraNoValida = "No se ha podido inicializar la impresora";
+
+class IMPRESORAPAGINAS : public PRINTER {
+ public:
+  IMPRESORAPAGINAS(const AjustesImpresion& ajustes, ui::PrintDevice& dispositivo);
+
+  // The positions leave the record area without lines: nothing was printed.
+  bool sinLineas() const { return sinLineas_; }
+  // Pages of the job, once measured.
+  int paginas() const { return paginas_; }
+  int lineasRegistro() const { return lineasRegistro_; }
+
+  // The line grid: upper edge, lower edge and text base of line n.
+  int YS(int n) const { return altoPagina_ - (n - 1) * altoLinea_; }
+  int YI(int n) const { return altoPagina_ - n * altoLinea_; }
+  int Y(int n) const { return YI(n) + elevacion_; }
+
+ protected:
+  bool PRINTEREXPOSE(const ui::PrintSize& area) final;
+  // Metrics of the subclass and its page count, after the shared ones;
+  // false when no record line is left.
+  virtual bool CALCULAVARIABLES() = 0;
+  // Moves the data past page p without printing it.
+  virtual void saltaPagina(int p) = 0;
+  virtual void IMPRIMEREGISTROS() = 0;
+  virtual void IMPRIMETITULOS() = 0;
+  virtual void alTerminar() {}
+
+  // Steps shared by both printers: the two titles, the date, "Hoja n/m".
+  void imprimeTitulosComunes();
+  // A title by its position; with `trozos`, ";" puts its pieces one under
+  // the other.
+  void IMPRIMETITULOPOS(const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos);
+  bool cancelado();
+  void seleccionaFuente(int n);
+  // The extent in the selected font; repeated texts (dates, accounts,
+  // amounts) are measured once, in a cache of bounded size.
+  ui::PrintSize mide(const std::string& texto);
+
+  const AjustesImpresion ajustes_;
+  // Titles with ";" stand in pieces one under the other.
+  bool trozos_ = true;
+  std::array<ui::PrintFont, kNumFuentes> fuentes_;
+  int fuenteActual_ = 0;
+  int pagina_ = 0;
+  int paginas_ = 0;
+  // Metrics, in device units.
+  int altoCaracter_ = 0, altoLinea_ = 0, elevacion_ = 0;
+  int anchoLetra_ = 0, anchoDigito_ = 0, mediaSeparacion_ = 0;
+  int altoPagina_ = 0, anchoPagina_ = 0;
+  int lineasPagina_ = 0, lineasRegistro_ = 0;
+
+ private:
+  bool IMPRIMEPAGINA();
+  bool enLista(int p) const;
+  std::array<std::unordered_map<std::string, ui::PrintSize>, kNumFuentes + 1> medidas_;
+  bool sinLineas_ = false;
+  bool terminado_ = false;
+};

@@ -1,0 +1,64 @@
+#include "printing/SalidaPdf.h"
+
+#include "core/Ficheros.h"
+#include "core/Globals.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Text.h"
+#include "platform/ui/Presenter.h"
+
+SALIDAPDF::SALIDAPDF(ui::Window* owner, Fabrica fabrica) : owner_(owner), fabrica_(std::move(fabrica)) {}
+
+bool SALIDAPDF::open(const std::string& jobName) {
+  cancelada_ = false;
+  dispositivo_.reset();
+  std::string fichero =
+      CPIDEFICHERO(owner_, "Nombre del fichero", AllTrim(GIMPEXPOR), {{"*.pdf", "Documento PDF"}}, jobName, true);
+  if (!fichero.empty() && os::extension(fichero).empty()) fichero += ".pdf";
+  if (fichero.empty() || !LSOBREESCRIBIR(owner_, fichero)) {
+    cancelada_ = true;
+    return false;
+  }
+  GIMPEXPOR = FILEPATH(fichero);
+  fichero_ = fichero;
+  dispositivo_ = fabrica_(fichero_);
+  return dispositivo_ && dispositivo_->open(jobName);
+}
+
+ui::PrintSize SALIDAPDF::printableArea() const { return dispositivo_ ? dispositivo_->printableArea() : ui::PrintSize{}; }
+int SALIDAPDF::logPixelsY() const { return dispositivo_ ? dispositivo_->logPixelsY() : 0; }
+void SALIDAPDF::selectFont(const ui::PrintFont& font) {
+  if (dispositivo_) dispositivo_->selectFont(font);
+}
+ui::PrintSize SALIDAPDF::textExtent(const std::string& text) {
+  return dispositivo_ ? dispositivo_->textExtent(text) : ui::PrintSize{};
+}
+bool SALIDAPDF::startJob() { return dispositivo_ && dispositivo_->startJob(); }
+void SALIDAPDF::drawText(ui::PrintPoint lowerLeft, const std::string& text) { dispositivo_->drawText(lowerLeft, text); }
+void SALIDAPDF::drawLine(ui::PrintPoint from, ui::PrintPoint to, const ui::PrintPen& pen) {
+  dispositivo_->drawLine(from, to, pen);
+}
+void SALIDAPDF::drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint topLeft, int width, int height) {
+  dispositivo_->drawPicture(bmp, topLeft, width, height);
+}
+void SALIDAPDF::newPage() { dispositivo_->newPage(); }
+
+bool SALIDAPDF::endJob() {
+  if (!dispositivo_) return false;
+  // The old file goes where the user can still get it back.
+  if (os::exists(fichero_) && !ui::presenter().moveToTrash(os::resolve(fichero_))) {
+    dispositivo_->abortJob();
+    return false;
+  }
+  if (!dispositivo_->endJob()) return false;
+  ui::presenter().openDocument(os::resolve(fichero_));
+  return true;
+}
+
+void SALIDAPDF::abortJob() {
+  if (dispositivo_) dispositivo_->abortJob();
+}
+
+bool salidaCancelada(const ui::PrintDevice* dispositivo) {
+  const auto* pdf = dynamic_cast<const SALIDAPDF*>(dispositivo);
+  return pdf && pdf->cancelada();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// ODRIVER when there is no printer: the pages go to a PDF file. Opening the
+// job asks for the file ("Nombre del fichero", "*.pdf" "Documento PDF", the
+// job title proposed, GIMPEXPOR as folder; an existing file only when the
+// user agrees to replace it). The real device comes from the factory (the
+// Qt PDF writer, which writes under a temporary name and renames at the
+// end; a recording device in tests). A finished file replaces the old one,
+// which goes to the desktop trash, and is opened with the desktop's
+// application. Qt-free; GUI thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/PrintDevice.h"
+#include "platform/ui/Window.h"
+
+class SALIDAPDF : public ui::PrintDevice {
+ public:
+  using Fabrica = std::function<std::unique_ptr<ui::PrintDevice>(const std::string& fichero)>;
+  SALIDAPDF(ui::Window* owner, Fabrica fabrica);
+
+  // The user gave no file: nothing to report.
+  bool cancelada() const { return cancelada_; }
+  const std::string& fichero() const { return fichero_; }
+
+  bool open(const std::string& jobName) override;
+  ui::PrintSize printableArea() const override;
+  int logPixelsY() const override;
+  void selectFont(const ui::PrintFont& font) override;
+  ui::PrintSize textExtent(const std::string& text) override;
+  bool startJob() override;
+  void drawText(ui::PrintPoint lowerLeft, const std::string& text) override;
+  void drawLine(ui::PrintPoint from, ui::PrintPoint to, const ui::PrintPen& pen) override;
+  void drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint topLeft, int width, int height) override;
+  void newPage() override;
+  bool endJob() override;
+  void abortJob() override;
+
+ private:
+  ui::Window* owner_;
+  Fabrica fabrica_;
+  std::unique_ptr<ui::PrintDevice> dispositivo_;
+  std::string fichero_;
+  bool cancelada_ = false;
+};
+
+// The device was a PDF output whose file the user did not give.
+bool salidaCancelada(const ui::PrintDevice* dispositivo);

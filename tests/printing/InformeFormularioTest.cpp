@@ -1,0 +1,89 @@
+// The text form without windows, as the developer command runs it: its
+// layouts read from the command line, the exports written, the exit codes.
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/Globals.h"
+#include "core/JServer.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Settings.h"
+#include "platform/ui/RecordingPrintDevice.h"
+#include "printing/InformeFormulario.h"
+#include "support/TempDir.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+TEST(InformeFormulario, Layouts) {
+  const auto d = leeDiseno("10,C,I,CCONCEPTO;12,n,d,NIMPORTE; 3 ,C,X");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(*d, (DisenoFormulario{{10, "C", "I", "CCONCEPTO"}, {12, "N", "D", "NIMPORTE"}, {3, "C", "X", ""}}));
+  for (const char* malo : {"", "10,C", "10,C,I,N,X", "0,C,I", "255,C,I", "a,C,I", "10,C,I,N"})
+    EXPECT_FALSE(leeDiseno(malo)) << malo;
+}
+
+class InformeFormularioTest : public ::testing::Test {
+ protected:
+  InformeFormularioTest() {
+    fichero = dir.file("Form.dbf");
+    DbfTable::create(fichero, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 30, 0}});
+    DbfTable t(fichero);
+    t.APPEND();
+    t.FIELDPUT(1, Value(1));
+    t.FIELDPUT(3, Value("Venta         1.234,50"));
+    t.CLOSE();
+  }
+  ~InformeFormularioTest() override {
+    resetCoreGlobals();
+    resetSettings();
+  }
+  int corre(const std::vector<std::string>& args, std::string* err = nullptr, const FabricaPdf& pdf = {}) {
+    std::ostringstream e;
+    const int r = ordenInformeFormulario(args, e, pdf);
+    if (err) *err = e.str();
+    return r;
+  }
+  testsupport::TempDir dir;
+  std::string fichero;
+};
+
+TEST_F(InformeFormularioTest, ExportsAndPrint) {
+  const std::string dbf = dir.file("sale.dbf"), txt = dir.file("sale.txt");
+  std::string err;
+  std::string pedido;
+  auto pdf = [&](const std::string& f) {
+    pedido = f;
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  ASSERT_EQ(corre({fichero, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", "--dbf", dbf, "--txt", txt, "--pdf",
+                   dir.file("x.pdf"), "--titulo", "Balance"},
+                  &err, pdf),
+            0)
+      << err;
+  EXPECT_EQ(pedido, dir.file("x.pdf"));
+  JSERVER s(dbf);
+  EXPECT_DOUBLE_EQ(s.FIELDGET("IMPORTE").toNumber(), 1234.5);
+  s.CLOSE();
+  std::ifstream f(txt, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "Venta         1.234,50\r\n");
+}
+
+TEST_F(InformeFormularioTest, ExitCodes) {
+  std::string err;
+  EXPECT_EQ(corre({fichero}, &err), 2);
+  EXPECT_THAT(err, HasSubstr("uso: informe formulario"));
+  EXPECT_EQ(corre({fichero, "--diseno", "10,C"}), 2);
+  EXPECT_EQ(corre({fichero, "--diseno", "10,C,I", "--pdf", "x.pdf"}), 2);  // no PDF device here
+  EXPECT_EQ(corre({fichero, "--diseno", "10,C,I", "--paginas", "2"}), 2);  // a page list needs --pdf
+  EXPECT_EQ(corre({dir.file("NoHay.dbf"), "--diseno", "10,C,I", "--txt", dir.file("t.txt")}, &err), 1);
+  EXPECT_THAT(err, HasSubstr("No existe el fichero"));
+  EXPECT_FALSE(os::exists(dir.file("t.txt")));
+}
+
+}  // namespace
