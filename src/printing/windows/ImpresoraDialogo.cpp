@@ -7,7 +7,9 @@
 
 ImpresoraDialogo::ImpresoraDialogo() : printer_(QPrinter::HighResolution) {}
 
-bool ImpresoraDialogo::ficheroPdf() const { return printer_.outputFormat() == QPrinter::PdfFormat; }
+bool ImpresoraDialogo::ficheroPdf() const {
+  return printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
+}
 
 std::string ImpresoraDialogo::nombre() const { return printer_.printerName().trimmed().toStdString(); }
 

@@ -19,7 +19,9 @@ class ImpresoraDialogo {
   ImpresoraDialogo& operator=(const ImpresoraDialogo&) = delete;
 
   QPrinter& printer() { return printer_; }
-  // The output is a PDF file rather than a printer.
+  // The user chose a PDF file rather than a printer in the print dialog. A
+  // machine without printers also leaves Qt's output as PDF, but with no
+  // file: that is still the default printer to the user.
   bool ficheroPdf() const;
   // The printer's name; empty when none can be read.
   std::string nombre() const;

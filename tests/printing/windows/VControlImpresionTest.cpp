@@ -269,7 +269,13 @@ TEST_F(VControlImpresionTest, TabReachesEveryDatosControl) {
 TEST_F(VControlImpresionTest, PrinterLabelAndOrientation) {
   auto d = dialogo();
   ImpresoraDialogo& imp = d->ODRIVER();
+  // No printer at all: Qt's output is PDF without a file, the default printer to the user.
   imp.printer().setOutputFormat(QPrinter::PdfFormat);
+  imp.printer().setPrinterName(QString());
+  d->OGENERAL()->PONNOMBREIMPRESORA();
+  EXPECT_EQ(d->OGENERAL()->NOMBREIMPRESORA()->text(), "Impresora por defecto");
+  // A PDF file chosen in the print dialog.
+  imp.printer().setOutputFileName(QStringLiteral("/tmp/listado.pdf"));
   imp.normal(false);
   d->OGENERAL()->PONNOMBREIMPRESORA();
   d->OGENERAL()->PONORIENTACION();

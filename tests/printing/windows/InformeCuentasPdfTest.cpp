@@ -110,6 +110,7 @@ TEST_F(InformeCuentasPdfTest, ChooseAndPrintToPdf) {
       {}, 2, &cuentas);
   motor.LEEDICCIONARIO(diccionario_, "CUENTAS");
 
+  pantalla.answerFile(pdf);
   pantalla.answerYes("¿ Ha imprimido correctamente ?");
   SyncModal modal({
       [](QDialog* d) {
@@ -120,9 +121,8 @@ TEST_F(InformeCuentasPdfTest, ChooseAndPrintToPdf) {
       },
       [&](QDialog* d) {
         auto* ci = static_cast<VCONTROLIMPRESION*>(d);
-        // The PDF device, as the printer dialog leaves it when the user picks
-        // "Print to file". ADJUST when merging if the device asks for the file
-        // through the file dialog instead: queue pantalla.answerFile(pdf).
+        // The PDF output, as the printer dialog leaves it when the user picks
+        // "Print to file"; the job then asks for the file (answered below).
         ci->ODRIVER().printer().setOutputFormat(QPrinter::PdfFormat);
         ci->ODRIVER().printer().setOutputFileName(QString::fromStdString(pdf));
         ci->jtoolbar()->boton(kImprimir)->click();
@@ -158,6 +158,7 @@ TEST_F(InformeCuentasPdfTest, ACorrectionInThePreviewIsPrinted) {
       {}, 2, &cuentas);
   motor.LEEDICCIONARIO(diccionario_, "CUENTAS");
 
+  pantalla.answerFile(pdf);
   SyncModal modal({
       [](QDialog* d) { static_cast<VJIMPQUEIMPRIMIR*>(d)->boton("SEGUIR")->click(); },
       [&](QDialog* d) {
