@@ -17,6 +17,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
+#include "printing/DialogosInforme.h"
 #include "printing/InformeCeldas.h"
 #include "printing/SalidaPdf.h"
 
@@ -229,7 +230,18 @@ bool JIMPFORM::ORDENIMPRIMIR(DialogoImpresion& dialogo) {
   return resultado == ResultadoImpresion::Impreso;
 }
 
-void JIMPFORM::ORDENPANTALLA(DialogoImpresion& dialogo) { (void)dialogo; }
+void JIMPFORM::IMPRIMIR() {
+  ControlImpresion datos;
+  datos.tituloGeneral = tituloGeneral_;
+  datos.tituloTrabajo = tituloTrabajo_;
+  datos.menuExportar = menuExportar();
+  dialogosInforme().controlMotor(owner_, *this, datos);
+}
+
+void JIMPFORM::ORDENPANTALLA(DialogoImpresion& dialogo) {
+  JSERVER tabla(fichero_, TableOptions{ShareMode::Shared, true});
+  dialogosInforme().muestraTabla(dialogo.ventana(), tituloTrabajo_, tabla, {});
+}
 
 void JIMPFORM::ORDENEXPORTAR(DialogoImpresion& dialogo, int n) {
   if (n == 1) ORDENEXPORTARDBF(dialogo);

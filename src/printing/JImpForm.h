@@ -66,8 +66,11 @@ class JIMPFORM : public MotorImpresion {
   JIMPFORM(ui::Window* owner, std::string tituloGeneral, std::string tituloTrabajo, std::string fichero,
            std::vector<DisenoFormulario> disenos);
 
+  // The print control dialog for the form, modal, its owner disabled while
+  // it shows (totals and data off, the form's export menu).
+  void IMPRIMIR();
   bool ORDENIMPRIMIR(DialogoImpresion& dialogo) override;
-  // The preview belongs to the preview window; nothing here yet.
+  // The form's file in the preview's read-only text view.
   void ORDENPANTALLA(DialogoImpresion& dialogo) override;
   // 1 DBF, 2 text, n > 2 ORDENEXTENSIONES(dialogo, n - 2).
   void ORDENEXPORTAR(DialogoImpresion& dialogo, int n) override;

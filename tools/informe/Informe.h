@@ -16,3 +16,6 @@ struct ModoInforme {
 };
 
 bool registraModo(ModoInforme modo);
+
+// Another mode, for a mode that hands its work over; null when unknown.
+const ModoInforme* buscaModo(const std::string& nombre);

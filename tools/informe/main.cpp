@@ -26,6 +26,11 @@ bool registraModo(ModoInforme modo) {
   return true;
 }
 
+const ModoInforme* buscaModo(const std::string& nombre) {
+  const auto modo = modos().find(nombre);
+  return modo == modos().end() ? nullptr : &modo->second;
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return uso();

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
     testsupport::escribeDiccionario(
         os::join(os::join(a[0], "bin"), "Listados.dbf"),
-        {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 6, "S", "D"},
+        {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 7, "S", "D"},
          {2, "EMPRESAS", "C", "Nombre de la empresa", "Empresa", "NOMBRE", "C", "0", "N", "N", 40, "S", "I"},
          {3, "EMPRESAS", "C", "Moneda", "Moneda", "MONEDA", "C", "0", "N", "N", 6, "S", "I"}});
     if (importacion) testsupport::ponDirImportacion(*importacion);
