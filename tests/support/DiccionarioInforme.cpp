@@ -40,4 +40,11 @@ void escribeDiccionario(const std::string& fichero, const std::vector<ColumnaDic
   t.CLOSE();
 }
 
+void escribeDiccionarioEmpresas(const std::string& fichero) {
+  escribeDiccionario(
+      fichero, {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 7, "S", "D"},
+                {2, "EMPRESAS", "C", "Nombre de la empresa", "Empresa", "NOMBRE", "C", "0", "N", "N", 40, "S", "I"},
+                {3, "EMPRESAS", "C", "Moneda", "Moneda", "MONEDA", "C", "0", "N", "N", 6, "S", "I"}});
+}
+
 }  // namespace testsupport

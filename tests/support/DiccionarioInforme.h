@@ -29,4 +29,8 @@ struct ColumnaDiccionario {
 // Writes the dictionary at `fichero` (replacing it).
 void escribeDiccionario(const std::string& fichero, const std::vector<ColumnaDiccionario>& columnas);
 
+// The company manager's job "EMPRESAS" (number, name, currency), as
+// tools/producto writes it in "bin/Listados.dbf".
+void escribeDiccionarioEmpresas(const std::string& fichero);
+
 }  // namespace testsupport

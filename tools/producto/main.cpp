@@ -72,11 +72,7 @@ int main(int argc, char** argv) {
     o.listada = true;
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
-    testsupport::escribeDiccionario(
-        os::join(os::join(a[0], "bin"), "Listados.dbf"),
-        {{1, "EMPRESAS", "C", "Número de empresa", "Número", "NUMERO", "N", "0", "N", "N", 7, "S", "D"},
-         {2, "EMPRESAS", "C", "Nombre de la empresa", "Empresa", "NOMBRE", "C", "0", "N", "N", 40, "S", "I"},
-         {3, "EMPRESAS", "C", "Moneda", "Moneda", "MONEDA", "C", "0", "N", "N", 6, "S", "I"}});
+    testsupport::escribeDiccionarioEmpresas(os::join(os::join(a[0], "bin"), "Listados.dbf"));
     if (importacion) testsupport::ponDirImportacion(*importacion);
     if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
     if (limpia || errores) testsupport::escribeEmpresaLimpia();

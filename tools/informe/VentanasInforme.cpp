@@ -1,0 +1,93 @@
+#include "VentanasInforme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "core/DatosVideo.h"
+#include "core/Ficheros.h"
+#include "core/Globals.h"
+#include "core/windows/CorePresenter.h"
+#include "platform/gui/DataDialog.h"
+#include "platform/gui/Snapshot.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "printing/DialogosInforme.h"
+#include "printing/windows/DialogosImpresion.h"
+#include "printing/windows/VControlImpresion.h"
+#include "printing/windows/VJImpQueImprimir.h"
+
+namespace {
+
+// The capture's modal runner: the chooser continues, the print control
+// dialog is painted, saved and closed, anything else is cancelled.
+gui::ModalRunner capturador(std::string png) {
+  return [png](QDialog* d) {
+    d->show();
+    d->raise();
+    d->activateWindow();
+    if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) {
+      c->SEGUIR();
+    } else if (auto* ci = dynamic_cast<VCONTROLIMPRESION*>(d)) {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 50);
+      if (!gui::renderToPng(ci, png)) std::cerr << "informe: no se ha podido guardar " << png << "\n";
+      ci->COMANDO(comandos_impresion::kTerminar);
+    }
+    if (d->isVisible()) d->reject();
+    return d->result();
+  };
+}
+
+}  // namespace
+
+int conVentanas(const std::string& comun, const std::string& titulo,
+                const std::function<void(ui::Window& propietario)>& trabajo) {
+  const std::string temporalAntes = GDIRTEMPORAL, comunAntes = GDIRCOMUN;
+  std::string propio;
+  if (GDIRTEMPORAL.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string plantilla = os::join(tmp && *tmp ? tmp : "/tmp", "informe-XXXXXX");
+    if (!::mkdtemp(plantilla.data())) {
+      std::cerr << "No se ha podido crear la carpeta temporal\n";
+      return 1;
+    }
+    propio = os::withSlash(plantilla);
+    GDIRTEMPORAL = propio;
+  }
+  GDIRCOMUN = comun.empty() ? GDIRTEMPORAL : os::withSlash(comun);
+
+  CorePresenter presentador;
+  ui::Presenter* presentadorAntes = ui::install(&presentador);
+  DialogosInforme* dialogosAntes = instalaDialogosImpresion();
+  gui::ModalRunner runnerAntes;
+  const char* captura = std::getenv("INFORME_CAPTURA");
+  if (captura && *captura) runnerAntes = gui::setModalRunner(capturador(captura));
+  int estado = 0;
+  try {
+    GVIDEO = std::make_unique<DATOSVIDEO>(GDIRCOMUN + "Video");
+    gui::DialogResource recurso;
+    recurso.name = "vInforme";
+    recurso.caption = titulo;
+    recurso.width = 240;
+    recurso.height = 40;
+    gui::DIALOGWINDOW propietario(nullptr, recurso);
+    propietario.SHOW(false);
+    trabajo(propietario);
+  } catch (const Error& e) {
+    std::cerr << e.fullText() << "\n";
+    estado = 1;
+  }
+  GVIDEO.reset();
+  if (captura && *captura) gui::setModalRunner(runnerAntes);
+  instalaDialogosInforme(dialogosAntes);
+  ui::uninstall(&presentador);
+  if (presentadorAntes) ui::install(presentadorAntes);
+  GDIRCOMUN = comunAntes;
+  GDIRTEMPORAL = temporalAntes;
+  if (!propio.empty()) BORRADIRECTORIO(propio);
+  return estado;
+}
