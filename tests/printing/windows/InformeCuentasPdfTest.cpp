@@ -1,8 +1,6 @@
 // The same report run, printed: "Seguir >>>" in the chooser, "Imprimir" in
 // "Control de impresión" to a PDF file, "¿ Ha imprimido correctamente ?"
 // answered yes; pdftotext finds the chosen columns and not the one taken out.
-// Not built yet: it needs the list report printer behind ORDENIMPRIMIR; move
-// it beside the other window tests when that is connected.
 #include <gmock/gmock.h>
 #include <sys/wait.h>
 
