@@ -18,6 +18,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
 #include "printing/DialogosInforme.h"
+#include "printing/EscrituraEnSuSitio.h"
 #include "printing/InformeCeldas.h"
 #include "printing/SalidaPdf.h"
 
@@ -118,34 +119,6 @@ struct CierraEspera {
   ~CierraEspera() { FINMENSESPERA(); }
 };
 
-// Writes the file under a scratch name beside it (escribe gets that name),
-// sends a replaced file to the trash and renames. False, the user told,
-// on failure: the chosen name is left as it was.
-bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
-                      const std::function<void(const std::string&)>& escribe, const std::string& extension) {
-  const std::string carpeta = os::parentDir(fichero);
-  const std::string provisional = os::scratchFileName(carpeta, extension);
-  const std::string nombre = CNOMFICHERO(fichero, true);
-  try {
-    escribe(provisional);
-  } catch (const Error& e) {
-    os::removeFile(provisional);
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + "\r\n" + e.DESCRIPTION);
-    return false;
-  }
-  if (os::exists(fichero) && !ui::presenter().moveToTrash(os::resolve(fichero))) {
-    os::removeFile(provisional);
-    MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + nombre);
-    return false;
-  }
-  if (!os::renamePath(provisional, fichero)) {
-    os::removeFile(provisional);
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre);
-    return false;
-  }
-  os::syncFolder(carpeta);
-  return true;
-}
 
 std::string anadeExtension(std::string fichero, const std::string& extension) {
   if (CNOMFICHERO(fichero, true).find('.') == std::string::npos) fichero += extension;

@@ -22,6 +22,7 @@
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
+#include "printing/EscrituraEnSuSitio.h"
 #include "printing/InformeCeldas.h"
 #include "printing/JImpReport.h"
 
@@ -42,33 +43,17 @@ std::string pideFichero(ui::Window* owner, const std::string& propuesto) {
 
 // Creates the table under a scratch name beside `fichero`, lets `llena`
 // write it, and puts it in place. False (the user told) on failure.
-bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero, const std::vector<FieldDef>& campos, CodePage cp,
-                      const std::function<void(JSERVER&)>& llena) {
-  const std::string carpeta = os::parentDir(fichero);
-  const std::string provisional = os::scratchFileName(carpeta, "dbf");
-  const std::string nombre = CNOMFICHERO(fichero, true);
-  try {
-    DbfTable::create(provisional, campos, cp);
-    JSERVER tabla(provisional);
-    llena(tabla);
-    tabla.CLOSE();
-  } catch (const Error& e) {
-    os::removeFile(provisional);
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + "\r\n" + e.DESCRIPTION);
-    return false;
-  }
-  if (os::exists(fichero) && !ui::presenter().moveToTrash(os::resolve(fichero))) {
-    os::removeFile(provisional);
-    MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + nombre);
-    return false;
-  }
-  if (!os::renamePath(provisional, fichero)) {
-    os::removeFile(provisional);
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre);
-    return false;
-  }
-  os::syncFolder(carpeta);
-  return true;
+bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero, const std::vector<FieldDef>& campos,
+                           CodePage cp, const std::function<void(JSERVER&)>& llena) {
+  return escribeEnSuSitio(
+      owner, fichero,
+      [&](const std::string& provisional) {
+        DbfTable::create(provisional, campos, cp);
+        JSERVER tabla(provisional);
+        llena(tabla);
+        tabla.CLOSE();
+      },
+      "dbf");
 }
 
 }  // namespace
@@ -91,7 +76,7 @@ bool JIMPREPORT::ORDENEXPORTARDBF() {
   JSERVER datos(ficheroDatos_);
   const int posSidcon = datos.FIELDPOS("SIDCON");
   MENSESPERA(owner_, "Convirtiendo a formato DBF", false, static_cast<std::int32_t>(datos.RECCOUNT()));
-  const bool hecho = escribeEnSuSitio(owner_, fichero, campos, CodePage::Dos850, [&](JSERVER& destino) {
+  const bool hecho = escribeTablaEnSuSitio(owner_, fichero, campos, CodePage::Dos850, [&](JSERVER& destino) {
     std::int32_t exportadas = 0;
     for (datos.GOTOP(); !datos.EOF_(); datos.SKIP(1)) {
       if (datos.FIELDGET(posSidcon).toLogic()) continue;
@@ -133,12 +118,12 @@ bool JIMPREPORT::ORDENEXPORTARDBFTOTALES() {
   }
   const std::string fichero = pideFichero(owner_, "Totales de " + StrTran(tituloTrabajo_, ".", " "));
   if (fichero.empty()) return false;
-  return escribeEnSuSitio(owner_, fichero, {{"CONCEPTO", 'C', 30, 0}, {"TOTAL", 'N', 14, 2}}, CodePage::Windows1252,
-                          [&](JSERVER& destino) {
-                            for (const auto& [concepto, total] : filas) {
-                              destino.APPEND();
-                              destino.FIELDPUT(1, Value(concepto));
-                              destino.FIELDPUT(2, Value(total));
-                            }
-                          });
+  const std::vector<FieldDef> campos{{"CONCEPTO", 'C', 30, 0}, {"TOTAL", 'N', 14, 2}};
+  return escribeTablaEnSuSitio(owner_, fichero, campos, CodePage::Windows1252, [&](JSERVER& destino) {
+    for (const auto& [concepto, total] : filas) {
+      destino.APPEND();
+      destino.FIELDPUT(1, Value(concepto));
+      destino.FIELDPUT(2, Value(total));
+    }
+  });
 }
