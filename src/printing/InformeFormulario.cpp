@@ -17,33 +17,6 @@ const char* const kUsoInformeFormulario =
 
 namespace {
 
-// The answers of a run without a user, as the list report's.
-class PresentadorFormulario : public ui::ScriptedPresenter {
- public:
-  std::string fichero;
-  std::vector<std::string> mensajes;
-
-  void error(ui::Window*, const std::string& text) override { mensajes.push_back(text); }
-  void information(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
-  void warning(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
-  bool question(ui::Window*, const std::string&, const std::string&) override { return true; }
-  bool diagnostic(const std::string& text) override {
-    mensajes.push_back(text);
-    return false;
-  }
-  bool moveToTrash(const std::string&) override { return true; }
-  std::optional<std::string> chooseFile(const ui::FileRequest&) override { return fichero; }
-};
-
-class DialogoFormulario : public DialogoImpresion {
- public:
-  AjustesImpresion a;
-  std::unique_ptr<ui::PrintDevice> d;
-  const AjustesImpresion& ajustes() const override { return a; }
-  ui::Window* ventana() override { return nullptr; }
-  ui::PrintDevice* dispositivo() override { return d.get(); }
-};
-
 struct Opciones {
   std::string fichero, titulo, comun, pdf, paginas, dbf, txt;
   std::vector<DisenoFormulario> disenos;
@@ -111,13 +84,13 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
   }
   const std::string comunAntes = GDIRCOMUN, exportAntes = GIMPEXPOR;
   GDIRCOMUN = o.comun.empty() ? std::string() : os::withSlash(o.comun);
-  PresentadorFormulario presentador;
+  PresentadorSinUsuario presentador;
   ui::Presenter* antes = ui::install(&presentador);
   bool hecho = true;
   try {
     if (!os::exists(o.fichero)) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", o.fichero, 2);
     JIMPFORM motor(nullptr, o.titulo, o.titulo, o.fichero, o.disenos);
-    DialogoFormulario dialogo;
+    DialogoSinUsuario dialogo;
     ajustesSinDialogo(dialogo.a, o.titulo, o.paginas);
     if (hecho && !o.pdf.empty()) {
       dialogo.d = pdf(o.pdf);

@@ -28,40 +28,9 @@ struct Opciones {
   int decimales = 2;
 };
 
-// The print control dialog of a run without a user: its settings and the
-// PDF device.
-class DialogoSinUsuario : public DialogoImpresion {
- public:
-  AjustesImpresion a;
-  std::unique_ptr<ui::PrintDevice> d;
-  const AjustesImpresion& ajustes() const override { return a; }
-  ui::Window* ventana() override { return nullptr; }
-  ui::PrintDevice* dispositivo() override { return d.get(); }
-};
-
-// The answers of a run without a user: the file dialog takes the file of
-// the export in course, replacing is agreed, and the old file is left for
-// the rename to replace at once; what would be shown is kept.
-class PresentadorLista : public ui::ScriptedPresenter {
- public:
-  std::string fichero;
-  std::vector<std::string> mensajes;
-
-  void error(ui::Window*, const std::string& text) override { mensajes.push_back(text); }
-  void information(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
-  void warning(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
-  bool question(ui::Window*, const std::string&, const std::string&) override { return true; }
-  bool diagnostic(const std::string& text) override {
-    mensajes.push_back(text);
-    return false;
-  }
-  bool moveToTrash(const std::string&) override { return true; }
-  std::optional<std::string> chooseFile(const ui::FileRequest&) override { return fichero; }
-};
-
 class DialogosLista : public DialogosInforme {
  public:
-  DialogosLista(const Opciones& o, PresentadorLista& p, const FabricaPdf& pdf)
+  DialogosLista(const Opciones& o, PresentadorSinUsuario& p, const FabricaPdf& pdf)
       : opciones_(o), presentador_(p), pdf_(pdf) {}
   bool hecho = false;
 
@@ -96,7 +65,7 @@ class DialogosLista : public DialogosInforme {
 
  private:
   const Opciones& opciones_;
-  PresentadorLista& presentador_;
+  PresentadorSinUsuario& presentador_;
   const FabricaPdf& pdf_;
 };
 
@@ -169,7 +138,7 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
   // that reading makes goes with the scratch tables.
   GDIRCOMUN = o.comun.empty() ? GDIRTEMPORAL : os::withSlash(o.comun);
 
-  PresentadorLista presentador;
+  PresentadorSinUsuario presentador;
   ui::Presenter* presentadorAntes = ui::install(&presentador);
   DialogosLista dialogos(o, presentador, pdf);
   DialogosInforme* dialogosAntes = instalaDialogosInforme(&dialogos);

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "platform/ui/PrintDevice.h"
+#include "platform/ui/ScriptedPresenter.h"
+#include "printing/AjustesImpresion.h"
+#include "printing/MotorImpresion.h"
 
 // Makes the device that writes a PDF file (the Qt one in the tools).
 using FabricaPdf = std::function<std::unique_ptr<ui::PrintDevice>(const std::string& fichero)>;
@@ -30,8 +33,38 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
 // "impre.dat" (the defaults when GDIRCOMUN is empty),
 // and the page list of `paginas` ("" or "TODAS": every page). False when
 // the page list is wrong.
-class AjustesImpresion;
 bool ajustesSinDialogo(AjustesImpresion& ajustes, const std::string& titulo, const std::string& paginas);
 
 // The usage line of the order.
 extern const char* const kUsoInformeLista;
+
+// The print control dialog of a run without a user: its settings and the
+// PDF device.
+class DialogoSinUsuario : public DialogoImpresion {
+ public:
+  AjustesImpresion a;
+  std::unique_ptr<ui::PrintDevice> d;
+  const AjustesImpresion& ajustes() const override { return a; }
+  ui::Window* ventana() override { return nullptr; }
+  ui::PrintDevice* dispositivo() override { return d.get(); }
+};
+
+// The answers of a run without a user: the file dialog takes the file of
+// the export in course, replacing is agreed, and the old file is left for
+// the rename to replace at once; what would be shown is kept.
+class PresentadorSinUsuario : public ui::ScriptedPresenter {
+ public:
+  std::string fichero;
+  std::vector<std::string> mensajes;
+
+  void error(ui::Window*, const std::string& text) override { mensajes.push_back(text); }
+  void information(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
+  void warning(ui::Window*, const std::string&, const std::string& text) override { mensajes.push_back(text); }
+  bool question(ui::Window*, const std::string&, const std::string&) override { return true; }
+  bool diagnostic(const std::string& text) override {
+    mensajes.push_back(text);
+    return false;
+  }
+  bool moveToTrash(const std::string&) override { return true; }
+  std::optional<std::string> chooseFile(const ui::FileRequest&) override { return fichero; }
+};
