@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/RecuperaEmpresas.h"
 #include "core/AbreEmpresa.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
@@ -46,6 +47,9 @@ GESTOREMPRESAS::GESTOREMPRESAS(JSERVER& lista, PREGUNTASEMPRESAS& preguntas, TRA
   if (numero_ <= 0 || nombre_ <= 0 || moneda_ <= 0)
     throw Error(EG_ARG, "VEMPRESAS", "La lista de empresas no tiene los campos NUMERO, NOMBRE y MONEDA",
                 lista.FILESPEC());
+  // Before anything of the manager reads the list: a renumbering killed
+  // halfway must not show its company as missing.
+  asientaCambioNumero(lista_);
 }
 
 bool GESTOREMPRESAS::BUSCA(const std::string& texto) {

@@ -89,6 +89,7 @@ std::optional<std::map<std::string, std::string>> leeParametrosCarpeta(const std
 class GESTOREMPRESAS {
  public:
   // `lista` stays open while the manager lives; `trabajos` may be null.
+  // A renumbering killed halfway is settled first (asientaCambioNumero).
   GESTOREMPRESAS(JSERVER& lista, PREGUNTASEMPRESAS& preguntas, TRABAJOSEMPRESAS* trabajos = nullptr,
                  ui::Window* dueno = nullptr);
 

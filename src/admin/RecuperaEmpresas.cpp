@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "core/AbreEmpresa.h"
 #include "core/Ficheros.h"
@@ -51,7 +53,106 @@ void escribeMarca(const std::string& carpeta) {
   f.writeAt("xx", 2, 0);
 }
 
+// The renumbering's note of what it is about to move ("aaa bbb"), beside
+// the company folders: a process killed between the folder's rename and the
+// list's commit leaves it for asientaCambioNumero.
+std::string rutaIntencion() { return os::join(GDIRPROGRAMA, "renumera.dat"); }
+
+void escribeIntencion(unsigned de, unsigned a) {
+  const std::string ruta = rutaIntencion();
+  const std::string texto = std::to_string(de) + " " + std::to_string(a);
+  const std::string temporal = os::scratchFileName(os::parentDir(ruta), "dat");
+  try {
+    os::OpenOptions o;
+    o.write = true;
+    o.create = true;
+    o.truncate = true;
+    os::File f(temporal, o, "CAMBIONUMERO");
+    f.writeAt(texto.data(), texto.size(), 0);
+    f.sync();
+    f.close();
+  } catch (const Error&) {
+    os::removeFile(temporal);
+    throw;
+  }
+  if (!os::renamePath(temporal, ruta)) {
+    const int codigo = os::lastOsError();
+    os::removeFile(temporal);
+    throw Error(EG_WRITE, "CAMBIONUMERO", "Error al escribir el fichero", ruta, codigo);
+  }
+  os::syncFolder(os::parentDir(ruta));
+}
+
+void quitaIntencion() {
+  const std::string ruta = rutaIntencion();
+  os::removeFile(ruta);
+  os::syncFolder(os::parentDir(ruta));
+}
+
+// Both numbers of a well-formed note; nothing for anything else.
+std::optional<std::pair<unsigned, unsigned>> leeIntencion(const std::string& ruta) {
+  std::string texto(32, '\0');
+  try {
+    os::File f(ruta, os::OpenOptions{}, "CAMBIONUMERO");
+    if (f.size() >= texto.size()) return std::nullopt;
+    texto.resize(f.readAt(texto.data(), texto.size(), 0));
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  const auto espacio = texto.find(' ');
+  if (espacio == std::string::npos || espacio == 0 || espacio + 1 == texto.size()) return std::nullopt;
+  const auto numero = [](const std::string& t) -> long {
+    if (t.empty() || t.size() > 3 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return -1;
+    return std::stol(t);
+  };
+  const long de = numero(texto.substr(0, espacio));
+  const long a = numero(texto.substr(espacio + 1));
+  if (de <= 0 || a <= 0 || a > 949 || de == a) return std::nullopt;
+  return std::pair{static_cast<unsigned>(de), static_cast<unsigned>(a)};
+}
+
 }  // namespace
+
+void asientaCambioNumero(JSERVER& lista) {
+  const std::string ruta = rutaIntencion();
+  if (!os::exists(ruta)) return;
+  // Only a writer settles: a read-only list leaves the note for the next.
+  if (lista.SOLOLECTURA()) return;
+  if (const auto nota = leeIntencion(ruta)) {
+    const auto [de, a] = *nota;
+    if (!os::isDirectory(carpetaDe(de)) && os::isDirectory(carpetaDe(a))) {
+      // The folder moved and the list may not have followed.
+      const long recno = lista.RECNO();
+      long registro = 0;
+      bool yaNuevo = false;
+      for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1)) {
+        const Value v = lista.FIELDGET("NUMERO");
+        const long n = v.isNumber() ? std::lround(v.asNumber()) : 0;
+        if (n == static_cast<long>(a)) yaNuevo = true;
+        if (n == static_cast<long>(de) && registro == 0) registro = lista.RECNO();
+      }
+      if (registro != 0 && !yaNuevo) {
+        lista.GOTO(registro);
+        try {
+          lista.FIELDPUT("NUMERO", Value(static_cast<double>(a)));
+          lista.COMMIT();
+        } catch (const Error&) {
+          try {
+            lista.rollbackUnit();
+          } catch (const Error&) {
+            // The next open of the list rolls it back.
+          }
+          lista.GOTO(recno);
+          throw;  // the note stays: the next manager tries again
+        }
+      }
+      lista.GOTO(recno);
+    }
+    // Otherwise the folder never moved, or the list already follows it.
+  }
+  quitaIntencion();
+}
 
 std::vector<CarpetaEmpresa> carpetasHuerfanas(const std::vector<FilaEmpresa>& filas) {
   std::vector<CarpetaEmpresa> huerfanas;
@@ -227,10 +328,14 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     FINMENSESPERA();
   }
+  escribeIntencion(actual, static_cast<unsigned>(nuevo));
   if (!SHRENAME(origen, destino)) {
+    quitaIntencion();
     MUESTRAERROR(dueno_, textoCambioNumeroFallido());
     return false;
   }
+  // The list's commit must not reach the disk before the rename does.
+  os::syncFolder(GDIRPROGRAMA);
   try {
     lista.FIELDPUT("NUMERO", Value(static_cast<double>(nuevo)));
     lista.COMMIT();
@@ -241,8 +346,12 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     } catch (const Error&) {
       // The next open of the list rolls it back.
     }
-    SHRENAME(destino, origen);
+    if (SHRENAME(destino, origen)) {
+      os::syncFolder(GDIRPROGRAMA);
+      quitaIntencion();
+    }
     throw;
   }
+  quitaIntencion();
   return true;
 }

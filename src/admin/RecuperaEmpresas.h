@@ -74,5 +74,14 @@ class CARPETASEMPRESAS {
   ui::Window* dueno_;
 };
 
+// A renumbering killed between its folder's rename and the list's commit
+// is settled here from the note it left in the product folder: when the old
+// folder is gone and the new one is there, the list record of the old
+// number takes the new one (unless the new one is listed already). The note
+// is removed in every case (an unreadable one too), except on a read-only
+// list or a failed commit, which leave it for the next writer. The record
+// pointer is kept.
+void asientaCambioNumero(JSERVER& lista);
+
 // The failure text of a renumbering that could not move the folder.
 std::string textoCambioNumeroFallido();
