@@ -2,7 +2,7 @@
 // GESTOREMPRESAS: what the company manager does with the company list
 // "Empresas" (no index: the physical record order is the list order), apart
 // from its window. It borrows the open list table; the user is asked through
-// PREGUNTASEMPRESAS, and the work on company folders that other parts do
+// PREGUNTASEMPRESAS, and the work on company folders done elsewhere
 // (new company, copies, the test company, recovery, purge, renumbering) goes
 // through TRABAJOSEMPRESAS, whose base does nothing.
 // The parameter cache holds, per list record, the keys of that company's

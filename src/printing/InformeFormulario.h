@@ -2,7 +2,7 @@
 // A text form without windows, for the developer command `informe
 // formulario`: the file printed to PDF and exported to DBF and text files
 // (an existing file is replaced). Each --diseno is one layout, its columns
-// separated by ";", each "width,type,alignment[,export spec]".
+// separated by ";", each "width,type,alignment[,export field]".
 
 #include <iosfwd>
 #include <optional>
@@ -12,7 +12,7 @@
 #include "printing/InformeLista.h"
 #include "printing/JImpForm.h"
 
-// args: FILE --diseno SPEC [--diseno SPEC...] [--titulo TEXT] [--comun FOLDER]
+// args: FILE --diseno LAYOUT [--diseno LAYOUT...] [--titulo TEXT] [--comun FOLDER]
 //       [--pdf FILE [--paginas LIST]] [--dbf FILE] [--txt FILE]
 // 0 done; 1 refused, with the message on `err`; 2 bad arguments.
 int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {});
@@ -20,5 +20,5 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
 extern const char* const kUsoInformeFormulario;
 
 // "10,C,I,CCONCEPTO;12,N,D,NIMPORTE"; none when a column is not
-// "width,type,alignment[,spec]" with a width of 1 to 254.
+// "width,type,alignment[,export field]" with a width of 1 to 254.
 std::optional<DisenoFormulario> leeDiseno(const std::string& texto);

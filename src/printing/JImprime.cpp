@@ -44,7 +44,7 @@ constexpr const char* kCuatroPuntos = "....";
 
 }  // namespace
 
-// --- font specs ------------------------------------------------------------
+// --- fonts -----------------------------------------------------------------
 
 bool ESPECFUENTE::igual(const ESPECFUENTE& o) const {
   if (cara.isNumber() != o.cara.isNumber()) return false;

@@ -4,13 +4,13 @@
 // its owner for that page's orders and draws them: texts, word-wrapped
 // blocks, lines, pictures and a numbered layout grid. Orders are arrays as
 // owners build them:
-//   {1, text, row, column, width, alignment, font spec}            text
-//   {2, picture, row, column, height, width}                       picture
+//   {1, text, row, column, width, alignment, font}                  text
+//   {2, picture, row, column, height, width}                        picture
 //   {3, row1, column1, row2, column2, colour, pen style, pen width} line
 //   {4}                                                             last page
-//   {5, row-number places, column-number places [, colour]}        layout grid
-//   {6, text, row, column, width, alignment, font spec, budget}    text block
-// A font spec is {face or stock number, points, bold, italic, underline};
+//   {5, row-number places, column-number places [, colour]}         layout grid
+//   {6, text, row, column, width, alignment, font, budget}          text block
+// A font is {face or stock number, points, bold, italic, underline};
 // an empty one is font 1. Alignments: 1 right, 2 left, 3 centred,
 // 4 justified. A record that is short, or whose row, column or width is not
 // a number, is skipped like an unknown kind.
@@ -34,7 +34,7 @@ class PropietarioImpresion {
   virtual Array ordenesPagina(const std::string& selector) = 0;
 };
 
-// A font spec with its first element kept as given (a face or a number).
+// A font with its first element kept as given (a face or a number).
 struct ESPECFUENTE {
   Value cara;
   double puntos = 0;
@@ -43,7 +43,7 @@ struct ESPECFUENTE {
   bool subrayado = false;
   // Equal when the first elements are of one kind and every element matches.
   bool igual(const ESPECFUENTE& otra) const;
-  // A spec of five elements; none for an empty or ill-formed one.
+  // A font of five elements; none for an empty or ill-formed one.
   static std::optional<ESPECFUENTE> de(const Value& v);
 };
 

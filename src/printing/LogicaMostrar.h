@@ -29,7 +29,7 @@ std::vector<CAMPOMOSTRAR> camposMostrar(const Array& estructura);
 // anchoTexto: a heading's width in the grid's column-width units (TAMTXT).
 // With no print columns the text view's one definition (field 3, TEXTO).
 // REQUIRES as many fields as columns (3 for the text view). An editable
-// definition (EDICION 1) still needs its masked edit's field specification:
+// definition (EDICION 1) still needs its masked edit's FIELDSPEC:
 // type "C", the field's length (not the widened width).
 COLUMNASDLV definicionesMostrar(const std::vector<COLUMNAINFORME>& columnas, const std::vector<CAMPOMOSTRAR>& campos,
                                 const std::function<int(const std::string&)>& anchoTexto);

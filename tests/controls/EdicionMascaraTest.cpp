@@ -369,7 +369,7 @@ TEST_F(EdicionMascaraTest, SignoDecimalPunto) {
 TEST_F(EdicionMascaraTest, ElNumeroQueNoCabeSeRechazaDondeSeEscribe) {
   struct Caso {
     const char* nombre;
-    std::string picture;  // empty: the entry number's field specification, N 7
+    std::string picture;  // empty: the entry number's FIELDSPEC, N 7
     double inicio;
     std::string escrito;
     double valor;

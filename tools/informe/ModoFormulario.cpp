@@ -17,7 +17,7 @@
 
 namespace {
 
-// FICHERO --diseno SPEC [--diseno ...] [--titulo T] [--comun C] --ventana
+// FICHERO --diseno LAYOUT [--diseno ...] [--titulo T] [--comun C] --ventana
 int conVentana(const std::vector<std::string>& args) {
   std::vector<std::string> posicionales;
   std::vector<DisenoFormulario> disenos;

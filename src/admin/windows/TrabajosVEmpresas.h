@@ -1,5 +1,5 @@
 #pragma once
-// The company manager's work that needs windows of other parts: a new
+// The company manager's work that needs windows of its own: a new
 // company and the copies through "Nueva empresa" (VNEMPRESAS) and
 // CREANUEVAEMPRESA, the test company, and the recovery, purge and
 // renumbering of company folders, whose pick list and number input it

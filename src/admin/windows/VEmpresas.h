@@ -4,7 +4,7 @@
 // GESTOREMPRESAS (admin/GestorEmpresas.h), which holds the logic; the window
 // answers the manager's questions with the one-line input and the reorder
 // dialog, and repaints after each change. The work of the "Otros" entries
-// that other parts own (copies, the test company, recovery, purge,
+// done elsewhere (copies, the test company, recovery, purge,
 // renumbering) and of "Nueva" arrives through ponTrabajos; without it those
 // entries do nothing. Printing lists the companies in list order with the
 // columns of job "EMPRESAS" of the report dictionary GDICCIONARIO, which the
