@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "core/MensEspera.h"
+#include "core/Mensajes.h"
 #include "core/Texto.h"
 #include "platform/runtime/Date.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/MulDiv.h"
+#include "printing/SalidaPdf.h"
 
 ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_t n) {
   const FUENTEIMPRESION& f = ajustes.fuente(n);
@@ -128,4 +131,46 @@ void IMPRESORAPAGINAS::IMPRIMETITULOPOS(const std::string& texto, const POSICION
     return;
   }
   coloca(texto, 1);
+}
+
+namespace {
+
+struct CierraEspera {
+  ~CierraEspera() { FINMENSESPERA(); }
+};
+
+}  // namespace
+
+bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
+                    const std::function<std::unique_ptr<IMPRESORAPAGINAS>(ui::PrintDevice&)>& crea) {
+  ui::PrintDevice* dispositivo = dialogo.dispositivo();
+  if (!dispositivo) {
+    MUESTRAERROR(owner, kMensajeImpresoraNoValida);
+    return false;
+  }
+  ResultadoImpresion resultado = ResultadoImpresion::Fallido;
+  bool sinLineas = false;
+  try {
+    const std::unique_ptr<IMPRESORAPAGINAS> impresora = crea(*dispositivo);
+    if (!impresora->ISVALID()) {
+      if (!salidaCancelada(dispositivo)) MUESTRAERROR(owner, kMensajeImpresoraNoValida);
+      return false;
+    }
+    MENSESPERA(dialogo.ventana(), "", false, 0);
+    CierraEspera cierra;
+    MENSESPERAPRINCIPAL(dialogo.ajustes().CTITULOTRABAJO);
+    resultado = impresora->START();
+    impresora->DESTROY();
+    sinLineas = impresora->sinLineas();
+  } catch (const Error& e) {
+    dispositivo->abortJob();
+    MUESTRAERROR(owner, e.DESCRIPTION);
+    return false;
+  }
+  if (sinLineas) {
+    MUESTRAERROR(owner, kMensajeSinLineas);
+    return false;
+  }
+  if (resultado == ResultadoImpresion::Fallido) MUESTRAERROR(owner, kMensajeImpresoraNoValida);
+  return resultado == ResultadoImpresion::Impreso;
 }

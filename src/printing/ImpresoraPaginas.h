@@ -9,11 +9,14 @@
 // so through sinLineas(), for the engine to tell the user.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "printing/AjustesImpresion.h"
+#include "printing/MotorImpresion.h"
 #include "printing/Printer.h"
 
 // The device font of print font n (1 to 4) of the settings, for a printer
@@ -82,3 +85,11 @@ class IMPRESORAPAGINAS : public PRINTER {
   bool sinLineas_ = false;
   bool terminado_ = false;
 };
+
+// One print command of an engine on the dialog's device: the printer
+// `crea` makes over that device (opening what it reads), the wait window
+// with the job title, the pages. True when a job went to the device; the
+// user is told every other end but a PDF file not chosen, and a job that
+// fails half way is aborted, so no half PDF stays.
+bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
+                    const std::function<std::unique_ptr<IMPRESORAPAGINAS>(ui::PrintDevice&)>& crea);

@@ -170,37 +170,9 @@ JIMPFORM::JIMPFORM(ui::Window* owner, std::string tituloGeneral, std::string tit
 Array JIMPFORM::menuExportar() { return Array{Value("En formato DBF (xBase)"), Value("%En formato TXT (texto)")}; }
 
 bool JIMPFORM::ORDENIMPRIMIR(DialogoImpresion& dialogo) {
-  ui::PrintDevice* dispositivo = dialogo.dispositivo();
-  if (!dispositivo) {
-    MUESTRAERROR(owner_, kMensajeImpresoraNoValida);
-    return false;
-  }
-  ResultadoImpresion resultado = ResultadoImpresion::Fallido;
-  bool sinLineas = false;
-  try {
-    JIMPFORMPRINTER impresora(dialogo.ajustes(), *dispositivo, fichero_, disenos_);
-    if (!impresora.ISVALID()) {
-      if (!salidaCancelada(dispositivo)) MUESTRAERROR(owner_, kMensajeImpresoraNoValida);
-      return false;
-    }
-    MENSESPERA(dialogo.ventana(), "", false, 0);
-    CierraEspera cierra;
-    MENSESPERAPRINCIPAL(dialogo.ajustes().CTITULOTRABAJO);
-    resultado = impresora.START();
-    impresora.DESTROY();
-    sinLineas = impresora.sinLineas();
-  } catch (const Error& e) {
-    // A job that failed half way leaves nothing behind (no half PDF).
-    dispositivo->abortJob();
-    MUESTRAERROR(owner_, e.DESCRIPTION);
-    return false;
-  }
-  if (sinLineas) {
-    MUESTRAERROR(owner_, kMensajeSinLineas);
-    return false;
-  }
-  if (resultado == ResultadoImpresion::Fallido) MUESTRAERROR(owner_, kMensajeImpresoraNoValida);
-  return resultado == ResultadoImpresion::Impreso;
+  return imprimeTrabajo(owner_, dialogo, [&](ui::PrintDevice& dispositivo) {
+    return std::make_unique<JIMPFORMPRINTER>(dialogo.ajustes(), dispositivo, fichero_, disenos_);
+  });
 }
 
 void JIMPFORM::IMPRIMIR() {
