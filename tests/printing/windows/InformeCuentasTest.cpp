@@ -15,6 +15,7 @@
 #include "core/DatosVideo.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
+#include "InformeCuentas.h"
 #include "grid/windows/JGride.h"
 #include "platform/gui/testing/Modal.h"
 #include "platform/runtime/Text.h"
@@ -37,76 +38,15 @@ namespace {
 
 // What python3-dbfread reads in the file; nothing when it is missing.
 std::optional<std::string> leeConDbfread(const std::string& fichero) {
-  const std::string orden =
-      "/usr/bin/python3 " VRK_SOURCE_DIR "/tests/printing/lectores/lee_dbf.py '" + fichero + "' 2>&1";
-  FILE* p = ::popen(orden.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string salida;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) salida.append(buf, n);
-  const int estado = ::pclose(p);
-  if (WIFEXITED(estado) && WEXITSTATUS(estado) == 77) return std::nullopt;
-  return salida;
+  return salidaDeOrden("/usr/bin/python3 " VRK_SOURCE_DIR "/tests/printing/lectores/lee_dbf.py '" + fichero + "' 2>&1");
 }
 
-class InformeCuentasTest : public ::testing::Test {
- protected:
-  InformeCuentasTest() {
-    GVIDEO = std::make_unique<DATOSVIDEO>(producto.comun() + "Video");
-    antes_ = instalaDialogosImpresion();
-    {
-      JSERVER cuentas(producto.enEmpresa("Cuentas.dbf"));
-      const std::tuple<const char*, const char*, double, double> filas[] = {
-          {"4300001", "CLIENTE UNO", 1234.5, 0}, {"4000001", "PROVEEDOR DOS", 0, 800}, {"5700000", "CAJA", 99.99, 10}};
-      for (const auto& [cuenta, texto, debe, haber] : filas) {
-        cuentas.APPEND();
-        cuentas.FIELDPUT(cuentas.FIELDPOS("CUENTA"), Value(cuenta));
-        cuentas.FIELDPUT(cuentas.FIELDPOS("TEXTO"), Value(texto));
-        cuentas.FIELDPUT(cuentas.FIELDPOS("DEBE"), Value(debe));
-        cuentas.FIELDPUT(cuentas.FIELDPOS("HABER"), Value(haber));
-      }
-      cuentas.CLOSE();
-    }
-    diccionario_ = producto.comun() + "Listados.dbf";
-    testsupport::escribeDiccionario(
-        diccionario_,
-        {{.id = 1, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Cuenta", .cabecera = "Cuenta",
-          .clave = "CUENTA", .ancho = 12},
-         {.id = 2, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Nombre", .cabecera = "Nombre",
-          .clave = "TEXTO", .ancho = 30},
-         {.id = 3, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Debe", .cabecera = "Debe", .clave = "DEBE",
-          .tipo = "N", .decimales = "2", .miles = "S", .suma = "S", .ancho = 14, .alineacion = "D"},
-         {.id = 4, .trabajo = "CUENTAS", .origen = "C", .descripcion = "Haber", .cabecera = "Haber",
-          .clave = "HABER", .tipo = "N", .decimales = "2", .miles = "S", .suma = "S", .ancho = 14,
-          .alineacion = "D"}});
-  }
-  ~InformeCuentasTest() override {
-    instalaDialogosInforme(antes_);
-    GVIDEO.reset();
-    resetGlobalesInforme();
-  }
-
-  testsupport::ProductoPrueba producto;
-  ui::ScriptedUi pantalla;
-  std::string diccionario_;
-
- private:
-  DialogosInforme* antes_ = nullptr;
-};
+class InformeCuentasTest : public InformeCuentas {};
 
 TEST_F(InformeCuentasTest, ChooseSeePreviewAndExport) {
   const std::string exportado = producto.producto() + "tmp/cuentas-exportadas.dbf";
   JSERVER cuentas(producto.enEmpresa("Cuentas.dbf"), TableOptions{ShareMode::Shared, true});
-  cuentas.SETORDER(1);
-  JIMPREPORT motor(
-      nullptr, "Empresa de prueba", "Listado de cuentas",
-      [&cuentas](bool primero) {
-        if (primero) cuentas.GOTOP();
-        else cuentas.SKIP(1);
-        return Value(cuentas.EOF_() ? 0 : 1);
-      },
-      {}, 2, &cuentas);
-  motor.LEEDICCIONARIO(diccionario_, "CUENTAS");
+  const auto motor = motorCuentas(cuentas);
 
   std::vector<std::string> vistas;
   pantalla.answerFile(exportado);
@@ -137,7 +77,7 @@ TEST_F(InformeCuentasTest, ChooseSeePreviewAndExport) {
         v->COMANDO(3);
       },
   });
-  motor.IMPRIMIR(true);
+  motor->IMPRIMIR(true);
   cuentas.CLOSE();
   EXPECT_EQ(modal.runs(), 3);
   EXPECT_THAT(vistas, ElementsAre("Listado de cuentas", "Listado de cuentas", "Cuenta", "Nombre", "Debe",
