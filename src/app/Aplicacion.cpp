@@ -10,18 +10,12 @@
 #include <iostream>
 
 #include "app/Entorno.h"
-#include "calculator/windows/VCalcuDw.h"
-#include "controls/windows/PeCalendar.h"
+#include "app/InicioPrograma.h"
 #include "core/Globals.h"
 #include "core/TextoError.h"
-#include "core/tablas/Catalogo.h"
-#include "core/tablas/TablasCore.h"
 #include "core/windows/CorePresenter.h"
-#include "ledger/TablasLedger.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/runtime/Error.h"
-#include "platform/ui/Presenter.h"
-#include "printing/windows/DialogosImpresion.h"
 #include "transfer/Arranque.h"
 
 namespace {
@@ -31,30 +25,6 @@ std::string textoError(const std::exception& e) {
   if (const auto* error = dynamic_cast<const Error*>(&e)) return INFORMAERROR(*error);
   return e.what();
 }
-
-// The error log of the working folder takes the detail of every error
-// reported in words while the run lasts.
-class RegistroInstalado {
- public:
-  explicit RegistroInstalado(const std::string& carpeta) {
-    ponRegistroErrores([carpeta](const std::string& linea) { anotaError(carpeta, linea); });
-  }
-  ~RegistroInstalado() { ponRegistroErrores(nullptr); }
-  RegistroInstalado(const RegistroInstalado&) = delete;
-  RegistroInstalado& operator=(const RegistroInstalado&) = delete;
-};
-
-// The presenter is the run's only while the run lasts.
-class PresentadorInstalado {
- public:
-  explicit PresentadorInstalado(ui::Presenter* p) : p_(p) { ui::install(p_); }
-  ~PresentadorInstalado() { ui::uninstall(p_); }
-  PresentadorInstalado(const PresentadorInstalado&) = delete;
-  PresentadorInstalado& operator=(const PresentadorInstalado&) = delete;
-
- private:
-  ui::Presenter* p_;
-};
 
 }  // namespace
 
@@ -72,7 +42,7 @@ bool APLICACION::notify(QObject* receptor, QEvent* evento) {
     texto = detalle = e.what();
   }
   // An exception must not cross Qt's event loop: it is reported here.
-  anotaError(carpetaTrabajo_, detalle);
+  if (!carpetaTrabajo_.empty()) anotaError(carpetaTrabajo_, detalle);
   ui::presenter().error(nullptr, texto);
   return false;
 }
@@ -128,14 +98,10 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   const std::string argumento = !opciones.empresa.empty() ? opciones.empresa : argc > 1 ? argv[1] : "";
   if (numeroEmpresaArgumento(argumento) == 0) return 0;
 
-  APLICACION app(argc, argv, opciones.carpetaTrabajo);
-  const RegistroInstalado registro(opciones.carpetaTrabajo);
-  CorePresenter presentador;
-  const PresentadorInstalado instalado(&presentador);
+  InicioPrograma inicio(argc, argv, opciones.carpetaTrabajo);
+  CorePresenter& presentador = *inicio.presentador();
   std::unique_ptr<GanchoCaptura> gancho;
   if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura);
-  registraTablasCore();
-  registraTablasLedger();
   gPassRespaldo = opciones.passRespaldo;
 
   // On standard error too, for whoever started the program from a script.
@@ -167,11 +133,8 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   }
   std::unique_ptr<QWidget> ventana;
   if (mensaje.empty()) {
-    instalaCalendario();
-    instalaCalculadora();
-    instalaDialogosImpresion();
     try {
-      ventana = creaVentana([&app] { app.quit(); });
+      ventana = creaVentana([&inicio] { inicio.aplicacion().quit(); });
     } catch (const std::exception& e) {
       mensaje = textoError(e);
     }
@@ -188,7 +151,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   else
     ventana->show();
   if (gancho) gancho->ponPrincipal(ventana.get());
-  app.exec();
+  inicio.aplicacion().exec();
   ventana.reset();
   return cierra() ? 0 : 1;
 }

@@ -2,10 +2,9 @@
 // APP:START: the program from its first argument to its end. The company
 // number is read before any Qt object exists, so that none, 0 or "abc" end
 // the run with status 0 and nothing shown, written or deleted. Otherwise
-// the application object, the presenter, the start-up of the transfer
-// (ARRANCA), the dialogs' calendar, calculator and print windows, the main
-// window shown maximized, the event loop, and the closing of every company
-// table.
+// the start-up every program shares (InicioPrograma), the company opening
+// (ARRANCA), the main window shown maximized, the event loop, and the
+// closing of every company table.
 // GUI thread only; once per process.
 
 #include <QApplication>
@@ -16,8 +15,8 @@
 class QWidget;
 
 // The application object: an error that no handler caught is shown with the
-// standard error box and appended to the error log of the working folder,
-// instead of ending the program.
+// standard error box and appended to the error log of the working folder
+// (when one is given), instead of ending the program.
 class APLICACION : public QApplication {
  public:
   APLICACION(int& argc, char** argv, std::string carpetaTrabajo);

@@ -39,6 +39,14 @@ std::string digitosEmpresa(const std::string& argumento) {
 
 }  // namespace
 
+void ponValoresEjecucion() {
+  setDeletedHidden(true);
+  setExclusive(true);
+  setAnsi(true);
+  setEpoch(1950);
+  setDateFormat(DateFormat::DMY);
+}
+
 ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTrabajo) {
   ResultadoArranque r;
   const std::uint32_t numero = numeroEmpresaArgumento(argumento);
@@ -55,11 +63,7 @@ ResultadoArranque ARRANCA(const std::string& argumento, const std::string& dirTr
   while (trabajo.size() > 1 && (trabajo.back() == '/' || trabajo.back() == '\\')) trabajo.pop_back();
   ponDirPrograma(os::parentDir(trabajo));
   GSERVIDORES.reset();
-  setDeletedHidden(true);
-  setExclusive(true);
-  setAnsi(true);
-  setEpoch(1950);
-  setDateFormat(DateFormat::DMY);
+  ponValoresEjecucion();
   // Nothing is emptied in a folder that is not the product's.
   if (std::string falla = fallaDirTemporal(); !falla.empty()) {
     r.estado = ResultadoArranque::Fallo;

@@ -25,6 +25,12 @@ struct ResultadoArranque {
   std::string mensaje;  // for Fallo, as the user reads it
 };
 
+// The data defaults every table of the run relies on: deleted records
+// hidden, tables opened exclusively, ANSI text, two-digit years pivoting at
+// 1950, dates day/month/year. Every program sets them at start, whether or
+// not it opens a company; ARRANCA does so itself.
+void ponValoresEjecucion();
+
 // APP:START up to the window. dirTrabajo is the folder the program runs
 // from; its last component is left out to give the product folder.
 // SinEmpresa: nothing was derived, set or touched. Fallo: the product

@@ -2,8 +2,8 @@
 // informe MODE [ARGUMENTS...]: the developer's printer of the printing
 // engines. Each mode is its own Modo*.cpp file that registers itself with
 // registraModo; its function gets the arguments after the mode's name and
-// answers the exit status (0 done, 1 failed, 2 bad arguments). A
-// QApplication exists while a mode runs.
+// answers the exit status (0 done, 1 failed, 2 bad arguments). The start-up
+// every program shares (app/InicioPrograma.h) has run before a mode runs.
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
-#include <QApplication>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 
 #include "Informe.h"
+#include "app/InicioPrograma.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   // Without a display the pages are still printed: offscreen.
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The start-up of every program; the modes that open windows install
+  // their presenter around the job, the others answer on standard error.
   int qtArgc = 1;
-  QApplication aplicacion(qtArgc, argv);
+  const InicioPrograma inicio(qtArgc, argv, std::string(), InicioPrograma::Mensajes::EnErrorEstandar);
   return modo->second.ejecuta(std::vector<std::string>(args.begin() + 1, args.end()));
 }

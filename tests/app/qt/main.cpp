@@ -1,7 +1,7 @@
-// The application object is the program's own, logging into a scratch folder.
+// The program's own start-up, logging into a scratch folder.
 #include <gtest/gtest.h>
 
-#include "app/Aplicacion.h"
+#include "app/InicioPrograma.h"
 #include "support/TempDir.h"
 
 std::string gCarpetaRegistro;
@@ -9,7 +9,7 @@ std::string gCarpetaRegistro;
 int main(int argc, char** argv) {
   testsupport::TempDir carpeta;
   gCarpetaRegistro = carpeta.path() + "/";
-  APLICACION app(argc, argv, gCarpetaRegistro);
+  InicioPrograma inicio(argc, argv, gCarpetaRegistro);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
