@@ -1,7 +1,10 @@
 #include "core/BaseParametros.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 
@@ -88,6 +91,24 @@ void escribeMarcaActualiza() {
   os::File f(GDIRCOMUN + "actualiza.dat", os::OpenOptions{true, os::LockMode::None, true, true}, "LEERCOMANDOS");
   f.writeAt("XX", 2, 0);
   f.close();
+}
+
+// What saves killed before their rename left beside the table: the scratch
+// table ruta.<pid>.tmp and its journal, of processes no longer alive (a
+// live one's, a process of another user's included, stays).
+void barreProvisionales(const std::string& ruta) {
+  const std::string carpeta = os::parentDir(ruta), nombre = os::fileName(ruta);
+  for (const os::DirEntry& e : os::listDir(carpeta, nombre + ".*.*")) {
+    const std::string resto = e.name.substr(nombre.size() + 1);
+    const std::size_t punto = resto.find('.');
+    const std::string pid = resto.substr(0, punto);
+    if (e.isDirectory || pid.empty() || pid.size() > 9 ||
+        !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const long n = std::stol(pid);
+    if (n <= 0 || n == ::getpid() || ::kill(static_cast<pid_t>(n), 0) == 0 || errno != ESRCH) continue;
+    os::removeFile(os::join(carpeta, e.name));
+  }
 }
 
 // Writes the pairs into a new table at `provisional` with the structure and
@@ -181,6 +202,7 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
   for (int i = 1; i <= viejo.FCOUNT(); ++i) campos.push_back(viejo.table().fieldDef(i));
   const CodePage pagina = viejo.table().codePage();
   const std::string provisional = ruta + "." + std::to_string(::getpid()) + ".tmp";
+  barreProvisionales(ruta);
   try {
     escribeProvisional(ruta, provisional, campos, pagina, pares_);
     if (ganchoAntesDeSustituir()) ganchoAntesDeSustituir()(provisional);

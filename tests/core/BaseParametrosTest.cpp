@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -226,7 +230,7 @@ TEST_F(PargenTest, AnOlderLayoutLeavesTheMarkerAndIsNeverOverwritten) {
   EXPECT_EQ(bytes(pargen()), antes);
 }
 
-TEST_F(BaseParametrosTest, ASaveThatFailsBeforeItsRenameLeavesTheOldTableWhole) {
+TEST_F(BaseParametrosTest, ASaveThatFailsOrIsKilledBeforeItsRenameLeavesTheOldTableWhole) {
   BASEPARAMETROS p(12, "_E");
   p.ESCRIBIRCOMANDO("PASS", "secreta");
   p.ESCRIBIRCOMANDO("OTRA", std::string(100, 'z'));
@@ -254,6 +258,32 @@ TEST_F(BaseParametrosTest, ASaveThatFailsBeforeItsRenameLeavesTheOldTableWhole) 
   q.LEERCOMANDOS();
   EXPECT_EQ(q.VALORCOMANDO("PASS"), "secreta");
   EXPECT_EQ(q.VALORCOMANDO("OTRA"), std::string(100, 'z'));
+
+  // A save of the shared "Pargen" killed before its rename leaves its
+  // scratch table; the next save removes it, and leaves those of live
+  // processes alone (process 1 never ends).
+  BASEPARAMETROS g(0, "_G");
+  g.ESCRIBIRCOMANDO("SIGLO", "S");
+  g.GRABARCOMANDOS();
+  const pid_t hijo = ::fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    ponAntesDeSustituirParametros([](const std::string&) { ::raise(SIGKILL); });
+    g.ESCRIBIRCOMANDO("SIGLO", "N");
+    g.GRABARCOMANDOS();
+    ::_exit(0);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFSIGNALED(estado));
+  const std::string dejado = pargen() + "." + std::to_string(hijo) + ".tmp";
+  ASSERT_TRUE(os::exists(dejado));
+  const std::string vivo = pargen() + ".1.tmp";
+  std::ofstream(vivo) << "en curso";
+  g.ESCRIBIRCOMANDO("SIGLO", "N");
+  g.GRABARCOMANDOS();
+  EXPECT_FALSE(os::exists(dejado));
+  EXPECT_TRUE(os::exists(vivo));
 }
 
 TEST_F(BaseParametrosTest, APowerCutAtAnyChangeOfASaveLeavesTheOldOrTheNewParametersWhole) {
