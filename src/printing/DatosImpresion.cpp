@@ -9,11 +9,12 @@
 
 namespace {
 
-// The whole number a text begins with; 0 when none, held within an int.
+// The whole number a text begins with; 0 when none, at most the largest
+// first page number.
 int numeroInicial(const std::string& texto) {
   const double v = std::trunc(Val(texto));
   if (!(v > INT_MIN)) return v < 0 ? INT_MIN : 0;
-  return v < INT_MAX ? static_cast<int>(v) : INT_MAX;
+  return v < kMaximaPaginaInicio ? static_cast<int>(v) : kMaximaPaginaInicio;
 }
 
 }  // namespace

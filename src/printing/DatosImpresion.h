@@ -21,6 +21,11 @@ struct ControlesDatos {
   bool ORINORMAL = true;      // "Normal" pressed; else "Apaisado"
 };
 
+// The largest first page number: "PAGINA" takes this many digits at most,
+// and a longer number reads as this one.
+inline constexpr int kDigitosPaginaInicio = 8;
+inline constexpr int kMaximaPaginaInicio = 99999999;
+
 // What a job's setup puts in the controls: the two titles, every box
 // checked, today's date, page 1, every page.
 ControlesDatos controlesDatosIniciales(const std::string& tituloGeneral, const std::string& tituloTrabajo);

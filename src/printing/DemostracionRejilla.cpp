@@ -1,8 +1,14 @@
 #include "printing/DemostracionRejilla.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <ostream>
 
+#include "core/TextoError.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "printing/CarpetaTemporal.h"
+#include "printing/SalidaPdf.h"
 
 const DemostracionRejilla::Linea DemostracionRejilla::kIzquierda{"Izquierda", 6, 5, 30, 2};
 const DemostracionRejilla::Linea DemostracionRejilla::kDerecha{"Derecha", 8, 5, 30, 1};
@@ -79,4 +85,54 @@ Array DemostracionRejilla::ordenesPagina(const std::string&) {
       Array{2, grafico_, 44, 5, 10, 16},
       Array{4},
   };
+}
+
+int ordenInformeRejilla(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf,
+                        const FabricaImpresora& impresora) {
+  std::string fichero;
+  long filas = 60, columnas = 80;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool hayValor = i + 1 < args.size();
+    if (args[i] == "--pdf" && hayValor) fichero = args[++i];
+    else if (args[i] == "--filas" && hayValor) filas = std::strtol(args[++i].c_str(), nullptr, 10);
+    else if (args[i] == "--columnas" && hayValor) columnas = std::strtol(args[++i].c_str(), nullptr, 10);
+    else return 2;
+  }
+  // Said before any printer or file is asked for.
+  if (filas < 1 || columnas < 1) {
+    err << kMensajeRejillaSinCeldas << "\n";
+    return 1;
+  }
+  std::unique_ptr<ui::PrintDevice> dispositivo;
+  if (!fichero.empty()) dispositivo = pdf(fichero);
+  else if (impresora) dispositivo = impresora();
+  if (!dispositivo) dispositivo = std::make_unique<SALIDAPDF>(nullptr, pdf);
+
+  std::unique_ptr<CarpetaTemporalInforme> carpeta;
+  try {
+    carpeta = std::make_unique<CarpetaTemporalInforme>();
+  } catch (const Error& e) {
+    err << INFORMAERROR(e) << "\n";
+    return 1;
+  }
+  DemostracionRejilla demostracion(carpeta->ruta());
+  int estado = 1;
+  {
+    JIMPRIME impresora(demostracion, "Rejilla de impresión", *dispositivo, fuenteDemostracion(),
+                       static_cast<double>(filas), static_cast<double>(columnas));
+    if (!impresora.ISVALID()) {
+      if (!salidaCancelada(dispositivo.get()))
+        err << (impresora.motivoFallo().empty() ? "No se ha podido inicializar la impresora" : impresora.motivoFallo())
+            << "\n";
+    } else {
+      if (!demostracion.prepara(impresora)) err << "La imagen de prueba no se ha podido cargar\n";
+      switch (impresora.START()) {
+        case ResultadoImpresion::Impreso: estado = 0; break;
+        case ResultadoImpresion::NadaImpreso: err << "No se ha impreso nada\n"; break;
+        default:
+          err << (impresora.motivoFallo().empty() ? "La impresión ha fallado" : impresora.motivoFallo()) << "\n";
+      }
+    }
+  }
+  return estado;
 }

@@ -5,8 +5,13 @@
 // see a device's output; tests print it to check where things land.
 // Qt-free.
 
+#include <functional>
+#include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "printing/InformeLista.h"
 #include "printing/JImprime.h"
 
 class DemostracionRejilla : public PropietarioImpresion {
@@ -32,3 +37,14 @@ class DemostracionRejilla : public PropietarioImpresion {
 
 // The font the demonstration gives the printer: Helvetica 10 (stock 10).
 Value fuenteDemostracion();
+
+// The developer command `informe rejilla`: the demonstration page.
+// args: [--pdf FILE] [--filas N] [--columnas M]
+// With --pdf, to that file through `pdf`; without, to the printer
+// `impresora` gives, or, when it gives none (no printer installed), to a PDF
+// file asked for through the presenter in force (SALIDAPDF over `pdf`).
+// 0 printed; 1 not printed, the cause on `err` (a cancelled file dialog
+// says nothing); 2 bad arguments.
+using FabricaImpresora = std::function<std::unique_ptr<ui::PrintDevice>()>;
+int ordenInformeRejilla(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf,
+                        const FabricaImpresora& impresora);

@@ -1,10 +1,12 @@
 #include "printing/ImpresoraPaginas.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/MensEspera.h"
 #include "core/Mensajes.h"
 #include "core/Texto.h"
+#include "core/TextoError.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -26,8 +28,20 @@ ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_
   return p;
 }
 
+std::string mensajeMuyAncho(int necesario, int disponible, int puntosPorPulgada) {
+  auto cm = [puntosPorPulgada](int unidades) {
+    const double v = puntosPorPulgada > 0 ? unidades * 2.54 / puntosPorPulgada : 0;
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%.1f", v);
+    return StrTran(texto, ".", ",") + " cm";
+  };
+  return "El informe no cabe en el ancho de la hoja (necesita " + cm(necesario) + " y la hoja deja " +
+         cm(disponible) + "); imprímalo apaisado, con una letra más pequeña en la pestaña Ajustes o con menos columnas";
+}
+
 IMPRESORAPAGINAS::IMPRESORAPAGINAS(const AjustesImpresion& ajustes, ui::PrintDevice& dispositivo)
     : PRINTER(ajustes.CTITULOTRABAJO, dispositivo), ajustes_(ajustes) {
+  sinLimitePaginas();
   for (std::size_t n = 1; n <= kNumFuentes; ++n) fuentes_[n - 1] = FUENTE(ajustes_, LOGPIXELSY(), n);
 }
 
@@ -65,7 +79,7 @@ bool IMPRESORAPAGINAS::PRINTEREXPOSE(const ui::PrintSize& area) {
     lineasPagina_ = altoPagina_ / altoLinea_;
     // No record line would divide by zero and print pages without end.
     if (!CALCULAVARIABLES()) {
-      sinLineas_ = true;
+      if (rechazo_.empty()) sinLineasParaRegistros(1);
       terminado_ = true;
       alTerminar();
       return false;
@@ -77,6 +91,15 @@ bool IMPRESORAPAGINAS::PRINTEREXPOSE(const ui::PrintSize& area) {
     alTerminar();
   }
   return otra;
+}
+
+void IMPRESORAPAGINAS::sinLineasParaRegistros(int lineasConFilaCero) {
+  sinLineas_ = true;
+  rechazo_ = lineasConFilaCero < 1 ? kMensajeLetraGrande : kMensajeSinLineas;
+}
+
+void IMPRESORAPAGINAS::demasiadoAncho(int derecha) {
+  rechazo_ = mensajeMuyAncho(derecha, anchoPagina_, LOGPIXELSY());
 }
 
 bool IMPRESORAPAGINAS::enLista(int p) const {
@@ -92,12 +115,16 @@ bool IMPRESORAPAGINAS::IMPRIMEPAGINA() {
       if (pagina_ > paginas_) return false;
     }
   }
-  MENSESPERATEXTO("Preparando hoja n. " + std::to_string(pagina_ + ajustes_.PAGINAINICIO - 1));
+  MENSESPERATEXTO("Preparando hoja n. " + std::to_string(numeroHoja(pagina_)));
   IMPRIMEREGISTROS();
   if (cancelado()) return false;
   IMPRIMETITULOS();
   if (cancelado()) return false;
   return pagina_ < paginas_;
+}
+
+long long IMPRESORAPAGINAS::numeroHoja(int p) const {
+  return static_cast<long long>(p) + ajustes_.PAGINAINICIO - 1;
 }
 
 void IMPRESORAPAGINAS::imprimeTitulosComunes() {
@@ -109,8 +136,8 @@ void IMPRESORAPAGINAS::imprimeTitulosComunes() {
   seleccionaFuente(antes);
   if (ajustes_.SIFECHA) IMPRIMETITULOPOS(DToC(ajustes_.FECHA), ajustes_.posicion(3), false);
   if (ajustes_.SIPAGINA) {
-    std::string hoja = "Hoja " + std::to_string(pagina_ + ajustes_.PAGINAINICIO - 1);
-    if (ajustes_.SITOTALPAGINAS) hoja += "/" + std::to_string(paginas_ + ajustes_.PAGINAINICIO - 1);
+    std::string hoja = "Hoja " + std::to_string(numeroHoja(pagina_));
+    if (ajustes_.SITOTALPAGINAS) hoja += "/" + std::to_string(numeroHoja(paginas_));
     IMPRIMETITULOPOS(hoja, ajustes_.posicion(4), false);
   }
 }
@@ -148,12 +175,15 @@ bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
     MUESTRAERROR(owner, kMensajeImpresoraNoValida);
     return false;
   }
+  auto fallo = [](const PRINTER& p) {
+    return p.motivoFallo().empty() ? std::string(kMensajeImpresoraNoValida) : p.motivoFallo();
+  };
   ResultadoImpresion resultado = ResultadoImpresion::Fallido;
-  bool sinLineas = false;
+  std::string mensaje;
   try {
     const std::unique_ptr<IMPRESORAPAGINAS> impresora = crea(*dispositivo);
     if (!impresora->ISVALID()) {
-      if (!salidaCancelada(dispositivo)) MUESTRAERROR(owner, kMensajeImpresoraNoValida);
+      if (!salidaCancelada(dispositivo)) MUESTRAERROR(owner, fallo(*impresora));
       return false;
     }
     MENSESPERA(dialogo.ventana(), "", false, 0);
@@ -161,16 +191,16 @@ bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
     MENSESPERAPRINCIPAL(dialogo.ajustes().CTITULOTRABAJO);
     resultado = impresora->START();
     impresora->DESTROY();
-    sinLineas = impresora->sinLineas();
+    if (!impresora->rechazo().empty()) mensaje = impresora->rechazo();
+    else if (resultado == ResultadoImpresion::Fallido) mensaje = fallo(*impresora);
   } catch (const Error& e) {
     dispositivo->abortJob();
-    MUESTRAERROR(owner, e.DESCRIPTION);
+    MUESTRAERROR(owner, INFORMAERROR(e));
     return false;
   }
-  if (sinLineas) {
-    MUESTRAERROR(owner, kMensajeSinLineas);
+  if (!mensaje.empty()) {
+    MUESTRAERROR(owner, mensaje);
     return false;
   }
-  if (resultado == ResultadoImpresion::Fallido) MUESTRAERROR(owner, kMensajeImpresoraNoValida);
   return resultado == ResultadoImpresion::Impreso;
 }

@@ -5,8 +5,10 @@
 // titles placed by the print positions. Qt-free; GUI thread only.
 //
 // Page space as PRINTER gives it: y grows upward, lines are numbered from 1
-// at the top. A job whose record area leaves no line prints nothing and says
-// so through sinLineas(), for the engine to tell the user.
+// at the top. A job whose record area leaves no line, or whose columns do
+// not fit the width of the page, prints nothing and says why through
+// rechazo(), for the engine to tell the user: nothing is ever cut silently.
+// The page count is known before the first page, so no page guard applies.
 
 #include <array>
 #include <functional>
@@ -26,6 +28,11 @@ ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_
 
 inline constexpr const char* kMensajeSinLineas =
     "La posición de los registros deja la hoja sin líneas para imprimir; cambie su fila en la pestaña Ajustes";
+inline constexpr const char* kMensajeLetraGrande =
+    "La letra del texto es tan grande que no cabe ninguna línea en la hoja; elija una más pequeña en la pestaña Ajustes";
+// "El informe no cabe en el ancho de la hoja (...)": what it needs and what
+// the page gives, in centimetres, and what to change.
+std::string mensajeMuyAncho(int necesario, int disponible, int puntosPorPulgada);
 inline constexpr const char* kMensajeImpresoraNoValida = "No se ha podido inicializar la impresora";
 
 class IMPRESORAPAGINAS : public PRINTER {
@@ -34,6 +41,9 @@ class IMPRESORAPAGINAS : public PRINTER {
 
   // The positions leave the record area without lines: nothing was printed.
   bool sinLineas() const { return sinLineas_; }
+  // Why nothing was printed (no line, too wide), for the user; empty when
+  // the job was not refused.
+  const std::string& rechazo() const { return rechazo_; }
   // Pages of the job, once measured.
   int paginas() const { return paginas_; }
   int lineasRegistro() const { return lineasRegistro_; }
@@ -46,8 +56,15 @@ class IMPRESORAPAGINAS : public PRINTER {
  protected:
   bool PRINTEREXPOSE(const ui::PrintSize& area) final;
   // Metrics of the subclass and its page count, after the shared ones;
-  // false when no record line is left.
+  // false, after sinLineasParaRegistros or demasiadoAncho, when the job
+  // cannot be printed.
   virtual bool CALCULAVARIABLES() = 0;
+  // No record line is left: the font's fault when even the lowest record
+  // row (`lineasConFilaCero` lines) leaves none, else the row's.
+  void sinLineasParaRegistros(int lineasConFilaCero);
+  // Something reaches `derecha` device units from the left edge of a page
+  // `anchoPagina_` wide.
+  void demasiadoAncho(int derecha);
   // Moves the data past page p without printing it.
   virtual void saltaPagina(int p) = 0;
   virtual void IMPRIMEREGISTROS() = 0;
@@ -80,9 +97,12 @@ class IMPRESORAPAGINAS : public PRINTER {
 
  private:
   bool IMPRIMEPAGINA();
+  // The number printed on page p: wide, so a large first number never wraps.
+  long long numeroHoja(int p) const;
   bool enLista(int p) const;
   std::array<std::unordered_map<std::string, ui::PrintSize>, kNumFuentes + 1> medidas_;
   bool sinLineas_ = false;
+  std::string rechazo_;
   bool terminado_ = false;
 };
 

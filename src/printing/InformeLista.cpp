@@ -1,17 +1,18 @@
 #include "printing/InformeLista.h"
 
-#include <stdlib.h>
-
+#include <memory>
 #include <ostream>
 
 #include "core/Ficheros.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
+#include "core/TextoError.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/ScriptedPresenter.h"
+#include "printing/CarpetaTemporal.h"
 #include "printing/DialogosInforme.h"
 #include "printing/ImpreDat.h"
 #include "printing/JImpReport.h"
@@ -123,16 +124,15 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
   }
   // Scratch tables in a folder of their own when no product folder is set.
   const std::string comunAntes = GDIRCOMUN, temporalAntes = GDIRTEMPORAL;
-  std::string propio;
+  std::unique_ptr<CarpetaTemporalInforme> propia;
   if (GDIRTEMPORAL.empty()) {
-    const char* tmp = ::getenv("TMPDIR");
-    std::string plantilla = os::join(tmp && *tmp ? tmp : "/tmp", "informe-XXXXXX");
-    if (!::mkdtemp(plantilla.data())) {
-      err << "No se ha podido crear la carpeta temporal\n";
+    try {
+      propia = std::make_unique<CarpetaTemporalInforme>();
+    } catch (const Error& e) {
+      err << INFORMAERROR(e) << "\n";
       return 1;
     }
-    propio = os::withSlash(plantilla);
-    GDIRTEMPORAL = propio;
+    GDIRTEMPORAL = propia->ruta();
   }
   // Without a shared folder there is no saved choice; the empty user file
   // that reading makes goes with the scratch tables.
@@ -168,6 +168,5 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
   if (presentadorAntes) ui::install(presentadorAntes);
   GDIRCOMUN = comunAntes;
   GDIRTEMPORAL = temporalAntes;
-  if (!propio.empty()) BORRADIRECTORIO(propio);
   return estado;
 }

@@ -46,7 +46,11 @@ void JIMPFORMPRINTER::alTerminar() {
 
 bool JIMPFORMPRINTER::CALCULAVARIABLES() {
   lineasRegistro_ = lineasPagina_ - 2 - filaRegistro_;
-  if (lineasRegistro_ < 1 || !tabla_) return false;
+  if (!tabla_) return false;
+  if (lineasRegistro_ < 1) {
+    sinLineasParaRegistros(lineasPagina_ - 2);
+    return false;
+  }
   const long registros = tabla_->RECCOUNT();
   const long resto = registros % lineasRegistro_;
   paginas_ = static_cast<int>(registros / lineasRegistro_ + (resto > 0 ? 1 : 0));
@@ -60,6 +64,11 @@ bool JIMPFORMPRINTER::CALCULAVARIABLES() {
       g.push_back({x, ancho, primero, std::max(c.ancho, 0), c.alineacion});
       x += ancho + 2 * mediaSeparacion_ + 1;
       primero += std::max(c.ancho, 0);
+    }
+    // The layout's last column must end on the page, or its text is cut.
+    if (!g.empty() && margen_ + g.back().x + g.back().ancho > anchoPagina_) {
+      demasiadoAncho(margen_ + g.back().x + g.back().ancho);
+      return false;
     }
     geometria_.push_back(std::move(g));
   }

@@ -7,7 +7,9 @@
 #include "core/JServer.h"
 #include "core/Mensajes.h"
 #include "core/Registros.h"
+#include "core/TextoError.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
@@ -65,14 +67,23 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
   usuarioAplicado_ = false;
   const std::string clave = claveTrabajo(trabajo);
 
+  // Both files are only read here: a user who may not write in the shared
+  // folder still prints, with the dictionary's columns when the user file
+  // cannot be made ("Guardar" then says why).
   std::vector<Array> filas;
   {
-    JSERVER dic(fichero);
+    JSERVER dic(fichero, TableOptions{ShareMode::Shared, true});
     for (dic.GOTOP(); !dic.EOF_(); dic.SKIP(1)) {
       if (esDelTrabajo(dic, clave) && !AllTrim(texto(dic.FIELDGET("TEXTO"))).empty())
         filas.push_back(ADBF2ARRAY(dic));
     }
-    if (!os::exists(ficheroUsuario_)) dic.COPYSTRUCTURE(ficheroUsuario_);
+    if (!os::exists(ficheroUsuario_)) {
+      try {
+        dic.COPYSTRUCTURE(ficheroUsuario_);
+      } catch (const Error&) {
+        // Made whole or not at all; the choice is then the dictionary's.
+      }
+    }
     dic.CLOSE();
   }
   for (const Array& f : filasExtra) filas.push_back(f.clone());
@@ -90,7 +101,7 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
   std::vector<std::size_t> orden;  // indices into filas, in column order
   std::vector<bool> tomada(n, false);
   if (usaUsuario && os::exists(ficheroUsuario_)) {
-    JSERVER usuario(ficheroUsuario_);
+    JSERVER usuario(ficheroUsuario_, TableOptions{ShareMode::Shared, true});
     for (usuario.GOTOP(); !usuario.EOF_() && orden.size() < n; usuario.SKIP(1)) {
       if (!esDelTrabajo(usuario, clave)) continue;
       const Array registro = ADBF2ARRAY(usuario);
@@ -215,7 +226,7 @@ void JIMPREPORT::IMPRIMIR(bool ofreceElegir) {
     return;
   }
   preparaRun();
-  if (!LCREAFICHERO()) return;
+  if (!leeFilas()) return;
   ControlImpresion datos{tituloGeneral_, tituloTrabajo_, conTotales(), ofreceElegir, menuExportar()};
   dialogosInforme().controlImpresion(owner_, *this, datos);
 }
@@ -227,8 +238,17 @@ int JIMPREPORT::ORDENDATOS() {
     return 0;
   }
   preparaRun();
-  if (!LCREAFICHERO()) return 0;
+  if (!leeFilas()) return 0;
   return conTotales() ? 1 : 2;
+}
+
+bool JIMPREPORT::leeFilas() {
+  try {
+    return LCREAFICHERO();
+  } catch (const Error& e) {
+    MUESTRAERROR(owner_, INFORMAERROR(e));
+    return false;
+  }
 }
 
 std::string JIMPREPORT::COMPRUEBADCON(const std::string& textoDcon) const {

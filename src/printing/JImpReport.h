@@ -111,6 +111,7 @@ class JIMPREPORT : public MotorImpresion {
   void ORDENEXPORTAR(DialogoImpresion& dialogo, int n) override;
   // {{"En formato DBF (xBase)", "Datos", "Totales"}}, "#Totales" without sums.
   Array menuExportar() const;
+  std::optional<Array> menuExportarNuevo() const override { return menuExportar(); }
 
   // ---- state, for the windows and the printers
   ui::Window* owner() const { return owner_; }
@@ -139,6 +140,12 @@ class JIMPREPORT : public MotorImpresion {
 
  private:
   bool exportaTotales();
+  // LCREAFICHERO for a run: false when the user cancelled or the rows could
+  // not be read, which the user is told.
+  bool leeFilas();
+  // What is wrong with a print column that reads a field the server lacks;
+  // empty when every one is there.
+  std::string campoQueFalta() const;
 
   ui::Window* owner_;
   std::string tituloGeneral_, tituloTrabajo_;

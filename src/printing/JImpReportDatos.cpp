@@ -14,9 +14,11 @@
 #include <algorithm>
 
 #include "core/JServer.h"
+#include "core/Mensajes.h"
 #include "core/MensEspera.h"
 #include "core/Numeros.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Text.h"
 #include "printing/InformeCeldas.h"
 #include "printing/JImpReport.h"
@@ -27,7 +29,24 @@ void creaTabla(const std::string& fichero, const std::vector<FieldDef>& campos) 
 
 }  // namespace
 
+std::string JIMPREPORT::campoQueFalta() const {
+  if (!servidor_) return {};
+  for (const COLUMNAINFORME& c : columnasImpresion_) {
+    if (c.origen != "C" || servidor_->FIELDPOS(c.clave) > 0) continue;
+    DbfTable* t = servidor_->dbfTable();
+    const std::string tabla = t ? " " + os::fileName(t->FILESPEC()) : std::string();
+    return "La columna " + AllTrim(c.descripcion) + " lee el campo " + AllTrim(c.clave) +
+           ", que no existe en la tabla" + tabla;
+  }
+  return {};
+}
+
 bool JIMPREPORT::LCREAFICHERO() {
+  // A column whose field the table lacks would fail at the first row.
+  if (const std::string falta = campoQueFalta(); !falta.empty()) {
+    MUESTRAERROR(owner_, falta);
+    return false;
+  }
   MENSESPERA(owner_, "Leyendo la información a imprimir ...", true, 0);
   tramos_ = {{"RG", 0}};
   hayTotales_ = false;

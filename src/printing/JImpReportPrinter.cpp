@@ -66,7 +66,16 @@ bool JIMPREPORTPRINTER::CALCULAVARIABLES() {
     default: izquierda_ = 0;
   }
   izquierda_ = std::max(izquierda_, 0);
-  if (lineasRegistro_ < 1) return false;
+  if (lineasRegistro_ < 1) {
+    // The heading's line is the records' row + 1, so row 0 leaves the most.
+    sinLineasParaRegistros(lineasPagina_ - 4 - 1);
+    return false;
+  }
+  // The frame's right rule, the last thing to the right, must be on the page.
+  if (izquierda_ + anchoTabla_ > anchoPagina_) {
+    demasiadoAncho(izquierda_ + anchoTabla_);
+    return false;
+  }
   CALCULAPAGINAS();
   return true;
 }

@@ -73,7 +73,7 @@ JIMPRIME::JIMPRIME(PropietarioImpresion& propietario, const std::string& nombreT
     : PRINTER(nombreTrabajo, dispositivo), propietario_(&propietario) {
   // The grid divides the printable area by rows and columns.
   if (!(filas >= 1 && columnas >= 1 && filas < 1e6 && columnas < 1e6)) {
-    invalida();
+    invalida(kMensajeRejillaSinCeldas);
     return;
   }
   filas_ = static_cast<std::uint32_t>(filas);

@@ -47,10 +47,13 @@ struct ESPECFUENTE {
   static std::optional<ESPECFUENTE> de(const Value& v);
 };
 
+inline constexpr const char* kMensajeRejillaSinCeldas =
+    "La rejilla de impresión ha de tener al menos una fila y una columna";
+
 class JIMPRIME : public PRINTER {
  public:
   // ISVALID is false when the device cannot be opened or when rows or
-  // columns are below 1.
+  // columns are below 1 (motivoFallo then says kMensajeRejillaSinCeldas).
   JIMPRIME(PropietarioImpresion& propietario, const std::string& nombreTrabajo, ui::PrintDevice& dispositivo,
            const Value& especFuente, double filas, double columnas);
 

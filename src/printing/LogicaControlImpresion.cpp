@@ -121,6 +121,10 @@ void LOGICACONTROLIMPRESION::ejecuta(int comando) {
 
 void LOGICACONTROLIMPRESION::DATOS() {
   const int r = motor_->ORDENDATOS(*this);
+  if (r != 0) {
+    // The new run's columns decide whether there are totals to export.
+    if (const auto menu = motor_->menuExportarNuevo()) menuExportar_ = *menu;
+  }
   if (r == 0) {
     cerrado_ = true;
     cierra();

@@ -59,6 +59,10 @@ class MotorImpresion {
     (void)dialogo;
     return 0;
   }
+  // The export menu after a new run (ORDENDATOS answered 1 or 2): entries
+  // that the run's columns change, such as the totals', refreshed. None:
+  // the menu SETUP gave stays.
+  virtual std::optional<Array> menuExportarNuevo() const { return std::nullopt; }
   // The export menu to show: the given one with the engine's own entries
   // added. None: not handled, the given menu is shown unchanged.
   virtual std::optional<Array> MENUEXTENSIONES(const Array& menu) {

@@ -4,6 +4,7 @@
 
 PRINTER::PRINTER(const std::string& nombreTrabajo, ui::PrintDevice& dispositivo) : dispositivo_(&dispositivo) {
   valido_ = dispositivo_->open(nombreTrabajo);
+  if (!valido_) motivo_ = dispositivo_->failure();
 }
 
 void PRINTER::DESTROY() {
@@ -21,11 +22,12 @@ ResultadoImpresion PRINTER::START() {
     ++paginas;
     const bool otra = PRINTEREXPOSE(dispositivo_->printableArea());
     if (fallo_) {
+      motivo_ = dispositivo_->failure();
       if (iniciado_) dispositivo_->abortJob();
       return ResultadoImpresion::Fallido;
     }
     if (!otra) break;
-    if (paginas >= kMaximoPaginas) {
+    if (limitePaginas_ && paginas >= kMaximoPaginas) {
       if (iniciado_) dispositivo_->abortJob();
       ui::presenter().error(nullptr, kMensajeDemasiadasPaginas);
       return ResultadoImpresion::Detenido;
@@ -35,7 +37,9 @@ ResultadoImpresion PRINTER::START() {
   if (!iniciado_) return ResultadoImpresion::NadaImpreso;
   // Blank pages between drawn ones stay; the last, when blank, is left out.
   for (int i = 1; i < paginasDebidas_; ++i) dispositivo_->newPage();
-  return dispositivo_->endJob() ? ResultadoImpresion::Impreso : ResultadoImpresion::Fallido;
+  if (dispositivo_->endJob()) return ResultadoImpresion::Impreso;
+  motivo_ = dispositivo_->failure();
+  return ResultadoImpresion::Fallido;
 }
 
 bool PRINTER::preparaPagina() {

@@ -21,7 +21,11 @@ bool SALIDAPDF::open(const std::string& jobName) {
   GIMPEXPOR = FILEPATH(fichero);
   fichero_ = fichero;
   dispositivo_ = fabrica_(fichero_);
-  return dispositivo_ && dispositivo_->open(jobName);
+  if (!dispositivo_) return false;
+  // The old file goes where the user can still get it back, once the new
+  // one is complete.
+  dispositivo_->setReplaceHook([](const std::string& viejo) { return ui::presenter().moveToTrash(os::resolve(viejo)); });
+  return dispositivo_->open(jobName);
 }
 
 ui::PrintSize SALIDAPDF::printableArea() const { return dispositivo_ ? dispositivo_->printableArea() : ui::PrintSize{}; }
@@ -43,13 +47,7 @@ void SALIDAPDF::drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint topLeft,
 void SALIDAPDF::newPage() { dispositivo_->newPage(); }
 
 bool SALIDAPDF::endJob() {
-  if (!dispositivo_) return false;
-  // The old file goes where the user can still get it back.
-  if (os::exists(fichero_) && !ui::presenter().moveToTrash(os::resolve(fichero_))) {
-    dispositivo_->abortJob();
-    return false;
-  }
-  if (!dispositivo_->endJob()) return false;
+  if (!dispositivo_ || !dispositivo_->endJob()) return false;
   ui::presenter().openDocument(os::resolve(fichero_));
   return true;
 }

@@ -4,9 +4,10 @@
 // job title proposed, GIMPEXPOR as folder; an existing file only when the
 // user agrees to replace it). The real device comes from the factory (the
 // Qt PDF writer, which writes under a temporary name and renames at the
-// end; a recording device in tests). A finished file replaces the old one,
-// which goes to the desktop trash, and is opened with the desktop's
-// application. Qt-free; GUI thread only.
+// end; a recording device in tests). Only a finished file replaces the old
+// one, which then goes to the desktop trash; the new file is opened with the
+// desktop's application. A failed job leaves the old file where it was.
+// Qt-free; GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@ class SALIDAPDF : public ui::PrintDevice {
   void newPage() override;
   bool endJob() override;
   void abortJob() override;
+  std::string failure() const override { return dispositivo_ ? dispositivo_->failure() : std::string(); }
 
  private:
   ui::Window* owner_;

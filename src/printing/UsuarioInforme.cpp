@@ -6,7 +6,9 @@
 #include "core/JServer.h"
 #include "core/Mensajes.h"
 #include "core/Registros.h"
+#include "core/TextoError.h"
 #include "platform/dbf/CommitGroup.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -27,6 +29,24 @@ bool GRABACOLUMNASUSUARIO(ui::Window* owner, const std::string& ficheroUsuario,
     fila.at(14) = Value(columnas[i].alineacion);
   }
   const std::string trabajo = PadR(Left(filas[0].at(3).toText(), 20), 20);
+  // Reading the dictionary makes the file; missing, the shared folder
+  // refused it, and trying a scratch file there tells the user why.
+  if (!os::exists(ficheroUsuario)) {
+    std::string causa = "no existe el fichero " + ficheroUsuario;
+    const std::string prueba = os::scratchFileName(os::parentDir(os::resolve(ficheroUsuario)), "tmp");
+    try {
+      os::OpenOptions o;
+      o.write = true;
+      o.create = true;
+      os::File(prueba, o, "GRABAR").close();
+      os::removeFile(prueba);
+    } catch (const Error& e) {
+      causa = TEXTOERROR(e);
+      if (!causa.empty()) causa = Lower(Left(causa, 1)) + SubStr(causa, 2);
+    }
+    MUESTRAERROR(owner, "No se pueden guardar las columnas: " + causa);
+    return false;
+  }
   try {
     dbf::CommitGroup grupo(os::parentDir(os::resolve(ficheroUsuario)));
     JSERVER tabla(ficheroUsuario);

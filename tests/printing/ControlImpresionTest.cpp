@@ -189,6 +189,20 @@ TEST_F(ControlImpresionTest, TotalsFollowTheDataAnswers) {
   EXPECT_THAT(motor.ordenes, ElementsAre("ORDENDATOS", "ORDENTOTIMPRIMIR", "ORDENDATOS", "ORDENDATOS"));
 }
 
+// "Datos" removing every summed column leaves "Totales" disabled in the
+// export menu too, not only on the toolbar.
+TEST_F(ControlImpresionTest, TheExportMenuFollowsTheColumnsOfANewRun) {
+  prepara();
+  const Array sinTotales{Value(Array{Value("En formato DBF (xBase)"), Value("Datos"), Value("#Totales")})};
+  motor.menuNuevo = sinTotales;
+  motor.respuestasDatos = {2};
+  dialogo.COMANDO(kDatos);
+  dialogo.COMANDO(kGuardar);
+  ASSERT_EQ(dialogo.menus.size(), 1u);
+  EXPECT_TRUE(dialogo.menus[0].sameAs(sinTotales));
+  EXPECT_TRUE(dialogo.AMENUEXPORTAR().sameAs(sinTotales));
+}
+
 TEST_F(ControlImpresionTest, DatosDisabledForAnEngineWithoutDataColumns) {
   MotorFormulario formulario;
   dialogo.SETUP(formulario, "G", "T", false, false, kMenuExportar);

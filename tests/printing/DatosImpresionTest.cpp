@@ -46,7 +46,7 @@ TEST(DatosImpresionTest, FechaYPaginaIlegibles) {
     int paginaInicio;
   };
   const Caso casos[] = {{"", "", 0}, {"  /  /  ", " ", 0}, {"31/02/05", "x7", 0}, {"xx", " 7 ", 7},
-                        {"", "99999999999999", 2147483647}};
+                        {"", "99999999999999", kMaximaPaginaInicio}};
   for (const auto& caso : casos) {
     ControlesDatos c;
     c.FECHA = caso.fecha;

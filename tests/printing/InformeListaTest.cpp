@@ -14,7 +14,9 @@
 #include "platform/runtime/Date.h"
 #include "printing/InformeLista.h"
 #include "printing/UsuarioInforme.h"
+#include "transfer/SistemaDenegado.h"
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using namespace informeprueba;
 using testsupport::ColumnaDiccionario;
@@ -117,6 +119,54 @@ TEST_F(InformeListaTest, ExitCodes) {
   ponPausaApertura([](int) {});  // a missing table is tried again at once
   EXPECT_EQ(ordenInformeLista({dic, "clientes", dir.file("NoHay.dbf")}, err), 1);
   ponPausaApertura(nullptr);
+}
+
+// A dictionary column whose key the table lacks is named, with the table,
+// before any row is read; not a field number out of the table.
+TEST_F(InformeListaTest, AKeyNamingNoFieldIsToldWithItsColumnAndTable) {
+  dic = diccionario({
+      {.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre", .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20},
+      {.id = 2, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Cuenta", .cabecera = "Cuenta", .clave = "CUENTA", .ancho = 10},
+  });
+  std::string mensajes;
+  EXPECT_EQ(lista({"--datos-dbf", dir.file("datos.dbf")}, &mensajes), 1);
+  EXPECT_EQ(mensajes, "La columna Cuenta lee el campo CUENTA, que no existe en la tabla Clientes.dbf\n");
+  EXPECT_FALSE(os::exists(dir.file("datos.dbf")));
+}
+
+// A user who may not write in the shared folder still prints: without the
+// user column file, with the dictionary's columns; with one, with its saved
+// choice. Only "Guardar" is refused, and says why.
+TEST_F(InformeListaTest, AReadOnlySharedFolderStillPrintsOnlySavingIsRefused) {
+  const std::string comun = dir.file("Comun");
+  GDIRCOMUN = os::withSlash(comun);
+  JIMPREPORT m(nullptr, "", "", [](bool) { return Value(0); }, {}, 2);
+  {
+    testtransfer::SistemaDenegado denegado(comun, testtransfer::SistemaDenegado::SinCrear);
+    std::string mensajes;
+    ASSERT_EQ(lista({"--comun", comun, "--datos-dbf", dir.file("todas.dbf")}, &mensajes), 0) << mensajes;
+    EXPECT_EQ(DbfTable(dir.file("todas.dbf")).FCOUNT(), 4);
+    EXPECT_FALSE(os::exists(os::join(comun, "ListadosUsuario.dbf")));
+    m.LEEDICCIONARIO(dic, "CLIENTES");
+    EXPECT_FALSE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
+                                      m.disponibles()));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ElementsAre("No se pueden guardar las columnas: no se puede escribir en la carpeta común " +
+                            os::withSlash(comun) + ": permiso denegado"));
+  }
+  // The file exists, with Saldo alone, and the folder is read-only.
+  m.LEEDICCIONARIO(dic, "CLIENTES");
+  m.ARRAYPORDEFECTO({2}, {1, 3, 4});
+  ASSERT_TRUE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
+                                   m.disponibles()));
+  testtransfer::SistemaDenegado soloLectura(comun, testtransfer::SistemaDenegado::SoloLectura);
+  std::string mensajes;
+  ASSERT_EQ(lista({"--comun", comun, "--datos-dbf", dir.file("solo.dbf")}, &mensajes), 0) << mensajes;
+  EXPECT_EQ(DbfTable(dir.file("solo.dbf")).FIELDNAME(1), "SALDO");
+  m.LEEDICCIONARIO(dic, "CLIENTES");
+  EXPECT_FALSE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
+                                    m.disponibles()));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error).back(), HasSubstr("No se ha podido grabar el fichero ListadosUsuario.dbf"));
 }
 
 }  // namespace

@@ -186,7 +186,9 @@ TEST_F(FormularioTest, APdfFileIsAskedWrittenWholeAndOpened) {
   std::vector<std::string> creados;
   SALIDAPDF pdf(nullptr, [&](const std::string& fichero) {
     creados.push_back(fichero);
-    return std::make_unique<ui::RecordingPrintDevice>(metricas());
+    ui::RecordingPrintDevice::Metrics m = metricas();
+    m.file = fichero;
+    return std::make_unique<ui::RecordingPrintDevice>(m);
   });
   d.d = &pdf;
   // Cancelled: nothing to say.

@@ -24,6 +24,8 @@ class MotorGrabador : public MotorImpresion {
   // ORDENDATOS's answers, in turn; 0 once they are used up.
   std::deque<int> respuestasDatos;
   std::optional<Array> extensiones;
+  // The export menu after each new run of ORDENDATOS.
+  std::optional<Array> menuNuevo;
   // Run inside each order, after it is recorded.
   std::function<void(DialogoImpresion&)> durante;
 
@@ -45,6 +47,7 @@ class MotorGrabador : public MotorImpresion {
     respuestasDatos.pop_front();
     return r;
   }
+  std::optional<Array> menuExportarNuevo() const override { return menuNuevo; }
   std::optional<Array> MENUEXTENSIONES(const Array& menu) override {
     ordenes.push_back("MENUEXTENSIONES");
     (void)menu;

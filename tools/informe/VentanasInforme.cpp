@@ -14,6 +14,9 @@
 #include "platform/gui/Snapshot.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "core/Mensajes.h"
+#include "core/TextoError.h"
+#include "printing/CarpetaTemporal.h"
 #include "printing/DialogosInforme.h"
 #include "printing/windows/DialogosImpresion.h"
 #include "printing/windows/VControlImpresion.h"
@@ -47,16 +50,15 @@ gui::ModalRunner capturador(std::string png) {
 int conVentanas(const std::string& comun, const std::string& titulo,
                 const std::function<void(ui::Window& propietario)>& trabajo) {
   const std::string temporalAntes = GDIRTEMPORAL, comunAntes = GDIRCOMUN;
-  std::string propio;
+  std::unique_ptr<CarpetaTemporalInforme> propia;
   if (GDIRTEMPORAL.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string plantilla = os::join(tmp && *tmp ? tmp : "/tmp", "informe-XXXXXX");
-    if (!::mkdtemp(plantilla.data())) {
-      std::cerr << "No se ha podido crear la carpeta temporal\n";
+    try {
+      propia = std::make_unique<CarpetaTemporalInforme>();
+    } catch (const Error& e) {
+      std::cerr << INFORMAERROR(e) << "\n";
       return 1;
     }
-    propio = os::withSlash(plantilla);
-    GDIRTEMPORAL = propio;
+    GDIRTEMPORAL = propia->ruta();
   }
   GDIRCOMUN = comun.empty() ? GDIRTEMPORAL : os::withSlash(comun);
 
@@ -76,9 +78,15 @@ int conVentanas(const std::string& comun, const std::string& titulo,
     recurso.height = 40;
     gui::DIALOGWINDOW propietario(nullptr, recurso);
     propietario.SHOW(false);
-    trabajo(propietario);
+    try {
+      trabajo(propietario);
+    } catch (const Error& e) {
+      // Told in a box before the windows go; a capture runs unattended.
+      if (!(captura && *captura)) MUESTRAERROR(&propietario, INFORMAERROR(e));
+      throw;
+    }
   } catch (const Error& e) {
-    std::cerr << e.fullText() << "\n";
+    std::cerr << INFORMAERROR(e) << "\n";
     estado = 1;
   }
   GVIDEO.reset();
@@ -88,6 +96,5 @@ int conVentanas(const std::string& comun, const std::string& titulo,
   if (presentadorAntes) ui::install(presentadorAntes);
   GDIRCOMUN = comunAntes;
   GDIRTEMPORAL = temporalAntes;
-  if (!propio.empty()) BORRADIRECTORIO(propio);
   return estado;
 }

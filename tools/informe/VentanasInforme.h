@@ -15,6 +15,7 @@ namespace ui {
 class Window;
 }
 
-// 0 done; 1 failed, its message on standard error.
+// 0 done; 1 failed, its message in a box over the job's window and on
+// standard error.
 int conVentanas(const std::string& comun, const std::string& titulo,
                 const std::function<void(ui::Window& propietario)>& trabajo);

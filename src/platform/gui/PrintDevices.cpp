@@ -1,15 +1,22 @@
 #include "platform/gui/PrintDevices.h"
 
-#include <QFile>
-#include <cstdio>
 #include <QFontDatabase>
+#include <QIODevice>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "platform/gui/Colours.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 #include "platform/ui/MulDiv.h"
 
 namespace gui {
@@ -29,7 +36,138 @@ Qt::PenStyle penStyle(int code) {
   }
 }
 
+// The cause of a file failure, as the end of a sentence.
+std::string cause(const Error& e) {
+  switch (e.OSCODE) {
+    case 112: return "no queda espacio en el disco";
+    case 1117: return "el disco ha fallado";
+    case OS_ACCESSDENIED: return "no hay permiso para escribir en la carpeta " + os::parentDir(e.FILENAME);
+    case OS_PATHNOTFOUND:
+    case OS_NOTFOUND: return "no existe la carpeta " + os::parentDir(e.FILENAME);
+    case OS_SHARING: return "lo está usando otro programa";
+    default: return "error del sistema " + std::to_string(e.OSCODE);
+  }
+}
+
 }  // namespace
+
+// Qt's PDF engine compresses every page through two buffers of about 16 MB
+// that it takes and frees again; with glibc's own thresholds that memory
+// goes back to the system and is faulted in anew on every page, which
+// costs several times the drawing. While a job runs the allocator keeps
+// it; afterwards its default thresholds are back and the memory returned.
+class PainterPrintDevice::JobMemory {
+ public:
+  JobMemory() {
+    mallopt(M_MMAP_THRESHOLD, kKeep);
+    mallopt(M_TRIM_THRESHOLD, 2 * kKeep);
+  }
+  ~JobMemory() {
+    mallopt(M_TRIM_THRESHOLD, kDefault);
+    mallopt(M_MMAP_THRESHOLD, kDefault);
+    malloc_trim(0);
+  }
+  JobMemory(const JobMemory&) = delete;
+  JobMemory& operator=(const JobMemory&) = delete;
+
+ private:
+  static constexpr int kKeep = 32 * 1024 * 1024;  // glibc's largest mmap threshold
+  static constexpr int kDefault = 128 * 1024;
+};
+
+// The PDF's bytes into the file layer in blocks. The first failure is kept
+// and refuses every later write, so the job ends failed whatever Qt does
+// with the refusals.
+class PdfFileWriter : public QIODevice {
+ public:
+  explicit PdfFileWriter(std::string path) : path_(std::move(path)) {}
+
+  // Creates the file, or takes over one no live process holds, and keeps it
+  // write-locked; the cause in failure() when it cannot.
+  bool create() {
+    error_.reset();
+    offset_ = 0;
+    buffer_.clear();
+    // A process sweeping leftovers may remove the name between our open and
+    // our lock: only a lock on the file the name still designates counts.
+    for (int intento = 0; intento < 20; ++intento) {
+      try {
+        os::OpenOptions o;
+        o.write = true;
+        o.create = true;
+        o.truncate = true;
+        o.lock = os::LockMode::Write;
+        os::File f(path_, o, "PDF");
+        if (designa(f)) {
+          file_ = std::move(f);
+          return QIODevice::open(QIODevice::WriteOnly);
+        }
+      } catch (const Error& e) {
+        if (e.OSCODE != OS_SHARING || intento >= 19) {
+          error_ = e;
+          return false;
+        }
+      }
+      ::usleep(10000);
+    }
+    error_ = Error(EG_CREATE, "PDF", "No se puede crear el fichero", path_, OS_SHARING);
+    return false;
+  }
+  // The rest of the bytes written and synced; false on any failure so far.
+  bool finish() {
+    if (!error_ && !buffer_.empty()) vacia();
+    if (!error_) {
+      try {
+        file_.sync();
+      } catch (const Error& e) {
+        error_ = e;
+      }
+    }
+    QIODevice::close();
+    return !error_;
+  }
+  // Releases the file (and its lock).
+  void release() {
+    if (QIODevice::isOpen()) QIODevice::close();
+    if (file_.isOpen()) file_.close();
+  }
+  const std::optional<Error>& error() const { return error_; }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 len) override {
+    if (error_) return -1;
+    buffer_.append(data, static_cast<std::size_t>(len));
+    if (buffer_.size() >= kBlock) vacia();
+    return error_ ? -1 : len;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  bool designa(os::File& f) {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return false;
+    const os::FileStamp s = f.stamp();
+    return s.device == static_cast<std::uint64_t>(st.st_dev) && s.inode == static_cast<std::uint64_t>(st.st_ino);
+  }
+  void vacia() {
+    try {
+      file_.writeAt(buffer_.data(), buffer_.size(), offset_);
+      offset_ += buffer_.size();
+    } catch (const Error& e) {
+      error_ = e;
+    }
+    buffer_.clear();
+  }
+
+  std::string path_;
+  os::File file_;
+  std::string buffer_;
+  std::uint64_t offset_ = 0;
+  std::optional<Error> error_;
+};
 
 QFont printFont(const ui::PrintFont& f, int dpi) {
   QFont font;
@@ -57,6 +195,10 @@ QFont printFont(const ui::PrintFont& f, int dpi) {
 
 // --- painting -------------------------------------------------------------------
 
+PainterPrintDevice::PainterPrintDevice(QPagedPaintDevice* device) : device_(device) {}
+
+PainterPrintDevice::~PainterPrintDevice() = default;
+
 ui::PrintSize PainterPrintDevice::printableArea() const {
   const QRect r = device_->pageLayout().paintRectPixels(device_->logicalDpiX());
   return {r.width(), r.height()};
@@ -83,7 +225,11 @@ ui::PrintSize PainterPrintDevice::textExtent(const std::string& text) {
 }
 
 bool PainterPrintDevice::startJob() {
-  if (!painter_.begin(device_)) return false;
+  memory_ = std::make_unique<JobMemory>();
+  if (!painter_.begin(device_)) {
+    memory_.reset();
+    return false;
+  }
   painter_.setFont(font_);
   penTexto_ = false;
   metrics_.reset();
@@ -126,10 +272,14 @@ void PainterPrintDevice::drawPicture(const ui::PrintPicture& bmp, ui::PrintPoint
 
 void PainterPrintDevice::newPage() { device_->newPage(); }
 
-bool PainterPrintDevice::endJob() {
+bool PainterPrintDevice::endPainter() {
   height_ = -1;
-  return painter_.end();
+  const bool bien = !painter_.isActive() || painter_.end();
+  memory_.reset();
+  return bien;
 }
+
+bool PainterPrintDevice::endJob() { return endPainter(); }
 
 // --- a PDF file ------------------------------------------------------------------
 
@@ -137,7 +287,8 @@ PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
     : PainterPrintDevice(nullptr),
       path_(path),
       partial_(path + ".part"),
-      writer_(std::make_unique<QPdfWriter>(qs(partial_))) {
+      file_(std::make_unique<PdfFileWriter>(partial_)),
+      writer_(std::make_unique<QPdfWriter>(file_.get())) {
   device_ = writer_.get();
   writer_->setResolution(600);
   writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
@@ -146,26 +297,88 @@ PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
                                      QPageLayout::Millimeter));
 }
 
+PdfPrintDevice::~PdfPrintDevice() {
+  if (painter_.isActive()) discard();
+}
+
 bool PdfPrintDevice::open(const std::string& jobName) {
+  failure_.clear();
   writer_->setTitle(qs(jobName));
   writer_->setCreator(QStringLiteral("Trasvase"));
   return !path_.empty();
 }
 
-bool PdfPrintDevice::endJob() {
-  if (!PainterPrintDevice::endJob()) {
-    QFile::remove(qs(partial_));
-    return false;
+namespace {
+
+// The ".pdf.part" files of a folder that no live process holds: each
+// writer keeps its own write-locked until it has its name.
+void sweepLeftovers(const std::string& folder, const std::string& own) {
+  for (const os::DirEntry& e : os::listDir(folder, "*.pdf.part")) {
+    const std::string path = os::join(folder, e.name);
+    if (e.isDirectory || path == own) continue;
+    try {
+      os::OpenOptions o;
+      o.write = true;
+      o.lock = os::LockMode::Write;
+      os::File f(path, o, "PDF");
+      os::removeFile(path);
+    } catch (const Error&) {
+      // Held by a live job, or gone meanwhile.
+    }
   }
-  // Only a finished file takes the name (a rename replaces at once).
-  return std::rename(partial_.c_str(), path_.c_str()) == 0;
 }
 
-void PdfPrintDevice::abortJob() {
-  height_ = -1;
-  if (painter_.isActive()) painter_.end();
-  QFile::remove(qs(partial_));
+}  // namespace
+
+bool PdfPrintDevice::startJob() {
+  failure_.clear();
+  sweepLeftovers(os::parentDir(partial_), partial_);
+  if (!file_->create()) {
+    const Error& e = *file_->error();
+    failure_ = e.OSCODE == OS_SHARING ? "El fichero " + path_ + " lo está grabando otro programa"
+                                      : "No se ha podido crear el fichero " + path_ + ": " + cause(e);
+    return false;
+  }
+  if (!PainterPrintDevice::startJob()) {
+    failure_ = "No se ha podido empezar el fichero " + path_;
+    discard();
+    return false;
+  }
+  return true;
 }
+
+void PdfPrintDevice::discard() {
+  endPainter();
+  file_->release();
+  os::removeFile(partial_);
+}
+
+bool PdfPrintDevice::endJob() {
+  const bool pintado = endPainter();
+  if (!file_->finish() || !pintado) {
+    failure_ = file_->error() ? "No se ha podido grabar el fichero " + path_ + ": " + cause(*file_->error())
+                              : "No se ha podido terminar el fichero " + path_;
+    discard();
+    return false;
+  }
+  // Only a complete file on disk takes the name; the old one, when there is
+  // one, goes first where the hook puts it.
+  if (replace_ && os::exists(path_) && !replace_(path_)) {
+    failure_ = "No se ha podido sustituir el fichero " + path_;
+    discard();
+    return false;
+  }
+  if (!os::renamePath(partial_, path_)) {
+    failure_ = "No se ha podido dar su nombre al fichero " + path_;
+    discard();
+    return false;
+  }
+  file_->release();
+  os::syncFolder(os::parentDir(path_));
+  return true;
+}
+
+void PdfPrintDevice::abortJob() { discard(); }
 
 // --- the default printer ---------------------------------------------------------
 
@@ -179,16 +392,34 @@ PrinterPrintDevice::PrinterPrintDevice(int orientation) : PainterPrintDevice(nul
 PrinterPrintDevice::PrinterPrintDevice(QPrinter& printer) : PainterPrintDevice(&printer), printer_(&printer) {}
 
 bool PrinterPrintDevice::open(const std::string& jobName) {
-  if (!printer_->isValid() || printer_->outputFormat() != QPrinter::NativeFormat) return false;
-  if (own_ && QPrinterInfo::defaultPrinter().isNull()) return false;
+  failure_.clear();
+  if (own_ && QPrinterInfo::defaultPrinter().isNull()) {
+    failure_ = "No hay ninguna impresora instalada";
+    return false;
+  }
+  if (!printer_->isValid() || printer_->outputFormat() != QPrinter::NativeFormat) {
+    failure_ = "La impresora " + printerName() + " no está disponible";
+    return false;
+  }
   printer_->setDocName(qs(jobName));
   return true;
 }
 
+bool PrinterPrintDevice::startJob() {
+  if (PainterPrintDevice::startJob()) return true;
+  failure_ = "La impresora " + printerName() + " no ha aceptado el trabajo";
+  return false;
+}
+
+bool PrinterPrintDevice::endJob() {
+  if (endPainter()) return true;
+  failure_ = "La impresora " + printerName() + " no ha terminado el trabajo";
+  return false;
+}
+
 void PrinterPrintDevice::abortJob() {
   printer_->abort();
-  height_ = -1;
-  if (painter_.isActive()) painter_.end();
+  endPainter();
 }
 
 std::string PrinterPrintDevice::printerName() const { return printer_->printerName().toStdString(); }

@@ -5,8 +5,10 @@
 // (y upward from the bottom of the printable area) with y' = height - y.
 // Fonts are measured on the device itself, never at screen resolution, and
 // are asked of fontconfig by the face they name: print fonts never go
-// through the screen's face mapping. GUI thread only; a QGuiApplication
-// must exist.
+// through the screen's face mapping. While a job runs the allocator keeps
+// the large buffers Qt's PDF engine takes and frees on every page (the
+// thresholds go back when the job ends). GUI thread only; a
+// QGuiApplication must exist.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -26,6 +28,7 @@ QFont printFont(const ui::PrintFont& font, int dpi);
 
 class PainterPrintDevice : public ui::PrintDevice {
  public:
+  ~PainterPrintDevice() override;
   ui::PrintSize printableArea() const override;
   int logPixelsY() const override;
   void selectFont(const ui::PrintFont& font) override;
@@ -38,31 +41,53 @@ class PainterPrintDevice : public ui::PrintDevice {
   bool endJob() override;
 
  protected:
-  explicit PainterPrintDevice(QPagedPaintDevice* device) : device_(device) {}
+  explicit PainterPrintDevice(QPagedPaintDevice* device);
   // The selected font's metrics on the device, made once per font.
   const QFontMetrics& metrics();
+  // Ends the painter, when active, and gives the allocator back its
+  // thresholds; true when the painter ended well.
+  bool endPainter();
   QPagedPaintDevice* device_;
   QPainter painter_;
   QFont font_;
   std::unique_ptr<QFontMetrics> metrics_;
   int height_ = -1;  // the printable area's height while a job runs
   bool penTexto_ = false;  // the painter's pen is the texts' black
+
+ private:
+  // The allocator's thresholds of a job, set while one runs.
+  class JobMemory;
+  std::unique_ptr<JobMemory> memory_;
 };
 
-// The file is written as path + ".part" and takes its name only when the
-// job ends, so a killed job never leaves a half PDF under the name.
+class PdfFileWriter;
+
+// The file is written through the file layer (os::File) as path + ".part",
+// write-locked by this process while the job runs; every write, the last
+// flush and a sync are checked, and only a complete file takes the name
+// (after the replace hook, when an old file has it). A failure or a killed
+// job leaves the old file as it was. A job's start removes the ".pdf.part"
+// files of its folder that no live process holds: what killed jobs left.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
   // orientation: 1 portrait, 2 landscape.
   explicit PdfPrintDevice(const std::string& path, int orientation = 1);
+  ~PdfPrintDevice() override;
   bool open(const std::string& jobName) override;
+  bool startJob() override;
   bool endJob() override;
   void abortJob() override;
+  std::string failure() const override { return failure_; }
+  void setReplaceHook(ReplaceHook hook) override { replace_ = std::move(hook); }
 
  private:
+  void discard();
   std::string path_;
   std::string partial_;
+  std::unique_ptr<PdfFileWriter> file_;
   std::unique_ptr<QPdfWriter> writer_;
+  ReplaceHook replace_;
+  std::string failure_;
 };
 
 class PrinterPrintDevice : public PainterPrintDevice {
@@ -73,13 +98,17 @@ class PrinterPrintDevice : public PainterPrintDevice {
   // device): a print dialog's, with its name and orientation.
   explicit PrinterPrintDevice(QPrinter& printer);
   bool open(const std::string& jobName) override;
+  bool startJob() override;
+  bool endJob() override;
   void abortJob() override;
+  std::string failure() const override { return failure_; }
   // The printer's name as the print dialog shows it; empty without one.
   std::string printerName() const;
 
  private:
   std::unique_ptr<QPrinter> own_;
   QPrinter* printer_;
+  std::string failure_;
 };
 
 }  // namespace gui

@@ -11,6 +11,7 @@
 // nothing behind. Measuring works from open() on.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,16 @@ class PrintDevice {
   virtual bool endJob() = 0;
   // Discards what the job produced, as far as the device can.
   virtual void abortJob() = 0;
+
+  // Why the last open(), startJob() or endJob() failed, in one sentence for
+  // the user that names the printer or the file; empty when the device has
+  // nothing better to say than that it failed.
+  virtual std::string failure() const { return {}; }
+  // A device that writes a file calls the hook once the new file is
+  // complete and on disk, with the old file that it is about to replace;
+  // false keeps the old file and fails the job. Others ignore it.
+  using ReplaceHook = std::function<bool(const std::string& oldFile)>;
+  virtual void setReplaceHook(ReplaceHook hook) { (void)hook; }
 };
 
 }  // namespace ui

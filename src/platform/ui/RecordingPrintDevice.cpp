@@ -1,5 +1,6 @@
 #include "platform/ui/RecordingPrintDevice.h"
 
+#include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
 
 namespace ui {
@@ -71,6 +72,7 @@ void RecordingPrintDevice::drawPicture(const PrintPicture& bmp, PrintPoint topLe
 void RecordingPrintDevice::newPage() { pages_.emplace_back(); }
 
 bool RecordingPrintDevice::endJob() {
+  if (replace_ && !metrics_.file.empty() && os::exists(metrics_.file) && !replace_(metrics_.file)) return false;
   ended_ = true;
   return true;
 }

@@ -25,6 +25,9 @@ class RecordingPrintDevice : public PrintDevice {
     int otherWidth = 10;
     std::map<char32_t, int> widths;  // overrides, by character
     bool openable = true;            // false: open() fails
+    // The file the job stands for: endJob() calls the replace hook with it
+    // when it exists, as a file device does before taking its name.
+    std::string file;
   };
 
   enum class Kind { Text, Line, Picture };
@@ -68,6 +71,7 @@ class RecordingPrintDevice : public PrintDevice {
   void newPage() override;
   bool endJob() override;
   void abortJob() override;
+  void setReplaceHook(ReplaceHook hook) override { replace_ = std::move(hook); }
 
  private:
   std::vector<Call>& current();
@@ -78,6 +82,7 @@ class RecordingPrintDevice : public PrintDevice {
   PrintFont font_;
   std::vector<std::vector<Call>> pages_;
   bool started_ = false, ended_ = false, aborted_ = false;
+  ReplaceHook replace_;
   int fontSelections_ = 0;
 };
 

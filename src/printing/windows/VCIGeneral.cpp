@@ -77,6 +77,7 @@ VCIGENERAL::VCIGENERAL(QWidget* parent, ImpresoraDialogo& impresora) : QWidget(p
   fecha_ = qobject_cast<KESTRALSLE*>(built_.replace(104, new KESTRALSLE(this)));
   fecha_->FIELDSPEC(std::make_shared<D8>());
   pagina_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pagina_));
+  pagina_->setMaxLength(kDigitosPaginaInicio);
 
   // The text goes left of the box.
   for (QCheckBox* c : {cbFecha_, cbPagina_}) c->setLayoutDirection(Qt::RightToLeft);

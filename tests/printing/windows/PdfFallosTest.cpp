@@ -1,0 +1,324 @@
+// A PDF that cannot be written whole is never reported as printed and never
+// takes the place of the old file: a full disk or a failing disk (the fake
+// file layer, or a file size limit on the developer command), a folder that
+// refuses new files; and the ".pdf.part" files of killed jobs, removed by
+// the next job once no live process holds them.
+
+#include <gmock/gmock.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/Globals.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/gui/PrintDevices.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
+#include "platform/os/testing/FaultyFileSystem.h"
+#include "platform/ui/testing/ScriptedUi.h"
+#include "printing/DemostracionRejilla.h"
+#include "printing/JImpForm.h"
+#include "printing/SalidaPdf.h"
+#include "support/DiccionarioInforme.h"
+#include "support/TempDir.h"
+#include "transfer/SistemaDenegado.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+std::string contenido(const std::string& fichero) {
+  std::ifstream f(fichero, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Pages of numbered lines, a few kilobytes of PDF each.
+class Paginas : public PropietarioImpresion {
+ public:
+  explicit Paginas(int n) : n_(n) {}
+  Array ordenesPagina(const std::string&) override {
+    Array ordenes;
+    ++pagina_;
+    for (int fila = 1; fila <= 50; ++fila)
+      ordenes.add(Value(Array{1, "Página " + std::to_string(pagina_) + ", línea " + std::to_string(fila), fila, 1,
+                              60, 2, Value()}));
+    if (pagina_ >= n_) ordenes.add(Value(Array{4}));
+    return ordenes;
+  }
+
+ private:
+  int n_, pagina_ = 0;
+};
+
+// One page with a picture of noise, which no compression shrinks: a PDF of
+// of more than one block of the file layer.
+class Ruido : public PropietarioImpresion {
+ public:
+  explicit Ruido(const std::string& carpeta) : bmp_(os::join(carpeta, "ruido.bmp")) {
+    const int lado = 256, fila = lado * 3;
+    std::string b(54 + fila * lado, '\0');
+    auto pon32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    pon32(2, static_cast<std::uint32_t>(b.size()));
+    pon32(10, 54);
+    pon32(14, 40);
+    pon32(18, lado);
+    pon32(22, lado);
+    b[26] = 1;
+    b[28] = 24;
+    std::uint32_t x = 12345;
+    for (std::size_t i = 54; i < b.size(); ++i) {
+      x = x * 1103515245u + 12345u;
+      b[i] = static_cast<char>(x >> 24);
+    }
+    std::ofstream(bmp_, std::ios::binary) << b;
+  }
+  void carga(JIMPRIME& j) { grafico_ = j.LEEGRAFICO(bmp_); }
+  Array ordenesPagina(const std::string&) override {
+    return Array{Array{1, "Ruido", 1, 1, 10, 2, Value()}, Array{2, grafico_, 5, 5, 40, 40}, Array{4}};
+  }
+
+ private:
+  std::string bmp_;
+  int grafico_ = 0;
+};
+
+class PdfFallos : public ::testing::Test {
+ protected:
+  ResultadoImpresion imprime(const std::string& pdf, int paginas, std::string* motivo = nullptr) {
+    Paginas propietario(paginas);
+    gui::PdfPrintDevice dispositivo(pdf);
+    JIMPRIME j(propietario, "Prueba", dispositivo, fuenteDemostracion(), 60, 80);
+    const ResultadoImpresion r = j.START();
+    if (motivo) *motivo = j.motivoFallo();
+    return r;
+  }
+  ResultadoImpresion imprimeRuido(const std::string& pdf, std::string* motivo = nullptr) {
+    Ruido propietario(dir.path());
+    gui::PdfPrintDevice dispositivo(pdf);
+    JIMPRIME j(propietario, "Ruido", dispositivo, fuenteDemostracion(), 60, 80);
+    propietario.carga(j);
+    const ResultadoImpresion r = j.START();
+    if (motivo) *motivo = j.motivoFallo();
+    return r;
+  }
+  testsupport::TempDir dir;
+};
+
+// Every write, the last flush and the sync are checked: the job fails with
+// the cause, the old file stays as it was and nothing is left beside it.
+TEST_F(PdfFallos, AFileThatCannotBeWrittenWholeFailsAndKeepsTheOldOne) {
+  const std::string pdf = dir.file("listado.pdf");
+  // Whole, the job writes more than one block and replaces the file.
+  int bloques = 0;
+  {
+    os::FaultyFileSystem fs;
+    os::FileSystem* antes = os::setFileSystem(&fs);
+    EXPECT_EQ(imprimeRuido(pdf), ResultadoImpresion::Impreso);
+    os::setFileSystem(antes);
+    bloques = fs.writes(".pdf.part");
+    ASSERT_GE(bloques, 2);
+    EXPECT_EQ(contenido(pdf).substr(0, 5), "%PDF-");
+  }
+  struct Caso {
+    const char* nombre;
+    os::FaultyFileSystem::Op op;
+    int enesima;
+    int error;
+    const char* causa;
+  };
+  for (const Caso& c : {Caso{"a write amid the job", os::FaultyFileSystem::Op::Write, 1, ENOSPC, "no queda espacio en el disco"},
+                        Caso{"the last write", os::FaultyFileSystem::Op::Write, bloques, ENOSPC, "no queda espacio en el disco"},
+                        Caso{"the sync", os::FaultyFileSystem::Op::Sync, 1, EIO, "el disco ha fallado"}}) {
+    SCOPED_TRACE(c.nombre);
+    std::ofstream(pdf, std::ios::trunc) << "anterior";
+    os::FaultyFileSystem fs;
+    os::FileSystem* antes = os::setFileSystem(&fs);
+    fs.fail(c.op, c.enesima, c.error, ".pdf.part");
+    std::string motivo;
+    EXPECT_EQ(imprimeRuido(pdf, &motivo), ResultadoImpresion::Fallido);
+    os::setFileSystem(antes);
+    EXPECT_EQ(motivo, "No se ha podido grabar el fichero " + pdf + ": " + c.causa);
+    EXPECT_TRUE(contenido(pdf) == "anterior");
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+  }
+}
+
+// With the windows: nothing goes to the trash, nothing is opened, and the
+// engine says why; a failed job asks nothing more (the dialog's question
+// follows only a job that ran).
+TEST_F(PdfFallos, InTheWindowsTheOldFileStaysOutOfTheTrash) {
+  GIMPEXPOR = dir.path();
+  const std::string form = dir.file("Form.dbf");
+  DbfTable::create(form, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 40, 0}});
+  {
+    DbfTable t(form);
+    for (int i = 1; i <= 10; ++i) {
+      t.APPEND();
+      t.FIELDPUT(1, Value(1));
+      t.FIELDPUT(3, Value("Línea " + std::to_string(i)));
+    }
+    t.CLOSE();
+  }
+  struct Ui : ui::ScriptedUi {
+    std::vector<std::string> papelera, abiertos;
+    bool moveToTrash(const std::string& p) override {
+      papelera.push_back(p);
+      return true;
+    }
+    bool openDocument(const std::string& p) override {
+      abiertos.push_back(p);
+      return true;
+    }
+  } ui;
+  struct Dialogo : DialogoImpresion {
+    AjustesImpresion a;
+    ui::PrintDevice* d = nullptr;
+    const AjustesImpresion& ajustes() const override { return a; }
+    ui::Window* ventana() override { return nullptr; }
+    ui::PrintDevice* dispositivo() override { return d; }
+  } dialogo;
+  dialogo.a.CTITULOTRABAJO = "Balance";
+  SALIDAPDF salida(nullptr, [](const std::string& f) { return std::make_unique<gui::PdfPrintDevice>(f); });
+  dialogo.d = &salida;
+  JIMPFORM motor(nullptr, "Balance", "Balance", form, {{{20, "C", "I", ""}}});
+  const std::string pdf = dir.write("Balance.pdf", "anterior");
+
+  os::FaultyFileSystem fs;
+  os::FileSystem* antes = os::setFileSystem(&fs);
+  fs.fail(os::FaultyFileSystem::Op::Write, 1, ENOSPC, ".pdf.part");
+  ui.answerFile(pdf).answerYes();
+  EXPECT_FALSE(motor.ORDENIMPRIMIR(dialogo));
+  os::setFileSystem(antes);
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se ha podido grabar el fichero " + pdf + ": no queda espacio en el disco"));
+  EXPECT_THAT(ui.papelera, IsEmpty());
+  EXPECT_THAT(ui.abiertos, IsEmpty());
+  EXPECT_TRUE(contenido(pdf) == "anterior");
+
+  // Whole: the old file goes to the trash, then the new one takes its name.
+  ui.answerFile(pdf).answerYes();
+  EXPECT_TRUE(motor.ORDENIMPRIMIR(dialogo));
+  EXPECT_EQ(ui.papelera.size(), 1u);
+  EXPECT_EQ(ui.abiertos.size(), 1u);
+  EXPECT_EQ(contenido(pdf).substr(0, 5), "%PDF-");
+}
+
+// A folder that refuses new files names the file and the folder, not the
+// printer.
+TEST_F(PdfFallos, AFolderThatRefusesTheFileIsNamed) {
+  const std::string carpeta = dir.file("solo");
+  std::filesystem::create_directory(carpeta);
+  testtransfer::SistemaDenegado denegado(carpeta, testtransfer::SistemaDenegado::SinCrear);
+  std::string motivo;
+  EXPECT_EQ(imprime(os::join(carpeta, "x.pdf"), 1, &motivo), ResultadoImpresion::Fallido);
+  EXPECT_EQ(motivo, "No se ha podido crear el fichero " + os::join(carpeta, "x.pdf") +
+                        ": no hay permiso para escribir en la carpeta " + os::withSlash(carpeta));
+}
+
+// The developer command on a disk that fills up (a file size limit, its
+// signal ignored as a full disk gives none): exit 1 with the cause, the old
+// file kept, for the list and the text form alike.
+TEST_F(PdfFallos, TheCommandOnAFullDiskFailsAndKeepsTheOldFile) {
+#ifndef VRK_INFORME
+  GTEST_SKIP() << "sin la orden informe";
+#else
+  const std::string tabla = dir.file("Clientes.dbf");
+  DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
+  {
+    DbfTable t(tabla);
+    for (int i = 1; i <= 40; ++i) {
+      t.APPEND();
+      t.FIELDPUT(1, Value("Cliente " + std::to_string(i)));
+    }
+    t.CLOSE();
+  }
+  const std::string dic = dir.file("Listados.dbf");
+  testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre",
+                                         .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+  const std::string form = dir.file("Form.dbf");
+  DbfTable::create(form, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 20, 0}});
+  {
+    DbfTable t(form);
+    t.APPEND();
+    t.FIELDPUT(1, Value(1));
+    t.FIELDPUT(3, Value("Total"));
+    t.CLOSE();
+  }
+  const std::string pdf = dir.write("salida.pdf", "anterior");
+  for (const std::string& orden : {"lista '" + dic + "' clientes '" + tabla + "'",
+                                   "formulario '" + form + "' --diseno '20,C,I'"}) {
+    SCOPED_TRACE(orden);
+    // 8 blocks of 1,024 bytes: the scratch tables fit, a PDF with its fonts
+    // does not.
+    const std::string linea = "cd '" + dir.path() + "' && trap '' XFSZ; ulimit -f 8; QT_QPA_PLATFORM=offscreen TMPDIR='" +
+                              dir.path() + "' " VRK_INFORME " " + orden + " --pdf '" + pdf + "' > err 2>&1";
+    const int estado = std::system(("sh -c \"" + linea + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    EXPECT_THAT(contenido(dir.file("err")),
+                HasSubstr("No se ha podido grabar el fichero " + pdf + ": no queda espacio en el disco"));
+    EXPECT_TRUE(contenido(pdf) == "anterior");
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+  }
+#endif
+}
+
+// Run only as the child of the test below: holds a ".pdf.part" as a live
+// job does, then is killed while holding another.
+TEST(PdfSobrantes, DISABLED_Hijo) {
+  const char* ruta = std::getenv("VRK_PDF_HIJO");
+  ASSERT_NE(ruta, nullptr);
+  struct Muere : PropietarioImpresion {
+    int pagina = 0;
+    Array ordenesPagina(const std::string&) override {
+      if (++pagina == 3) raise(SIGKILL);
+      return Array{Array{1, "Página", 1, 1, 10, 2, Value()}};
+    }
+  } muere;
+  gui::PdfPrintDevice dispositivo(ruta);
+  JIMPRIME j(muere, "Matado", dispositivo, fuenteDemostracion(), 60, 80);
+  j.START();
+}
+
+// A killed job's ".pdf.part" goes when the next job starts in its folder;
+// one a live job holds stays.
+TEST(PdfSobrantes, TheNextJobRemovesWhatKilledJobsLeft) {
+  testsupport::TempDir dir;
+  const std::string matado = dir.file("matado.pdf");
+  const std::string orden = "VRK_PDF_HIJO='" + matado + "' QT_QPA_PLATFORM=offscreen /proc/" +
+                            std::to_string(getpid()) +
+                            "/exe --gtest_also_run_disabled_tests --gtest_filter=PdfSobrantes.DISABLED_Hijo"
+                            " > /dev/null 2>&1";
+  EXPECT_NE(std::system(orden.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::exists(matado + ".part"));
+  EXPECT_FALSE(std::filesystem::exists(matado));
+
+  // A live job's: held with the lock a job keeps.
+  const std::string vivo = dir.write("vivo.pdf.part", "en curso");
+  os::OpenOptions o;
+  o.write = true;
+  o.lock = os::LockMode::Write;
+  os::File bloqueo(vivo, o);
+
+  Paginas una(1);
+  gui::PdfPrintDevice dispositivo(dir.file("siguiente.pdf"));
+  JIMPRIME j(una, "Siguiente", dispositivo, fuenteDemostracion(), 60, 80);
+  EXPECT_EQ(j.START(), ResultadoImpresion::Impreso);
+  EXPECT_FALSE(std::filesystem::exists(matado + ".part"));
+  EXPECT_TRUE(std::filesystem::exists(vivo));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("siguiente.pdf")));
+}
+
+}  // namespace
