@@ -1,5 +1,6 @@
 #include "grid/windows/EditoresGrid.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -66,6 +67,26 @@ void MDPROPSLE::teclea(char32_t c) {
   e.tipo = EventoEdicion::Tipo::Caracter;
   e.car = c;
   if (!despacha(e)) insert(QString::fromUcs4(&c, 1));
+}
+
+void MDPROPSLE::aplicaSeleccionDelFoco() { QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); }
+
+void MDPROPSLE::tecleaAlAbrir(char32_t c) {
+  // Otherwise the selection made for the focus would fall on the typed
+  // character and the next key would replace it.
+  aplicaSeleccionDelFoco();
+  teclea(c);
+  tecleadoSinFoco_ = !hasFocus();
+}
+
+void MDPROPSLE::focusInEvent(QFocusEvent* ev) {
+  KESTRALSLE::focusInEvent(ev);
+  if (!tecleadoSinFoco_) return;
+  // The focus came after the typed character: it keeps its place.
+  tecleadoSinFoco_ = false;
+  aplicaSeleccionDelFoco();
+  deselect();
+  end(false);
 }
 
 bool MDPROPSLE::event(QEvent* ev) {

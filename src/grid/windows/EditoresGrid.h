@@ -22,16 +22,24 @@ class MDPROPSLE : public KESTRALSLE {
   void SETLOCK() { SIBLOQUEO = true; }
   // Selects the whole text and types c into it through the edit's model.
   void teclea(char32_t c);
+  // The character that opened the edit, once the edit has the focus: it
+  // replaces the text and stays, whenever the focus selection of the
+  // masked edit (queued on focus) comes.
+  void tecleaAlAbrir(char32_t c);
 
   bool SIFOCOPERDIDO = false;
   bool SIBLOQUEO = false;
 
  protected:
   bool event(QEvent* ev) override;
+  void focusInEvent(QFocusEvent* ev) override;
   void focusOutEvent(QFocusEvent* ev) override;
 
  private:
+  // The focus selection runs now, before what comes after it.
+  void aplicaSeleccionDelFoco();
   QPointer<JGRIDE> grid_;
+  bool tecleadoSinFoco_ = false;
 };
 
 class MDPROPCB : public QComboBox {

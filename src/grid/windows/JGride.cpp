@@ -299,7 +299,7 @@ void JGRIDE::abreEditor(const EDITORCELDA& e) {
     editor_ = sle;
     sle->show();
     sle->setFocus(Qt::OtherFocusReason);
-    if (e.tecla >= 32) sle->teclea(static_cast<char32_t>(e.tecla));
+    if (e.tecla >= 32) sle->tecleaAlAbrir(static_cast<char32_t>(e.tecla));
   } else {
     auto* cb = new MDPROPCB(this);
     pares_ = e.pares;

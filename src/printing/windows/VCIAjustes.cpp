@@ -88,6 +88,12 @@ void VCIAJUSTES::ESCRIBELV(std::size_t seleccionada, bool posiciones, bool fuent
     for (std::size_t n = 1; n <= filas; ++n) lista->NUEVOREGISTRO(fila(n), Value(n == seleccionada));
     if (seleccionada >= 1 && seleccionada <= filas)
       lista->setCurrentItem(lista->topLevelItem(static_cast<int>(seleccionada) - 1));
+    // Every text whole: a column grows to its widest text, heading included.
+    for (int c = 0; c < lista->columnCount(); ++c) {
+      const int dado = lista->columnWidth(c);
+      lista->resizeColumnToContents(c);
+      if (lista->columnWidth(c) < dado) lista->setColumnWidth(c, dado);
+    }
   };
   if (posiciones)
     llena(lvPosicion_, columnasListaPosiciones(), kNumPosiciones,

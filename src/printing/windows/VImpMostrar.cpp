@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Mensajes.h"
 #include "grid/EspecificacionCelda.h"
+#include "grid/TeclasGrid.h"
 #include "grid/windows/JGride.h"
 
 VIMPMOSTRAR::VIMPMOSTRAR(ui::Window* owner, DataServer* tabla) : JDLV(owner, tabla, CAPACIDADESDLV{}) {
@@ -58,4 +59,15 @@ void VIMPMOSTRAR::GRIDPONVALOR(const std::string& grid, long recno, const std::s
     break;
   }
   JDLV::GRIDPONVALOR(grid, recno, campo, Value(texto));
+}
+
+bool VIMPMOSTRAR::GRIDTECLACONTROL(const std::string& grid, int tecla) {
+  if (!vistaTexto() || tecla != VK_RETURN) return JDLV::GRIDTECLACONTROL(grid, tecla);
+  DLV()->modelo().VSCROLL(1, 0);
+  return true;
+}
+
+bool VIMPMOSTRAR::GRIDDOBLECLICK(const std::string& grid) {
+  if (!vistaTexto()) return JDLV::GRIDDOBLECLICK(grid);
+  return true;
 }

@@ -25,6 +25,11 @@ class VIMPMOSTRAR : public JDLV {
   // is refused with a message and keeps its value.
   void GRIDPONVALOR(const std::string& grid, long recno, const std::string& campo, const Value& valor) override;
 
+  // The text view only shows: Enter goes down a line and a double click
+  // does nothing; only "Imprimir" prints.
+  bool GRIDTECLACONTROL(const std::string& grid, int tecla) override;
+  bool GRIDDOBLECLICK(const std::string& grid) override;
+
   bool vistaTexto() const { return columnas_.empty(); }
 
  private:

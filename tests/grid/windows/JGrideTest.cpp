@@ -13,7 +13,9 @@
 #include <cmath>
 
 #include "core/Globals.h"
+#include "core/FieldSpec.h"
 #include "core/JTabla.h"
+#include "grid/EspecificacionCelda.h"
 #include "grid/windows/EditoresGrid.h"
 #include "grid/windows/JGride.h"
 #include "platform/gui/Snapshot.h"
@@ -293,6 +295,25 @@ TEST_F(JGrideTest, EnterAndTypingOpenTheMaskedEditAndEnterKeepsTheValue) {
   EXPECT_EQ(propietario.llamadas.at(0).substr(0, 23), "GRIDPONVALOR 2 NOMBRE 7");
   EXPECT_EQ(m.COLUMNAACTIVA, 2) << "Enter goes to the next cell";
   EXPECT_TRUE(g.hasFocus());
+}
+
+// The character that opens the edit replaces the text and stays, with the
+// window's events run between the keys as between a user's keystrokes.
+TEST_F(JGrideTest, TheFirstTypedCharacterIsKept) {
+  // A field of text, whose masked edit selects its text on the focus.
+  defs[0].EDICIONVARIOS = especificacionCelda(std::make_shared<FIELDSPEC>("NOMBRE", 'C', 10, 0));
+  JGRIDE& g = monta();
+  QTest::keyClick(&g, Qt::Key_Down);
+  QTest::keyClick(&g, 'A');
+  QApplication::processEvents();
+  auto* sle = qobject_cast<MDPROPSLE*>(g.editorCelda());
+  ASSERT_NE(sle, nullptr);
+  QTest::keyClicks(sle, "BC");
+  EXPECT_EQ(sle->text().trimmed(), QStringLiteral("ABC"));
+  QTest::keyClick(sle, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_FALSE(propietario.llamadas.empty());
+  EXPECT_EQ(propietario.llamadas.at(0).substr(0, 25), "GRIDPONVALOR 2 NOMBRE ABC");
 }
 
 TEST_F(JGrideTest, EscDiscardsAndStillMovesLosingTheFocusDiscardsWithoutAMove) {

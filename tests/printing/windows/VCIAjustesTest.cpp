@@ -3,7 +3,10 @@
 // cancelled and accepted, the default buttons and "Guardar".
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QToolButton>
 #include <fstream>
 #include <iterator>
@@ -54,6 +57,26 @@ TEST_F(VCIAjustesTest, ListsWithNoFile) {
   EXPECT_EQ(p->LVPOSICION()->UNSELECCIONADO(), 0);
   EXPECT_EQ(p->LVPOSICION()->anchoColumna(1), 11);
   EXPECT_EQ(p->LVTIPOLETRA()->anchoColumna(2), 18);
+}
+
+// No caption is cut: "Times Roman 12 pts" and "Times Roman 18 pts" read
+// apart, "Al principio" whole, every heading whole.
+TEST_F(VCIAjustesTest, EveryTextOfTheListsFitsItsColumn) {
+  auto d = dialogo();
+  d->show();
+  QApplication::processEvents();
+  for (JLISTVIEW* lista : {d->OAJUSTES()->LVPOSICION(), d->OAJUSTES()->LVTIPOLETRA()}) {
+    const int margen = 2 * (lista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lista) + 1);
+    for (int c = 0; c < lista->columnCount(); ++c) {
+      EXPECT_GE(lista->header()->sectionSize(c), lista->header()->sectionSizeHint(c))
+          << lista->headerItem()->text(c).toStdString();
+      for (int f = 0; f < lista->topLevelItemCount(); ++f) {
+        const QString texto = lista->topLevelItem(f)->text(c);
+        EXPECT_GE(lista->columnWidth(c), lista->fontMetrics().horizontalAdvance(texto) + margen) << texto.toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(gui::renderToPng(d->OAJUSTES(), gui::snapshotPath("ajustes-impresion")));
 }
 
 TEST_F(VCIAjustesTest, SavedFileIsLoadedForEachJob) {

@@ -105,13 +105,15 @@ class VImpMostrarTest : public ::testing::Test {
     return s;
   }
   // Types `texto` into cell (row 1, column) of the preview's grid and ends
-  // the edit with Return.
+  // the edit with Return. The window's events run between the keys, as
+  // between a user's keystrokes.
   static void escribe(VIMPMOSTRAR* v, int columna, const std::string& texto) {
     JGRIDE* g = v->DLV();
     g->setFocus();
     g->modelo().COLUMNAACTIVA = columna;
     g->modelo().REFRESH(3);
     QTest::keyClick(g, texto[0]);
+    QApplication::processEvents();
     auto* sle = qobject_cast<MDPROPSLE*>(g->editorCelda());
     ASSERT_NE(sle, nullptr) << "no editor on column " << columna;
     QTest::keyClicks(sle, QString::fromStdString(texto.substr(1)));
@@ -171,12 +173,14 @@ TEST_F(VImpMostrarTest, CorrectionsGoToTheTableExceptWhereTheyWouldLie) {
     escribe(v, 3, "doce");
     escribe(v, 3, "1234,5");
     escribe(v, 1, "Otra fila");
+    escribe(v, 4, "ABC");
   }});
   m.ORDENPANTALLA(dialogo);
   EXPECT_THAT(pantalla.texts(ui::MessageKind::Error), ElementsAre("El valor ha de ser un número"));
   EXPECT_EQ(celda(m.ficheroDatos(), 1, 2), importeAntes);
   EXPECT_EQ(AllTrim(celda(m.ficheroDatos(), 1, 3)), "1.234,50") << "as the run formats the column";
   EXPECT_EQ(RTrim(celda(m.ficheroDatos(), 1, 1)), "Otra fila");
+  EXPECT_EQ(RTrim(celda(m.ficheroDatos(), 1, 4)), "ABC") << "the first typed character is kept";
   EXPECT_EQ(AllTrim(celda(m.ficheroDatos(), 2, 3)), "2,00");
 }
 
@@ -253,8 +257,16 @@ TEST_F(VImpMostrarTest, TheTextViewIsReadOnly) {
     QTest::keyClick(v->DLV(), Qt::Key_X);
     QTest::keyClick(v->DLV(), Qt::Key_Return);
     EXPECT_EQ(v->DLV()->editorCelda(), nullptr);
+    // Enter goes down a line and a double click does nothing: only
+    // "Imprimir" prints.
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(g.FILAACTUAL, 2);
+    v->GRIDDOBLECLICK("DLV");
+    EXPECT_TRUE(v->isVisible());
+    v->COMANDO(3);
   }});
   dialogosImpresion().muestraTabla(nullptr, "Factura", tabla, {});
+  EXPECT_FALSE(GR_CONDATOS());
   tabla.CLOSE();
   EXPECT_EQ(bytes(fichero), antes) << "the caller's file is never written";
 }
