@@ -3,17 +3,20 @@
 // where a bookkeeper expects them, the page list, and a picture of page 1
 // of each for the developer.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/gui/PrintDevices.h"
 #include "platform/runtime/Text.h"
 #include "printing/AjustesImpresion.h"
+#include "core/JServer.h"
 #include "printing/ImpresoraPaginas.h"
+#include "printing/JImpReportPrinter.h"
 #include "platform/dbf/DbfTable.h"
 #include "support/DiccionarioInforme.h"
 #include "support/TempDir.h"
@@ -226,6 +229,55 @@ TEST_F(InformePdf, ATextFormWithItsAmountsInDigitColumns) {
   EXPECT_NEAR(a->xMax, b->xMax, 0.5);
   EXPECT_NEAR(a->xMax, c->xMax, 0.5);
   EXPECT_NE(busca(v, 1, "Ventas"), nullptr);
+}
+
+// A wider face for "Texto" than the default (DejaVu Sans 10, A4 portrait):
+// four columns of 25 characters fit the page in the default font, not in
+// that one, which is refused rather than printed with its right columns cut.
+TEST_F(InformePdf, AReportWiderThanThePageIsRefusedNotCut) {
+  const std::string datos = dir.file("Datos.dbf");
+  std::vector<COLUMNAINFORME> columnas;
+  {
+    std::vector<FieldDef> campos;
+    for (int i = 1; i <= 4; ++i) campos.push_back({"C" + std::to_string(i), 'C', 25, 0});
+    DbfTable::create(datos, campos);
+    DbfTable t(datos);
+    t.APPEND();
+    for (int i = 1; i <= 4; ++i) {
+      t.FIELDPUT(i, Value("Columna " + std::to_string(i)));
+      COLUMNAINFORME c;
+      c.cabecera = "Cabecera " + std::to_string(i);
+      c.tipo = "C";
+      c.ancho = 25;
+      c.alineacion = "I";
+      columnas.push_back(c);
+    }
+    t.CLOSE();
+  }
+  struct Caso {
+    const char* nombre;
+    std::optional<FUENTEIMPRESION> texto;
+    ResultadoImpresion resultado;
+  };
+  for (const Caso& c : {Caso{"por defecto", std::nullopt, ResultadoImpresion::Impreso},
+                        Caso{"DejaVu Sans 10", FUENTEIMPRESION::deCara("DejaVu Sans", 10), ResultadoImpresion::NadaImpreso}}) {
+    SCOPED_TRACE(c.nombre);
+    AjustesImpresion ajustes;
+    if (c.texto) ajustes.AFONTSACT.at(2) = *c.texto;
+    const std::string pdf = dir.file(std::string(c.nombre) + ".pdf");
+    gui::PdfPrintDevice dispositivo(pdf);
+    JSERVER tabla(datos);
+    JIMPREPORTPRINTER p(ajustes, dispositivo, columnas, {{"RG", 1}}, tabla, true, false);
+    EXPECT_EQ(p.START(), c.resultado);
+    tabla.CLOSE();
+    if (c.resultado == ResultadoImpresion::Impreso) {
+      EXPECT_TRUE(p.rechazo().empty());
+      EXPECT_NE(busca(palabras(pdf), 1, "Cabecera"), nullptr);
+      continue;
+    }
+    EXPECT_THAT(p.rechazo(), ::testing::HasSubstr("El informe no cabe en el ancho de la hoja"));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+  }
 }
 
 }  // namespace
