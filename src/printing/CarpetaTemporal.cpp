@@ -14,11 +14,7 @@ namespace {
 // The lock of a run's folder, taken without waiting; throws Error (OSCODE
 // 32 while its run lives, 2 when the folder has none).
 os::File bloquea(const std::string& fichero, bool crea) {
-  os::OpenOptions o;
-  o.write = true;
-  o.create = crea;
-  o.lock = os::LockMode::Write;
-  return os::File(fichero, o, "INFORME");
+  return os::File(fichero, os::OpenOptions{true, os::LockMode::Write, crea}, "INFORME");
 }
 
 void barreSobrantes(const std::string& base) {

@@ -92,12 +92,7 @@ class PdfFileWriter : public QIODevice {
     // our lock: only a lock on the file the name still designates counts.
     for (int intento = 0; intento < 20; ++intento) {
       try {
-        os::OpenOptions o;
-        o.write = true;
-        o.create = true;
-        o.truncate = true;
-        o.lock = os::LockMode::Write;
-        os::File f(path_, o, "PDF");
+        os::File f(path_, os::OpenOptions{true, os::LockMode::Write, true, true}, "PDF");
         if (designa(f)) {
           file_ = std::move(f);
           return QIODevice::open(QIODevice::WriteOnly);
@@ -317,10 +312,7 @@ void sweepLeftovers(const std::string& folder, const std::string& own) {
     const std::string path = os::join(folder, e.name);
     if (e.isDirectory || path == own) continue;
     try {
-      os::OpenOptions o;
-      o.write = true;
-      o.lock = os::LockMode::Write;
-      os::File f(path, o, "PDF");
+      os::File f(path, os::OpenOptions{true, os::LockMode::Write}, "PDF");
       os::removeFile(path);
     } catch (const Error&) {
       // Held by a live job, or gone meanwhile.

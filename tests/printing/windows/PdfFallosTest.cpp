@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "printing/BmpPrueba.h"
 #include "core/Globals.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/gui/PrintDevices.h"
@@ -63,26 +64,14 @@ class Paginas : public PropietarioImpresion {
 class Ruido : public PropietarioImpresion {
  public:
   explicit Ruido(const std::string& carpeta) : bmp_(os::join(carpeta, "ruido.bmp")) {
-    const int lado = 256, fila = lado * 3;
-    std::string b(54 + fila * lado, '\0');
-    auto pon32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    pon32(2, static_cast<std::uint32_t>(b.size()));
-    pon32(10, 54);
-    pon32(14, 40);
-    pon32(18, lado);
-    pon32(22, lado);
-    b[26] = 1;
-    b[28] = 24;
+    bmpprueba::Bmp b;
+    b.ancho = b.alto = 256;
     std::uint32_t x = 12345;
-    for (std::size_t i = 54; i < b.size(); ++i) {
+    for (int i = 0; i < b.ancho * b.alto; ++i) {
       x = x * 1103515245u + 12345u;
-      b[i] = static_cast<char>(x >> 24);
+      b.pixeles.push_back(x >> 8);
     }
-    std::ofstream(bmp_, std::ios::binary) << b;
+    std::ofstream(bmp_, std::ios::binary) << bmpprueba::escribe(b);
   }
   void carga(JIMPRIME& j) { grafico_ = j.LEEGRAFICO(bmp_); }
   Array ordenesPagina(const std::string&) override {
