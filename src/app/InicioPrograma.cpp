@@ -16,6 +16,16 @@
 #include "printing/windows/DialogosImpresion.h"
 #include "transfer/Arranque.h"
 
+// Sanitizer builds: memory that system libraries keep until the end (the
+// desktop bus of a windowed run) is not reported as a leak, nor listed at
+// the end of a clean run; ours still is.
+extern "C" const char* __lsan_default_suppressions() {
+  return
+#include "app/FugasSistema.inc"
+      ;
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 bool cargaTraduccionesQt(QCoreApplication& app, std::vector<std::unique_ptr<QTranslator>>& en) {
   auto t = std::make_unique<QTranslator>();
   // The program speaks Spanish whatever the desktop's language is.
