@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -54,14 +53,12 @@ class TeclasDatos : public QObject {
 PAGINAPARGEN::PAGINAPARGEN(QWidget* parent, const gui::DialogResource& recurso, const gui::Operations& operaciones)
     : QWidget(parent) {
   built_ = gui::buildDialog(this, recurso, operaciones);
-  // Static texts wrap as the dialog resources' do; group boxes lie under
-  // the boxes they frame.
+  // Static texts wrap as the dialog resources' do.
   for (auto* l : findChildren<QLabel*>()) {
     l->setWordWrap(true);
     if (l->height() > 2 * l->fontMetrics().height())
       l->setAlignment((l->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
   }
-  for (auto* g : findChildren<QGroupBox*>()) g->lower();
 }
 
 void PAGINAPARGEN::TECLADODATOS() {

@@ -96,8 +96,6 @@ VPARGENVIDEO::VPARGENVIDEO(QWidget* parent, FORMPARGENVIDEO& formulario, ui::Win
            "FIXEDTEXT9", "FIXEDTEXT10", "FIXEDTEXT11", "SIICOCONF"});
   grupoColor1("GROUPBOX1", true);
   if (QWidget* w = control("EJEMPLOLINEANORMAL")) w->setFont(gui::makeFont("MS Sans Serif", 8));
-  // The header sample lies on its frame sample.
-  if (QWidget* w = control("EJEMPLOCABECERA")) w->raise();
   for (const char* n : {"CFONDOGENERAL", "CFONDOPUNTEADOS"})
     if (auto* b = qobject_cast<QPushButton*>(control(n))) {
       b->setText(QString());

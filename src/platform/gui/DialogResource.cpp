@@ -38,6 +38,7 @@ QWidget* BuiltDialog::replace(int id, QWidget* w) {
   if (w->focusPolicy() & Qt::TabFocus) QWidget::setTabOrder(old, w);
   w->setVisible(!old->isHidden());
   w->setEnabled(old->isEnabled());
+  w->stackUnder(old);  // the old one's place among overlapping controls
   for (auto& [name, widget] : byName_)
     if (widget == old) widget = w;
   it->second = w;
@@ -116,6 +117,18 @@ QWidget* makeControl(QWidget* host, const ControlDef& c, const Operations& ops) 
   return new QWidget(host);
 }
 
+bool encloses(const ControlDef& outer, const ControlDef& inner) {
+  return &outer != &inner && outer.x <= inner.x && outer.y <= inner.y &&
+         outer.x + outer.width >= inner.x + inner.width && outer.y + outer.height >= inner.y + inner.height;
+}
+
+// A group box, or a static text drawn round other controls.
+bool isFrame(const ControlDef& c, const std::vector<ControlDef>& all) {
+  if (c.kind == ControlKind::GroupBox) return true;
+  return c.kind == ControlKind::FixedText &&
+         std::any_of(all.begin(), all.end(), [&](const ControlDef& other) { return encloses(c, other); });
+}
+
 class ClassicKeys final : public QObject {
  public:
   using QObject::QObject;
@@ -188,6 +201,15 @@ BuiltDialog buildDialog(QWidget* host, const DialogResource& res, const Operatio
       previous = w;
     }
   }
+  // Widgets stack in the order they are made, by id; a frame made after the
+  // controls it surrounds would lie over them and take their clicks. Frames
+  // go under every control, the larger of two nested ones lower.
+  std::vector<const ControlDef*> frames;
+  for (const ControlDef* c : order)
+    if (isFrame(*c, res.controls)) frames.push_back(c);
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](auto* a, auto* b) { return a->width * a->height < b->width * b->height; });
+  for (const ControlDef* f : frames) built.byId_[f->id]->lower();
   return built;
 }
 

@@ -2,7 +2,9 @@
 // A window's controls declared as a table, as the dialog resources list them,
 // and the builder that turns the table into Qt widgets on a host widget.
 // Places and sizes are dialog units of the resource's font. The tab order
-// follows the ids. A push button whose name is a key of the operations map
+// follows the ids; frames (group boxes, and static texts drawn round other
+// controls) lie under every control whatever their ids, so clicks reach
+// what they frame. A push button whose name is a key of the operations map
 // calls that operation when clicked; the map is read once, while building,
 // and a name that matches no control is refused (std::invalid_argument).
 // The built widgets belong to the host (Qt parent ownership).
@@ -38,8 +40,8 @@ class BuiltDialog {
   const DialogUnits& units() const { return units_; }
   // Every control by id, in id order.
   const std::map<int, QWidget*>& ids() const { return byId_; }
-  // Puts w in the place of control id: its geometry, name, tab position and
-  // visibility; the old widget is deleted. Answers w (null when no such id).
+  // Puts w in the place of control id: its geometry, name, tab position,
+  // stacking and visibility; the old widget is deleted. Answers w (null when no such id).
   QWidget* replace(int id, QWidget* w);
 
  private:

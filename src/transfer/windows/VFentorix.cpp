@@ -95,8 +95,6 @@ void VFENTORIX::INIT() {
     p.setColor(QPalette::WindowText, gui::standardColour(gui::StandardColour::Blue));
     p.setColor(QPalette::Text, gui::standardColour(gui::StandardColour::Blue));
     g->setPalette(p);
-    // Frames under the controls they surround, so that clicks reach them.
-    g->lower();
   }
 
   gui::useClassicKeys(this, true);

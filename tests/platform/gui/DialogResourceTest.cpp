@@ -121,6 +121,39 @@ TEST_F(DialogResourceTest, WithoutClassicKeysReturnPressesTheDefaultButton) {
   EXPECT_EQ(accepted, 1);
 }
 
+// Widgets stack by id, so a frame made after the controls it surrounds
+// lay over them and took their clicks: frames go under every control, the
+// larger of two nested frames lower, and a control put in another's place
+// keeps that place in the stack.
+TEST(DialogResource, FramesLieUnderTheControlsTheySurroundWhateverTheirIds) {
+  QDialog d;
+  auto built = gui::buildDialog(
+      &d, {"vMarcos", "Marcos", "MS Shell Dlg", 8, 200, 100,
+           {
+               {100, ControlKind::CheckBox, "UNO", "Uno", 20, 20, 60, 12, gui::NoSetting},
+               {101, ControlKind::PushButton, "DOS", "Dos", 20, 40, 60, 14, gui::NoSetting},
+               {102, ControlKind::FixedText, "RECUADRO", "", 100, 20, 80, 30, gui::StaticEdge},
+               {103, ControlKind::FixedText, "MUESTRA", "Muestra", 105, 25, 70, 20, gui::NoSetting},
+               {104, ControlKind::GroupBox, "DENTRO", "Dentro", 15, 30, 70, 30, gui::NoSetting},
+               {105, ControlKind::GroupBox, "FUERA", "Fuera", 5, 5, 190, 90, gui::NoSetting},
+               {106, ControlKind::Custom, "LISTA", "", 20, 65, 60, 20, gui::NoSetting},
+           }});
+  built.replace(106, new QLineEdit(&d));
+  const auto stack = [&d] {
+    QStringList names;
+    for (QObject* o : d.children())
+      if (auto* w = qobject_cast<QWidget*>(o)) names << w->objectName();
+    return names;
+  };
+  EXPECT_EQ(stack(), (QStringList{"FUERA", "RECUADRO", "DENTRO", "UNO", "DOS", "MUESTRA", "LISTA"}));
+  d.show();
+  for (const char* name : {"UNO", "DOS", "MUESTRA", "LISTA"}) {
+    QWidget* w = built.byName(name);
+    QWidget* hit = d.childAt(w->geometry().center());
+    EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << name;
+  }
+}
+
 TEST(WidgetControl, SelectsTheWholeTextOfAnEdit) {
   QLineEdit edit("430000");
   gui::WidgetControl c(&edit);

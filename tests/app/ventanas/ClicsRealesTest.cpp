@@ -1,0 +1,123 @@
+// Real clicks through the window system on a control inside a group box of
+// each dialog where a group box with a later id lay on top and took the
+// click. Runs on an X display (CTest gives it a virtual one); elsewhere it
+// is skipped.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+#include "admin/windows/VImporta.h"
+#include "app/ventanas/EntornoVentanas.h"
+#include "filecontrol/windows/VControlFicheros.h"
+#include "printing/windows/VCIAjustes.h"
+#include "printing/windows/VCIPosicion.h"
+#include "printing/windows/VJImpQueImprimir.h"
+
+#ifdef VRK_CLIC_X
+#include "x11/ClicX.h"
+#endif
+
+namespace {
+
+class ClicsReales : public testventanas::EntornoVentanas {
+ protected:
+  void SetUp() override {
+#ifdef VRK_CLIC_X
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
+#endif
+    GTEST_SKIP() << "sin pantalla X: los clics de verdad se prueban en la pantalla virtual de CTest";
+  }
+
+  // Clicks `control` at `punto` (its own coordinates; its centre by
+  // default) through the X server and waits, a few seconds at most, for
+  // `respondio`.
+  static bool clic(QWidget* control, const std::function<bool()>& respondio, std::optional<QPoint> punto = {}) {
+#ifdef VRK_CLIC_X
+    QWidget* ventana = control->window();
+    ventana->raise();
+    if (!QTest::qWaitForWindowExposed(ventana)) return false;
+    const QPoint p = control->mapToGlobal(punto.value_or(control->rect().center()));
+    return clicEnPantalla(p.x(), p.y()) && QTest::qWaitFor(respondio, 3000);
+#else
+    (void)control;
+    (void)respondio;
+    (void)punto;
+    return false;
+#endif
+  }
+  // A button's click, whatever its own handler does next.
+  static bool pulsa(QAbstractButton* boton) {
+    bool pulsado = false;
+    const auto c = QObject::connect(boton, &QAbstractButton::clicked, [&pulsado] { pulsado = true; });
+    const bool hecho = clic(boton, [&pulsado] { return pulsado; });
+    QObject::disconnect(c);
+    return hecho;
+  }
+};
+
+TEST_F(ClicsReales, UnControlDentroDeUnMarcoRecibeElClic) {
+  int clics = 0;
+  // The configuration import: "Otra empresa" (its chooser is cancelled).
+  {
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* boton = d->findChild<QPushButton*>(QStringLiteral("EMPRESA"));
+      ASSERT_NE(boton, nullptr);
+      EXPECT_TRUE(pulsa(boton)) << "Otra empresa";
+      ++clics;
+    }});
+    IMPORTACONFIGURACION(nullptr, "tipos de IVA", 8, "S");
+  }
+  // The file control's options: a table's check box.
+  {
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* caja = d->findChild<QCheckBox*>(QStringLiteral("CUENTAS"));
+      ASSERT_NE(caja, nullptr);
+      const bool antes = caja->isChecked();
+      // A check box takes clicks on its box and its text, not on the blank
+      // rest of its width.
+      QStyleOptionButton opcion;
+      opcion.initFrom(caja);
+      opcion.text = caja->text();
+      const QRect sensible = caja->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opcion, caja);
+      EXPECT_TRUE(clic(caja, [&] { return caja->isChecked() != antes; }, sensible.center())) << "Cuentas";
+      ++clics;
+    }});
+    pideOpcionesControl(nullptr);
+  }
+  // The column chooser's "Suma", then, from the print control dialog's
+  // settings, the position editor's "Fila".
+  abreInforme({[&](QDialog* d) {
+                 auto* boton = d->findChild<QPushButton*>(QStringLiteral("SUMA"));
+                 ASSERT_NE(boton, nullptr);
+                 EXPECT_TRUE(pulsa(boton)) << "Suma";
+                 ++clics;
+                 if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+               },
+               [&](QDialog* d) {
+                 if (auto* ajustes = d->findChild<VCIAJUSTES*>()) {
+                   ajustes->LVPOSICION()->SELECCIONA(5);
+                   ajustes->controles().get<QPushButton>("POSICION")->click();
+                 }
+               },
+               [&](QDialog* d) {
+                 auto* editor = dynamic_cast<VCIPOSICION*>(d);
+                 ASSERT_NE(editor, nullptr);
+                 editor->MARGEN()->setFocus();
+                 EXPECT_TRUE(clic(editor->FILA(), [&] { return editor->focusWidget() == editor->FILA(); })) << "Fila";
+                 ++clics;
+               }});
+  EXPECT_EQ(clics, 4);
+}
+
+}  // namespace
