@@ -1,0 +1,144 @@
+# What makes a first build with the sanitizers fit a small CI machine, applied
+# to every target once all are declared (vrk_fast_build() at the end of the
+# top-level CMakeLists), so a new folder or program gets it without a word:
+#
+# - Unity builds (-DVRK_UNITY=ON): a target's sources are compiled in batches of
+#   VRK_UNITY_BATCH files, one compiler run per batch. The files of a batch
+#   share one translation unit, so two .cpp files of one target must not
+#   define the same name at file scope (in an anonymous namespace or
+#   `static`); the build fails where they meet. A source that cannot share
+#   (it defines macros for the files after it, say) is set apart with
+#   set_source_files_properties(F PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+# - Precompiled headers: the standard library's, Qt's and GoogleTest's
+#   headers are compiled once per set of compile flags, in a small target of
+#   their own (vrk_pch_*), and every target with the same flags reuses it.
+# - AUTOMOC only where Qt is linked.
+#
+# -DVRK_PCH=OFF compiles each file with only the headers it includes (which
+# shows an #include a file lacks).
+
+option(VRK_UNITY "Compile each target's sources in batches (unity build)" OFF)
+set(VRK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(vrk_pch_default ON)
+else()
+  # Clang refuses a precompiled header made with other macro definitions
+  # instead of reading the headers again, as GCC does.
+  set(vrk_pch_default OFF)
+endif()
+option(VRK_PCH "Precompile the standard library's, Qt's and GoogleTest's headers" ${vrk_pch_default})
+
+set(VRK_PCH_STD
+  <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <filesystem> <fstream> <functional> <map> <memory> <optional> <set>
+  <sstream> <string> <string_view> <utility> <vector>)
+set(VRK_PCH_QT
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QKeyEvent> <QLabel>
+  <QLineEdit> <QPainter> <QPlainTextEdit> <QPointer> <QPushButton> <QString>
+  <QTimer> <QToolButton> <QWidget>)
+set(VRK_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# The names of Qt and GoogleTest that `target` links, itself or through the
+# project's libraries it links, in the variable `out`.
+function(vrk_linked_kinds target out)
+  set(kinds "")
+  set(todo ${target})
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t MATCHES "^Qt6::(Core|Gui|Widgets|PrintSupport)$")
+      list(APPEND kinds qt)
+    elseif(t STREQUAL "Qt6::Test")
+      list(APPEND kinds qttest)
+    elseif(t MATCHES "^GTest::")
+      list(APPEND kinds gtest)
+    elseif(TARGET ${t})
+      get_target_property(imported ${t} IMPORTED)
+      if(NOT imported)
+        get_target_property(type ${t} TYPE)
+        set(links "")
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+          get_target_property(links ${t} LINK_LIBRARIES)
+        endif()
+        get_target_property(ilinks ${t} INTERFACE_LINK_LIBRARIES)
+        foreach(l IN LISTS links ilinks)
+          if(l AND NOT l MATCHES "-NOTFOUND$" AND NOT l MATCHES "^\\$<")
+            list(APPEND todo ${l})
+          endif()
+        endforeach()
+      endif()
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES kinds)
+  list(SORT kinds)
+  set(${out} "${kinds}" PARENT_SCOPE)
+endfunction()
+
+# The target that holds the precompiled headers for one set of flags.
+function(vrk_pch_carrier kinds out)
+  set(parts std ${kinds})
+  list(JOIN parts _ suffix)
+  set(carrier vrk_pch_${suffix})
+  if(NOT TARGET ${carrier})
+    set(src ${PROJECT_BINARY_DIR}/vrk_pch/${carrier}.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled headers of ${carrier}.\n")
+    add_library(${carrier} OBJECT ${src})
+    set(headers ${VRK_PCH_STD})
+    if("qt" IN_LIST kinds)
+      target_link_libraries(${carrier} PRIVATE Qt6::Widgets Qt6::PrintSupport)
+      list(APPEND headers ${VRK_PCH_QT})
+    endif()
+    if("gtest" IN_LIST kinds)
+      target_link_libraries(${carrier} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND headers ${VRK_PCH_GTEST})
+    endif()
+    target_precompile_headers(${carrier} PRIVATE ${headers})
+  endif()
+  set(${out} ${carrier} PARENT_SCOPE)
+endfunction()
+
+function(vrk_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    vrk_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(vrk_fast_build)
+  vrk_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^vrk_pch_")
+      continue()
+    endif()
+    vrk_linked_kinds(${t} kinds)
+    set(qt OFF)
+    if("qt" IN_LIST kinds OR "qttest" IN_LIST kinds)
+      set(qt ON)
+    endif()
+    set_target_properties(${t} PROPERTIES AUTOMOC ${qt})
+    if(VRK_UNITY)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VRK_UNITY_BATCH})
+    endif()
+    # A target with flags of its own (the fuzz targets) cannot share a
+    # header compiled without them.
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_property(dir_options DIRECTORY ${dir} PROPERTY COMPILE_OPTIONS)
+    if(VRK_PCH AND "${options}" STREQUAL "${dir_options}")
+      # QtTest's headers stay out, and so do its macros, which name each test
+      # program's folders: a header compiled with other values of them is
+      # refused.
+      list(REMOVE_ITEM kinds qttest)
+      vrk_pch_carrier("${kinds}" carrier)
+      target_precompile_headers(${t} REUSE_FROM ${carrier})
+    endif()
+  endforeach()
+endfunction()
