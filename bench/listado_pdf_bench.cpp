@@ -1,14 +1,17 @@
 // The list printer over a report data table of 100,000 or 200,000 rows
-// (about 1,500 and 3,000 A4 pages), to a PDF file and to the recording
-// device, against a baseline that draws the same texts and rules at the
-// same places with QPdfWriter directly (the calls of one printed run,
-// replayed). Aim: the PDF within 1.5x of its baseline, and the same peak
-// memory for both row counts (run one size alone for its peak, e.g.
+// (about 2,300 and 4,500 A4 pages) and the text-form printer over 200,000
+// lines (about 4,300 pages), to a PDF file and to the recording device,
+// against a baseline that draws the same texts and rules at the same places
+// with QPdfWriter directly (the calls of one printed run, replayed). Aim:
+// the PDF within 1.3x of its baseline, and the same peak memory, under
+// 64 MB, for both row counts (run one size alone for its peak, e.g.
 // --benchmark_filter='Pdf/200000').
-// Qt's PDF engine compresses each page with a fresh zlib state; where glibc
-// serves it (heap top or mmap, by its dynamic thresholds) moves both runs by
-// up to 2x. Compare them under one setting too, e.g.
-//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072
+// Qt's PDF engine compresses each page through two buffers of about 16 MB;
+// where glibc serves them (heap top or mmap, by its thresholds) moves a run
+// by 3x to 8x. The printer runs its jobs under gui::PrintJobMemory, and so
+// does Baseline; BaselineGlibc replays under glibc's own dynamic thresholds,
+// which the first mallopt of a process stops for good: run it alone, as
+// --benchmark_filter=BaselineGlibc, for the figure the printer had before.
 // links: printing platform_gui core platform_dbf platform_os platform_runtime platform_ui
 
 #include <benchmark/benchmark.h>
@@ -19,6 +22,9 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +34,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/gui/PrintDevices.h"
 #include "platform/ui/RecordingPrintDevice.h"
+#include "printing/JImpForm.h"
 #include "printing/JImpReportPrinter.h"
 
 namespace {
@@ -113,7 +120,9 @@ class Grabadora : public ui::PrintDevice {
     ui::PrintFont fuente;
     ui::PrintPen pen;
   };
-  std::vector<Llamada> llamadas;
+  // In small blocks: no large block freed while recording raises glibc's
+  // dynamic thresholds before BaselineGlibc.
+  std::deque<Llamada> llamadas;
   bool open(const std::string& j) override { return d_.open(j); }
   ui::PrintSize printableArea() const override { return d_.printableArea(); }
   int logPixelsY() const override { return d_.logPixelsY(); }
@@ -122,18 +131,17 @@ class Grabadora : public ui::PrintDevice {
     d_.selectFont(f);
   }
   ui::PrintSize textExtent(const std::string& t) override { return d_.textExtent(t); }
-  bool startJob() override { return d_.startJob(); }
+  // Measures on the device without a job there: no file, and the
+  // allocator's thresholds left as they are.
+  bool startJob() override { return true; }
   void drawText(ui::PrintPoint p, const std::string& t) override { llamadas.push_back({0, p, {}, t, {}, {}}); }
   void drawLine(ui::PrintPoint a, ui::PrintPoint b, const ui::PrintPen& pen) override {
     llamadas.push_back({1, a, b, {}, {}, pen});
   }
   void drawPicture(const ui::PrintPicture&, ui::PrintPoint, int, int) override {}
   void newPage() override { llamadas.push_back({3, {}, {}, {}, {}, {}}); }
-  bool endJob() override {
-    d_.abortJob();
-    return true;
-  }
-  void abortJob() override { d_.abortJob(); }
+  bool endJob() override { return true; }
+  void abortJob() override {}
 
  private:
   ui::PrintDevice& d_;
@@ -149,29 +157,61 @@ void Pdf(benchmark::State& state) {
   state.counters["peak_MB"] = picoMb();
 }
 
-void Baseline(benchmark::State& state) {
-  aplicacion();
-  Datos d(state.range(0));
+// The recorded calls drawn straight on a QPdfWriter, with the pen changes
+// the device makes (each line's own; black again before a text).
+void replay(const std::deque<Grabadora::Llamada>& llamadas, const std::string& fichero) {
+  QPdfWriter w(QString::fromStdString(fichero));
+  w.setResolution(600);
+  w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                              QPageLayout::Millimeter));
+  QPainter p(&w);
+  const int alto = w.height();
+  bool negro = false;
+  for (const auto& l : llamadas) {
+    switch (l.tipo) {
+      case 0:
+        if (!negro) p.setPen(Qt::black);
+        negro = true;
+        p.drawText(QPoint(l.a.x, alto - l.a.y), QString::fromStdString(l.texto));
+        break;
+      case 1:
+        p.setPen(QPen(Qt::black, std::max(1, l.pen.width)));
+        negro = false;
+        p.drawLine(l.a.x, alto - l.a.y, l.b.x, alto - l.b.y);
+        break;
+      case 2: p.setFont(gui::printFont(l.fuente, 600)); break;
+      default: w.newPage();
+    }
+  }
+  p.end();
+}
+
+std::deque<Grabadora::Llamada> graba(Datos& d) {
   gui::PdfPrintDevice medida(d.carpeta + "/medida.pdf");
   Grabadora g(medida);
   imprime(d, g);
+  return g.llamadas;
+}
+
+// Under the allocator settings the printer's jobs have.
+void Baseline(benchmark::State& state) {
+  aplicacion();
+  Datos d(state.range(0));
+  const auto llamadas = graba(d);
   for (auto _ : state) {
-    QPdfWriter w(QString::fromStdString(d.carpeta + "/base.pdf"));
-    w.setResolution(600);
-    w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                QPageLayout::Millimeter));
-    QPainter p(&w);
-    const int alto = w.height();
-    for (const auto& l : g.llamadas) {
-      switch (l.tipo) {
-        case 0: p.drawText(QPoint(l.a.x, alto - l.a.y), QString::fromStdString(l.texto)); break;
-        case 1: p.setPen(QPen(Qt::black, l.pen.width)); p.drawLine(l.a.x, alto - l.a.y, l.b.x, alto - l.b.y); break;
-        case 2: p.setFont(gui::printFont(l.fuente, 600)); break;
-        default: w.newPage();
-      }
-    }
-    p.end();
+    gui::PrintJobMemory memoria;
+    replay(llamadas, d.carpeta + "/base.pdf");
   }
+  state.counters["peak_MB"] = picoMb();
+}
+
+// Under glibc's own thresholds: only alone in its process.
+void BaselineGlibc(benchmark::State& state) {
+  aplicacion();
+  Datos d(state.range(0));
+  const auto llamadas = graba(d);
+  for (auto _ : state) replay(llamadas, d.carpeta + "/base.pdf");
+  state.counters["peak_MB"] = picoMb();
 }
 
 // The printer measuring on the PDF device without drawing: what measuring
@@ -203,8 +243,47 @@ void Grabacion(benchmark::State& state) {
   }
 }
 
+// A text form of `lineas` records of one layout of three columns, some of
+// them under a rule.
+struct Formulario {
+  explicit Formulario(long lineas) {
+    std::string plantilla = (std::filesystem::temp_directory_path() / "formulario-bench-XXXXXX").string();
+    carpeta = ::mkdtemp(plantilla.data());
+    fichero = carpeta + "/form.dbf";
+    DbfTable::create(fichero, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 80, 0}},
+                     CodePage::Windows1252);
+    DbfTable t(fichero);
+    for (long i = 1; i <= lineas; ++i) {
+      t.APPEND();
+      t.FIELDPUT(1, Value(1));
+      t.FIELDPUT(2, Value(i % 10 == 0 ? 1 : 0));
+      char texto[81];
+      std::snprintf(texto, sizeof texto, "%-40s%12ld,25%-26s", ("Asiento " + std::to_string(i)).c_str(),
+                    i % 9973, " Factura");
+      t.FIELDPUT(3, Value(std::string(texto)));
+    }
+    t.CLOSE();
+  }
+  ~Formulario() { std::filesystem::remove_all(carpeta); }
+  std::string carpeta, fichero;
+};
+
+void FormularioPdf(benchmark::State& state) {
+  aplicacion();
+  Formulario f(state.range(0));
+  const std::vector<DisenoFormulario> disenos{{{40, "C", "I", ""}, {15, "N", "D", ""}, {25, "C", "I", ""}}};
+  for (auto _ : state) {
+    gui::PdfPrintDevice pdf(f.carpeta + "/form.pdf");
+    JIMPFORMPRINTER p(ajustes(), pdf, f.fichero, disenos);
+    p.START();
+  }
+  state.counters["peak_MB"] = picoMb();
+}
+
 BENCHMARK(Pdf)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Baseline)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BaselineGlibc)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FormularioPdf)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Medida)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Grabacion)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

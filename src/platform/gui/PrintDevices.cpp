@@ -51,29 +51,28 @@ std::string cause(const Error& e) {
 
 }  // namespace
 
-// Qt's PDF engine compresses every page through two buffers of about 16 MB
-// that it takes and frees again; with glibc's own thresholds that memory
-// goes back to the system and is faulted in anew on every page, which
-// costs several times the drawing. While a job runs the allocator keeps
-// it; afterwards its default thresholds are back and the memory returned.
-class PainterPrintDevice::JobMemory {
- public:
-  JobMemory() {
-    mallopt(M_MMAP_THRESHOLD, kKeep);
-    mallopt(M_TRIM_THRESHOLD, 2 * kKeep);
-  }
-  ~JobMemory() {
-    mallopt(M_TRIM_THRESHOLD, kDefault);
-    mallopt(M_MMAP_THRESHOLD, kDefault);
-    malloc_trim(0);
-  }
-  JobMemory(const JobMemory&) = delete;
-  JobMemory& operator=(const JobMemory&) = delete;
+// glibc has no call that reads its thresholds back, and its first mallopt
+// stops the dynamic raising of the mmap threshold for good: afterwards the
+// process has glibc's start-up values, fixed. Nested jobs keep the job's
+// values until the outermost one ends.
+namespace {
+int jobsHoldingMemory = 0;
+constexpr int kKeep = 32 * 1024 * 1024;  // glibc's largest mmap threshold
+constexpr int kStartUp = 128 * 1024;     // glibc's start-up mmap and trim thresholds
+}  // namespace
 
- private:
-  static constexpr int kKeep = 32 * 1024 * 1024;  // glibc's largest mmap threshold
-  static constexpr int kDefault = 128 * 1024;
-};
+PrintJobMemory::PrintJobMemory() {
+  if (jobsHoldingMemory++ > 0) return;
+  mallopt(M_MMAP_THRESHOLD, kKeep);
+  mallopt(M_TRIM_THRESHOLD, 2 * kKeep);
+}
+
+PrintJobMemory::~PrintJobMemory() {
+  if (--jobsHoldingMemory > 0) return;
+  mallopt(M_TRIM_THRESHOLD, kStartUp);
+  mallopt(M_MMAP_THRESHOLD, kStartUp);
+  malloc_trim(0);
+}
 
 // The PDF's bytes into the file layer in blocks. The first failure is kept
 // and refuses every later write, so the job ends failed whatever Qt does
@@ -220,7 +219,7 @@ ui::PrintSize PainterPrintDevice::textExtent(const std::string& text) {
 }
 
 bool PainterPrintDevice::startJob() {
-  memory_ = std::make_unique<JobMemory>();
+  memory_ = std::make_unique<PrintJobMemory>();
   if (!painter_.begin(device_)) {
     memory_.reset();
     return false;

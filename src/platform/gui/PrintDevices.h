@@ -5,10 +5,8 @@
 // (y upward from the bottom of the printable area) with y' = height - y.
 // Fonts are measured on the device itself, never at screen resolution, and
 // are asked of fontconfig by the face they name: print fonts never go
-// through the screen's face mapping. While a job runs the allocator keeps
-// the large buffers Qt's PDF engine takes and frees on every page (the
-// thresholds go back when the job ends). GUI thread only; a
-// QGuiApplication must exist.
+// through the screen's face mapping. GUI thread only; a QGuiApplication
+// must exist.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,6 +20,21 @@
 #include "platform/ui/PrintDevice.h"
 
 namespace gui {
+
+// The allocator's thresholds of a print job, set while one lives. Qt's PDF
+// engine compresses every page through two buffers of about 16 MB that it
+// takes and frees again; with glibc's own thresholds that memory goes back
+// to the system and is faulted in anew on every page, which costs several
+// times the drawing. While a job runs the allocator keeps it; afterwards
+// the thresholds are back (glibc's start-up values) and the memory is
+// returned. Every painting job holds one.
+class PrintJobMemory {
+ public:
+  PrintJobMemory();
+  ~PrintJobMemory();
+  PrintJobMemory(const PrintJobMemory&) = delete;
+  PrintJobMemory& operator=(const PrintJobMemory&) = delete;
+};
 
 // The QFont of a print font on a device of dpi units per inch.
 QFont printFont(const ui::PrintFont& font, int dpi);
@@ -55,9 +68,7 @@ class PainterPrintDevice : public ui::PrintDevice {
   bool penTexto_ = false;  // the painter's pen is the texts' black
 
  private:
-  // The allocator's thresholds of a job, set while one runs.
-  class JobMemory;
-  std::unique_ptr<JobMemory> memory_;
+  std::unique_ptr<PrintJobMemory> memory_;
 };
 
 class PdfFileWriter;
