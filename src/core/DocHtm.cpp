@@ -1,10 +1,5 @@
 #include "core/DocHtm.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "core/Escritorio.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
@@ -17,30 +12,35 @@ constexpr const char* kFin = "\r\n";
 
 DOCHTM::DOCHTM(std::string fileName, std::string_view title) : fileName_(std::move(fileName)) {
   const std::string path = os::resolve(os::native(fileName_));
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  open_ = fd_ >= 0;
+  os::OpenOptions o;
+  o.write = true;
+  o.create = true;
+  o.truncate = true;
+  try {
+    file_ = os::File(path, o, "DOCHTM");
+    open_ = true;
+  } catch (const Error& e) {
+    fallo_ = e;
+  }
   CABECERA(title);
   depth_ = 0;
 }
 
 DOCHTM::~DOCHTM() {
   if (open_) CIERRA();
-  if (fd_ >= 0) ::close(fd_);
 }
 
 void DOCHTM::FW(std::string_view text) {
   if (!open_) return;
   const std::string bytes = utf8ToAnsi(text);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      open_ = false;  // a failed write ends the document: no footer either
-      writeFailed_ = true;
-      return;
-    }
-    done += static_cast<std::size_t>(n);
+  try {
+    file_.writeAt(bytes.data(), bytes.size(), offset_);
+    offset_ += bytes.size();
+  } catch (const Error& e) {
+    open_ = false;  // a failed write ends the document: no footer either
+    writeFailed_ = true;
+    fallo_ = e;
+    file_.close();
   }
 }
 
@@ -53,10 +53,7 @@ void DOCHTM::CIERRA() {
   FWLN(std::string("<p align=\"right\"><font size=\"1\">Actualizado el ") + DToC(Date::today()) +
        "</p>" + kFin + "</font></body>" + kFin + "</html>" + kFin);
   open_ = false;
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  file_.close();
 }
 
 void DOCHTM::MUESTRA() {

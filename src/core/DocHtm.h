@@ -5,10 +5,16 @@
 // "cuaderno.gif" beside the report. The file is Windows-1252, every line ends
 // in CR LF. Texts are escaped (& < > "); FW, FWLN and DIRECTO write raw
 // markup. A document that could not be created, whose write failed, or that
-// was closed writes nothing more.
+// was closed writes nothing more. The file is reached through os::File, so
+// a test's file system can fill the disk under it.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/os/File.h"
+#include "platform/runtime/Error.h"
 
 class DOCHTM {
  public:
@@ -40,10 +46,15 @@ class DOCHTM {
   const std::string& fichero() const { return fileName_; }
   // True once a write failed (disk full, I/O error): what followed is lost.
   bool escrituraFallida() const { return writeFailed_; }
+  // The file layer's Error of the failed creation or write (file and cause),
+  // when there was one.
+  const std::optional<Error>& fallo() const { return fallo_; }
 
  private:
-  int fd_ = -1;
+  os::File file_;
+  std::uint64_t offset_ = 0;
   bool open_ = false;
+  std::optional<Error> fallo_;
   std::string fileName_;
   int depth_ = 0;
   bool writeFailed_ = false;
