@@ -198,6 +198,7 @@ void CONTROLFICHEROS::EXAPUNTES() {
     if (!cabe) {
       MUESTRAERROR(owner_, kNoSeRenumera);
     } else if (repetidos->ELEMENTOS() > 0) {
+      compruebaInforme();  // the new numbers only where the report says so
       lineas->GOBOTTOM();
       renumera(*lineas, *repetidos, lineas->NUMERO());
     }

@@ -210,10 +210,11 @@ void CONTROLFICHEROS::facturas(const LadoFacturas& lado) {
     if (hayMaestro && cuenta != cuentaMaestro) {
       if (!preguntado) {
         preguntado = true;
-        corrige = SIINTERNOS && PREGUNTA(owner_, kPreguntaCuentas + tercero + "\r\n" +
+        corrige = SIINTERNOS && preguntaCuentas(kPreguntaCuentas + tercero + "\r\n" +
                                                      (autofactura ? kPreguntaAutofacturas : lado.preguntaTercero));
       }
       if (corrige) {
+        compruebaInforme();
         // One field of one record, committed with it: a kill leaves the old
         // account or the new one.
         fac->FIELDPUT(pCuenta, Value(cuentaMaestro));

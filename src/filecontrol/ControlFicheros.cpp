@@ -12,6 +12,7 @@
 #include "core/Parametros.h"
 #include "core/Registros.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "core/Version.h"
 #include "core/tablas/TablasCore.h"
 #include "filecontrol/Avance.h"
@@ -93,6 +94,7 @@ int CONTROLFICHEROS::PROCESA(ui::Window* owner, std::optional<OpcionesControl> o
     if (!ganchoOpciones()) return 0;
     opciones = ganchoOpciones()(owner);
     if (!opciones) return 0;
+    conDialogo_ = true;
   }
   const OpcionesControl& o = *opciones;
   SIIVA = o.SIIVA;
@@ -123,44 +125,96 @@ int CONTROLFICHEROS::PROCESA(ui::Window* owner, std::optional<OpcionesControl> o
   ODOCUMENTO->CRLF(1);
 
   try {
+    compruebaInforme();
     OCUENTAS = GSERVIDORES->N<FCUENTAS>(kSlotCuentas, Value(1));
     compruebaPasos(o);
     OCUENTAS->CLOSE();
     OCUENTAS.reset();
+  } catch (const InformeCortado&) {
+    return terminaCortado(owner);
   } catch (const Error& e) {
     // A table that cannot be opened or read: what was not finished keeps
     // its records; the report says where the run stopped.
-    try {
-      if (OCUENTAS) OCUENTAS->CLOSE();
-    } catch (const Error&) {
-    }
-    OCUENTAS.reset();
-    OINTERNOS.reset();
-    AINTERNOS.clear();
+    dejaTablas();
+    if (ODOCUMENTO->escrituraFallida()) return terminaCortado(owner);
+    const std::string motivo = motivoInterrupcion(e);
     ODOCUMENTO->CRLF(2);
-    ODOCUMENTO->PARRAFO(kControlInterrumpido + e.DESCRIPTION);
+    ODOCUMENTO->PARRAFO(kControlInterrumpido + motivo);
     ODOCUMENTO->CIERRA();
     pasa(Estado::Informe, Estado::Cerrado);
     FINMENSESPERA();
-    MUESTRAERROR(owner, e.DESCRIPTION);
+    MUESTRAERROR(owner, motivo);
     return 0;
   }
 
   if (SIERRORES) {
     ODOCUMENTO->CRLF(3);
     ODOCUMENTO->IDENTAR(true);
-    ODOCUMENTO->ENCABEZADO(4,
-                           "Si tiene algún problema con la interpretación o resolución de los errores "
-                           "encontrados, mande un correo adjuntando este fichero ( " +
-                               CFICHERO + " )" + " a la dirección " + EMAILVRK());
+    // Without a contact there is nobody to send the report to.
+    const std::string contacto = EMAILVRK();
+    if (!AllTrim(contacto).empty())
+      ODOCUMENTO->ENCABEZADO(4,
+                             "Si tiene algún problema con la interpretación o resolución de los errores "
+                             "encontrados, mande un correo adjuntando este fichero ( " +
+                                 CFICHERO + " )" + " a la dirección " + contacto);
     ODOCUMENTO->ENCABEZADO(4, "Versión : " + GVERSION);
     ODOCUMENTO->IDENTAR(false);
   }
   ODOCUMENTO->CIERRA();
+  // The closing lines are part of the report too: without them a reader
+  // cannot tell a whole report from a cut one.
+  if (ODOCUMENTO->escrituraFallida()) return terminaCortado(owner);
   pasa(Estado::Informe, Estado::Cerrado);
   FINMENSESPERA();
   completo_ = true;
   return SIERRORES ? 2 : 1;
+}
+
+bool CONTROLFICHEROS::preguntaCuentas(const std::string& texto) {
+  if (respuestaCuentas_ && !conDialogo_) return *respuestaCuentas_;
+  return PREGUNTA(owner_, texto);
+}
+
+void CONTROLFICHEROS::dejaTablas() {
+  try {
+    if (OCUENTAS) OCUENTAS->CLOSE();
+  } catch (const Error&) {
+  }
+  OCUENTAS.reset();
+  OINTERNOS.reset();
+  AINTERNOS.clear();
+}
+
+void CONTROLFICHEROS::compruebaInforme() const {
+  if (ODOCUMENTO && ODOCUMENTO->escrituraFallida()) throw InformeCortado{};
+}
+
+int CONTROLFICHEROS::terminaCortado(ui::Window* owner) {
+  dejaTablas();
+  std::string causa = "No se puede escribir en el fichero " + CFICHERO;
+  if (ODOCUMENTO->fallo()) causa = TEXTOERROR(*ODOCUMENTO->fallo());
+  ODOCUMENTO->CIERRA();
+  pasa(Estado::Informe, Estado::Cerrado);
+  FINMENSESPERA();
+  MUESTRAERROR(owner, causa + "\r\n" + kInformeCortado);
+  return 0;
+}
+
+std::string CONTROLFICHEROS::motivoInterrupcion(const Error& e) {
+  const std::string texto = TEXTOERROR(e);
+  if (e.FILENAME.empty()) return texto;
+  // The table is the one whose file failed, whichever of its files it was
+  // (.dbf, .fpt, .cdx), by its registry title when it has one.
+  std::string tabla = os::fileName(e.FILENAME);
+  tabla.resize(tabla.size() - os::extension(tabla).size());
+  for (const TABLASERVIDOR& t : tablasServidores())
+    if (Upper(t.fichero) == Upper(tabla)) {
+      tabla = t.titulo;
+      break;
+    }
+  std::string r = "No se ha podido usar la tabla " + tabla + ": " + texto;
+  if (texto.find(e.FILENAME) == std::string::npos) r += " (" + e.FILENAME + ")";
+  return r;
 }
 
 void CONTROLFICHEROS::compruebaPasos(const OpcionesControl& o) {
@@ -214,6 +268,7 @@ void CONTROLFICHEROS::ERROR(const std::string& donde, const std::string& fallo, 
   ODOCUMENTO->PARRAFO("Solución propuesta : " + solucion + ".");
   ODOCUMENTO->IDENTAR(false);
   SIERRORES = true;
+  compruebaInforme();
 }
 
 void CONTROLFICHEROS::INTERNOSINICIO(std::shared_ptr<JSERVER> tabla) {
@@ -232,13 +287,9 @@ void CONTROLFICHEROS::INTERNOSFINAL() {
   std::shared_ptr<JSERVER> tabla = std::move(OINTERNOS);
   std::vector<long> registros = std::move(AINTERNOS);
   AINTERNOS.clear();
-  if (!SIINTERNOS || registros.empty() || !tabla) return;
   // The dump of every record is in the report before any goes.
-  if (ODOCUMENTO->escrituraFallida()) {
-    if (!avisadoInforme_) MUESTRAERROR(owner_, kNoSeEscribeInforme);
-    avisadoInforme_ = true;
-    return;
-  }
+  compruebaInforme();
+  if (!SIINTERNOS || registros.empty() || !tabla) return;
   // One unit of the table's journal: a kill leaves all or none deleted.
   tabla->COMMIT();
   try {
@@ -272,6 +323,7 @@ void CONTROLFICHEROS::MUESTRAREGISTRO(JSERVER& tabla) {
   ODOCUMENTO->IDENTAR(false);
   ODOCUMENTO->IDENTAR(false);
   ODOCUMENTO->IDENTAR(false);
+  compruebaInforme();
 }
 
 void CONTROLFICHEROS::MUESTRA() {

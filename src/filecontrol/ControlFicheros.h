@@ -15,6 +15,7 @@
 //   Creado --PROCESA--> Informe (document open, progress open)
 //   Informe --checks--> Informe --end--> Cerrado (result 1 or 2)
 //   Informe --table error--> Cerrado (result 0, "Control interrumpido")
+//   Informe --report write failed--> Cerrado (result 0, kInformeCortado)
 // A table whose scan did not finish has nothing deleted: INTERNOSFINAL runs
 // only after a whole pass, and each table's deletions commit as one unit.
 // Single GUI thread.
@@ -31,6 +32,7 @@
 #include "platform/ui/Window.h"
 
 class DOCHTM;
+class Error;
 class JSERVER;
 class FCUENTAS;
 struct LadoFacturas;
@@ -44,8 +46,10 @@ PideOpcionesControl ponPideOpcionesControl(PideOpcionesControl hook);
 // Texts the run shows or writes, kept exact.
 inline constexpr const char* kTituloInforme = "Errores en ficheros";
 inline constexpr const char* kNoSeCreaInforme = "No se puede crear el informe de errores ";
-inline constexpr const char* kNoSeEscribeInforme =
-    "No se ha podido escribir el informe de errores: no se borra ningún registro";
+// A report cut part-way: the run stops at once, and nothing is deleted,
+// renumbered or corrected after the cut.
+inline constexpr const char* kInformeCortado =
+    "El informe de errores ha quedado incompleto: el control se interrumpe sin borrar ni corregir nada más";
 inline constexpr const char* kSinEmpresa = "No hay ninguna empresa abierta";
 inline constexpr const char* kControlInterrumpido = "Control interrumpido: ";
 inline constexpr const char* kProcesoPeligroso = "Control de ficheros con borrado de errores internos";
@@ -67,6 +71,11 @@ class CONTROLFICHEROS {
   // The same with the flags as the Value array of GRESULTADO: Error
   // (kFaltanOpciones) unless it holds 20 logical values; NIL asks.
   int PROCESA(ui::Window* owner, const Value& flags, const Value& desde, const Value& hasta);
+
+  // The answer a run given its options takes for the invoice-account
+  // question (flag 6) instead of asking: for a run without a user at the
+  // dialog. A run that asked the options dialog always asks the question.
+  void RESPUESTACUENTAS(bool corrige) { respuestaCuentas_ = corrige; }
 
   // One numbered entry of the current section (CTITULO).
   void ERROR(const std::string& donde, const std::string& fallo, const std::string& solucion);
@@ -110,6 +119,15 @@ class CONTROLFICHEROS {
   double toleranciaIva() const;
   void compruebaPasos(const OpcionesControl& o);
   std::string etiIva() const;
+  // Stops the run (InformeCortado) once a write of the report failed: the
+  // entries that follow would be lost, and no deletion, renumbering or
+  // correction may go unrecorded.
+  void compruebaInforme() const;
+  struct InformeCortado {};
+  // The box and the report name the table and the file of a failed open or read.
+  static std::string motivoInterrupcion(const Error& e);
+  int terminaCortado(ui::Window* owner);
+  void dejaTablas();  // after a stop: the accounts closed, internal errors forgotten
 
   Estado estado_ = Estado::Creado;
   bool SIERRORES = false;
@@ -131,6 +149,9 @@ class CONTROLFICHEROS {
   Date DDESDE_;
   Date DHASTA_;
   ui::Window* owner_ = nullptr;
-  bool completo_ = false;        // the run ended with 1 or 2
-  bool avisadoInforme_ = false;  // the "cannot write" box is shown once
+  bool completo_ = false;  // the run ended with 1 or 2
+  std::optional<bool> respuestaCuentas_;
+  bool conDialogo_ = false;  // the options came from the dialog
+  // PREGUNTA, or the set answer when the run has no dialog.
+  bool preguntaCuentas(const std::string& texto);
 };

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include "CheckEmpresa.h"
 #include "filecontrol/EmpresaControl.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Text.h"
 
 namespace {
@@ -22,6 +26,12 @@ using namespace testsupport;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
+
+// The box of a run whose report was cut by a full disk.
+std::string kCortado() {
+  return "No se puede escribir en el fichero " + os::resolve(CONTROLFICHEROS::rutaInforme()) +
+         ": no queda espacio en el disco\r\n" + kInformeCortado;
+}
 
 OpcionesControl conBorrado() {
   OpcionesControl o = todas();
@@ -206,15 +216,89 @@ TEST_F(EmpresaSembrada, WhenTheReportCouldNotBeWrittenNothingIsDeleted) {
     CONTROLFICHEROS c;
     const int r = c.PROCESA(nullptr, solo({&OpcionesControl::CUENTAS, &OpcionesControl::INTERNOS}));
     const auto errores = ui.texts(ui::MessageKind::Error);
-    const bool avisado = errores.size() == 1 && errores[0] == kNoSeEscribeInforme;
+    const bool avisado = errores.size() == 1 && errores[0] == kCortado();
     GSERVIDORES->CERRAR();
     _exit(r + (avisado ? 10 : 0));
   }
   int estado = 0;
   waitpid(hijo, &estado, 0);
   ASSERT_TRUE(WIFEXITED(estado));
-  EXPECT_EQ(WEXITSTATUS(estado), 12);
+  EXPECT_EQ(WEXITSTATUS(estado), 10);
   EXPECT_EQ(cuantas(3, "CUENTA", Value("4300009")), 2);
+}
+
+// A report whose writes fail part-way (the disk fills up) is a failed run,
+// also when nothing was to be deleted; and what was not yet in the report
+// when it was cut (a renumbering, an invoice's new account) is not done.
+TEST_F(EmpresaSembrada, AReportCutPartWayFailsTheRunAndNothingIsRepairedPastTheCut) {
+  escribeEmpresaLimpia();
+  siembraErrores();
+  guardaCarpeta();
+  OpcionesControl reparando = todas();
+  reparando.INTERNOS = true;
+  reparando.CORRAPEXTRAS = true;
+  const auto corrida = [&](const OpcionesControl& o, int corte) {
+    restauraCarpeta();
+    ui.clear();
+    os::FaultyFileSystem fs;
+    if (corte > 0) fs.fail(os::FaultyFileSystem::Op::Write, corte, ENOSPC, "errores.htm");
+    os::UseFileSystem uso(fs);
+    if (o.INTERNOS) ui.answerNo("PROCESO MUY PELIGROSO");
+    CONTROLFICHEROS c;
+    c.RESPUESTACUENTAS(true);
+    const int r = c.PROCESA(nullptr, o);
+    GSERVIDORES->CERRAR();
+    return r;
+  };
+  // The whole report once: each of its lines is one write.
+  restauraCarpeta();
+  ASSERT_EQ(corrida(reparando, 0), 2);
+  std::vector<std::string> lineas;
+  {
+    std::ifstream f(os::resolve(CONTROLFICHEROS::rutaInforme()), std::ios::binary);
+    const std::string todo((std::istreambuf_iterator<char>(f)), {});
+    for (std::size_t i = 0, j; (j = todo.find("\r\n", i)) != std::string::npos; i = j + 2)
+      lineas.push_back(todo.substr(i, j - i));
+  }
+  // The writes that begin the bands of the sections (their tables), in order.
+  std::vector<std::pair<std::string, int>> bandas;
+  for (std::size_t i = 4; i < lineas.size(); ++i)
+    if (lineas[i].find("<font color=\"#FFFFFF\"") != std::string::npos)
+      bandas.emplace_back(AllTrim(lineas[i + 1]), static_cast<int>(i - 3) + 1);
+  const auto tras = [&](const std::string& titulo) {
+    for (std::size_t i = 0; i + 1 < bandas.size(); ++i)
+      if (bandas[i].first == titulo) return bandas[i + 1].second;
+    return 0;
+  };
+  // The invoices' account repair leaves no entry: the band after the
+  // customers' is the first written after the invoices were read.
+  const int emitidas = tras("CLIENTES");
+  const int apuntes = tras("MOV. EXTRAS");
+  ASSERT_GT(emitidas, 16);
+  ASSERT_GT(apuntes, emitidas);
+  struct Caso {
+    const char* nombre;
+    bool repara;
+    int corte;  // the write that fails
+    bool renumerados, corregida;
+  } casos[] = {
+      {"first entry, nothing to delete", false, 16, false, false},
+      {"first entry", true, 16, false, false},
+      // A new section first closes the last one's block (three writes).
+      {"last entry before the invoices", true, emitidas - 4, false, false},
+      {"last entry before the lines", true, apuntes - 4, false, true},
+      {"the report's last line", true, static_cast<int>(lineas.size()) - 3, true, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    EXPECT_EQ(corrida(c.repara ? reparando : todas(), c.corte), 0);
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(kCortado()));
+    EXPECT_FALSE(ui.progress().open);
+    if (!c.repara) continue;
+    EXPECT_EQ(cuantas(5, "NUMERO", Value(5)), c.renumerados ? 1 : 3);
+    EXPECT_EQ(cuantas(4, "CLCUENTA", Value("4300009")), c.corregida ? 0 : 1);
+    GSERVIDORES->CERRAR();
+  }
 }
 
 }  // namespace

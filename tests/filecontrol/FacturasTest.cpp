@@ -300,6 +300,48 @@ TEST_P(FacturasLado, TheRepairAnsweredNoChangesNothing) {
   EXPECT_EQ(cuentaDe(l, 2), otra);
 }
 
+// The answer set for a run without a user stands only for such a run: a
+// run whose options came from the dialog puts the question to the user.
+TEST_P(FacturasLado, TheAccountQuestionReachesTheUserOfTheDialogWhateverAnswerWasSet) {
+  const Lado& l = std::get<0>(GetParam());
+  escribeEmpresaLimpia();
+  const std::string otra = l.emitidas ? "4300009" : "4000009";
+  const std::string buena = l.emitidas ? "4300000" : "4000000";
+  cuentaFc(otra, "Otra");
+  factura(l, 2, 2, kEnero, 0, 1, otra);
+  guardaCarpeta();
+  struct Caso {
+    const char* nombre;
+    bool dialogo;
+    bool respuesta;             // the answer set for a run without a user
+    std::optional<bool> usuario;  // the user's answer, when asked
+    const std::string& cuenta;  // invoice 2's account afterwards
+  } casos[] = {
+      {"dialog, set no, user yes", true, false, true, buena},
+      {"dialog, set yes, user no", true, true, false, otra},
+      {"no dialog, set yes", false, true, std::nullopt, buena},
+      {"no dialog, set no", false, false, std::nullopt, otra},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    restauraCarpeta();
+    O o;
+    o.*l.comprueba = true;
+    o.INTERNOS = true;
+    const PideOpcionesControl antes = ponPideOpcionesControl([o](ui::Window*) { return std::optional<O>(o); });
+    ui.answerNo("PROCESO MUY PELIGROSO");
+    if (c.usuario) (*c.usuario ? ui.answerYes(kPreguntaCuentas) : ui.answerNo(kPreguntaCuentas));
+    CONTROLFICHEROS control;
+    control.RESPUESTACUENTAS(c.respuesta);
+    control.PROCESA(nullptr, c.dialogo ? std::nullopt : std::optional<O>(o));
+    ponPideOpcionesControl(antes);
+    EXPECT_EQ(cuentaDe(l, 2), c.cuenta);
+    EXPECT_EQ(ui.texts(ui::MessageKind::Question).size(), c.usuario ? 2u : 1u);
+    ui.clear();
+    GSERVIDORES->CERRAR();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lados, FacturasLado,
                          ::testing::Combine(::testing::Values(kEmitidas, kRecibidas),
                                             ::testing::Values(Caso{"", [](const Lado&) {}, {}, kSinEntradas})),

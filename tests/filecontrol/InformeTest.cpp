@@ -2,9 +2,15 @@
 // the run's refusals, on companies made by code.
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <fstream>
+#include <optional>
+
 #include "core/JServer.h"
 #include "core/Parametros.h"
 #include "filecontrol/EmpresaControl.h"
+#include "platform/os/File.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 
 namespace {
 
@@ -253,6 +259,105 @@ TEST_F(Informe, ATableThatCannotBeOpenedInterruptsTheRunWithoutDeleting) {
   EXPECT_EQ(registros(3), 11);
   EXPECT_EQ(registros(22), 3);
   ponPausaApertura(nullptr);
+}
+
+
+// The file layer refuses to open one file for writing, as for a read-only
+// table (the tests run as the superuser, whom permissions do not stop).
+class SinPermiso : public os::FileSystem {
+ public:
+  explicit SinPermiso(std::string fichero) : fichero_(std::move(fichero)) {}
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
+    if (o.write && path == fichero_) {
+      err = EACCES;
+      return nullptr;
+    }
+    return os::osFileSystem().open(path, o, err);
+  }
+
+ private:
+  std::string fichero_;
+};
+
+// A run stopped by a table names that table and its file, in the box and
+// in the report's last line.
+TEST_F(Informe, AnInterruptedRunNamesTheTableAndItsFile) {
+  testsupport::escribeEmpresaLimpia();
+  GSERVIDORES->CERRAR();
+  ponPausaApertura([](int) {});
+  const std::string clientes = os::resolve(producto.enEmpresa("Clientes.dbf"));
+  struct Caso {
+    const char* nombre;
+    bool otroProceso;
+    std::string motivo;
+  } casos[] = {
+      {"held by another program", true,
+       "No se ha podido usar la tabla Clientes: El fichero " + clientes + " lo está usando otro programa"},
+      {"read-only", false,
+       "No se ha podido usar la tabla Clientes: No se puede escribir en el fichero " + clientes +
+           ": permiso denegado"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ui.clear();
+    os::File otro;
+    SinPermiso sinPermiso(clientes);
+    std::optional<os::UseFileSystem> uso;
+    if (c.otroProceso) {
+      os::OpenOptions o;
+      o.write = true;
+      o.lock = os::LockMode::Write;
+      otro = os::File(clientes, o);
+      ui.answerNo("¿ REINTENTAMOS ?");
+    } else {
+      uso.emplace(sinPermiso);
+    }
+    EXPECT_EQ(corre(solo({&OpcionesControl::CUENTAS, &OpcionesControl::CLIENTES})), 0);
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(c.motivo));
+    EXPECT_THAT(informe(), ::testing::Contains("p " + std::string(kControlInterrumpido) + c.motivo));
+    GSERVIDORES->CERRAR();
+  }
+  ponPausaApertura(nullptr);
+}
+
+
+// The closing line names the support contact the product folder carries
+// ("bin/eMail", else the built-in one); without one the sentence is left out.
+TEST_F(Informe, TheClosingLineNamesTheSupportContactOrIsLeftOut) {
+  testsupport::escribeEmpresaLimpia();
+  testsupport::clienteFc(3, "", "4300000");
+  const std::string eMail = os::join(os::join(producto.producto(), "bin"), "eMail");
+  const std::string frase = "h4 Si tiene algún problema con la interpretación o resolución de los errores "
+                            "encontrados, mande un correo adjuntando este fichero ( " +
+                            CONTROLFICHEROS::rutaInforme() + " ) a la dirección ";
+  struct Caso {
+    const char* nombre;
+    std::optional<std::string> fichero;  // bin/eMail's bytes
+    std::string incorporada;             // the built-in address
+    std::optional<std::string> contacto;  // what the line names, or no line
+  } casos[] = {
+      {"none at all", std::nullopt, "", std::nullopt},
+      {"built-in", std::nullopt, "soporte@ejemplo.es", "soporte@ejemplo.es"},
+      {"the product folder's", "ayuda@ejemplo.es", "soporte@ejemplo.es", "ayuda@ejemplo.es"},
+      {"a blank file", " \r\n", "soporte@ejemplo.es", std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    gEmailSoporte = c.incorporada;
+    os::removeFile(eMail);
+    if (c.fichero) {
+      std::ofstream f(eMail, std::ios::binary);
+      f << *c.fichero;
+    }
+    EXPECT_EQ(corre(solo({&OpcionesControl::CLIENTES})), 2);
+    std::vector<std::string> cierre = cuerpo();
+    cierre.erase(cierre.begin(), cierre.end() - (c.contacto ? 5 : 4));
+    std::vector<std::string> esperado = {"bq", "h4 Versión : 1.0", "/bq", "/bq"};
+    if (c.contacto) esperado.insert(esperado.begin() + 1, frase + *c.contacto);
+    EXPECT_EQ(cierre, esperado);
+  }
+  gEmailSoporte.clear();
+  os::removeFile(eMail);
 }
 
 }  // namespace

@@ -19,6 +19,15 @@ for banda in "FACTURAS EMITIDAS" "FACTURAS RECIBIDAS" "MOV. EXTRAS" "APUNTES DE 
   grep -q "$banda" "$d/p/bin/errores.htm"
 done
 test "$(grep -c 'MOV. DE TESORER' "$d/p/bin/errores.htm")" -eq 2
+if grep -q 'a la direcci' "$d/p/bin/errores.htm"; then exit 1; fi
+
+"$producto" "$d/s" 1 --errores --soporte soporte@ejemplo.es > /dev/null
+"$administra" "$d/s" control --opciones SNSSSNSSSSSSSSSSSSSN --sin-informe > /dev/null 2>&1
+LC_ALL=C grep -q 'a la direcci.n soporte@ejemplo.es</h4>' "$d/s/bin/errores.htm"
+
+rc=0
+"$administra" "$d/p" control --corrige-cuentas --sin-informe > /dev/null 2>&1 || rc=$?
+test $rc -eq 2
 
 numeros() { "$dbftool" records "$e/Exapun.dbf" --tsv | cut -f3 | tail -n +2 | tr '\n' ' '; }
 cuenta2() { "$dbftool" records "$e/Emi.dbf" --tsv | awk -F'\t' 'NR == 3 { print $10 }'; }

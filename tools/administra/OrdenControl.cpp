@@ -8,8 +8,9 @@
 // cancelled or failed, 2 on bad arguments. Options given with deletion
 // (flag 6) or renumbering (flag 20) need --confirmo, which answers the
 // dangerous-operation question "no" (go on); without it the order refuses.
-// The question whether invoices take their customer's (supplier's) account
-// is answered yes with --corrige-cuentas and no without it.
+// In a run given its --opciones, the question whether invoices take their
+// customer's (supplier's) account is answered yes with --corrige-cuentas and
+// no without it; a run from the dialog asks the user.
 
 #include <iostream>
 #include <optional>
@@ -25,17 +26,15 @@
 namespace {
 
 // The installed presenter, but the dangerous-operation question (when
-// confirmed) and the invoice-account question are answered without a box.
+// confirmed) is answered without a box.
 class Confirmado : public ui::Presenter {
  public:
-  Confirmado(ui::Presenter& p, bool confirmo, bool corrigeCuentas)
-      : p_(p), confirmo_(confirmo), corrigeCuentas_(corrigeCuentas) {}
+  Confirmado(ui::Presenter& p, bool confirmo) : p_(p), confirmo_(confirmo) {}
   void error(ui::Window* o, const std::string& t) override { p_.error(o, t); }
   void information(ui::Window* o, const std::string& c, const std::string& t) override { p_.information(o, c, t); }
   void warning(ui::Window* o, const std::string& c, const std::string& t) override { p_.warning(o, c, t); }
   bool question(ui::Window* o, const std::string& c, const std::string& t) override {
     if (confirmo_ && t.starts_with("PROCESO MUY PELIGROSO")) return false;
-    if (t.starts_with(kPreguntaCuentas)) return corrigeCuentas_;
     return p_.question(o, c, t);
   }
   bool diagnostic(const std::string& t) override { return p_.diagnostic(t); }
@@ -59,7 +58,6 @@ class Confirmado : public ui::Presenter {
  private:
   ui::Presenter& p_;
   bool confirmo_;
-  bool corrigeCuentas_;
 };
 
 std::unique_ptr<QWidget> control(ContextoAdministra& c) {
@@ -95,15 +93,21 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
       return nullptr;
     }
   }
+  if (!opciones && corrigeCuentas) {
+    std::cerr << "control: --corrige-cuentas es para la corrida con --opciones; con el diálogo pregunta\n";
+    c.estado = 2;
+    return nullptr;
+  }
   if (opciones && (opciones->INTERNOS || opciones->CORRAPEXTRAS) && !confirmo) {
     std::cerr << "control: borrar errores internos o renumerar apuntes pide --confirmo\n";
     c.estado = 1;
     return nullptr;
   }
   instalaControlFicheros();
-  Confirmado confirmado(ui::presenter(), confirmo, corrigeCuentas);
+  Confirmado confirmado(ui::presenter(), confirmo);
   ui::Presenter* anterior = ui::install(&confirmado);
   CONTROLFICHEROS control;
+  control.RESPUESTACUENTAS(corrigeCuentas);
   int r = 0;
   try {
     r = control.PROCESA(nullptr, opciones, desde, hasta);

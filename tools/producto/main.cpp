@@ -1,5 +1,5 @@
 // producto PRODUCT_FOLDER COMPANY [--importacion FOLDER] [--tipos] [--limpia]
-// [--errores]: writes an empty product folder ("Comun", "Modelos", "tmp",
+// [--errores] [--soporte CONTACT]: writes an empty product folder ("Comun", "Modelos", "tmp",
 // "bin", the base folder "base" new companies are copied from, and the
 // company folder, listed in "Empresas") as the tests make it, and a small
 // chart of accounts "bin/pgc" and the report dictionary "bin/Listados.dbf"
@@ -7,8 +7,10 @@
 // folder in the company; --tipos adds the default VAT and operation types
 // that the customer and supplier imports need; --limpia fills a company whose
 // file control finds nothing, --errores the same with one fault of each kind
-// the file control reports.
+// the file control reports. --soporte writes the support contact "bin/eMail"
+// that the file control's report names (without it the report names none).
 
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 #include "support/DiccionarioInforme.h"
 #include "support/producto/EmpresaDemostracion.h"
@@ -30,7 +33,7 @@
 namespace {
 
 int uso() {
-  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos] [--limpia] [--errores]\n";
+  std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos] [--limpia] [--errores] [--soporte CONTACTO]\n";
   return 2;
 }
 
@@ -39,6 +42,7 @@ int uso() {
 int main(int argc, char** argv) {
   std::vector<std::string> a;
   std::optional<std::string> importacion;
+  std::optional<std::string> soporte;
   bool tipos = false;
   bool limpia = false;
   bool errores = false;
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
     const std::string s = argv[i];
     if (s == "--importacion" && i + 1 < argc)
       importacion = argv[++i];
+    else if (s == "--soporte" && i + 1 < argc)
+      soporte = argv[++i];
     else if (s == "--tipos")
       tipos = true;
     else if (s == "--limpia")
@@ -73,6 +79,12 @@ int main(int argc, char** argv) {
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
     testsupport::escribeDiccionarioEmpresas(os::join(os::join(a[0], "bin"), "Listados.dbf"));
+    if (soporte) {
+      // Read back whole by the report, in the product's code page.
+      std::ofstream f(os::native(os::join(os::join(a[0], "bin"), "eMail")), std::ios::binary | std::ios::trunc);
+      f << utf8ToAnsi(*soporte);
+      if (!f.flush()) throw Error("No se puede escribir " + os::join(os::join(a[0], "bin"), "eMail"));
+    }
     if (importacion) testsupport::ponDirImportacion(*importacion);
     if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
     if (limpia || errores) testsupport::escribeEmpresaLimpia();
