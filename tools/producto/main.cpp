@@ -3,7 +3,8 @@
 // "bin", the base folder "base" new companies are copied from, and the
 // company folder, listed in "Empresas") as the tests make it, and a small
 // chart of accounts "bin/pgc" and the report dictionary "bin/Listados.dbf"
-// (the company manager's job "EMPRESAS"). --importacion stores the transfer's import
+// (the company manager's job "EMPRESAS"). The company keeps euros with cents
+// and dates take four-digit years. --importacion stores the transfer's import
 // folder in the company; --tipos adds the default VAT and operation types
 // that the customer and supplier imports need; --limpia fills a company whose
 // file control finds nothing, --errores the same with one fault of each kind
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     o.empresa = static_cast<unsigned>(empresa);
     o.base = true;
     o.listada = true;
+    o.euros = true;
+    o.cuatroDigitos = true;
     std::cout << testsupport::escribeProducto(a[0], o) << "\n";
     escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
     testsupport::escribeDiccionarioEmpresas(os::join(os::join(a[0], "bin"), "Listados.dbf"));

@@ -6,6 +6,7 @@
 #include "core/Ficheros.h"
 #include "core/Globals.h"
 #include "core/Modelos.h"
+#include "core/ParGen.h"
 #include "core/Parametros.h"
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
@@ -61,6 +62,10 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
     for (const os::DirEntry& e : os::listDir(modelos))
       if (!e.isDirectory) os::copyFile(modelos + e.name, base + e.name);
     TrabajoEnEmpresa enBase(base, 0);
+    if (opciones.euros) {
+      GPARAMETROS->ENEUROS(true);
+      GPARAMETROS->DECPRECIOS(2);
+    }
     GPARAMETROS->GRABAR(false);
   }
   if (opciones.listada) {
@@ -75,6 +80,19 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
   GPARAMETROS->PATH(empresa);
   setSearchPath(empresa);
   GSERVIDORES = std::make_unique<SERVIDORES>();
+  if (opciones.euros) {
+    GPARAMETROS->LEER();
+    GPARAMETROS->ENEUROS(true);
+    GPARAMETROS->DECPRECIOS(2);
+    GPARAMETROS->GRABAR(false);
+    GPARAMETROS->LEER();
+  }
+  if (opciones.cuatroDigitos) {
+    RPARGEN generales;
+    generales.LEER();
+    generales.SIGLO(true);
+    generales.GRABAR();
+  }
   return empresa;
 }
 

@@ -23,6 +23,11 @@ struct OpcionesProducto {
   bool base = false;
   // The company listed in "Empresas" as "Empresa " + number, in euros.
   bool listada = false;
+  // The company's parameters (and the base's) in euros with cents, as the
+  // listing says; otherwise they say nothing, which reads as pesetas.
+  bool euros = false;
+  // The general parameters show and take dates with four-digit years.
+  bool cuatroDigitos = false;
 };
 
 // The same folder at `carpeta` (created when missing), with the same
