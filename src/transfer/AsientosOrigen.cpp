@@ -28,6 +28,20 @@ std::int64_t valorAsi(const std::string& asi) {
 
 bool cabeEnImporte(double v) { return dbf::fitsNumber(v, 14, 2); }
 
+int decimalesImporte(const std::string& texto, double valor) {
+  const std::string t = AllTrim(texto);
+  if (t.find_first_not_of("+-0123456789.") == std::string::npos) {
+    const std::size_t punto = t.find('.');
+    if (punto == std::string::npos) return 0;
+    const std::size_t ultimo = t.find_last_not_of('0');
+    return ultimo == std::string::npos || ultimo <= punto ? 0 : static_cast<int>(ultimo - punto);
+  }
+  // Written some other way (an exponent): the value says it.
+  int n = 0;
+  while (n < 15 && std::fabs(valor - Round(valor, n)) > 1e-9 * std::max(1.0, std::fabs(valor))) ++n;
+  return n;
+}
+
 std::vector<ApunteDiario> apuntesDiario(const AsientoOrigen& a, const CuentaDestino& cuenta) {
   std::vector<ApunteDiario> v;
   for (const LineaOrigen& l : a.lineas) {
@@ -51,10 +65,11 @@ void equilibra(AsientoOrigen& a) {
   u.importe = std::fabs(nuevo);
 }
 
-LecturaAsientos::LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion, CuentaDestino cuenta)
+LecturaAsientos::LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion, CuentaDestino cuenta, int decimales)
     : f_(f),
       sel_(seleccion),
       cuenta_(std::move(cuenta)),
+      decimales_(decimales),
       cAsi_(f.campo("ASI")),
       cFec_(f.campo("FEC")),
       cRef_(f.campo("REF")),
@@ -97,6 +112,16 @@ std::optional<AsientoOrigen> LecturaAsientos::siguiente() {
                   donde + " tiene el tipo de apunte \"" + f_.texto(cTip_) + "\"; ha de ser D o H", f_.ruta());
     if (!cabeEnImporte(l.importe))
       throw Error(EG_CORRUPTION, "IMPORTARASIENTOS", donde + " tiene un importe que no cabe en el apunte", f_.ruta());
+    // Stored past the company's decimals, the cents would show rounded and
+    // be lost at the entry's next edit; rounded, they would be lost now.
+    if (decimalesImporte(f_.texto(cImp_), l.importe) > decimales_) {
+      const std::string lleva =
+          decimales_ == 0 ? std::string("sin decimales") : "con " + std::to_string(decimales_) + " decimales";
+      throw Error(EG_ARG, "IMPORTARASIENTOS",
+                  donde + " tiene el importe " + AllTrim(f_.texto(cImp_)) + " y la empresa lleva los importes " +
+                      lleva + ": no se importa redondeado",
+                  f_.ruta());
+    }
     a.lineas.push_back(std::move(l));
     f_.siguiente();
     avanza();

@@ -46,6 +46,10 @@ std::int64_t valorAsi(const std::string& asi);
 // down to -9,999,999,999.99 (the sign takes a column).
 bool cabeEnImporte(double v);
 
+// The decimals an amount as stored in the source carries, trailing zeros
+// left out: "1377.210" has 2, "1377" none.
+int decimalesImporte(const std::string& texto, double valor);
+
 // The postings the journal will hold for the entry: one per account (by
 // the code `cuenta` gives for a source code), its lines' signed sum (debit
 // positive), rounded to cents, in order of first appearance, as the entry
@@ -66,12 +70,15 @@ class LecturaAsientos {
   // REQUIRES: f has the journal's fields (camposDiario()). `cuenta` gives
   // the company's code of a source code, as the import will write it (none:
   // the source code, trailing blanks cut); the journal's postings of each
-  // entry are checked by it.
-  LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion, CuentaDestino cuenta = {});
+  // entry are checked by it. `decimales`: the decimals the company keeps
+  // (0 for pesetas, 2 for euros); an amount with more is refused rather
+  // than stored past what the company shows or rounded.
+  LecturaAsientos(FicheroOrigen& f, SeleccionAsientos seleccion, CuentaDestino cuenta = {}, int decimales = 2);
   // From the first selected record.
   void primero();
   // The next entry; none at the end. Throws Error naming the record for a
-  // bad side, amount, date or number, a blank account or an empty date, and
+  // bad side, amount, date or number, a blank account, an empty date or an
+  // amount with more decimals than the company keeps, and
   // naming the entry for a journal posting (the corrected last line, or an
   // account's merged sum) that the journal's IMPORTE cannot hold.
   std::optional<AsientoOrigen> siguiente();
@@ -89,5 +96,6 @@ class LecturaAsientos {
   FicheroOrigen& f_;
   SeleccionAsientos sel_;
   CuentaDestino cuenta_;
+  int decimales_;
   int cAsi_, cFec_, cRef_, cCta_, cImp_, cTip_;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -80,7 +81,8 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   std::unique_ptr<LecturaAsientos> lectura;
   try {
     origen = std::make_unique<FicheroOrigen>(diario, camposDiario());
-    lectura = std::make_unique<LecturaAsientos>(*origen, sel, cuentaConvertida);
+    // The company's decimals, which the entry lines' IMPORTE (two) can hold.
+    lectura = std::make_unique<LecturaAsientos>(*origen, sel, cuentaConvertida, std::min<int>(GDECIMALES, 2));
     resumen = lectura->comprueba();
   } catch (const Error& e) {
     return rechaza(opciones, INFORMAERROR(e));

@@ -1,5 +1,5 @@
 #pragma once
-// A company for the importers: the product folder of tests/support with the
+// A company in euros for the importers: the product folder of tests/support with the
 // core's and the ledger's classes, default VAT and operation types of every
 // kind an import looks up, an import folder and the scripted presenter.
 
@@ -53,7 +53,10 @@ class EmpresaTransfer : public ::testing::Test {
     olvidaClasesTabla();
     registraTablasCore();
     registraTablasLedger();
-    producto = std::make_unique<testsupport::ProductoPrueba>();
+    // In euros: the packages' amounts carry cents.
+    testsupport::OpcionesProducto o;
+    o.euros = true;
+    producto = std::make_unique<testsupport::ProductoPrueba>(o);
     opciones.carpeta = origen.path() + "/";
     opciones.empresa = "01";
     tipos();

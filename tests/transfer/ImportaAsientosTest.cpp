@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "EmpresaTransfer.h"
+#include "core/Parametros.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "transfer/EscritorAsientos.h"
@@ -239,6 +241,59 @@ TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
     EXPECT_TRUE(lineas().empty()) << c.caso;
     EXPECT_TRUE(cuentas().empty()) << c.caso;
   }
+}
+
+// The package's amounts against the decimals the company keeps: an amount
+// that carries more is refused before anything is written, neither stored
+// past what the company shows (and loses at the entry's next edit) nor
+// rounded; trailing zeros carry nothing.
+TEST_F(ImportaAsientos, ImportesConMasDecimalesQueLaEmpresa) {
+  const struct {
+    const char* caso;
+    bool euros;
+    const char* importe;              // as stored in IMP (N 16.4)
+    std::optional<double> importado;  // none: refused
+    const char* mensaje;
+  } casos[] = {
+      {"milésimas en euros", true, "1377.2150", std::nullopt, "y la empresa lleva los importes con 2 decimales"},
+      {"céntimos en pesetas", false, "1377.2100", std::nullopt, "y la empresa lleva los importes sin decimales"},
+      {"una milésima en pesetas", false, "-0.0010", std::nullopt,
+       "y la empresa lleva los importes sin decimales"},
+      {"céntimos en euros", true, "1377.2100", 1377.21, ""},
+      {"entero en pesetas", false, "1377.0000", 1377.0, ""},
+  };
+  escribeSubcuentas(fichero("pscue"), 7, {{"4300001", "Cliente"}, {"7000000", "Ventas"}});
+  for (const auto& c : casos) {
+    GPARAMETROS->ENEUROS(c.euros);
+    GPARAMETROS->GRABAR(false);
+    GPARAMETROS->LEER();
+    escribeDbfOrigen(fichero("pscon"),
+                     {{"ASI", 'C', 6, 0},
+                      {"FEC", 'D', 8, 0},
+                      {"REF", 'C', 25, 0},
+                      {"CTA", 'C', 7, 0},
+                      {"IMP", 'N', 16, 4},
+                      {"TIP", 'C', 1, 0}},
+                     {{{"1", "20240510", "Venta", "4300001", c.importe, "D"}},
+                      {{"1", "20240510", "Venta", "7000000", c.importe, "H"}}});
+    const std::size_t antes = lineas().size();
+    ui.clear();
+    const ResultadoImportacion r = importa();
+    const auto l = lineas();
+    if (c.importado) {
+      EXPECT_TRUE(r.mensaje.empty()) << c.caso << ": " << r.mensaje;
+      ASSERT_EQ(l.size(), antes + 2) << c.caso;
+      EXPECT_EQ(l[antes].importe, *c.importado) << c.caso;
+      EXPECT_EQ(l[antes + 1].importe, *c.importado) << c.caso;
+    } else {
+      EXPECT_FALSE(r.ejecutada) << c.caso;
+      EXPECT_THAT(r.mensaje, HasSubstr("El registro 1 de " + fichero("pscon") + " tiene el importe " +
+                                       AllTrim(c.importe) + " " + c.mensaje))
+          << c.caso;
+      EXPECT_EQ(l.size(), antes) << c.caso;
+    }
+  }
+  EXPECT_EQ(extras().size(), 2u);
 }
 
 TEST_F(ImportaAsientos, CanceladoNoHaceNada) {
