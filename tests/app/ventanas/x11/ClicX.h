@@ -1,8 +1,18 @@
 #pragma once
-// A click of the mouse's first button at a point of the screen, sent
-// through the X server's test extension (XTest) as a hand on the mouse
-// would: the server routes it to whatever window lies there. Kept apart
-// from Qt's headers, which X's macros would break.
+// A click of the mouse's first button at a point of the screen, and keys
+// typed, sent through the X server's test extension (XTest) as a hand on
+// the mouse or the keyboard would: the server routes them to whatever
+// window lies there or has the keyboard. Kept apart from Qt's headers,
+// which X's macros would break.
+
+#include <string>
 
 // False without an X display or the extension.
 bool clicEnPantalla(int x, int y);
+// Each character of `texto` as its key ('\n' Return, '\t' Tab), with Shift
+// where the server's keyboard map needs it. False without an X display, the
+// extension or a key for a character (nothing is typed then).
+bool tecleaEnPantalla(const std::string& texto);
+// The window the server sends the keyboard to (0 none, 1 whichever lies
+// under the pointer); 0 without an X display.
+unsigned long ventanaConElTeclado();
