@@ -149,7 +149,8 @@ TEST_F(ImportaHerramienta, RechazadaDaUno) {
        "asientos",
        {"--fechas", "01/01/1999", "31/12/1999"},
        [] {},
-       "No hay ningún asiento entre estos límites\nDesde 01/01/99 hasta 31/12/99"},
+       // The product folder shows four-digit years.
+       "No hay ningún asiento entre estos límites\nDesde 01/01/1999 hasta 31/12/1999"},
       {"plantilla que no vale", "cuentas", {"--plantilla", "ZZZ"}, [] {}, ""},
   };
   for (const auto& c : casos) {
