@@ -9,6 +9,7 @@
 #include "core/MensEspera.h"
 #include "core/Mensajes.h"
 #include "core/Parametros.h"
+#include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
@@ -34,6 +35,32 @@ class VentanaPropia {
 
  private:
   bool abierta_;
+};
+
+// The orders of the class missing from the order file, or out of place: a
+// number would then name another order, and a seek on none finds nothing.
+bool faltanOrdenes(const JSERVER& t) {
+  const std::vector<FilaOrden>& ordenes = t.AORDENES();
+  if (t.orderCount() < static_cast<int>(ordenes.size())) return true;
+  for (std::size_t i = 0; i < ordenes.size(); ++i) {
+    const Value nombre = t.ORDERINFO(OrderQuery::Name, Value(static_cast<double>(i + 1)));
+    if (!nombre.isText() || Upper(RTrim(nombre.asText())) != Upper(ordenes[i].etiqueta)) return true;
+  }
+  return false;
+}
+
+// REORDENATODOS opens the tables without their order files on purpose, and
+// the structure check reads no records.
+class Reordenando {
+ public:
+  explicit Reordenando(bool& bandera) : bandera_(bandera), antes_(bandera) { bandera_ = true; }
+  ~Reordenando() { bandera_ = antes_; }
+  Reordenando(const Reordenando&) = delete;
+  Reordenando& operator=(const Reordenando&) = delete;
+
+ private:
+  bool& bandera_;
+  bool antes_;
 };
 
 }  // namespace
@@ -97,6 +124,29 @@ void BASESERVIDORES::recuperaDeModelos(const FICHEROSERVIDOR& f) const {
     COPIAFICHERO(os::join(modelos, f.fichero + ext), pathEmpresa() + f.fichero + ext);
 }
 
+void BASESERVIDORES::reconstruyeOrdenes(JSERVER& t, const FICHEROSERVIDOR& f) const {
+  const std::string indice = t.indexPath();
+  const auto rechaza = [&](const std::string& causa) {
+    return Error(EG_OPEN, "ABRIR",
+                 "Faltan los índices de la tabla " + f.titulo + " (fichero " + indice + ") y no se pueden reconstruir: " +
+                     causa,
+                 indice);
+  };
+  if (soloLectura_) throw rechaza("la empresa está abierta sólo para consulta");
+  const bool propia = !GMENSESPERA;
+  if (propia) MENSESPERA(nullptr, "", false, 0);
+  MENSESPERATEXTO("Ordenando : " + f.titulo);
+  try {
+    t.REINDEXA();
+    t.SETORDER(1);
+    t.GOTOP();
+  } catch (const Error& e) {
+    if (propia) FINMENSESPERA();
+    throw rechaza(TEXTOERROR(e));
+  }
+  if (propia) FINMENSESPERA();
+}
+
 void BASESERVIDORES::escribeMarcador(JSERVER& t, int slot) const {
   const std::string marcador = pathEmpresa() + std::to_string(slot) + ".g";
   t.FICHCONTROL(marcador);
@@ -112,6 +162,7 @@ BASESERVIDORES& BASESERVIDORES::ABRIR(int slot) {
   if (!os::exists(pathEmpresa() + f.fichero + ".dbf")) recuperaDeModelos(f);
 
   std::shared_ptr<JSERVER> t(abreTabla(f.clase));
+  if (!reordenando_ && faltanOrdenes(*t)) reconstruyeOrdenes(*t, f);
   t->SUSPENDNOTIFICATION(true);
   if (soloLectura_) t->SOLOLECTURA(true);
   escribeMarcador(*t, slot);
@@ -173,6 +224,9 @@ BASESERVIDORES& BASESERVIDORES::SUSPENDNOTIFICATION() {
 }
 
 std::vector<FalloEstructura> BASESERVIDORES::COMPRUEBAFDTODOS(DOCHTM& documento) {
+  // Only the fields are compared, and a table of another layout could not
+  // have its orders rebuilt: it must open to be reported.
+  Reordenando soloEstructura(reordenando_);
   std::vector<FalloEstructura> fallos;
   MENSESPERATOTAL(NUMDBFS());
   MENSESPERAPRINCIPAL(nombreEmpresa());
@@ -194,6 +248,7 @@ std::vector<FalloEstructura> BASESERVIDORES::COMPRUEBAFDTODOS(DOCHTM& documento)
 
 BASESERVIDORES& BASESERVIDORES::REORDENATODOS(ui::Window* owner, bool abreVentana) {
   VentanaPropia ventana(owner, abreVentana, NUMDBFS());
+  Reordenando reordenando(reordenando_);
   MENSESPERAPRINCIPAL(nombreEmpresa() + " - Reordenando datos ...");
   PONGPOSICION("");
   for (int slot = 1; slot <= NUMDBFS(); ++slot) {

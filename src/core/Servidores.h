@@ -61,8 +61,11 @@ class BASESERVIDORES {
   // Opens the slot's table: a missing file is first recovered, with a
   // message, from the product's "Modelos"; then the class opens it, its
   // notifications are suspended, it is read-only when the registry says
-  // so, and its marker is written with the slot's title. An open slot is
-  // left as it is.
+  // so, and its marker is written with the slot's title. A table whose
+  // order file lacks the orders its class declares (the .cdx gone or
+  // foreign) would read as empty: its orders are rebuilt from the class
+  // under the progress window, or, read-only or when that fails, the open
+  // is refused with an Error naming the table. An open slot is left as it is.
   BASESERVIDORES& ABRIR(int slot);
   // Closes every open table (their markers go) and empties the slots.
   BASESERVIDORES& CERRAR();
@@ -109,11 +112,13 @@ class BASESERVIDORES {
   Error errorDeClase(int slot) const;
   void recuperaDeModelos(const FICHEROSERVIDOR& f) const;
   void escribeMarcador(JSERVER& t, int slot) const;
+  void reconstruyeOrdenes(JSERVER& t, const FICHEROSERVIDOR& f) const;
 
   std::vector<std::shared_ptr<JSERVER>> servidores_;           // ASERVIDORES
   std::vector<std::optional<FICHEROSERVIDOR>> ficheros_;       // AFICHEROS
   std::optional<std::vector<std::optional<POSICIONTABLA>>> posiciones_;  // APOSICIONESDBF
   bool soloLectura_ = false;
+  bool reordenando_ = false;  // REORDENATODOS builds every order itself; the structure check reads none
 };
 
 // One row of the company's slot table.

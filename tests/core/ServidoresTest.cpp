@@ -15,6 +15,7 @@
 #include "core/tablas/TablasCore.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/AsciiCase.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/producto/ProductoPrueba.h"
 
@@ -341,6 +342,59 @@ TEST_F(ServidoresTest, ReorganisingRebuildsDamagedIndexesAndClosesEverything) {
   // A table without orders is left without an index, as its model is.
   EXPECT_FALSE(os::exists(producto->enEmpresa("Param.cdx")));
   EXPECT_EQ(registro().N(12)->orderCount(), 0);
+}
+
+// Without its order file a table would read as empty: a seek finds
+// nothing and the first order is none. Opened, it gets its orders back from
+// its class, under a progress window (its own, or the caller's when one is
+// open); read-only, it is refused with a message naming it.
+TEST_F(ServidoresTest, ATableWhoseOrderFileIsGoneIsRebuiltOrRefusedNeverReadAsEmpty) {
+  abreProducto();
+  std::shared_ptr<JSERVER> t = registro().N(3);
+  for (const char* c : {"4300002", "4300001"}) {
+    t->APPEND();
+    t->FIELDPUT("CUENTA", Value(c));
+  }
+  registro().CERRAR();
+  const std::string cdx = producto->enEmpresa("Cuentas.cdx");
+  struct Caso {
+    const char* nombre;
+    bool soloLectura;
+    bool ventanaAbierta;  // the caller's progress window
+  } casos[] = {{"own window", false, false}, {"caller's window", false, true}, {"read-only", true, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ASSERT_TRUE(os::removeFile(os::resolve(cdx)));
+    ui.clear();
+    registro().SOLOLECTURA(c.soloLectura);
+    if (c.ventanaAbierta) MENSESPERA(nullptr, "", false, 0);
+    if (c.soloLectura) {
+      try {
+        registro().N(3);
+        ADD_FAILURE() << "opened without its orders";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.DESCRIPTION, "Faltan los índices de la tabla Cuentas (fichero " + os::resolve(cdx) +
+                                     ") y no se pueden reconstruir: la empresa está abierta sólo para consulta");
+      }
+      EXPECT_FALSE(registro().SIABIERTO(3));
+      EXPECT_FALSE(os::exists(producto->enEmpresa("3.g")));
+      registro().SOLOLECTURA(false);
+      std::shared_ptr<JSERVER> otra = registro().N(3);  // rebuilt for the next case to remove again
+      registro().CERRAR();
+      continue;
+    }
+    std::shared_ptr<JSERVER> cuentas = registro().N(3);
+    EXPECT_EQ(cuentas->INDEXORD(), 1);
+    ASSERT_EQ(cuentas->orderCount(), 3);
+    EXPECT_TRUE(cuentas->SEEK(Value("4300001")));
+    cuentas->GOTOP();
+    EXPECT_EQ(RTrim(cuentas->FIELDGET(cuentas->FIELDPOS("CUENTA")).toText()), "4300001");
+    EXPECT_THAT(ui.progressLog(), Contains("texto Ordenando : Cuentas"));
+    EXPECT_EQ(ui.progress().open, c.ventanaAbierta);
+    if (c.ventanaAbierta) FINMENSESPERA();
+    registro().CERRAR();
+    EXPECT_TRUE(os::exists(cdx));
+  }
 }
 
 TEST_F(ServidoresTest, ReorganisingUsesTheCallersWindowWhenAsked) {
