@@ -198,6 +198,8 @@ int EdicionMascara::primerNueve() const {
 
 bool EdicionMascara::nulable() const { return fs_ && fs_->NULLABLE(); }
 
+bool EdicionMascara::sinSigno() const { return type_ == 'N' && fs_ && fs_->NONEGATIVO(); }
+
 // --- typing and editing -------------------------------------------------------
 
 int EdicionMascara::NEXTEDITPOS(int nPos) const {
@@ -281,6 +283,10 @@ void EdicionMascara::MIRAPOSICION() {
 bool EdicionMascara::PROCESSCHAR(char32_t c) {
   if (type_ == 'N' && c == ' ') return true;
   if (type_ == 'N' && (c == '+' || c == '-')) {
+    if (c == '-' && sinSigno()) {
+      INVALIDACTION();
+      return true;
+    }
     if (texto_.find(U'-') != std::u32string::npos) {
       std::replace(texto_.begin(), texto_.end(), U'-', U' ');
     } else if (c == '-') {
@@ -566,6 +572,10 @@ bool EdicionMascara::KEYEVENT(const EventoEdicion& e) {
   }
   if (e.tipo != T::Caracter) return false;
   const char32_t c = e.car;
+  if (c == '-' && sinSigno()) {
+    INVALIDACTION();
+    return true;
+  }
   if (esDigito(c) || c == '-' || ((c == ',' || c == '.') && !sinPuntoDecimal_)) ceroDeZ();
   if ((c == ',' || c == '.') && type_ == 'N' && dp > 0 && !sinPuntoDecimal_) {
     if (tieneSeleccion()) borraSeleccionComoSuprimir();

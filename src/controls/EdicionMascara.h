@@ -163,6 +163,7 @@ class EdicionMascara {
   void fueraDeLiteral();
   std::string textoDelValor(const Value& v) const;
   bool nulable() const;
+  bool sinSigno() const;  // a numeric edit whose value is never negative
 
   bool sinPuntoDecimal_ = true;
   std::u32string mascara_;

@@ -34,9 +34,16 @@ VRK_FIELDSPEC_FIJO(C64, 'C', 64, 0, Replicate("X", 64))
 VRK_FIELDSPEC_FIJO(C64M, 'C', 64, 0, Replicate("!", 64))
 VRK_FIELDSPEC_FIJO(C128M, 'C', 128, 0, Replicate("!", 128))
 VRK_FIELDSPEC_FIJO(FE13N, 'C', 13, 0, "9999999999999")
-VRK_FIELDSPEC_FIJO(FE2N, 'N', 2, 0, "@Z 99")
-VRK_FIELDSPEC_FIJO(FE2N0, 'N', 2, 0, "99")
-VRK_FIELDSPEC_FIJO(FE3N, 'N', 3, 0, "@Z 999")
+// Days, copy counts, line heights and company numbers: never negative.
+#define VRK_FIELDSPEC_NATURAL(N, largo, picture) \
+  N::N() : FIELDSPEC(#N, 'N', largo, 0) {        \
+    PICTURE(picture);                             \
+    NONEGATIVO(true);                             \
+  }
+VRK_FIELDSPEC_NATURAL(FE2N, 2, "@Z 99")
+VRK_FIELDSPEC_NATURAL(FE2N0, 2, "99")
+VRK_FIELDSPEC_NATURAL(FE3N, 3, "@Z 999")
+#undef VRK_FIELDSPEC_NATURAL
 VRK_FIELDSPEC_FIJO(FE4N, 'N', 4, 0, "9999")
 VRK_FIELDSPEC_FIJO(FE5_2, 'N', 6, 2, "99.99")
 VRK_FIELDSPEC_FIJO(FE6_2, 'N', 7, 2, "999.99")

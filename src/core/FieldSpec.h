@@ -26,6 +26,10 @@ class FIELDSPEC {
   // An empty text reads back as NIL rather than as the type's empty value.
   bool NULLABLE() const { return nullable_; }
   void NULLABLE(bool on) { nullable_ = on; }
+  // A count, a day or a number that is never below zero: the edit refuses
+  // the minus sign instead of keeping a "-" that no digit can follow.
+  bool NONEGATIVO() const { return noNegativo_; }
+  void NONEGATIVO(bool on) { noNegativo_ = on; }
 
  private:
   std::string name_;
@@ -34,6 +38,7 @@ class FIELDSPEC {
   int decimals_;
   std::string picture_;
   bool nullable_ = false;
+  bool noNegativo_ = false;
 };
 
 #define VRK_FIELDSPEC(N) \

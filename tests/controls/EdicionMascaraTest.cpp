@@ -458,3 +458,35 @@ TEST_F(EdicionMascaraTest, UnaFechaImposibleVuelveALaFechaQueHabia) {
     EXPECT_EQ(m.VALUECHANGED, c.valor != antes);
   }
 }
+
+// Days, copy counts and company numbers are never negative: "-" is refused
+// with a beep, so the digits after it are taken and saved, instead of a
+// lone "-" that blocks them and saves 0. Amounts keep their sign.
+TEST_F(EdicionMascaraTest, UnCampoSinNegativosRechazaElMenos) {
+  struct Caso {
+    const char* nombre;
+    std::shared_ptr<const FIELDSPEC> fs;
+    std::string guion;
+    int pitidos;
+    double valor;
+  } casos[] = {
+      {"dos cifras, -7", std::make_shared<FE2N>(), "- 7", 1, 7},
+      {"dos cifras sin blanco, -5", std::make_shared<FE2N0>(), "- 5", 1, 5},
+      {"número de empresa, -0", std::make_shared<FE3N>(), "- 0", 1, 0},
+      {"número de empresa, - 1 2", std::make_shared<FE3N>(), "- 1 2", 1, 12},
+      {"pegado", std::make_shared<FE2N>(), "^V:-7", 1, 7},
+      {"un número cualquiera lo admite", std::make_shared<FE8N>(), "- 5", 0, -5},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    resetControlsGlobals();
+    EdicionMascara m;
+    m.FIELDSPEC(c.fs);
+    m.CURPOS_(1);
+    tecleaGuion(m, c.guion);
+    EXPECT_EQ(m.pitidos(), c.pitidos);
+    EXPECT_EQ(m.TEXTOEDICION().find('-') != std::string::npos, c.valor < 0) << m.TEXTOEDICION();
+    m.UPDATE_();
+    EXPECT_EQ(m.valor().toNumber(), c.valor);
+  }
+}
