@@ -305,10 +305,23 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
                 "Este número de empresa contiene datos de una empresa borrada anteriormente (y recuperable desde "
                 "Otros-Empresas borradas-Recuperar).\r\n¿ Seguimos con el cambio a este número ?"))
     return false;
+  // Refusals that no later try would change say what stands in the way.
+  if (esEmpresaAbierta(actual)) {
+    MUESTRAERROR(dueno_, "No se puede cambiar el número de la empresa que está abierta en el programa");
+    return false;
+  }
+  if (!os::isDirectory(origen)) {
+    MUESTRAERROR(dueno_, "No existe la carpeta de la empresa " + origen + ": no se cambia el número");
+    return false;
+  }
+  if (!conDatos && os::exists(destino)) {
+    MUESTRAERROR(dueno_, "Ya existe la carpeta " + destino + ", que no es de ninguna empresa: no se cambia el número");
+    return false;
+  }
   // The company keeps its tables while it moves: neither the host nor
   // another program may have them open.
   BloqueoCarpeta bloqueo(origen);
-  if (esEmpresaAbierta(actual) || !os::isDirectory(origen) || !bloqueo.bloqueada()) {
+  if (!bloqueo.bloqueada()) {
     MUESTRAERROR(dueno_, textoCambioNumeroFallido());
     return false;
   }

@@ -306,7 +306,11 @@ TEST_F(RecuperaEmpresasTest, RenumberingOntoAFolderWithoutParametersFailsWithout
   enRegistro(2);
   preguntas.numeros = {6};
   EXPECT_FALSE(carpetas->CAMBIONUMERO());
-  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(textoCambioNumeroFallido()));
+  // Trying again would meet the same folder: the message says so.
+  std::string otra = carpeta(6);
+  otra.pop_back();
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("Ya existe la carpeta " + otra + ", que no es de ninguna empresa: no se cambia el número"));
   EXPECT_TRUE(fs::exists(carpeta(2) + "param.dbf"));
   EXPECT_TRUE(fs::exists(carpeta(6) + "otro.txt"));
   EXPECT_TRUE(enLista(2));
@@ -369,7 +373,8 @@ TEST_F(RecuperaEmpresasTest, RenumberingTheOpenCompanyOrAHeldOneMovesNothing) {
   enRegistro(1);
   preguntas.numeros = {40};
   EXPECT_FALSE(carpetas->CAMBIONUMERO());
-  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(textoCambioNumeroFallido()));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se puede cambiar el número de la empresa que está abierta en el programa"));
   EXPECT_TRUE(fs::exists(carpeta(1)));
   EXPECT_FALSE(fs::exists(carpeta(40)));
   EXPECT_TRUE(enLista(1));
