@@ -54,7 +54,7 @@ void copiaAbierto(os::File& origen, const std::string& nombre, const std::string
   }
 }
 
-os::File abreOrigen(const std::string& ruta, const std::string& nombre, os::LockMode lock) {
+os::File abreFicheroOrigen(const std::string& ruta, const std::string& nombre, os::LockMode lock) {
   os::OpenOptions o;
   o.lock = lock;
   try {
@@ -84,7 +84,7 @@ void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino) 
     if (e.isDirectory || !seQueda(e.name) || hecho(e.name)) continue;
     const std::string ruta = os::join(origen, e.name);
     if (Lower(os::extension(e.name)) != ".dbf") {
-      os::File f = abreOrigen(ruta, e.name, os::LockMode::Read);
+      os::File f = abreFicheroOrigen(ruta, e.name, os::LockMode::Read);
       copiaAbierto(f, e.name, os::join(destino, e.name));
       continue;
     }
@@ -100,9 +100,9 @@ void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino) 
     }
     // Every file of the table is locked before any is read.
     std::vector<std::pair<std::string, os::File>> partes;
-    partes.emplace_back(e.name, abreOrigen(ruta, e.name, os::LockMode::Read));
+    partes.emplace_back(e.name, abreFicheroOrigen(ruta, e.name, os::LockMode::Read));
     if (const auto memo = hermano(ficheros, base + ".fpt"))
-      partes.emplace_back(*memo, abreOrigen(os::join(origen, *memo), *memo, os::LockMode::Read));
+      partes.emplace_back(*memo, abreFicheroOrigen(os::join(origen, *memo), *memo, os::LockMode::Read));
     for (auto& [nombre, f] : partes) {
       copiaAbierto(f, nombre, os::join(destino, nombre));
       hechos.push_back(Lower(nombre));

@@ -127,7 +127,7 @@ void parametrosPrivados() {
 
 // The copy brings no order files: every table's index is built once the
 // names have changed.
-void reordena() {
+void reordenaPruebas() {
   GSERVIDORES->CERRAR();
   MENSESPERATEXTO("Reordenando datos ...");
   for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot) {
@@ -142,7 +142,7 @@ std::string sinBarra(std::string c) {
   return c;
 }
 
-std::string textoFallo(const std::string& paso, const Error& e) {
+std::string textoFalloPruebas(const std::string& paso, const Error& e) {
   std::string t = "No se ha podido crear la empresa de pruebas: fallo al " + paso + ".";
   if (!e.FILENAME.empty() && e.DESCRIPTION.find(e.FILENAME) == std::string::npos) t += "\r\nFichero: " + e.FILENAME;
   if (!e.DESCRIPTION.empty()) t += "\r\n" + e.DESCRIPTION;
@@ -256,7 +256,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
       paso = "grabar los parámetros";
       parametrosPrivados();
       paso = "reordenar los ficheros";
-      reordena();
+      reordenaPruebas();
       GSERVIDORES->CERRAR();
       paso = "asegurar los ficheros en el disco";
       aseguraCarpetaEmpresa(destino);
@@ -275,7 +275,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
       // The next open of the list rolls it back.
     }
     FINMENSESPERA();
-    MUESTRAERROR(owner, textoFallo(paso, e));
+    MUESTRAERROR(owner, textoFalloPruebas(paso, e));
     if (hecha) BORRADIRECTORIOWIN(destino);
     lista.GOTOP();
     return false;

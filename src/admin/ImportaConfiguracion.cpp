@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kReferencias = 15, kCuentas = 3, kIva = 8, kOperaciones = 10, kPlantillas = 6, kInformes = 19,
-              kInfapun = 20, kFormhoja = 24;
+constexpr int kTablaReferencias = 15, kTablaCuentas = 3, kTablaIva = 8, kTablaOperaciones = 10, kTablaPlantillas = 6,
+              kTablaInformes = 19, kTablaInfapun = 20, kTablaFormhoja = 24;
 
 std::string texto(JSERVER& t, const char* campo) { return t.FIELDGET(campo).toText(); }
 double numero(JSERVER& t, const char* campo) { return t.FIELDGET(campo).toNumber(); }
@@ -95,19 +95,18 @@ class GrupoCopia {
 
 void LogicaImporta::SETUP2(const std::string& titulo, int slot, const std::string& tipo) {
   switch (slot) {
-    case kReferencias:
-    case kIva:
-    case kOperaciones:
+    case kTablaReferencias:
+    case kTablaIva:
+    case kTablaOperaciones:
       if (Len(tipo) != 1) throw Error(EG_ARG, "SETUP2", "El código de tipo ha de ser de un carácter: \"" + tipo + "\"");
       break;
-    case kFormhoja:
+    case kTablaFormhoja:
       if (Len(tipo) < 1 || Len(tipo) > 2)
         throw Error(EG_ARG, "SETUP2", "El código de tipo ha de ser de uno o dos caracteres: \"" + tipo + "\"");
       break;
-    case kCuentas:
-    case kPlantillas:
-    case kInformes:
-      break;
+    case kTablaCuentas:
+    case kTablaPlantillas:
+    case kTablaInformes: break;
     default:
       throw Error(EG_ARG, "SETUP2", "No se importan datos del fichero número " + std::to_string(slot));
   }
@@ -122,17 +121,19 @@ void LogicaImporta::SETUP2(const std::string& titulo, int slot, const std::strin
   cuentas_ = false;
 }
 
-bool LogicaImporta::fuentesDeModelos() const { return (slot_ == kInformes || slot_ == kFormhoja) && GPOSICION.empty(); }
+bool LogicaImporta::fuentesDeModelos() const {
+  return (slot_ == kTablaInformes || slot_ == kTablaFormhoja) && GPOSICION.empty();
+}
 
 std::string LogicaImporta::ficheroOrigen() const {
   switch (slot_) {
-    case kReferencias: return "TipoRef";
-    case kCuentas: return "Cuentas";
-    case kIva: return "TipoIVA";
-    case kOperaciones: return "TipoOp";
-    case kPlantillas: return "ExPlant";
-    case kInformes: return "Informes";
-    case kFormhoja: return "FormHoja";
+    case kTablaReferencias: return "TipoRef";
+    case kTablaCuentas: return "Cuentas";
+    case kTablaIva: return "TipoIVA";
+    case kTablaOperaciones: return "TipoOp";
+    case kTablaPlantillas: return "ExPlant";
+    case kTablaInformes: return "Informes";
+    case kTablaFormhoja: return "FormHoja";
     default: return {};
   }
 }
@@ -152,7 +153,7 @@ void LogicaImporta::ponOrigen(int origen) {
 }
 
 bool LogicaImporta::deTipo(JSERVER& t) const {
-  if (slot_ != kReferencias && slot_ != kIva && slot_ != kOperaciones) return true;
+  if (slot_ != kTablaReferencias && slot_ != kTablaIva && slot_ != kTablaOperaciones) return true;
   return RTrim(texto(t, "TIPO")) == tipo_;
 }
 
@@ -164,18 +165,16 @@ void LogicaImporta::LEEREGISTROS() {
   conDefecto_ = false;
   cuentas_ = false;
   switch (slot_) {
-    case kReferencias:
+    case kTablaReferencias:
       destino->SETORDER("NUMERO");
       acota(*destino, tipo_);
       if (destino->GOBOTTOM() && !destino->EOF_()) ultimo_ = numero(*destino, "NUMERO");
       destino->SETORDER("TEXTO");
       acota(*destino, tipo_);
       break;
-    case kCuentas:
-      destino->SETORDER("CUENTA");
-      break;
-    case kIva:
-    case kOperaciones:
+    case kTablaCuentas: destino->SETORDER("CUENTA"); break;
+    case kTablaIva:
+    case kTablaOperaciones:
       destino->SETORDER("NUMERO");
       acota(*destino, tipo_);
       for (destino->GOTOP(); !destino->EOF_(); destino->SKIP(1))
@@ -184,16 +183,14 @@ void LogicaImporta::LEEREGISTROS() {
           break;
         }
       if (destino->GOBOTTOM() && !destino->EOF_()) ultimo_ = numero(*destino, "NUMERO");
-      cuentas_ = slot_ == kIva || tipo_ == "E" || tipo_ == "R";
+      cuentas_ = slot_ == kTablaIva || tipo_ == "E" || tipo_ == "R";
       break;
-    case kPlantillas:
-      cuentas_ = true;
-      break;
-    case kInformes:
+    case kTablaPlantillas: cuentas_ = true; break;
+    case kTablaInformes:
       destino->SETORDER("NUMERO");
       if (destino->GOBOTTOM() && !destino->EOF_()) ultimo_ = numero(*destino, "NUMERO");
       break;
-    case kFormhoja:
+    case kTablaFormhoja:
       destino->SETORDER("NUMERO");
       acota(*destino, tipo_);
       if (destino->GOBOTTOM() && !destino->EOF_()) ultimo_ = numero(*destino, "NUMERO");
@@ -212,20 +209,20 @@ void LogicaImporta::LEEREGISTROS() {
     case 0: carpeta_ = os::join(GDIRPROGRAMA, "base") + "/"; break;
     default: carpeta_ = carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(origen_)); break;
   }
-  const bool porTexto = slot_ != kCuentas && slot_ != kPlantillas;
+  const bool porTexto = slot_ != kTablaCuentas && slot_ != kTablaPlantillas;
   std::unique_ptr<JSERVER> origen = abreOrigen(carpeta_ + fichero, porTexto ? 2 : 1);
   for (origen->GOTOP(); !origen->EOF_(); origen->SKIP(1)) {
     if (!deTipo(*origen)) continue;
     std::string fila;
     switch (slot_) {
-      case kCuentas: {
+      case kTablaCuentas: {
         const std::string codigo = XCUENTA(texto(*origen, "CUENTA"));
         if (codigo.empty() || tieneCuenta(*destino, codigo)) continue;
         fila = codigo + " - " + texto(*origen, "TEXTO");
         break;
       }
-      case kInformes: fila = texto(*origen, "NOMBRE"); break;
-      case kFormhoja: fila = "[" + AllTrim(texto(*origen, "TIPO")) + "] " + texto(*origen, "TEXTO"); break;
+      case kTablaInformes: fila = texto(*origen, "NOMBRE"); break;
+      case kTablaFormhoja: fila = "[" + AllTrim(texto(*origen, "TIPO")) + "] " + texto(*origen, "TEXTO"); break;
       default: fila = texto(*origen, "TEXTO"); break;
     }
     filas_.push_back({origen->RECNO(), AllTrim(fila)});
@@ -245,15 +242,15 @@ int LogicaImporta::GRABADATOS_(const std::vector<bool>& marcadas) {
   std::shared_ptr<JSERVER> cuentas;
   std::unique_ptr<JSERVER> origenCuentas;
   if (cuentas_) {
-    cuentas = GSERVIDORES->N(kCuentas);
+    cuentas = GSERVIDORES->N(kTablaCuentas);
     cuentas->SETORDER("CUENTA");
     if (os::exists(carpeta_ + "cuentas.dbf")) origenCuentas = abreOrigen(carpeta_ + "cuentas", 1);
   }
   std::shared_ptr<JSERVER> destino = GSERVIDORES->N(slot_);
   std::shared_ptr<JSERVER> lineas;
   std::unique_ptr<JSERVER> origenLineas;
-  if (slot_ == kInformes) {
-    lineas = GSERVIDORES->N(kInfapun);
+  if (slot_ == kTablaInformes) {
+    lineas = GSERVIDORES->N(kTablaInfapun);
     origenLineas = abreOrigen(carpeta_ + "infApun", 1);
     destino->SETORDER("NUMERO");
   }
@@ -271,13 +268,13 @@ int LogicaImporta::GRABADATOS_(const std::vector<bool>& marcadas) {
         origen->GOTO(filas_[i].registro);
         bool copiado = true;
         switch (slot_) {
-          case kReferencias: GRABAREFERENCIAS(*destino, *origen); break;
-          case kInformes: GRABAINFORME(*destino, *origen, *lineas, *origenLineas); break;
-          case kIva: GRABAIVA(*destino, *origen, *cuentas, origenCuentas.get()); break;
-          case kOperaciones: GRABAOPERACIONES(*destino, *origen, *cuentas, origenCuentas.get()); break;
-          case kPlantillas: GRABAPLANTILLAS(*destino, *origen, *cuentas, origenCuentas.get()); break;
-          case kFormhoja: GRABAFORMHOJA(*destino, *origen); break;
-          case kCuentas: copiado = GRABACUENTAS(*destino, *origen); break;
+          case kTablaReferencias: GRABAREFERENCIAS(*destino, *origen); break;
+          case kTablaInformes: GRABAINFORME(*destino, *origen, *lineas, *origenLineas); break;
+          case kTablaIva: GRABAIVA(*destino, *origen, *cuentas, origenCuentas.get()); break;
+          case kTablaOperaciones: GRABAOPERACIONES(*destino, *origen, *cuentas, origenCuentas.get()); break;
+          case kTablaPlantillas: GRABAPLANTILLAS(*destino, *origen, *cuentas, origenCuentas.get()); break;
+          case kTablaFormhoja: GRABAFORMHOJA(*destino, *origen); break;
+          case kTablaCuentas: copiado = GRABACUENTAS(*destino, *origen); break;
         }
         grupo.confirma();
         if (copiado) ++copiados;
@@ -290,7 +287,7 @@ int LogicaImporta::GRABADATOS_(const std::vector<bool>& marcadas) {
   origen->CLOSE();
   if (origenCuentas) origenCuentas->CLOSE();
   if (origenLineas) origenLineas->CLOSE();
-  if (slot_ == kInformes) destino->SETORDER("NOMBRE");
+  if (slot_ == kTablaInformes) destino->SETORDER("NOMBRE");
   return copiados;
 }
 

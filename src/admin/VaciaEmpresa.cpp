@@ -16,11 +16,11 @@
 namespace {
 
 // Registry slots (the company's slot table).
-constexpr int kBancos = 1, kEmi = 4, kExapun = 5, kExtra = 7, kMovbanco = 9, kPagos = 11, kRec = 14,
-              kTiporef = 15, kTiporefa = 16, kDiario = 17, kDiatxt = 18, kVtos = 21, kEriva = 22,
-              kLbi = 26, kAjustes = 27, kArticulos = 28, kAlbEmi = 30, kAlbRec = 31, kAlbRep = 32,
-              kAlbPre = 33, kAlbInv = 34, kApu = 35, kApuPre = 36, kAlbPed = 40, kEtiDat = 42,
-              kAnalitica = 46;
+constexpr int kSlotBancos = 1, kSlotEmi = 4, kSlotExapun = 5, kSlotExtra = 7, kSlotMovbanco = 9, kSlotPagos = 11,
+              kSlotRec = 14, kSlotTiporef = 15, kSlotTiporefa = 16, kSlotDiario = 17, kSlotDiatxt = 18, kSlotVtos = 21,
+              kSlotEriva = 22, kSlotLbi = 26, kSlotAjustes = 27, kSlotArticulos = 28, kSlotAlbEmi = 30,
+              kSlotAlbRec = 31, kSlotAlbRep = 32, kSlotAlbPre = 33, kSlotAlbInv = 34, kSlotApu = 35, kSlotApuPre = 36,
+              kSlotAlbPed = 40, kSlotEtiDat = 42, kSlotAnalitica = 46;
 
 // Visits every record of the table once while some are removed: the
 // successor is noted before the record is looked at, since removing blanks
@@ -53,7 +53,7 @@ void quitaFacturados(int slotNotas, const char* tipoLinea) {
     notas->BORRAREGISTRO();
   }
   notas->PACK();
-  std::shared_ptr<JSERVER> lineas = GSERVIDORES->N(kApu);
+  std::shared_ptr<JSERVER> lineas = GSERVIDORES->N(kSlotApu);
   recorreSucesorPrimero(*lineas, [&](JSERVER& l) {
     if (RTrim(l.FIELDGET("TALBARAN").toText()) == tipoLinea && numeros.count(l.FIELDGET("ALBARAN").toNumber()))
       l.BORRAREGISTRO();
@@ -65,21 +65,23 @@ void quitaFacturados(int slotNotas, const char* tipoLinea) {
 
 void VACIAFACTURACION(bool completo, const Date& fecha) {
   if (completo) {
-    for (int slot : {kAlbEmi, kAlbRec, kAlbRep, kAlbPed, kAlbPre, kAlbInv, kApu, kApuPre}) GSERVIDORES->ZAP(slot);
+    for (int slot :
+         {kSlotAlbEmi, kSlotAlbRec, kSlotAlbRep, kSlotAlbPed, kSlotAlbPre, kSlotAlbInv, kSlotApu, kSlotApuPre})
+      GSERVIDORES->ZAP(slot);
     return;
   }
-  quitaFacturados(kAlbEmi, "E");
-  quitaFacturados(kAlbRec, "R");
+  quitaFacturados(kSlotAlbEmi, "E");
+  quitaFacturados(kSlotAlbRec, "R");
 
-  GSERVIDORES->ZAP(kAlbInv);
-  std::shared_ptr<JSERVER> lineas = GSERVIDORES->N(kApu);
+  GSERVIDORES->ZAP(kSlotAlbInv);
+  std::shared_ptr<JSERVER> lineas = GSERVIDORES->N(kSlotApu);
   recorreSucesorPrimero(*lineas, [](JSERVER& l) {
     const std::string tipo = RTrim(l.FIELDGET("TALBARAN").toText());
     if (tipo == "T" || tipo == "%") l.BORRAREGISTRO();
   });
   lineas->PACK();
 
-  std::shared_ptr<JSERVER> inventario = GSERVIDORES->N(kAlbInv);
+  std::shared_ptr<JSERVER> inventario = GSERVIDORES->N(kSlotAlbInv);
   inventario->APPEND();
   inventario->FIELDPUT("NUMERO", Value(1));
   inventario->FIELDPUT("TIPO", Value("T"));
@@ -88,7 +90,7 @@ void VACIAFACTURACION(bool completo, const Date& fecha) {
   const long nota = inventario->RECNO();
 
   int apuntes = 0;
-  std::shared_ptr<JSERVER> articulos = GSERVIDORES->N(kArticulos);
+  std::shared_ptr<JSERVER> articulos = GSERVIDORES->N(kSlotArticulos);
   for (articulos->GOTOP(); !articulos->EOF_(); articulos->SKIP(1)) {
     const double existencias = articulos->FIELDGET("QINVENT").toNumber() +
                                articulos->FIELDGET("QCOMPRAS").toNumber() -
@@ -106,13 +108,13 @@ void VACIAFACTURACION(bool completo, const Date& fecha) {
   }
   inventario->GOTO(nota);
   inventario->FIELDPUT("APUNTES", Value(apuntes));
-  GSERVIDORES->ZAP(kAlbRep);
+  GSERVIDORES->ZAP(kSlotAlbRep);
 }
 
 void VACIAEMPRESA(std::uint16_t empresa, bool completo, const Date& fecha) {
   TrabajoEnEmpresa trabajo(empresa);
-  for (int slot : {kEmi, kRec, kEriva, kAjustes, kExtra, kExapun, kMovbanco, kPagos, kTiporef, kTiporefa, kVtos,
-                   kDiario, kDiatxt, kEtiDat, kAnalitica})
+  for (int slot : {kSlotEmi, kSlotRec, kSlotEriva, kSlotAjustes, kSlotExtra, kSlotExapun, kSlotMovbanco, kSlotPagos,
+                   kSlotTiporef, kSlotTiporefa, kSlotVtos, kSlotDiario, kSlotDiatxt, kSlotEtiDat, kSlotAnalitica})
     GSERVIDORES->ZAP(slot);
 
   GPARAMETROS->LEER();
@@ -122,9 +124,9 @@ void VACIAEMPRESA(std::uint16_t empresa, bool completo, const Date& fecha) {
   GPARAMETROS->GRABAR(false);
 
   VACIAFACTURACION(completo, fecha);
-  if (completo) GSERVIDORES->ZAP(kLbi);
+  if (completo) GSERVIDORES->ZAP(kSlotLbi);
 
-  std::shared_ptr<JSERVER> bancos = GSERVIDORES->N(kBancos);
+  std::shared_ptr<JSERVER> bancos = GSERVIDORES->N(kSlotBancos);
   for (bancos->GOTOP(); !bancos->EOF_(); bancos->SKIP(1)) {
     const double inicial = completo ? 0.0
                                     : bancos->FIELDGET("SALDOINI").toNumber() + bancos->FIELDGET("SALDOACT").toNumber();

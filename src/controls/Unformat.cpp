@@ -11,14 +11,14 @@
 
 namespace {
 
-std::u32string u32(std::string_view s) {
+std::u32string aU32(std::string_view s) {
   std::u32string out;
   std::size_t pos = 0;
   while (pos < s.size()) out += nextCodePoint(s, pos);
   return out;
 }
 
-std::string utf8(const std::u32string& s) {
+std::string deU32(const std::u32string& s) {
   std::string out;
   for (char32_t c : s) appendUtf8(out, c);
   return out;
@@ -44,7 +44,7 @@ Partes parte(std::string_view picture) {
   return p;
 }
 
-bool esDigito(char32_t c) { return c >= '0' && c <= '9'; }
+bool esCifra(char32_t c) { return c >= '0' && c <= '9'; }
 bool posicionNumero(char32_t t) { return t == '9' || t == '#' || t == '$' || t == '*'; }
 
 bool terminaEn(const std::string& t, std::string_view fin) {
@@ -65,7 +65,7 @@ double numeroDeFecha(std::string_view s) {
   busca("DD");
   busca(formato.find("YYYY") != std::string::npos ? "YYYY" : "YY");
   std::sort(trozos.begin(), trozos.end(), [](const Trozo& a, const Trozo& b) { return a.pos < b.pos; });
-  const std::u32string texto = u32(s);
+  const std::u32string texto = aU32(s);
   std::string digitos;
   for (const auto& t : trozos)
     for (std::size_t i = t.pos; i < t.pos + t.largo && i < texto.size(); ++i)
@@ -93,9 +93,9 @@ Value numero(std::string_view s, const Partes& pic, bool nulable) {
     return std::fabs(textNumber(t));
   }
 
-  const std::u32string tt = u32(t);
-  const std::u32string m = u32(pic.plantilla);
-  const char32_t sep = u32(settings().decimalSign.empty() ? "." : settings().decimalSign)[0];
+  const std::u32string tt = aU32(t);
+  const std::u32string m = aU32(pic.plantilla);
+  const char32_t sep = aU32(settings().decimalSign.empty() ? "." : settings().decimalSign)[0];
   const std::size_t puntoT = std::min(tt.find(sep), tt.size());      // 0-based
   const std::size_t puntoM = std::min(m.find(U'.'), m.size());
   // Aligned on the decimal points: i walks t, j the template.
@@ -111,7 +111,7 @@ Value numero(std::string_view s, const Partes& pic, bool nulable) {
     if (c == sep && !conDecimales) {
       conDecimales = true;
     } else if (j < m.size()) {
-      if (esDigito(c) && posicionNumero(m[j])) destino += static_cast<char>(c);
+      if (esCifra(c) && posicionNumero(m[j])) destino += static_cast<char>(c);
       else if (c == '-' && posicionNumero(m[j])) negativo = true;
     } else {
       appendUtf8(destino, c);
@@ -126,8 +126,8 @@ Value numero(std::string_view s, const Partes& pic, bool nulable) {
 
 Value texto(std::string_view s, const Partes& pic) {
   if (!pic.tiene('R')) return std::string(s);
-  const std::u32string ss = u32(s);
-  const std::u32string m = u32(pic.plantilla);
+  const std::u32string ss = aU32(s);
+  const std::u32string m = aU32(pic.plantilla);
   std::u32string out;
   for (std::size_t i = 0; i < ss.size(); ++i) {
     if (i >= m.size()) {
@@ -136,7 +136,7 @@ Value texto(std::string_view s, const Partes& pic) {
       out += ss[i];
     }
   }
-  return utf8(out);
+  return deU32(out);
 }
 
 Value logico(std::string_view s, const Partes& pic, bool nulable) {
@@ -147,8 +147,8 @@ Value logico(std::string_view s, const Partes& pic, bool nulable) {
                                        kLetrasSiNo.substr(0, 1)};
   std::string leido;
   if (!pic.plantilla.empty()) {
-    const std::u32string ss = u32(s);
-    const std::u32string m = u32(pic.plantilla);
+    const std::u32string ss = aU32(s);
+    const std::u32string m = aU32(pic.plantilla);
     std::size_t k = 0;
     if (pic.tiene('R')) {
       k = std::u32string::npos;

@@ -20,7 +20,7 @@
 
 namespace {
 
-long entero(const Value& v) { return std::lround(v.toNumber()); }
+long enteroLargo(const Value& v) { return std::lround(v.toNumber()); }
 
 void porDefecto(int slot, const std::string& tipo) {
   std::shared_ptr<JSERVER> t = GSERVIDORES->N(slot, Value(1));
@@ -60,7 +60,7 @@ void OPERACIONPORDEFECTO(const std::string& tipo) { porDefecto(kSlotOperaciones,
 
 Value LEEBANCO(std::uint16_t banco, std::uint16_t indice) {
   std::shared_ptr<JSERVER> t = GSERVIDORES->N(kSlotBancos);
-  if (entero(t->FIELDGET("NUMERO")) != banco) {
+  if (enteroLargo(t->FIELDGET("NUMERO")) != banco) {
     t->PONORDEN(Value(1));
     t->SEEK(Value(static_cast<int>(banco)));
     t->POPORDER();

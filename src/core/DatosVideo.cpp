@@ -21,7 +21,7 @@ namespace {
 // the file's Windows-1252).
 constexpr const char* kPunto = "·";
 
-int entero(const Value& v) { return static_cast<int>(std::lround(v.toNumber())); }
+int enteroVideo(const Value& v) { return static_cast<int>(std::lround(v.toNumber())); }
 
 // Halves rounded down, negative ones included.
 int mitad(int n) { return static_cast<int>(std::floor(n / 2.0)); }
@@ -208,8 +208,8 @@ void DATOSVIDEO::LEEVIDEO() {
     if (t->FIELDPOS("X") > 0) {
       guarded([&] {
         for (t->GOTOP(); !t->EOF_(); t->SKIP())
-          avideo_.push_back(FILAVIDEO{RTrim(t->FIELDGET("SECUENCIA").toText()), entero(t->FIELDGET("X")),
-                                      entero(t->FIELDGET("Y")), entero(t->FIELDGET("NUMREGS")),
+          avideo_.push_back(FILAVIDEO{RTrim(t->FIELDGET("SECUENCIA").toText()), enteroVideo(t->FIELDGET("X")),
+                                      enteroVideo(t->FIELDGET("Y")), enteroVideo(t->FIELDGET("NUMREGS")),
                                       t->FIELDGET("CAMPOS").toText()});
       });
     } else {

@@ -12,7 +12,7 @@
 namespace {
 
 // The whole number in the leading digits of a text; 0 without any.
-int entero(const std::string& texto) {
+int enteroTexto(const std::string& texto) {
   const std::string t = LTrim(texto);
   long n = 0;
   for (char c : t) {
@@ -81,7 +81,7 @@ RPARAMETROS& RPARAMETROS::LEER() {
   FECHAFINAL_ = CToD(VALORCOMANDO("FECHA_FINAL"));
   // Read as GRABAR stores it: a length beyond the 12-character account
   // fields would pad every code past them and no comparison would match.
-  const int digitos = entero(VALORCOMANDO("DIGITOS_CUENTA"));
+  const int digitos = enteroTexto(VALORCOMANDO("DIGITOS_CUENTA"));
   GDIGITOSCUENTA = static_cast<std::int16_t>(digitos == 0 || digitos > 12 ? 7 : digitos);
 
   if (INFERROR_.empty()) INFERROR_ = "ERROR";
@@ -95,9 +95,9 @@ RPARAMETROS& RPARAMETROS::LEER() {
   GDECIMALES = DECIMALES_;
 
   const std::string precios = VALORCOMANDO("DEC_PRECIOS");
-  DECPRECIOS_ = precios.empty() ? DECIMALES_ : entero(precios);
+  DECPRECIOS_ = precios.empty() ? DECIMALES_ : enteroTexto(precios);
   const std::string cantidades = VALORCOMANDO("DEC_CANTIDADES");
-  DECCANTIDADES_ = cantidades.empty() ? 0 : entero(cantidades);
+  DECCANTIDADES_ = cantidades.empty() ? 0 : enteroTexto(cantidades);
   SIPREGUNTANOTAS_ = VALORCOMANDO("PREGUNTA_NOTAS") == "S";
 
   for (std::string* cuenta : {&PTEAPLIC_, &IVADEBE_, &IVAHABER_, &PYG_, &DIFCAMBIO_, &IRPFCUENTA_, &CLVARIOS_,

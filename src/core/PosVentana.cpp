@@ -4,12 +4,13 @@
 
 namespace {
 
-int entero(const Value& v) { return static_cast<int>(std::lround(v.toNumber())); }
+int enteroPosicion(const Value& v) { return static_cast<int>(std::lround(v.toNumber())); }
 
 }  // namespace
 
 ui::Rect rectDePosicion(const Array& posicion) {
-  return {entero(posicion.at(1)), entero(posicion.at(2)), entero(posicion.at(3)), entero(posicion.at(4))};
+  return {enteroPosicion(posicion.at(1)), enteroPosicion(posicion.at(2)), enteroPosicion(posicion.at(3)),
+          enteroPosicion(posicion.at(4))};
 }
 
 Array posicionDeRect(const ui::Rect& r) { return Array{r.left, r.top, r.width, r.height}; }

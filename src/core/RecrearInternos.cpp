@@ -11,11 +11,11 @@
 
 namespace {
 
-long entero(const Value& v) { return std::lround(v.toNumber()); }
+long enteroRecrear(const Value& v) { return std::lround(v.toNumber()); }
 
 int posicion(JSERVER& t, const Value& campo) {
   if (campo.isText()) return t.FIELDPOS(campo.asText());
-  return static_cast<int>(entero(campo));
+  return static_cast<int>(enteroRecrear(campo));
 }
 
 // The slot's table in record order, filtered when asked.
@@ -49,7 +49,7 @@ bool RECREARINTERNOS::PROCESA(int slot, const std::string& filtro) {
     for (; !t->EOF_(); t->SKIP()) filtrados.insert(t->RECNO());
     t->CLEARFILTER();
     for (t->GOTOP(); !t->EOF_(); t->SKIP())
-      if (!filtrados.count(t->RECNO())) ajenos.insert(entero(t->FIELDGET("NUMERO")));
+      if (!filtrados.count(t->RECNO())) ajenos.insert(enteroRecrear(t->FIELDGET("NUMERO")));
   }
 
   std::shared_ptr<JSERVER> t = abreRecorrido(slot, filtro);
@@ -61,7 +61,7 @@ bool RECREARINTERNOS::PROCESA(int slot, const std::string& filtro) {
   for (; !t->EOF_(); t->SKIP()) {
     do ++i;
     while (ajenos.count(i));
-    const long viejo = entero(t->FIELDGET(numero));
+    const long viejo = enteroRecrear(t->FIELDGET(numero));
     mapa_->NUEVO({Value(viejo), Value(t->RECNO()), Value(i)});
     if (viejo != i) {
       t->FIELDPUT(numero, Value(i));
@@ -78,10 +78,10 @@ void RECREARINTERNOS::corrige(int slot, const Value& campo, const std::string& f
   std::shared_ptr<JSERVER> t = abreRecorrido(slot, filtro);
   const int pos = posicion(*t, campo);
   for (; !t->EOF_(); t->SKIP()) {
-    const long v = entero(t->FIELDGET(pos));
+    const long v = enteroRecrear(t->FIELDGET(pos));
     if (negativos ? v >= 0 : v <= 0) continue;
     if (!mapa_->BUSCA(Value(negativos ? -v : v))) continue;
-    const long nuevo = entero(mapa_->VALOR("NUEVO"));
+    const long nuevo = enteroRecrear(mapa_->VALOR("NUEVO"));
     t->FIELDPUT(pos, Value(negativos ? -nuevo : nuevo));
   }
   GSERVIDORES->DBFCIERRA(slot);

@@ -20,7 +20,7 @@ double numero(JSERVER& t, const char* campo) { return t.FIELDGET(t.FIELDPOS(camp
 // An account field as its read property gives it: the first GDIGITOSCUENTA characters.
 std::string cuenta(JSERVER& t, const char* campo) { return Left(texto(t, campo), GDIGITOSCUENTA); }
 
-bool falta(FCUENTAS& cuentas, const std::string& codigo) {
+bool faltaCuenta(FCUENTAS& cuentas, const std::string& codigo) {
   cuentas.SEEK(Value(codigo));
   return cuentas.EOF_();
 }
@@ -56,10 +56,11 @@ void CONTROLFICHEROS::terceros(bool clientes) {
     if (n == anterior) ERROR(p + nombre, "está repetido con " + nombreAnterior, "intentar borrar uno de los dos");
     if (RTrim(nombre).empty()) ERROR(q + digitos(n), "le falta el nombre", "ponerle el título");
     const std::string cta = cuenta(*t, "CUENTA");
-    if (falta(*OCUENTAS, cta)) ERROR(p + nombre, "tiene una cuenta inexistente = " + cta, "crear/cambiar la cuenta");
+    if (faltaCuenta(*OCUENTAS, cta))
+      ERROR(p + nombre, "tiene una cuenta inexistente = " + cta, "crear/cambiar la cuenta");
     if (!clientes) {
       const std::string irpf = cuenta(*t, "CTAIRPF");
-      if (!RTrim(irpf).empty() && falta(*OCUENTAS, irpf))
+      if (!RTrim(irpf).empty() && faltaCuenta(*OCUENTAS, irpf))
         ERROR(p + nombre, "tiene una cuenta IRPF inexistente = " + irpf, "crear/cambiar la cuenta");
     }
     const double tIva = numero(*t, "IVA");
@@ -90,7 +91,7 @@ void CONTROLFICHEROS::BANCOS() {
     if (t->NUMERO() == 0) ERROR("al banco " + RTrim(nombre), "no tiene número interno", "error interno, se debe de borrar");
     if (RTrim(nombre).empty()) ERROR("al banco en " + digitos(t->RECNO()), "le falta el nombre", "ponerle el nombre");
     const std::string cta = t->CUENTA();
-    if (falta(*OCUENTAS, cta))
+    if (faltaCuenta(*OCUENTAS, cta))
       ERROR("el banco " + nombre, "tiene una cuenta inexistente = " + cta, "crear/cambiar la cuenta");
     t->SKIP(1);
   }
@@ -107,7 +108,7 @@ void CONTROLFICHEROS::LBI() {
   while (!t->EOF_()) {
     avance.registro(++i);
     for (const std::string& cta : {t->CUENBIEN(), t->CUENDOTA(), t->CUENAMORT()})
-      if (!RTrim(cta).empty() && falta(*OCUENTAS, cta))
+      if (!RTrim(cta).empty() && faltaCuenta(*OCUENTAS, cta))
         ERROR("el bien " + t->NOMBRE(), "tiene una cuenta asignada inexistente = " + cta, "crear/cambiar la cuenta");
     t->SKIP(1);
   }

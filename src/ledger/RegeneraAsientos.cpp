@@ -24,7 +24,7 @@ constexpr int kEmitidas = 4, kExapun = 5, kExtras = 7, kRecibidas = 14;
 // MULTI holds one character: " " and "1" to "9".
 constexpr std::uint32_t kMaxAsientos = 10;
 
-BASESERVIDORES& registro() {
+BASESERVIDORES& registroServidores() {
   if (!GSERVIDORES) throw Error(EG_ARG, "REGENERAASIENTOS", "No hay ninguna empresa abierta", "");
   return *GSERVIDORES;
 }
@@ -88,7 +88,7 @@ void REGENERAASIENTOS::grabaDocumento(std::string_view tipo, double numero, Date
 }
 
 REGENERAASIENTOS& REGENERAASIENTOS::UNEXTRA() {
-  std::shared_ptr<FEXTRAS> extra = registro().N<FEXTRAS>(kExtras);
+  std::shared_ptr<FEXTRAS> extra = registroServidores().N<FEXTRAS>(kExtras);
   const double numero = extra->NUMERO();
   std::vector<AsientoDocumento> asientos;
   asientos.push_back({std::string(1, ' '), apuntesExtra()});
@@ -105,7 +105,7 @@ bool REGENERAASIENTOS::unaFactura(bool emitida, Rehuso& rehuso) {
   Date fecha;
   std::string cuentaBase1, cuentaBase2;  // the postings at positions 1 and 2
   if (emitida) {
-    std::shared_ptr<FEMITIDAS> f = registro().N<FEMITIDAS>(kEmitidas);
+    std::shared_ptr<FEMITIDAS> f = registroServidores().N<FEMITIDAS>(kEmitidas);
     numero = f->NUMERO();
     cnumero = f->CNUMERO();
     fecha = f->FECHA();
@@ -113,7 +113,7 @@ bool REGENERAASIENTOS::unaFactura(bool emitida, Rehuso& rehuso) {
     cuentaBase1 = f->CLCUENTA();
     cuentaBase2 = f->TOCUENTA();
   } else {
-    std::shared_ptr<FRECIBIDAS> f = registro().N<FRECIBIDAS>(kRecibidas);
+    std::shared_ptr<FRECIBIDAS> f = registroServidores().N<FRECIBIDAS>(kRecibidas);
     numero = f->NUMERO();
     cnumero = f->CNUMERO();
     fecha = f->FECHA();
@@ -213,8 +213,8 @@ class PorLotes {
 
 REGENERAASIENTOS& REGENERAASIENTOS::TODOSEXTRAS() {
   PorLotes lotes(*this);
-  std::shared_ptr<JSERVER> extra = registro().N(kExtras, Value(3));
-  registro().N(kExapun, Value(2));
+  std::shared_ptr<JSERVER> extra = registroServidores().N(kExtras, Value(3));
+  registroServidores().N(kExapun, Value(2));
   MENSESPERATOTAL(total32(extra->RECCOUNT()));
   MENSESPERATEXTO("Procesando Extras ...");
   extra->GOTOP();
@@ -233,9 +233,8 @@ REGENERAASIENTOS& REGENERAASIENTOS::TODOSRECIBIDAS() { return todasFacturas(fals
 REGENERAASIENTOS& REGENERAASIENTOS::todasFacturas(bool emitida) {
   rehusadas_.clear();
   PorLotes lotes(*this);
-  std::shared_ptr<JSERVER> t =
-      emitida ? registro().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()))
-              : registro().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
+  std::shared_ptr<JSERVER> t = emitida ? registroServidores().N(kEmitidas, Value(GPARAMETROS->NORDENEMITIDAS()))
+                                       : registroServidores().N(kRecibidas, Value(GPARAMETROS->NORDENRECIBIDAS()));
   t->GOTOP();
   MENSESPERATOTAL(total32(t->RECCOUNT()));
   MENSESPERATEXTO(emitida ? "Procesando Facturas Emitidas ..." : "Procesando Facturas Recibidas ...");

@@ -17,12 +17,12 @@ const char* const kUsoInformeFormulario =
 
 namespace {
 
-struct Opciones {
+struct OpcionesFormulario {
   std::string fichero, titulo, comun, pdf, paginas, dbf, txt;
   std::vector<DisenoFormulario> disenos;
 };
 
-bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
+bool leeOpcionesFormulario(const std::vector<std::string>& args, OpcionesFormulario& o) {
   std::vector<std::string> posicionales;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -77,8 +77,8 @@ std::optional<DisenoFormulario> leeDiseno(const std::string& texto) {
 }
 
 int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf) {
-  Opciones o;
-  if (!leeOpciones(args, o) || (!o.pdf.empty() && !pdf)) {
+  OpcionesFormulario o;
+  if (!leeOpcionesFormulario(args, o) || (!o.pdf.empty() && !pdf)) {
     err << "uso: " << kUsoInformeFormulario << "\n";
     return 2;
   }

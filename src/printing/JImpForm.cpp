@@ -124,10 +124,9 @@ void JIMPFORMPRINTER::IMPRIMETITULOS() {
 
 namespace {
 
-struct CierraEspera {
-  ~CierraEspera() { FINMENSESPERA(); }
+struct CierraEsperaForm {
+  ~CierraEsperaForm() { FINMENSESPERA(); }
 };
-
 
 std::string anadeExtension(std::string fichero, const std::string& extension) {
   if (CNOMFICHERO(fichero, true).find('.') == std::string::npos) fichero += extension;
@@ -224,7 +223,7 @@ bool JIMPFORM::ORDENEXPORTARDBF(DialogoImpresion& dialogo) {
     JSERVER origen(fichero_, TableOptions{ShareMode::Shared, true});
     const int posTexto = origen.FIELDPOS("TEXTO"), posNumform = origen.FIELDPOS("NUMFORM");
     MENSESPERA(owner_, "Convirtiendo a formato DBF", false, static_cast<std::int32_t>(origen.RECCOUNT()));
-    CierraEspera cierra;
+    CierraEsperaForm cierra;
     hecho = escribeEnSuSitio(
         owner_, fichero,
         [&](const std::string& provisional) {
@@ -276,7 +275,7 @@ bool JIMPFORM::ORDENEXPORTARTXT(DialogoImpresion& dialogo) {
     JSERVER origen(fichero_, TableOptions{ShareMode::Shared, true});
     const int posTexto = origen.FIELDPOS("TEXTO");
     MENSESPERA(owner_, "Convirtiendo a formato TXT", false, static_cast<std::int32_t>(origen.RECCOUNT()));
-    CierraEspera cierra;
+    CierraEsperaForm cierra;
     hecho = escribeEnSuSitio(
         owner_, fichero,
         [&](const std::string& provisional) {

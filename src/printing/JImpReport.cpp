@@ -26,7 +26,7 @@ bool esDelTrabajo(JSERVER& tabla, const std::string& clave) {
   return !tabla.DELETED() && PadR(Left(texto(tabla.FIELDGET("TRABAJO")), 20), 20) == clave;
 }
 
-double numero(const Value& v) { return v.isNumber() ? v.asNumber() : Val(texto(v)); }
+double numeroDe(const Value& v) { return v.isNumber() ? v.asNumber() : Val(texto(v)); }
 
 Value elemento(const Array& fila, std::size_t k) { return k <= fila.size() ? fila.at(k) : Value(); }
 
@@ -124,10 +124,10 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
   for (std::size_t i : orden) {
     const Array& r = filas[i];
     const std::string dec = RTrim(texto(elemento(r, 9)));
-    const int decimales = dec == "A" ? decimales_ : static_cast<int>(numero(elemento(r, 9)));
+    const int decimales = dec == "A" ? decimales_ : static_cast<int>(numeroDe(elemento(r, 9)));
     COLUMNANUEVA(texto(elemento(r, 4)), texto(elemento(r, 5)), texto(elemento(r, 6)), AllTrim(texto(elemento(r, 7))),
                  RTrim(texto(elemento(r, 8))), decimales, RTrim(texto(elemento(r, 10))) == "S",
-                 RTrim(texto(elemento(r, 11))) == "S", static_cast<int>(numero(elemento(r, 12))),
+                 RTrim(texto(elemento(r, 11))) == "S", static_cast<int>(numeroDe(elemento(r, 12))),
                  RTrim(texto(elemento(r, 14))), RTrim(texto(elemento(r, 13))) == "S");
     filas_.push_back(r.clone());
   }

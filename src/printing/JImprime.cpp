@@ -21,19 +21,19 @@ long entero(double v) {
   return static_cast<long>(std::trunc(v));
 }
 
-std::optional<double> numero(const Value& v) {
+std::optional<double> numeroOpcional(const Value& v) {
   if (!v.isNumber() || !std::isfinite(v.asNumber())) return std::nullopt;
   return v.asNumber();
 }
 
 std::optional<std::uint32_t> colorDe(const Value& v) {
-  const auto n = numero(v);
+  const auto n = numeroOpcional(v);
   if (!n || *n < 0 || *n > 0xFFFFFFFF) return std::nullopt;
   return static_cast<std::uint32_t>(*n);
 }
 
 int enteroCorto(const Value& v, int siNo) {
-  const auto n = numero(v);
+  const auto n = numeroOpcional(v);
   return n ? static_cast<int>(std::clamp(*n, -1e6, 1e6)) : siNo;
 }
 
@@ -56,10 +56,10 @@ std::optional<ESPECFUENTE> ESPECFUENTE::de(const Value& v) {
   if (!v.isArray()) return std::nullopt;
   const Array& a = v.asArray();
   if (a.size() < 5) return std::nullopt;
-  if (!a.at(1).isText() && !numero(a.at(1))) return std::nullopt;
+  if (!a.at(1).isText() && !numeroOpcional(a.at(1))) return std::nullopt;
   ESPECFUENTE e;
   e.cara = a.at(1);
-  e.puntos = numero(a.at(2)).value_or(0);
+  e.puntos = numeroOpcional(a.at(2)).value_or(0);
   e.negrita = a.at(3).toLogic();
   e.cursiva = a.at(4).toLogic();
   e.subrayado = a.at(5).toLogic();
@@ -112,20 +112,20 @@ bool JIMPRIME::IMPRIMEORDENES(const Array& ordenes) {
     if (!r.isArray()) continue;
     const Array& o = r.asArray();
     const std::size_t n = o.size();
-    const auto tipo = n >= 1 ? numero(o.at(1)) : std::nullopt;
+    const auto tipo = n >= 1 ? numeroOpcional(o.at(1)) : std::nullopt;
     if (!tipo) continue;
     // A record must hold every element its kind lists, with numbers where
     // positions are read; otherwise it is skipped.
     auto numeros = [&](std::size_t desde, std::size_t hasta) {
       for (std::size_t i = desde; i <= hasta; ++i)
-        if (!numero(o.at(i))) return false;
+        if (!numeroOpcional(o.at(i))) return false;
       return true;
     };
     switch (static_cast<int>(*tipo == std::trunc(*tipo) ? *tipo : 0)) {
       case 1:
         if (n >= 7 && o.at(2).isText() && numeros(3, 5))
           IMPRIMETEXTO(o.at(2).asText(), o.at(3).asNumber(), o.at(4).asNumber(), o.at(5).asNumber(),
-                       numero(o.at(6)).value_or(2), o.at(7));
+                       numeroOpcional(o.at(6)).value_or(2), o.at(7));
         break;
       case 2:
         if (n >= 6 && numeros(2, 6))
@@ -146,13 +146,13 @@ bool JIMPRIME::IMPRIMEORDENES(const Array& ordenes) {
         break;
       case 6:
         if (n >= 8 && o.at(2).isText() && numeros(3, 5)) {
-          const double presupuesto = numero(o.at(8)).value_or(0);
+          const double presupuesto = numeroOpcional(o.at(8)).value_or(0);
           if (presupuesto <= 1)
             IMPRIMETEXTO(o.at(2).asText(), o.at(3).asNumber(), o.at(4).asNumber(), o.at(5).asNumber(),
-                         numero(o.at(6)).value_or(2), o.at(7));
+                         numeroOpcional(o.at(6)).value_or(2), o.at(7));
           else
             IMPRIMEBLOQUE(o.at(2).asText(), o.at(3).asNumber(), o.at(4).asNumber(), o.at(5).asNumber(),
-                          numero(o.at(6)).value_or(2), o.at(7), presupuesto);
+                          numeroOpcional(o.at(6)).value_or(2), o.at(7), presupuesto);
         }
         break;
       default:
@@ -427,9 +427,9 @@ int JIMPRIME::LEEGRAFICO(const std::string& fichero) {
   return static_cast<int>(graficos_.size());
 }
 
-void JIMPRIME::IMPRIMEGRAFICO(double numero, double fila, double columna, double alto, double ancho) {
-  if (!(numero >= 1 && numero <= static_cast<double>(graficos_.size()))) return;
-  const auto& imagen = graficos_[static_cast<std::size_t>(numero) - 1];
+void JIMPRIME::IMPRIMEGRAFICO(double numeroOpcional, double fila, double columna, double alto, double ancho) {
+  if (!(numeroOpcional >= 1 && numeroOpcional <= static_cast<double>(graficos_.size()))) return;
+  const auto& imagen = graficos_[static_cast<std::size_t>(numeroOpcional) - 1];
   const long x = entero(X(columna, 4));
   const long y = entero(Y(fila - alto, 3));
   const long w = entero(ancho * anchoCelda_);

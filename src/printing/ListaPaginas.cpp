@@ -18,7 +18,7 @@ std::optional<int> pagina(const std::string& pieza) {
   return static_cast<int>(v);
 }
 
-std::vector<std::string> trozos(std::string_view texto, std::string_view separador) {
+std::vector<std::string> trozosLista(std::string_view texto, std::string_view separador) {
   std::vector<std::string> t;
   const Array piezas = ADIVPALABRAS(texto, separador);
   for (const auto& v : piezas.items()) t.push_back(v.toText());
@@ -30,8 +30,8 @@ std::vector<std::string> trozos(std::string_view texto, std::string_view separad
 std::vector<int> ALISTANUMEROS(std::string_view texto) {
   std::vector<int> paginas;
   long contador = 0;
-  for (const auto& pieza : trozos(CPEINA(texto), ",")) {
-    const auto extremos = trozos(pieza, "-");
+  for (const auto& pieza : trozosLista(CPEINA(texto), ",")) {
+    const auto extremos = trozosLista(pieza, "-");
     if (extremos.size() <= 1) {
       // No hyphen (a blank piece splits into nothing): one page.
       const auto p = pagina(pieza);

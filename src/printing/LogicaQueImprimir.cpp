@@ -7,7 +7,7 @@
 
 namespace {
 
-Array comoArray(const std::vector<int>& v) {
+Array comoArrayEnteros(const std::vector<int>& v) {
   Array a;
   for (int x : v) a.add(Value(x));
   return a;
@@ -123,7 +123,7 @@ void LOGICAQUEIMPRIMIR::ALINEACION(int s, const std::string& texto) {
 
 Array LOGICAQUEIMPRIMIR::respuestaSeguir() const {
   if (impresas_.empty()) return {};
-  return Array{Value(1), Value(comoArray(impresas_)), Value(comoArray(disponibles_))};
+  return Array{Value(1), Value(comoArrayEnteros(impresas_)), Value(comoArrayEnteros(disponibles_))};
 }
 
 bool LOGICAQUEIMPRIMIR::GRABAR(ui::Window* owner) {

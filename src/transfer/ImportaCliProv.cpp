@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kSlotClientes = 2;
-constexpr int kSlotCuentas = 3;
+constexpr int kSlotCuentasCliProv = 3;
 constexpr int kSlotProveedores = 13;
 
 struct Ficha {
@@ -88,7 +88,7 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
              static_cast<std::int32_t>(origen.cabeceraRegistros()));
   bool cuentasAbiertas = false;
   try {
-    std::shared_ptr<FCUENTAS> cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas);
+    std::shared_ptr<FCUENTAS> cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentasCliProv);
     cuentasAbiertas = true;
     Destino<T> destino(slot, cuentas);
     cuentas->SETORDER("CUENTA");
@@ -123,7 +123,7 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
     r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, INFORMAERROR(e));
   }
   if (cuentasAbiertas) {
-    const std::string fallo = cierraSlots({kSlotCuentas});
+    const std::string fallo = cierraSlots({kSlotCuentasCliProv});
     if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, fallo);
   }
   FINMENSESPERA();

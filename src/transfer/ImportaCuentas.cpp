@@ -11,7 +11,7 @@
 #include "transfer/Importadores.h"
 
 namespace {
-constexpr int kSlotCuentas = 3;
+constexpr int kSlotCuentasPlan = 3;
 }
 
 ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones) {
@@ -29,7 +29,7 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
   MENSESPERA(opciones.owner, "Importando cuentas ...", false, static_cast<std::int32_t>(origen->cabeceraRegistros()));
   std::shared_ptr<FCUENTAS> cuentas;
   try {
-    cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentas);
+    cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentasPlan);
     cuentas->SETORDER("CUENTA");
     GrupoImportacion grupo({cuentas});
     for (origen->primero(); !origen->fin(); origen->siguiente()) {
@@ -58,7 +58,7 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
   }
   // The registry reopens it on its next use.
   if (cuentas) {
-    const std::string fallo = cierraSlots({kSlotCuentas});
+    const std::string fallo = cierraSlots({kSlotCuentasPlan});
     if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, fallo);
   }
   FINMENSESPERA();

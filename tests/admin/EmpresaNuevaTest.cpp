@@ -34,7 +34,7 @@ using testadmin::listada;
 
 constexpr int kDiario = 17, kInformes = 19, kInfapun = 20, kFormdoc = 23, kFormhoja = 24, kAjustes = 27;
 
-void escribe(const std::string& path, const std::string& texto) { std::ofstream(os::native(path)) << texto; }
+void escribeTexto(const std::string& path, const std::string& texto) { std::ofstream(os::native(path)) << texto; }
 
 class EmpresaNuevaTest : public testadmin::EmpresaPrueba {
  protected:
@@ -66,8 +66,8 @@ class EmpresaNuevaTest : public testadmin::EmpresaPrueba {
 TEST_F(EmpresaNuevaTest, FromBaseInEurosWithoutReportsBackupsOrReindexMarkListedLast) {
   const std::string base = GDIRPROGRAMA + "base/";
   for (int slot : {kInformes, kInfapun, kFormdoc, kFormhoja}) anade(base, slot);
-  escribe(base + "copia.zip", "zip");
-  escribe(base + "reindex.dat", "x");
+  escribeTexto(base + "copia.zip", "zip");
+  escribeTexto(base + "reindex.dat", "x");
   GSERVIDORES->N(3);  // the host's tables may be open
 
   ASSERT_TRUE(crea(0, "Nueva", 2, true));
@@ -102,9 +102,9 @@ TEST_F(EmpresaNuevaTest, CopyKeepsCurrencyAndReportsButNotBackupsOrSubfolders) {
     informes->GOTO(2);
     informes->DELETE();
   }
-  escribe(carpeta(1) + "x.zip", "zip");
+  escribeTexto(carpeta(1) + "x.zip", "zip");
   ASSERT_TRUE(os::makeDir(carpeta(1) + "sub"));
-  escribe(carpeta(1) + "sub/dentro.txt", "y");
+  escribeTexto(carpeta(1) + "sub/dentro.txt", "y");
   GSERVIDORES->N(kInformes);  // open in the host while it is copied
 
   ASSERT_TRUE(crea(1, "Copia", 3, std::nullopt));
@@ -163,7 +163,7 @@ TEST_F(EmpresaNuevaTest, ATableAnotherProgramWritesStopsTheCopy) {
 
 TEST_F(EmpresaNuevaTest, ADeletedCompanysFolderIsReusedOnlyWhenTheUserAgreesAndNeverMixed) {
   ASSERT_TRUE(os::makeDir(carpeta(6)));
-  escribe(carpeta(6) + "viejo.txt", "de la empresa borrada");
+  escribeTexto(carpeta(6) + "viejo.txt", "de la empresa borrada");
 
   ui.answerNo(textoNumeroDeEmpresaBorrada());
   EXPECT_FALSE(crea(0, "Nueva", 6, true));

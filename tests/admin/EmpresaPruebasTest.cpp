@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 using testadmin::listada;
 using ::testing::ElementsAre;
 
-constexpr int kDiario = 17, kBancos = 1, kClientes = 2, kCuentas = 3, kProveed = 13, kDiatxt = 18, kFam = 37,
-              kEtiDat = 42;
+constexpr int kPruebasDiario = 17, kPruebasBancos = 1, kPruebasClientes = 2, kPruebasCuentas = 3, kPruebasProveed = 13,
+              kPruebasDiatxt = 18, kPruebasFam = 37, kPruebasEtiDat = 42;
 
 std::string lee(const fs::path& ruta) {
   std::ifstream f(ruta, std::ios::binary);
@@ -66,44 +66,44 @@ class EmpresaPruebasTest : public testadmin::EmpresaPrueba {
     siembra();
   }
   void siembra() {
-    anade(kClientes, {{{"NUMERO", Value(12.0)},
-                       {"NOMBRE", Value("Abcdefghijklmnopq")},
-                       {"NIF", Value("12345678Z")},
-                       {"CUENTA", Value("4300012")},
-                       {"BRUTO", Value(123.45)},
-                       {"BANCO_TIT", Value("Titular")},
-                       {"CONTACTOS", Value("Juan 600 000 000")},
-                       {"NOTAS", Value(kMemo)}}});
-    anade(kClientes, {{{"NUMERO", Value(7.0)}, {"NOMBRE", Value("Ana")}, {"CUENTA", Value("4300007")}}});
-    anade(kClientes, {{{"NUMERO", Value(9.0)}, {"NOMBRE", Value("")}, {"DOMICILIO", Value("Calle Mayor 1")}}});
-    anade(kProveed, {{{"NUMERO", Value(4.0)},
-                      {"NOMBRE", Value("Suministros Beta")},
-                      {"CUENTA", Value("4300012")},
-                      {"CONTACTOS", Value("Luis")}}});
-    anade(kProveed, {{{"NUMERO", Value(5.0)}, {"NOMBRE", Value("Gamma")}, {"CUENTA", Value("4000005")}}});
-    anade(kBancos, {{{"NUMERO", Value(-1.0)}, {"NOMBRE", Value("Caja")}, {"SUCURSAL", Value("Central")}}});
-    anade(kBancos, {{{"NUMERO", Value(2.0)}, {"NOMBRE", Value("Banco Uno")}, {"NUMCTA", Value("0049")}}});
-    anade(kFam, {{{"NUMERO", Value(3.0)}, {"TEXTO", Value("Herramientas")}}});
+    anade(kPruebasClientes, {{{"NUMERO", Value(12.0)},
+                              {"NOMBRE", Value("Abcdefghijklmnopq")},
+                              {"NIF", Value("12345678Z")},
+                              {"CUENTA", Value("4300012")},
+                              {"BRUTO", Value(123.45)},
+                              {"BANCO_TIT", Value("Titular")},
+                              {"CONTACTOS", Value("Juan 600 000 000")},
+                              {"NOTAS", Value(kMemo)}}});
+    anade(kPruebasClientes, {{{"NUMERO", Value(7.0)}, {"NOMBRE", Value("Ana")}, {"CUENTA", Value("4300007")}}});
+    anade(kPruebasClientes, {{{"NUMERO", Value(9.0)}, {"NOMBRE", Value("")}, {"DOMICILIO", Value("Calle Mayor 1")}}});
+    anade(kPruebasProveed, {{{"NUMERO", Value(4.0)},
+                             {"NOMBRE", Value("Suministros Beta")},
+                             {"CUENTA", Value("4300012")},
+                             {"CONTACTOS", Value("Luis")}}});
+    anade(kPruebasProveed, {{{"NUMERO", Value(5.0)}, {"NOMBRE", Value("Gamma")}, {"CUENTA", Value("4000005")}}});
+    anade(kPruebasBancos, {{{"NUMERO", Value(-1.0)}, {"NOMBRE", Value("Caja")}, {"SUCURSAL", Value("Central")}}});
+    anade(kPruebasBancos, {{{"NUMERO", Value(2.0)}, {"NOMBRE", Value("Banco Uno")}, {"NUMCTA", Value("0049")}}});
+    anade(kPruebasFam, {{{"NUMERO", Value(3.0)}, {"TEXTO", Value("Herramientas")}}});
     for (const char* cuenta : {"4300012", "4000005", "5720001"})
-      anade(kCuentas, {{{"CUENTA", Value(cuenta)}, {"TEXTO", Value(std::string("Titulo ") + cuenta)}}});
+      anade(kPruebasCuentas, {{{"CUENTA", Value(cuenta)}, {"TEXTO", Value(std::string("Titulo ") + cuenta)}}});
     // The entry the journal text belongs to: a header and two lines.
     const Date fecha = Date::fromYmd(2024, 3, 1);
     for (const auto& [cuenta, importe] :
          std::vector<std::pair<const char*, double>>{{"", 0}, {"5720001", 10}, {"4300012", -10}})
-      anade(kDiario, {{{"ASIENTO", Value(1.0)},
-                       {"FECHA", Value(fecha)},
-                       {"TPASIENTO", Value("A")},
-                       {"TIPO", Value("A")},
-                       {"NUMERO", Value(1.0)},
-                       {"CUENTA", Value(cuenta)},
-                       {"IMPORTE", Value(importe)},
-                       {"MULTI", Value(" ")}}});
-    anade(kDiatxt, {{{"TIPO", Value("A")},
-                     {"NUMERO", Value(1.0)},
-                     {"MULTI", Value(" ")},
-                     {"TEXTO", Value("Pago a Juan")},
-                     {"NOTAS", Value("nota privada")}}});
-    anade(kEtiDat,
+      anade(kPruebasDiario, {{{"ASIENTO", Value(1.0)},
+                              {"FECHA", Value(fecha)},
+                              {"TPASIENTO", Value("A")},
+                              {"TIPO", Value("A")},
+                              {"NUMERO", Value(1.0)},
+                              {"CUENTA", Value(cuenta)},
+                              {"IMPORTE", Value(importe)},
+                              {"MULTI", Value(" ")}}});
+    anade(kPruebasDiatxt, {{{"TIPO", Value("A")},
+                            {"NUMERO", Value(1.0)},
+                            {"MULTI", Value(" ")},
+                            {"TEXTO", Value("Pago a Juan")},
+                            {"NOTAS", Value("nota privada")}}});
+    anade(kPruebasEtiDat,
           {{{"TIPO", Value("E")}, {"NUMERO", Value(1.0)}, {"CLAVE", Value("A")}, {"TEXTO", Value("Matrícula 1234")}}});
     GPARAMETROS->LEER();
     GPARAMETROS->IDNOMBRE("Alfa SL");
@@ -164,28 +164,28 @@ TEST_F(EmpresaPruebasTest, OverwritesWhatIdentifiesAndKeepsTheRest) {
     const char* campo;
     std::string esperado;
   } casos[] = {
-      {kClientes, "NUMERO", Value(12.0), "NOMBRE", "XXXXXX CLIENTE 12"},
-      {kClientes, "NUMERO", Value(7.0), "NOMBRE", " CL"},
-      {kClientes, "NUMERO", Value(9.0), "NOMBRE", ""},
-      {kClientes, "NUMERO", Value(9.0), "DOMICILIO", std::string(13, 'X')},
-      {kClientes, "NUMERO", Value(12.0), "NIF", "XXXXXXXXX"},
-      {kClientes, "NUMERO", Value(12.0), "NOTAS", std::string(30, 'X')},
-      {kClientes, "NUMERO", Value(12.0), "CONTACTOS", ""},
-      {kClientes, "NUMERO", Value(12.0), "BANCO_TIT", "XXXXXXX"},
-      {kClientes, "NUMERO", Value(12.0), "CUENTA", "4300012"},
-      {kProveed, "NUMERO", Value(4.0), "NOMBRE", "XXXX PROVEEDOR 4"},
-      {kProveed, "NUMERO", Value(4.0), "CONTACTOS", ""},
-      {kBancos, "NUMERO", Value(-1.0), "NOMBRE", "Caja"},
-      {kBancos, "NUMERO", Value(-1.0), "SUCURSAL", "Central"},
-      {kBancos, "NUMERO", Value(2.0), "NOMBRE", "X BANCO 2"},
-      {kBancos, "NUMERO", Value(2.0), "NUMCTA", "XXXX"},
-      {kFam, "NUMERO", Value(3.0), "TEXTO", "XXXXXX FAM 3"},
-      {kCuentas, "CUENTA", Value("4300012     "), "TEXTO", "XXXXXX CLIENTE 12"},
-      {kCuentas, "CUENTA", Value("4000005     "), "TEXTO", " PROV"},
-      {kCuentas, "CUENTA", Value("5720001     "), "TEXTO", "Titulo 5720001"},
-      {kDiatxt, "NUMERO", Value(1.0), "TEXTO", std::string(11, 'X')},
-      {kDiatxt, "NUMERO", Value(1.0), "NOTAS", std::string(12, 'X')},
-      {kEtiDat, "NUMERO", Value(1.0), "TEXTO", std::string(14, 'X')},
+      {kPruebasClientes, "NUMERO", Value(12.0), "NOMBRE", "XXXXXX CLIENTE 12"},
+      {kPruebasClientes, "NUMERO", Value(7.0), "NOMBRE", " CL"},
+      {kPruebasClientes, "NUMERO", Value(9.0), "NOMBRE", ""},
+      {kPruebasClientes, "NUMERO", Value(9.0), "DOMICILIO", std::string(13, 'X')},
+      {kPruebasClientes, "NUMERO", Value(12.0), "NIF", "XXXXXXXXX"},
+      {kPruebasClientes, "NUMERO", Value(12.0), "NOTAS", std::string(30, 'X')},
+      {kPruebasClientes, "NUMERO", Value(12.0), "CONTACTOS", ""},
+      {kPruebasClientes, "NUMERO", Value(12.0), "BANCO_TIT", "XXXXXXX"},
+      {kPruebasClientes, "NUMERO", Value(12.0), "CUENTA", "4300012"},
+      {kPruebasProveed, "NUMERO", Value(4.0), "NOMBRE", "XXXX PROVEEDOR 4"},
+      {kPruebasProveed, "NUMERO", Value(4.0), "CONTACTOS", ""},
+      {kPruebasBancos, "NUMERO", Value(-1.0), "NOMBRE", "Caja"},
+      {kPruebasBancos, "NUMERO", Value(-1.0), "SUCURSAL", "Central"},
+      {kPruebasBancos, "NUMERO", Value(2.0), "NOMBRE", "X BANCO 2"},
+      {kPruebasBancos, "NUMERO", Value(2.0), "NUMCTA", "XXXX"},
+      {kPruebasFam, "NUMERO", Value(3.0), "TEXTO", "XXXXXX FAM 3"},
+      {kPruebasCuentas, "CUENTA", Value("4300012     "), "TEXTO", "XXXXXX CLIENTE 12"},
+      {kPruebasCuentas, "CUENTA", Value("4000005     "), "TEXTO", " PROV"},
+      {kPruebasCuentas, "CUENTA", Value("5720001     "), "TEXTO", "Titulo 5720001"},
+      {kPruebasDiatxt, "NUMERO", Value(1.0), "TEXTO", std::string(11, 'X')},
+      {kPruebasDiatxt, "NUMERO", Value(1.0), "NOTAS", std::string(12, 'X')},
+      {kPruebasEtiDat, "NUMERO", Value(1.0), "TEXTO", std::string(14, 'X')},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(campo(c.slot, c.clave, c.valor, c.campo), c.esperado) << c.slot << " " << c.campo;
@@ -195,14 +195,14 @@ TEST_F(EmpresaPruebasTest, OverwritesWhatIdentifiesAndKeepsTheRest) {
     EXPECT_EQ(GPARAMETROS->IDNOMBRE(), "XXXXXXX");
     EXPECT_EQ(GPARAMETROS->IDNIF(), "XXXXXXXXX");
     EXPECT_EQ(GPARAMETROS->IDADMINISTRADOR(), "XXXXXXXXX");
-    std::shared_ptr<JSERVER> clientes = GSERVIDORES->N(kClientes);
+    std::shared_ptr<JSERVER> clientes = GSERVIDORES->N(kPruebasClientes);
     clientes->SETORDER(0);
     clientes->GOTO(1);
     EXPECT_DOUBLE_EQ(clientes->FIELDGET("BRUTO").asNumber(), 123.45);
   }
   // The source keeps its contacts.
   {
-    std::shared_ptr<JSERVER> clientes = GSERVIDORES->N(kClientes);
+    std::shared_ptr<JSERVER> clientes = GSERVIDORES->N(kPruebasClientes);
     clientes->SETORDER(0);
     clientes->GOTO(1);
     EXPECT_EQ(clientes->FIELDGET("CONTACTOS").asText(), "Juan 600 000 000");
@@ -233,7 +233,7 @@ TEST_F(EmpresaPruebasTest, MadeAgainItReplacesTheOldOneListedOnceAndLast) {
   EXPECT_THAT(numerosListados(), ElementsAre(1, 3, 950));
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "sobrante.txt"));
   EXPECT_EQ(contenido(carpeta(1)), antes);
-  EXPECT_EQ(campo(kClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
+  EXPECT_EQ(campo(kPruebasClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
   std::ostringstream out;
   EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
 }
@@ -256,7 +256,7 @@ TEST_F(EmpresaPruebasTest, AnOldTestCompanyInUseIsLeftAloneAndNothingIsMade) {
   ui.clear();
   {
     TrabajoEnEmpresa enUso(static_cast<std::uint16_t>(kEmpresaPruebas));
-    GSERVIDORES->N(kClientes);  // held while the manager runs
+    GSERVIDORES->N(kPruebasClientes);  // held while the manager runs
     FEMPRESAS lista;
     lista.GOTOP();
     EXPECT_FALSE(CREAEMPRESAPRUEBAS(nullptr, lista));
@@ -286,7 +286,7 @@ TEST_F(EmpresaPruebasTest, KilledOnTheWayItListsNothingHalfMade) {
     int estado = 0;
     ::waitpid(hijo, &estado, 0);
     if (listada(kEmpresaPruebas)) {
-      EXPECT_EQ(campo(kClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
+      EXPECT_EQ(campo(kPruebasClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
       std::ostringstream out;
       EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
     }

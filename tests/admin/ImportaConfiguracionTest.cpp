@@ -13,9 +13,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr int kCuentas = 3, kIva = 8, kReferencias = 15, kInformes = 19, kInfapun = 20, kFormhoja = 24;
+constexpr int kSlotCuentas = 3, kSlotIva = 8, kSlotReferencias = 15, kSlotInformes = 19, kSlotInfapun = 20,
+              kSlotFormhoja = 24;
 
-using Campos = std::initializer_list<std::pair<const char*, Value>>;
+using CamposFila = std::initializer_list<std::pair<const char*, Value>>;
 
 class ImportaConfiguracionTest : public testadmin::EmpresaPrueba {
  protected:
@@ -29,14 +30,14 @@ class ImportaConfiguracionTest : public testadmin::EmpresaPrueba {
     l.NOMBRE("Otra");
   }
   // Appends a record to a slot's table in a folder.
-  void anade(const std::string& carpeta, int slot, Campos campos) {
+  void anade(const std::string& carpeta, int slot, CamposFila campos) {
     TrabajoEnEmpresa t(carpeta, 0);
     std::shared_ptr<JSERVER> s = GSERVIDORES->N(slot);
     s->APPEND();
     for (const auto& [campo, valor] : campos) s->FIELDPUT(campo, valor);
     s->COMMIT();
   }
-  void anade(unsigned empresa, int slot, Campos campos) { anade(carpeta(empresa), slot, campos); }
+  void anade(unsigned empresa, int slot, CamposFila campos) { anade(carpeta(empresa), slot, campos); }
   // Every row's fields of a slot of the open company, in record order.
   std::vector<std::string> filas(int slot, std::initializer_list<const char*> campos) {
     std::vector<std::string> r;
@@ -125,90 +126,98 @@ TEST_F(ImportaConfiguracionTest, VatTypesNumberOnFromTheHighestAndBringTheirAcco
     SCOPED_TRACE(c.destinoConDefecto);
     TearDown();
     SetUp();
-    anade(1u, kIva, {{"TIPO", Value("S")}, {"NUMERO", Value(7)}, {"TEXTO", Value("Propio")},
-                     {"PORDEFECTO", Value(c.destinoConDefecto)}});
-    anade(1u, kIva, {{"TIPO", Value("R")}, {"NUMERO", Value(20)}, {"TEXTO", Value("Otro tipo")}});
-    anade(2u, kIva, {{"TIPO", Value("S")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Cero")}, {"CTA_IVA", Value("477")}});
-    anade(2u, kIva, {{"TIPO", Value("S")}, {"NUMERO", Value(2)}, {"TEXTO", Value("Abono")}, {"CTA_IVA", Value("477")},
-                     {"PORDEFECTO", Value(true)}});
-    anade(2u, kIva, {{"TIPO", Value("S")}, {"NUMERO", Value(3)}, {"TEXTO", Value("Bien")}});
-    anade(2u, kIva, {{"TIPO", Value("R")}, {"NUMERO", Value(1)}, {"TEXTO", Value("No se lista")}});
-    anade(2u, kCuentas, {{"CUENTA", Value("4770000")}, {"TEXTO", Value("IVA repercutido")}});
+    anade(1u, kSlotIva,
+          {{"TIPO", Value("S")},
+           {"NUMERO", Value(7)},
+           {"TEXTO", Value("Propio")},
+           {"PORDEFECTO", Value(c.destinoConDefecto)}});
+    anade(1u, kSlotIva, {{"TIPO", Value("R")}, {"NUMERO", Value(20)}, {"TEXTO", Value("Otro tipo")}});
+    anade(2u, kSlotIva,
+          {{"TIPO", Value("S")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Cero")}, {"CTA_IVA", Value("477")}});
+    anade(2u, kSlotIva,
+          {{"TIPO", Value("S")},
+           {"NUMERO", Value(2)},
+           {"TEXTO", Value("Abono")},
+           {"CTA_IVA", Value("477")},
+           {"PORDEFECTO", Value(true)}});
+    anade(2u, kSlotIva, {{"TIPO", Value("S")}, {"NUMERO", Value(3)}, {"TEXTO", Value("Bien")}});
+    anade(2u, kSlotIva, {{"TIPO", Value("R")}, {"NUMERO", Value(1)}, {"TEXTO", Value("No se lista")}});
+    anade(2u, kSlotCuentas, {{"CUENTA", Value("4770000")}, {"TEXTO", Value("IVA repercutido")}});
 
     LogicaImporta l;
-    l.SETUP2("tipos de IVA", kIva, "S");
+    l.SETUP2("tipos de IVA", kSlotIva, "S");
     EXPECT_EQ(l.caption(), "Importación de tipos de IVA");
     l.ponOrigen(2);
     EXPECT_THAT(textos(l), ElementsAre("Abono", "Bien", "Cero"));
     EXPECT_EQ(l.GRABADATOS_({true, true, true}), 3);
-    EXPECT_THAT(filas(kIva, {"TIPO", "NUMERO", "TEXTO", "CTA_IVA", "PORDEFECTO"}),
+    EXPECT_THAT(filas(kSlotIva, {"TIPO", "NUMERO", "TEXTO", "CTA_IVA", "PORDEFECTO"}),
                 ElementsAre(::testing::StartsWith("S|7|Propio"), "R|20|Otro tipo||F",
-                            std::string("S|8|Abono|4770000|") + c.llegaMarcado, "S|9|Bien||F",
-                            "S|10|Cero|4770000|F"));
-    EXPECT_THAT(filas(kCuentas, {"CUENTA", "TEXTO"}), ElementsAre("4770000|IVA repercutido"));
+                            std::string("S|8|Abono|4770000|") + c.llegaMarcado, "S|9|Bien||F", "S|10|Cero|4770000|F"));
+    EXPECT_THAT(filas(kSlotCuentas, {"CUENTA", "TEXTO"}), ElementsAre("4770000|IVA repercutido"));
   }
 }
 
 TEST_F(ImportaConfiguracionTest, ReferencesNumberOnWhateverTheirTextsAndACopyTwiceIsAppendedTwice) {
-  anade(1u, kReferencias, {{"TIPO", Value("X")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Zeta")}});
-  anade(1u, kReferencias, {{"TIPO", Value("X")}, {"NUMERO", Value(2)}, {"TEXTO", Value("Alfa")}});
-  anade(std::string(GDIRPROGRAMA + "base/"), kReferencias,
+  anade(1u, kSlotReferencias, {{"TIPO", Value("X")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Zeta")}});
+  anade(1u, kSlotReferencias, {{"TIPO", Value("X")}, {"NUMERO", Value(2)}, {"TEXTO", Value("Alfa")}});
+  anade(std::string(GDIRPROGRAMA + "base/"), kSlotReferencias,
         {{"TIPO", Value("X")}, {"NUMERO", Value(9)}, {"TEXTO", Value("Alfa")}});
   LogicaImporta l;
-  l.SETUP2("referencias", kReferencias, "X");
+  l.SETUP2("referencias", kSlotReferencias, "X");
   l.ponOrigen(0);
   ASSERT_EQ(l.filas().size(), 1u);
   l.GRABADATOS_({true});
   l.GRABADATOS_({true});
-  EXPECT_THAT(filas(kReferencias, {"NUMERO", "TEXTO"}), ElementsAre("1|Zeta", "2|Alfa", "3|Alfa", "4|Alfa"));
+  EXPECT_THAT(filas(kSlotReferencias, {"NUMERO", "TEXTO"}), ElementsAre("1|Zeta", "2|Alfa", "3|Alfa", "4|Alfa"));
 }
 
 TEST_F(ImportaConfiguracionTest, TypeCodesAreValuesNeverFilterText) {
   LogicaImporta l;
-  for (const char* malo : {"", "SS"}) EXPECT_THROW(l.SETUP2("IVA", kIva, malo), Error) << malo;
+  for (const char* malo : {"", "SS"}) EXPECT_THROW(l.SETUP2("IVA", kSlotIva, malo), Error) << malo;
   EXPECT_THROW(l.SETUP2("Diario", 17, ""), Error);
-  anade(2u, kIva, {{"TIPO", Value("'")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Comilla")}});
-  l.SETUP2("IVA", kIva, "'");
+  anade(2u, kSlotIva, {{"TIPO", Value("'")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Comilla")}});
+  l.SETUP2("IVA", kSlotIva, "'");
   l.ponOrigen(2);
   EXPECT_THAT(textos(l), ElementsAre("Comilla"));
   // The chart has no TIPO: its rows are listed unfiltered.
-  anade(2u, kCuentas, {{"CUENTA", Value("1000000")}, {"TEXTO", Value("Capital")}});
-  l.SETUP2("cuentas", kCuentas, "S");
+  anade(2u, kSlotCuentas, {{"CUENTA", Value("1000000")}, {"TEXTO", Value("Capital")}});
+  l.SETUP2("cuentas", kSlotCuentas, "S");
   l.ponOrigen(2);
   EXPECT_THAT(textos(l), ElementsAre("1000000 - Capital"));
 }
 
 TEST_F(ImportaConfiguracionTest, AccountsAreListedAndCopiedByTheirCodeAtTheTargetsLength) {
-  anade(1u, kCuentas, {{"CUENTA", Value("4300000")}, {"TEXTO", Value("Clientes")}});
-  anade(2u, kCuentas, {{"CUENTA", Value("43000001")}, {"TEXTO", Value("Cliente largo")}});
-  anade(2u, kCuentas, {{"CUENTA", Value("57000001")}, {"TEXTO", Value("Caja larga")}});
-  anade(2u, kCuentas, {{"CUENTA", Value("570")}, {"TEXTO", Value("Caja corta")}});
+  anade(1u, kSlotCuentas, {{"CUENTA", Value("4300000")}, {"TEXTO", Value("Clientes")}});
+  anade(2u, kSlotCuentas, {{"CUENTA", Value("43000001")}, {"TEXTO", Value("Cliente largo")}});
+  anade(2u, kSlotCuentas, {{"CUENTA", Value("57000001")}, {"TEXTO", Value("Caja larga")}});
+  anade(2u, kSlotCuentas, {{"CUENTA", Value("570")}, {"TEXTO", Value("Caja corta")}});
   LogicaImporta l;
-  l.SETUP2("cuentas", kCuentas, "");
+  l.SETUP2("cuentas", kSlotCuentas, "");
   l.ponOrigen(2);
   EXPECT_THAT(textos(l), ElementsAre("5700000 - Caja corta", "5700000 - Caja larga"));
   EXPECT_EQ(l.GRABADATOS_({true, true}), 1);
-  EXPECT_THAT(filas(kCuentas, {"CUENTA", "TEXTO"}), ElementsAre("4300000|Clientes", "5700000|Caja corta"));
+  EXPECT_THAT(filas(kSlotCuentas, {"CUENTA", "TEXTO"}), ElementsAre("4300000|Clientes", "5700000|Caja corta"));
 }
 
 TEST_F(ImportaConfiguracionTest, AReportKeepsItsKeyOnlyFromTheModelsAndItsLinesFollow) {
   for (const std::string& carpeta : {GDIRPROGRAMA + "base/", producto->modelos()}) {
-    anade(carpeta, kInformes, {{"NUMERO", Value(4)}, {"NOMBRE", Value("Balance")}, {"CLAVE", Value("BAL")}});
-    anade(carpeta, kInfapun, {{"INFORME", Value(4)}, {"NUMERO", Value(1)}, {"TEXTO", Value("Activo")}});
-    anade(carpeta, kInfapun, {{"INFORME", Value(4)}, {"NUMERO", Value(2)}, {"TEXTO", Value("Pasivo")}});
-    anade(carpeta, kInfapun, {{"INFORME", Value(5)}, {"NUMERO", Value(1)}, {"TEXTO", Value("De otro")}});
+    anade(carpeta, kSlotInformes, {{"NUMERO", Value(4)}, {"NOMBRE", Value("Balance")}, {"CLAVE", Value("BAL")}});
+    anade(carpeta, kSlotInfapun, {{"INFORME", Value(4)}, {"NUMERO", Value(1)}, {"TEXTO", Value("Activo")}});
+    anade(carpeta, kSlotInfapun, {{"INFORME", Value(4)}, {"NUMERO", Value(2)}, {"TEXTO", Value("Pasivo")}});
+    anade(carpeta, kSlotInfapun, {{"INFORME", Value(5)}, {"NUMERO", Value(1)}, {"TEXTO", Value("De otro")}});
   }
-  anade(1u, kInformes, {{"NUMERO", Value(10)}, {"NOMBRE", Value("Propio")}});
+  anade(1u, kSlotInformes, {{"NUMERO", Value(10)}, {"NOMBRE", Value("Propio")}});
   LogicaImporta l;
-  l.SETUP2("informes", kInformes, "");
+  l.SETUP2("informes", kSlotInformes, "");
   EXPECT_TRUE(l.fuentesDeModelos());
   for (int origen : {0, -1}) {
     l.ponOrigen(origen);
     EXPECT_THAT(textos(l), ElementsAre("Balance"));
     l.GRABADATOS_({true});
   }
-  EXPECT_THAT(filas(kInformes, {"NUMERO", "NOMBRE", "CLAVE"}), ElementsAre("10|Propio|", "11|Balance|", "12|Balance|BAL"));
-  EXPECT_THAT(filas(kInfapun, {"INFORME", "NUMERO", "TEXTO"}),
+  EXPECT_THAT(filas(kSlotInformes, {"NUMERO", "NOMBRE", "CLAVE"}),
+              ElementsAre("10|Propio|", "11|Balance|", "12|Balance|BAL"));
+  EXPECT_THAT(filas(kSlotInfapun, {"INFORME", "NUMERO", "TEXTO"}),
               ElementsAre("11|1|Activo", "11|2|Pasivo", "12|1|Activo", "12|2|Pasivo"));
 }
 
@@ -217,26 +226,26 @@ TEST_F(ImportaConfiguracionTest, SheetFormatsShowTheirTypeAndTheStandardModelsPr
   ASSERT_TRUE(os::makeDir(local));
   for (const os::DirEntry& e : os::listDir(producto->modelos(), "Formhoja.*"))
     os::copyFile(producto->modelos() + e.name, local + e.name);
-  anade(local, kFormhoja, {{"TIPO", Value("T")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Local")}});
-  anade(producto->modelos(), kFormhoja, {{"TIPO", Value("T")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Modelo")}});
-  anade(1u, kFormhoja, {{"TIPO", Value("F")}, {"NUMERO", Value(4)}, {"TEXTO", Value("Propio")}});
+  anade(local, kSlotFormhoja, {{"TIPO", Value("T")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Local")}});
+  anade(producto->modelos(), kSlotFormhoja, {{"TIPO", Value("T")}, {"NUMERO", Value(1)}, {"TEXTO", Value("Modelo")}});
+  anade(1u, kSlotFormhoja, {{"TIPO", Value("F")}, {"NUMERO", Value(4)}, {"TEXTO", Value("Propio")}});
   LogicaImporta l;
-  l.SETUP2("formatos", kFormhoja, "F");
+  l.SETUP2("formatos", kSlotFormhoja, "F");
   l.ponOrigen(-1);
   EXPECT_THAT(textos(l), ElementsAre("[T] Local"));
   EXPECT_EQ(l.carpetaOrigen(), local);
   l.GRABADATOS_({true});
-  EXPECT_THAT(filas(kFormhoja, {"TIPO", "NUMERO", "TEXTO"}), ElementsAre("F|4|Propio", "F|5|Local"));
+  EXPECT_THAT(filas(kSlotFormhoja, {"TIPO", "NUMERO", "TEXTO"}), ElementsAre("F|4|Propio", "F|5|Local"));
 }
 
 TEST_F(ImportaConfiguracionTest, NothingIsCopiedBeforeASourceOrWithNoRowTicked) {
-  anade(2u, kReferencias, {{"TIPO", Value("X")}, {"TEXTO", Value("Una")}});
+  anade(2u, kSlotReferencias, {{"TIPO", Value("X")}, {"TEXTO", Value("Una")}});
   LogicaImporta l;
-  l.SETUP2("referencias", kReferencias, "X");
+  l.SETUP2("referencias", kSlotReferencias, "X");
   EXPECT_EQ(l.GRABADATOS_({true}), 0);
   l.ponOrigen(2);
   EXPECT_EQ(l.GRABADATOS_({false}), 0);
-  EXPECT_TRUE(filas(kReferencias, {"TEXTO"}).empty());
+  EXPECT_TRUE(filas(kSlotReferencias, {"TEXTO"}).empty());
 }
 
 }  // namespace

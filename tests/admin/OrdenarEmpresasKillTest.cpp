@@ -21,7 +21,7 @@
 
 namespace {
 
-class SinPreguntas : public PREGUNTASEMPRESAS {
+class SinPreguntasOrden : public PREGUNTASEMPRESAS {
  public:
   std::string LEETEXTO(const std::string&, const std::string&, const std::string&, int) override { return {}; }
   std::vector<int> ORDENAMANO(const std::vector<FilaEmpresa>&) override { return {}; }
@@ -29,7 +29,7 @@ class SinPreguntas : public PREGUNTASEMPRESAS {
 
 using Fila = std::tuple<int, std::string, std::string>;
 
-std::vector<Fila> lee(const std::string& ruta) {
+std::vector<Fila> leeFilas(const std::string& ruta) {
   JSERVER t(ruta);
   std::vector<Fila> r;
   for (t.GOTOP(); !t.EOF_(); t.SKIP(1))
@@ -40,7 +40,7 @@ std::vector<Fila> lee(const std::string& ruta) {
 }
 
 // Waits up to `ms` for the writer's next report; false when none came.
-bool informe(int fd, int ms) {
+bool informeHijo(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   if (::poll(&p, 1, ms) <= 0) return false;
   char c;
@@ -83,7 +83,7 @@ TEST(OrdenarEmpresasKill, KilledReorderLeavesAWholeList) {
       int estado = 0;
       try {
         JSERVER lista(ruta);
-        SinPreguntas preguntas;
+        SinPreguntasOrden preguntas;
         GESTOREMPRESAS gestor(lista, preguntas);
         for (int i = 0;; ++i) {
           gestor.ORDENAR(i % 3 + 1);
@@ -96,7 +96,7 @@ TEST(OrdenarEmpresasKill, KilledReorderLeavesAWholeList) {
     }
     ::close(fds[1]);
     const int informes = static_cast<int>(rng() % 4);
-    for (int i = 0; i < informes && informe(fds[0], 20000); ++i) {
+    for (int i = 0; i < informes && informeHijo(fds[0], 20000); ++i) {
     }
     ::usleep(static_cast<useconds_t>(rng() % 20000));
     ::kill(pid, SIGKILL);
@@ -108,7 +108,7 @@ TEST(OrdenarEmpresasKill, KilledReorderLeavesAWholeList) {
     } else {
       ++rotas;
     }
-    const std::vector<Fila> despues = lee(ruta);
+    const std::vector<Fila> despues = leeFilas(ruta);
     EXPECT_TRUE(despues == asc || despues == desc || despues == porNombre)
         << "round " << ronda << ": " << despues.size() << " companies in no order the reorders give";
   }

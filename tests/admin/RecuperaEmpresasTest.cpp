@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class SinPreguntas : public PREGUNTASEMPRESAS {
+class SinPreguntasRecupera : public PREGUNTASEMPRESAS {
  public:
   std::string LEETEXTO(const std::string&, const std::string&, const std::string& inicial, int) override {
     pedidos.push_back(inicial);
@@ -37,7 +37,7 @@ class SinPreguntas : public PREGUNTASEMPRESAS {
   std::vector<std::string> pedidos;
 };
 
-class PreguntasGuion : public PREGUNTASCARPETAS {
+class PreguntasCarpetasGuion : public PREGUNTASCARPETAS {
  public:
   int ELIGE(const std::vector<std::string>& l, int ancho, const std::string& titulo) override {
     lineas = l;
@@ -59,7 +59,7 @@ class PreguntasGuion : public PREGUNTASCARPETAS {
   int pedidosNumero = 0;
 };
 
-std::string lee(const std::string& ruta) {
+std::string leeTexto(const std::string& ruta) {
   std::ifstream f(os::native(ruta), std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
@@ -163,8 +163,8 @@ class RecuperaEmpresasTest : public testadmin::EmpresaPrueba {
   }
   std::vector<std::string> papelera() { return ui.texts(ui::MessageKind::Trash); }
 
-  SinPreguntas nombres;
-  PreguntasGuion preguntas;
+  SinPreguntasRecupera nombres;
+  PreguntasCarpetasGuion preguntas;
   std::unique_ptr<FEMPRESAS> lista;
   std::unique_ptr<GESTOREMPRESAS> gestor;
   std::unique_ptr<CARPETASEMPRESAS> carpetas;
@@ -205,7 +205,7 @@ TEST_F(RecuperaEmpresasTest, RecoveryListsTheCompanyInItsCurrencyAndLeavesTheMar
     ASSERT_TRUE(enLista(c.numero)) << c.numero;
     EXPECT_EQ(enLista(c.numero)->nombre, nombres.nombre);
     EXPECT_EQ(enLista(c.numero)->moneda, c.moneda) << c.numero;
-    EXPECT_EQ(lee(carpeta(c.numero) + "retodo.dat"), "xx");
+    EXPECT_EQ(leeTexto(carpeta(c.numero) + "retodo.dat"), "xx");
     EXPECT_EQ(lista->RECNO(), 1);
   }
   EXPECT_THAT(nombres.pedidos, ElementsAre("", "", ""));

@@ -13,14 +13,14 @@ class UnformatTest : public ::testing::Test {
   void TearDown() override { resetSettings(); }
 };
 
-struct Caso {
+struct CasoUnformat {
   std::string texto;
   std::string picture;
   std::string tipo;
   Value esperado;
 };
 
-void pruebaCasos(const std::vector<Caso>& casos) {
+void pruebaCasos(const std::vector<CasoUnformat>& casos) {
   for (const auto& c : casos) {
     SCOPED_TRACE("'" + c.texto + "' '" + c.picture + "' " + c.tipo);
     const Value v = unformat(c.texto, c.picture, c.tipo);

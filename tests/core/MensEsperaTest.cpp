@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-struct Owner : ui::Window {
+struct OwnerEspera : ui::Window {
   void DISABLE() override { log.push_back("disable"); enabled = false; }
   void ENABLE() override { log.push_back("enable"); enabled = true; }
   bool enabled = true;
@@ -23,7 +23,7 @@ class MensEsperaTest : public ::testing::Test {
 };
 
 TEST_F(MensEsperaTest, OpensDisablesTheOwnerAndPaintsBeforeTheJob) {
-  Owner owner;
+  OwnerEspera owner;
   MENSESPERA(&owner, "Leyendo", true, 0);
   EXPECT_TRUE(ui.progress().open);
   EXPECT_FALSE(owner.enabled);
@@ -35,7 +35,7 @@ TEST_F(MensEsperaTest, OpensDisablesTheOwnerAndPaintsBeforeTheJob) {
 }
 
 TEST_F(MensEsperaTest, ANewWindowClosesTheOldOneFirst) {
-  Owner first, second;
+  OwnerEspera first, second;
   MENSESPERA(&first, "Uno", false, 10);
   MENSESPERA(&second, "Dos", false, 10);
   EXPECT_THAT(first.log, ElementsAre("disable", "enable"));

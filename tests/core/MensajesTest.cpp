@@ -21,11 +21,11 @@ struct FakeControl : ui::Control {
   std::vector<std::string> calls;
 };
 
-struct Owner : ui::Window {};
+struct OwnerMensajes : ui::Window {};
 
 TEST(Mensajes, PreguntaAnswersTrueOnlyOnYes) {
   ui::ScriptedUi ui;
-  Owner owner;
+  OwnerMensajes owner;
   ui.answerYes().answerNo();
   EXPECT_TRUE(PREGUNTA(&owner, "¿ Seguimos ?"));
   EXPECT_FALSE(PREGUNTA(nullptr, "¿ Seguimos ?"));

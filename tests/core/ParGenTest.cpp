@@ -25,7 +25,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-std::string bytes(const std::string& ruta) {
+std::string bytesFichero(const std::string& ruta) {
   std::ifstream f(os::resolve(ruta), std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
@@ -100,14 +100,14 @@ TEST_F(ParGenTest, AnOlderLayoutGivesTheDefaultsAndTheFallbackPasswordAndIsLeftA
   os::removeFile(pargen());
   DbfTable::create(producto.comun() + "Pargen.dbf", {{"CLAVE", 'C', 10, 0}, {"VALOR", 'C', 40, 0}},
                    CodePage::Windows1252);
-  const std::string antes = bytes(pargen());
+  const std::string antes = bytesFichero(pargen());
   gPassRespaldo = "54321";
   RPARGEN& p = leidos();
   esperaPorDefecto(p);
   EXPECT_EQ(p.PASS(), "54321");
-  EXPECT_EQ(bytes(producto.comun() + "actualiza.dat"), "XX");
+  EXPECT_EQ(bytesFichero(producto.comun() + "actualiza.dat"), "XX");
   p.GRABAR();
-  EXPECT_EQ(bytes(pargen()), antes);
+  EXPECT_EQ(bytesFichero(pargen()), antes);
 }
 
 TEST_F(ParGenTest, AReadOnlyPargenMakesTheWholeProductWritableFirst) {

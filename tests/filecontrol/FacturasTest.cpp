@@ -17,13 +17,13 @@ namespace {
 using namespace testfc;
 using namespace testsupport;
 using ::testing::ElementsAreArray;
-using O = OpcionesControl;
+using OF = OpcionesControl;
 
 struct Lado {
   const char* nombre;
   bool emitidas;
-  bool O::*comprueba;
-  bool O::*numeracion;
+  bool OF::*comprueba;
+  bool OF::*numeracion;
   int slot;
   const char* campoCuenta;
   const char* tercero;   // "cliente" / "proveedor"
@@ -33,13 +33,13 @@ struct Lado {
   const char* letraVto;
 };
 
-const Lado kEmitidas{"emitidas", true, &O::EMITIDAS, &O::SINUMEROSEMI, 4, "CLCUENTA", "cliente", "no tiene fecha",
-                     1,          "R",  "E"};
+const Lado kEmitidas{"emitidas", true, &OF::EMITIDAS, &OF::SINUMEROSEMI, 4, "CLCUENTA", "cliente", "no tiene fecha", 1,
+                     "R",        "E"};
 const Lado kRecibidas{
-    "recibidas", false, &O::RECIBIDAS, &O::SINUMEROSREC, 14, "PRCUENTA", "proveedor", "no tiene fecha contable", -1,
+    "recibidas", false, &OF::RECIBIDAS, &OF::SINUMEROSREC, 14, "PRCUENTA", "proveedor", "no tiene fecha contable", -1,
     "S",         "R"};
 
-const Date kEnero = Date::fromYmd(2026, 1, 15);
+const Date kDiaEnero = Date::fromYmd(2026, 1, 15);
 const Date kMarzo = Date::fromYmd(2026, 3, 1);
 
 // An invoice of the side with its master 1 and that master's account.
@@ -67,18 +67,18 @@ const std::string kTotal =
     "un error) | " +
     kSiError;
 
-struct Caso {
+struct CasoFactura {
   const char* nombre;
   std::function<void(const Lado&)> siembra;
-  std::vector<bool O::*> flags;
+  std::vector<bool OF::*> flags;
   std::function<std::vector<std::string>(const Lado&)> esperado;
   Date desde{}, hasta{};
 };
 
-std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombre; }
+std::ostream& operator<<(std::ostream& os, const CasoFactura& c) { return os << c.nombre; }
 std::ostream& operator<<(std::ostream& os, const Lado& l) { return os << l.nombre; }
 
-class Facturas : public EmpresaControl, public ::testing::WithParamInterface<std::tuple<Lado, Caso>> {
+class Facturas : public EmpresaControl, public ::testing::WithParamInterface<std::tuple<Lado, CasoFactura>> {
  protected:
   ~Facturas() override { GDECIMALES = decimales_; }
   const std::int16_t decimales_ = GDECIMALES;
@@ -95,10 +95,10 @@ class Facturas : public EmpresaControl, public ::testing::WithParamInterface<std
     }
     return r;
   }
-  int corre(const Lado& l, std::vector<bool O::*> flags, Date desde = {}, Date hasta = {}) {
-    O o;
+  int corre(const Lado& l, std::vector<bool OF::*> flags, Date desde = {}, Date hasta = {}) {
+    OF o;
     o.*l.comprueba = true;
-    for (auto f : flags) o.*(f == &O::SINUMEROSEMI ? l.numeracion : f) = true;
+    for (auto f : flags) o.*(f == &OF::SINUMEROSEMI ? l.numeracion : f) = true;
     CONTROLFICHEROS c;
     return c.PROCESA(nullptr, o, desde, hasta);
   }
@@ -125,127 +125,130 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(kEmitidas, kRecibidas),
         ::testing::Values(
-            Caso{"a first invoice numbered 0 repeats number 0",
-                 [](const Lado& l) { factura(l, 0, 7, kEnero, 0); },
-                 {},
-                 [](const Lado&) -> std::vector<std::string> {
-                   return {eti(7, kEnero) +
-                           " | está repetida con Anterior = número 0 | intentar borrar una de las dos "
-                           "y comprobar la otra"};
-                 }},
-            Caso{"three equal numbers give two entries, each naming the one before",
-                 [](const Lado& l) {
-                   factura(l, 1, 5, kEnero, 0);
-                   factura(l, 1, 6, kEnero, 0);
-                 },
-                 {},
-                 [](const Lado&) -> std::vector<std::string> {
-                   const std::string s = " | intentar borrar una de las dos y comprobar la otra";
-                   return {eti(5, kEnero) + " | está repetida con " + eti(1, kEnero) + s,
-                           eti(6, kEnero) + " | está repetida con " + eti(5, kEnero) + s};
-                 }},
-            Caso{"no master and no date: the empty account is still looked up",
-                 [](const Lado& l) { factura(l, 2, 2, Date{}, 0, 0); },
-                 {},
-                 [](const Lado& l) -> std::vector<std::string> {
-                   return {RTrim(eti(2, Date{})) + " | " + l.sinFecha + " | " + kModificar,
-                           RTrim(eti(2, Date{})) + " | tiene una cuenta de " + l.tercero +
-                               " inexistente = " + std::string(7, ' ') + " | " + kModificar};
-                 }},
-            Caso{"a missing master, operation type and adjustment account",
-                 [](const Lado& l) {
-                   factura(l, 2, 2, kEnero, 0, 8);
-                   auto t = GSERVIDORES->N(l.slot, Value(1));
-                   t->SEEK(Value(2));
-                   t->FIELDPUT(t->FIELDPOS("TIPOOP"), Value(9.0));
-                   t->COMMIT();
-                   ajusteFc(l.emitidas ? "E" : "R", 2, "6290009", 0, "", false);
-                 },
-                 {},
-                 [](const Lado& l) -> std::vector<std::string> {
-                   return {eti(2, kEnero) + " | le falta el número de " + l.tercero + " | " + kModificar,
-                           eti(2, kEnero) + " | tiene un tipo de Factura asignado erróneo | " + kModificar,
-                           eti(2, kEnero) + " | tiene una cuenta de ajuste inexistente = 6290009 | " + kModificar};
-                 }},
-            Caso{"the VAT tolerance in euros: 0.04 passes, 0.10 does not",
-                 [](const Lado& l) {
-                   GPARAMETROS->ENEUROS(true);
-                   GDECIMALES = 2;
-                   factura(l, 2, 2, kEnero, 121.04);
-                   iva(l, 2, 100, 21.04);
-                   factura(l, 3, 3, kEnero, 121.10);
-                   iva(l, 3, 100, 21.10);
-                 },
-                 {&O::SIIVA},
-                 [](const Lado&) -> std::vector<std::string> {
-                   return {eti(3, kEnero) +
-                           " | el cálculo del IVA no es correcto (Base=100,00 x IVA=21,00% es distinto a 21,10) | "
-                           "modificar el IVA factura"};
-                 }},
-            Caso{"a date outside the period gets the due-date test only",
-                 [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); },
-                 {&O::SIIVA, &O::SIVTOSFACTURAS},
-                 [](const Lado&) -> std::vector<std::string> { return {eti(2, kMarzo) + " | " + kVtos}; },
-                 Date::fromYmd(2026, 1, 1),
-                 Date::fromYmd(2026, 1, 31)},
+            CasoFactura{"a first invoice numbered 0 repeats number 0",
+                        [](const Lado& l) { factura(l, 0, 7, kDiaEnero, 0); },
+                        {},
+                        [](const Lado&) -> std::vector<std::string> {
+                          return {eti(7, kDiaEnero) +
+                                  " | está repetida con Anterior = número 0 | intentar borrar una de las dos "
+                                  "y comprobar la otra"};
+                        }},
+            CasoFactura{"three equal numbers give two entries, each naming the one before",
+                        [](const Lado& l) {
+                          factura(l, 1, 5, kDiaEnero, 0);
+                          factura(l, 1, 6, kDiaEnero, 0);
+                        },
+                        {},
+                        [](const Lado&) -> std::vector<std::string> {
+                          const std::string s = " | intentar borrar una de las dos y comprobar la otra";
+                          return {eti(5, kDiaEnero) + " | está repetida con " + eti(1, kDiaEnero) + s,
+                                  eti(6, kDiaEnero) + " | está repetida con " + eti(5, kDiaEnero) + s};
+                        }},
+            CasoFactura{"no master and no date: the empty account is still looked up",
+                        [](const Lado& l) { factura(l, 2, 2, Date{}, 0, 0); },
+                        {},
+                        [](const Lado& l) -> std::vector<std::string> {
+                          return {RTrim(eti(2, Date{})) + " | " + l.sinFecha + " | " + kModificar,
+                                  RTrim(eti(2, Date{})) + " | tiene una cuenta de " + l.tercero +
+                                      " inexistente = " + std::string(7, ' ') + " | " + kModificar};
+                        }},
+            CasoFactura{"a missing master, operation type and adjustment account",
+                        [](const Lado& l) {
+                          factura(l, 2, 2, kDiaEnero, 0, 8);
+                          auto t = GSERVIDORES->N(l.slot, Value(1));
+                          t->SEEK(Value(2));
+                          t->FIELDPUT(t->FIELDPOS("TIPOOP"), Value(9.0));
+                          t->COMMIT();
+                          ajusteFc(l.emitidas ? "E" : "R", 2, "6290009", 0, "", false);
+                        },
+                        {},
+                        [](const Lado& l) -> std::vector<std::string> {
+                          return {eti(2, kDiaEnero) + " | le falta el número de " + l.tercero + " | " + kModificar,
+                                  eti(2, kDiaEnero) + " | tiene un tipo de Factura asignado erróneo | " + kModificar,
+                                  eti(2, kDiaEnero) + " | tiene una cuenta de ajuste inexistente = 6290009 | " +
+                                      kModificar};
+                        }},
+            CasoFactura{"the VAT tolerance in euros: 0.04 passes, 0.10 does not",
+                        [](const Lado& l) {
+                          GPARAMETROS->ENEUROS(true);
+                          GDECIMALES = 2;
+                          factura(l, 2, 2, kDiaEnero, 121.04);
+                          iva(l, 2, 100, 21.04);
+                          factura(l, 3, 3, kDiaEnero, 121.10);
+                          iva(l, 3, 100, 21.10);
+                        },
+                        {&OF::SIIVA},
+                        [](const Lado&) -> std::vector<std::string> {
+                          return {
+                              eti(3, kDiaEnero) +
+                              " | el cálculo del IVA no es correcto (Base=100,00 x IVA=21,00% es distinto a 21,10) | "
+                              "modificar el IVA factura"};
+                        }},
+            CasoFactura{"a date outside the period gets the due-date test only",
+                        [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); },
+                        {&OF::SIIVA, &OF::SIVTOSFACTURAS},
+                        [](const Lado&) -> std::vector<std::string> { return {eti(2, kMarzo) + " | " + kVtos}; },
+                        Date::fromYmd(2026, 1, 1),
+                        Date::fromYmd(2026, 1, 31)},
             // An empty end is an open end, not an empty period.
-            Caso{"a period from a date on reaches every later invoice",
-                 [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); },
-                 {&O::SIIVA, &O::SIVTOSFACTURAS},
-                 [](const Lado&) -> std::vector<std::string> {
-                   return {eti(2, kMarzo) + " | " + kTotal, eti(2, kMarzo) + " | " + kVtos};
-                 },
-                 Date::fromYmd(2026, 2, 1)},
-            Caso{"the due-date walk stops at the first due date with an account",
-                 [](const Lado& l) {
-                   factura(l, 2, 2, kEnero, 100);
-                   vto(l, 20, 2, 50, "4300000");
-                   vto(l, 21, 2, 50);
-                   factura(l, 3, 3, kEnero, 100);
-                   vto(l, 22, 3, 50);
-                   vto(l, 23, 3, 50);
-                   vto(l, 24, 3, 70, "4300000");
-                 },
-                 {&O::SIVTOSFACTURAS},
-                 [](const Lado&) -> std::vector<std::string> { return {eti(2, kEnero) + " | " + kVtos}; }},
-            Caso{"without flag 6 every differing account is reported and nothing asked",
-                 [](const Lado& l) {
-                   cuentaFc(l.emitidas ? "4300009" : "4000009", "Otra");
-                   factura(l, 2, 2, kEnero, 0, 1, l.emitidas ? "4300009" : "4000009");
-                   factura(l, 3, 3, kEnero, 0, 1, l.emitidas ? "4300009" : "4000009");
-                 },
-                 {},
-                 [](const Lado& l) -> std::vector<std::string> {
-                   const std::string t = l.tercero;
-                   const std::string c = l.emitidas ? "4300000" : "4000000";
-                   const std::string o = l.emitidas ? "4300009" : "4000009";
-                   const std::string e = " | tiene una cuenta de " + t + " = " + o + ", diferente a la del " + t +
-                                         " = " + c + " | " + kModificar;
-                   return {eti(2, kEnero) + e, eti(3, kEnero) + e};
-                 }},
-            Caso{"numbering: a gap in one series and year; series 9 and a new year are no gap",
-                 [](const Lado& l) {
-                   INIGSPLANTILLAS();
-                   GPARAMETROS->DAMEPLANTILLAS(l.emitidas ? 4 : 14) = {{"1", "General", "{FACTURA}/{AÑO}", "S"}};
-                   factura(l, 2, 2, kEnero, 0);
-                   factura(l, 3, 3, kEnero, 0, 1, "", "9");
-                   factura(l, 4, 4, kEnero, 0);
-                   factura(l, 5, 1, Date::fromYmd(2027, 1, 10), 0);
-                 },
-                 {&O::SINUMEROSEMI},
-                 [](const Lado&) -> std::vector<std::string> {
-                   return {"la factura 4/2026 de " + DToC(kEnero) + " | no es consecutiva con la factura 2/2026 de " +
-                           DToC(kEnero) + " | comprobar si es correcto"};
-                 }},
+            CasoFactura{"a period from a date on reaches every later invoice",
+                        [](const Lado& l) { factura(l, 2, 2, kMarzo, 100); },
+                        {&OF::SIIVA, &OF::SIVTOSFACTURAS},
+                        [](const Lado&) -> std::vector<std::string> {
+                          return {eti(2, kMarzo) + " | " + kTotal, eti(2, kMarzo) + " | " + kVtos};
+                        },
+                        Date::fromYmd(2026, 2, 1)},
+            CasoFactura{"the due-date walk stops at the first due date with an account",
+                        [](const Lado& l) {
+                          factura(l, 2, 2, kDiaEnero, 100);
+                          vto(l, 20, 2, 50, "4300000");
+                          vto(l, 21, 2, 50);
+                          factura(l, 3, 3, kDiaEnero, 100);
+                          vto(l, 22, 3, 50);
+                          vto(l, 23, 3, 50);
+                          vto(l, 24, 3, 70, "4300000");
+                        },
+                        {&OF::SIVTOSFACTURAS},
+                        [](const Lado&) -> std::vector<std::string> { return {eti(2, kDiaEnero) + " | " + kVtos}; }},
+            CasoFactura{"without flag 6 every differing account is reported and nothing asked",
+                        [](const Lado& l) {
+                          cuentaFc(l.emitidas ? "4300009" : "4000009", "Otra");
+                          factura(l, 2, 2, kDiaEnero, 0, 1, l.emitidas ? "4300009" : "4000009");
+                          factura(l, 3, 3, kDiaEnero, 0, 1, l.emitidas ? "4300009" : "4000009");
+                        },
+                        {},
+                        [](const Lado& l) -> std::vector<std::string> {
+                          const std::string t = l.tercero;
+                          const std::string c = l.emitidas ? "4300000" : "4000000";
+                          const std::string o = l.emitidas ? "4300009" : "4000009";
+                          const std::string e = " | tiene una cuenta de " + t + " = " + o + ", diferente a la del " +
+                                                t + " = " + c + " | " + kModificar;
+                          return {eti(2, kDiaEnero) + e, eti(3, kDiaEnero) + e};
+                        }},
+            CasoFactura{"numbering: a gap in one series and year; series 9 and a new year are no gap",
+                        [](const Lado& l) {
+                          INIGSPLANTILLAS();
+                          GPARAMETROS->DAMEPLANTILLAS(l.emitidas ? 4 : 14) = {{"1", "General", "{FACTURA}/{AÑO}", "S"}};
+                          factura(l, 2, 2, kDiaEnero, 0);
+                          factura(l, 3, 3, kDiaEnero, 0, 1, "", "9");
+                          factura(l, 4, 4, kDiaEnero, 0);
+                          factura(l, 5, 1, Date::fromYmd(2027, 1, 10), 0);
+                        },
+                        {&OF::SINUMEROSEMI},
+                        [](const Lado&) -> std::vector<std::string> {
+                          return {"la factura 4/2026 de " + DToC(kDiaEnero) +
+                                  " | no es consecutiva con la factura 2/2026 de " + DToC(kDiaEnero) +
+                                  " | comprobar si es correcto"};
+                        }},
             // Received invoices have no self-invoices: a negative supplier
             // only skips the supplier's tests.
-            Caso{"a self-invoice gets no amount test",
-                 [](const Lado& l) { factura(l, 2, 2, kEnero, 100, -1, "4000000"); },
-                 {&O::SIIVA, &O::SIVTOSFACTURAS},
-                 [](const Lado& l) -> std::vector<std::string> {
-                   if (l.emitidas) return {};
-                   return {eti(2, kEnero) + " | " + kTotal, eti(2, kEnero) + " | " + kVtos};
-                 }})),
+            CasoFactura{"a self-invoice gets no amount test",
+                        [](const Lado& l) { factura(l, 2, 2, kDiaEnero, 100, -1, "4000000"); },
+                        {&OF::SIIVA, &OF::SIVTOSFACTURAS},
+                        [](const Lado& l) -> std::vector<std::string> {
+                          if (l.emitidas) return {};
+                          return {eti(2, kDiaEnero) + " | " + kTotal, eti(2, kDiaEnero) + " | " + kVtos};
+                        }})),
     [](const auto& i) { return std::string(std::get<0>(i.param).nombre) + "_caso" + std::to_string(i.index); });
 
 class FacturasLado : public Facturas {};
@@ -256,12 +259,12 @@ TEST_P(FacturasLado, ThePesetaToleranceIsFive) {
   escribeEmpresaLimpia();
   GPARAMETROS->ENEUROS(false);
   GDECIMALES = 0;
-  factura(l, 2, 2, kEnero, 12104);
+  factura(l, 2, 2, kDiaEnero, 12104);
   iva(l, 2, 10000, 2104);
-  factura(l, 3, 3, kEnero, 12106);
+  factura(l, 3, 3, kDiaEnero, 12106);
   iva(l, 3, 10000, 2106);
-  EXPECT_EQ(corre(l, {&O::SIIVA}), 2);
-  EXPECT_THAT(fallos(), ElementsAreArray({eti(3, kEnero) +
+  EXPECT_EQ(corre(l, {&OF::SIIVA}), 2);
+  EXPECT_THAT(fallos(), ElementsAreArray({eti(3, kDiaEnero) +
                                           " | el cálculo del IVA no es correcto (Base=10.000 x IVA=21% es distinto "
                                           "a 2.106) | modificar el IVA factura"}));
 }
@@ -274,12 +277,12 @@ TEST_P(FacturasLado, TheRepairAsksOnceAndWritesTheMastersAccount) {
   const std::string otra = l.emitidas ? "4300009" : "4000009";
   const std::string buena = l.emitidas ? "4300000" : "4000000";
   cuentaFc(otra, "Otra");
-  factura(l, 2, 2, kEnero, 0, 1, otra);
-  factura(l, 3, 3, kEnero, 0, 1, otra);
+  factura(l, 2, 2, kDiaEnero, 0, 1, otra);
+  factura(l, 3, 3, kDiaEnero, 0, 1, otra);
   ui.answerNo("PROCESO MUY PELIGROSO");
   ui.answerYes(std::string(kPreguntaCuentas) + l.tercero + "\r\n¿ Ponemos la cuenta del " + l.tercero +
                " a todas las facturas con el mismo problema ?");
-  EXPECT_EQ(corre(l, {&O::INTERNOS}), 1);
+  EXPECT_EQ(corre(l, {&OF::INTERNOS}), 1);
   EXPECT_EQ(cuentaDe(l, 2), buena);
   EXPECT_EQ(cuentaDe(l, 3), buena);
   EXPECT_EQ(cuentaDe(l, 1), buena);
@@ -291,11 +294,11 @@ TEST_P(FacturasLado, TheRepairAnsweredNoChangesNothing) {
   escribeEmpresaLimpia();
   const std::string otra = l.emitidas ? "4300009" : "4000009";
   cuentaFc(otra, "Otra");
-  factura(l, 2, 2, kEnero, 0, 1, otra);
-  factura(l, 3, 3, kEnero, 0, 1, otra);
+  factura(l, 2, 2, kDiaEnero, 0, 1, otra);
+  factura(l, 3, 3, kDiaEnero, 0, 1, otra);
   ui.answerNo("PROCESO MUY PELIGROSO");
   ui.answerNo(kPreguntaCuentas);
-  EXPECT_EQ(corre(l, {&O::INTERNOS}), 2);
+  EXPECT_EQ(corre(l, {&OF::INTERNOS}), 2);
   EXPECT_EQ(fallos().size(), 2u);
   EXPECT_EQ(cuentaDe(l, 2), otra);
 }
@@ -308,7 +311,7 @@ TEST_P(FacturasLado, TheAccountQuestionReachesTheUserOfTheDialogWhateverAnswerWa
   const std::string otra = l.emitidas ? "4300009" : "4000009";
   const std::string buena = l.emitidas ? "4300000" : "4000000";
   cuentaFc(otra, "Otra");
-  factura(l, 2, 2, kEnero, 0, 1, otra);
+  factura(l, 2, 2, kDiaEnero, 0, 1, otra);
   guardaCarpeta();
   struct Caso {
     const char* nombre;
@@ -325,15 +328,15 @@ TEST_P(FacturasLado, TheAccountQuestionReachesTheUserOfTheDialogWhateverAnswerWa
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     restauraCarpeta();
-    O o;
+    OF o;
     o.*l.comprueba = true;
     o.INTERNOS = true;
-    const PideOpcionesControl antes = ponPideOpcionesControl([o](ui::Window*) { return std::optional<O>(o); });
+    const PideOpcionesControl antes = ponPideOpcionesControl([o](ui::Window*) { return std::optional<OF>(o); });
     ui.answerNo("PROCESO MUY PELIGROSO");
     if (c.usuario) (*c.usuario ? ui.answerYes(kPreguntaCuentas) : ui.answerNo(kPreguntaCuentas));
     CONTROLFICHEROS control;
     control.RESPUESTACUENTAS(c.respuesta);
-    control.PROCESA(nullptr, c.dialogo ? std::nullopt : std::optional<O>(o));
+    control.PROCESA(nullptr, c.dialogo ? std::nullopt : std::optional<OF>(o));
     ponPideOpcionesControl(antes);
     EXPECT_EQ(cuentaDe(l, 2), c.cuenta);
     EXPECT_EQ(ui.texts(ui::MessageKind::Question).size(), c.usuario ? 2u : 1u);
@@ -344,7 +347,7 @@ TEST_P(FacturasLado, TheAccountQuestionReachesTheUserOfTheDialogWhateverAnswerWa
 
 INSTANTIATE_TEST_SUITE_P(Lados, FacturasLado,
                          ::testing::Combine(::testing::Values(kEmitidas, kRecibidas),
-                                            ::testing::Values(Caso{"", [](const Lado&) {}, {}, kSinEntradas})),
+                                            ::testing::Values(CasoFactura{"", [](const Lado&) {}, {}, kSinEntradas})),
                          [](const auto& i) { return std::string(std::get<0>(i.param).nombre); });
 
 using Autofacturas = EmpresaControl;
@@ -352,12 +355,12 @@ using Autofacturas = EmpresaControl;
 // A self-invoice asks with the wording that names suppliers too.
 TEST_F(Autofacturas, TheQuestionNamesSuppliersAndTheRepairTakesTheSuppliersAccount) {
   escribeEmpresaLimpia();
-  emitidaFc(2, 2, kEnero, -1, 0, "4300000");
+  emitidaFc(2, 2, kDiaEnero, -1, 0, "4300000");
   ui.answerNo("PROCESO MUY PELIGROSO");
   ui.answerYes(std::string(kPreguntaCuentas) +
                "cliente\r\n¿ Ponemos la cuenta del cliente (o proveedor en autofacturas) a todas las facturas con el "
                "mismo problema ?");
-  O o;
+  OF o;
   o.EMITIDAS = true;
   o.INTERNOS = true;
   EXPECT_EQ(corre(o), 1);
@@ -381,14 +384,14 @@ TEST_F(CuentasMatadas, EachInvoiceKeepsItsOldOrItsNewAccount) {
       t->NUMERO(n);
       t->CNUMERO(n);
       t->TIPONUM("1");
-      t->FECHA(kEnero);
+      t->FECHA(kDiaEnero);
       t->CLIENTE(1);
       t->CLCUENTA("4300009");
     }
     t->COMMIT();
   }
   guardaCarpeta();
-  O o;
+  OF o;
   o.EMITIDAS = true;
   o.INTERNOS = true;
   const auto responde = [this] {

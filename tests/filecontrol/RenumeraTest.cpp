@@ -15,7 +15,7 @@ using namespace testsupport;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::string kManual = "corregirlo usando la opción correspondiente en la pantalla de control manual";
+const std::string kManualRenumera = "corregirlo usando la opción correspondiente en la pantalla de control manual";
 const std::string kNuevo =
     "se corrige asignando nuevo número, comprobad posteriormente que los dos registros están correctos, en especial "
     "si han tenido vencimientos asignados";
@@ -77,7 +77,7 @@ TEST_F(Renumera, WithoutTheFlagNothingChanges) {
   escribeEmpresaLimpia();
   lineas();
   EXPECT_EQ(corre(solo({&OpcionesControl::EXTRAS})), 2);
-  EXPECT_THAT(soluciones(), ElementsAre(kManual + ".", kManual + "."));
+  EXPECT_THAT(soluciones(), ElementsAre(kManualRenumera + ".", kManualRenumera + "."));
   EXPECT_THAT(numeros(), ElementsAre(5, 5, 5, 9));
 }
 
@@ -87,7 +87,7 @@ TEST_F(Renumera, NumbersPastSixDigitsRenumberNothing) {
   escribeEmpresaLimpia();
   lineas(999998);
   EXPECT_EQ(corre(conRenumeracion()), 2);
-  EXPECT_THAT(soluciones(), ElementsAre(kManual + ".", kManual + "."));
+  EXPECT_THAT(soluciones(), ElementsAre(kManualRenumera + ".", kManualRenumera + "."));
   EXPECT_THAT(numeros(), ElementsAre(5, 5, 5, 9));
   EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(kNoSeRenumera));
 }

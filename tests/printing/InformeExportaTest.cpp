@@ -32,8 +32,8 @@ std::string bytes(const std::string& fichero) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-COLUMNAINFORME columna(const std::string& clave, const std::string& tipo, int ancho, int decimales = 0,
-                       bool suma = false, bool miles = false) {
+COLUMNAINFORME columnaExporta(const std::string& clave, const std::string& tipo, int ancho, int decimales = 0,
+                              bool suma = false, bool miles = false) {
   return {.origen = "V", .descripcion = clave, .cabecera = "Cab " + clave, .clave = clave, .tipo = tipo,
           .decimales = decimales, .miles = miles, .suma = suma, .ancho = ancho, .alineacion = "I"};
 }
@@ -62,10 +62,11 @@ class InformeExportaTest : public InformeTest {
           return Value();
         },
         2);
-    motor_->ARRAYIMPRESION({columna("Nombre cliente", "C", 12), columna("IMPORTE", "N", 10, 2, true, true),
-                            columna("FECHA", "D", 8), columna("ACTIVO", "L", 2), columna("IMPORTE", "N", 6, 2),
-                            columna("1TOTALDELMES", "S", 5, 1)},
-                           false);
+    motor_->ARRAYIMPRESION(
+        {columnaExporta("Nombre cliente", "C", 12), columnaExporta("IMPORTE", "N", 10, 2, true, true),
+         columnaExporta("FECHA", "D", 8), columnaExporta("ACTIVO", "L", 2), columnaExporta("IMPORTE", "N", 6, 2),
+         columnaExporta("1TOTALDELMES", "S", 5, 1)},
+        false);
     motor_->ARRAYPORDEFECTO({1, 2, 3, 4, 5, 6}, {});
     motor_->columnas()[2].ancho = 8;  // a width saved with two-digit years
     motor_->preparaRun();

@@ -48,7 +48,7 @@ void escribeFormulario(const std::string& fichero, const std::vector<Linea>& lin
   t.CLOSE();
 }
 
-std::string bytes(const std::string& fichero) {
+std::string bytesFichero(const std::string& fichero) {
   std::ifstream f(fichero, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
@@ -273,11 +273,11 @@ TEST_F(ExportaFormularioTest, TextLinesWithoutTrailingBlanks) {
   EXPECT_EQ(ui.pedidos.at(0).proposedName, "Balance 2005.01");
   EXPECT_EQ(ui.pedidos.at(0).filters.at(0).mask, "*.txt");
   const std::string esperado = "Venta       1.234,50\r\n\r\nxxxx       -7,25Mu\xF1oz\r\nSin dise\xF1o\r\n";
-  EXPECT_EQ(bytes(dir.file("exportado.txt")), esperado);
+  EXPECT_EQ(bytesFichero(dir.file("exportado.txt")), esperado);
   // Cancelled: the file is left as it was.
   ui.answerFile(std::nullopt);
   motor.ORDENEXPORTAR(d, 2);
-  EXPECT_EQ(bytes(dir.file("exportado.txt")), esperado);
+  EXPECT_EQ(bytesFichero(dir.file("exportado.txt")), esperado);
 }
 
 }  // namespace
@@ -299,11 +299,11 @@ TEST_F(ExportaFormularioTest, AKilledTextExportLeavesTheOldFileOrTheNewOne) {
   ASSERT_TRUE(motor.ORDENEXPORTARTXT(d));
   const auto duracion =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
-  const std::string nuevo = bytes(medida);
+  const std::string nuevo = bytesFichero(medida);
 
   const std::string destino = dir.file("exporta.txt");
   std::ofstream(destino, std::ios::binary) << "contenido anterior";
-  const std::string viejo = bytes(destino);
+  const std::string viejo = bytesFichero(destino);
   int viejos = 0, nuevos = 0;
   constexpr int kIntentos = 12;
   for (int intento = 0; intento < kIntentos; ++intento) {
@@ -321,7 +321,7 @@ TEST_F(ExportaFormularioTest, AKilledTextExportLeavesTheOldFileOrTheNewOne) {
     ::kill(pid, SIGKILL);
     int estado = 0;
     ::waitpid(pid, &estado, 0);
-    const std::string ahora = bytes(destino);
+    const std::string ahora = bytesFichero(destino);
     if (ahora == viejo) {
       ++viejos;
     } else {

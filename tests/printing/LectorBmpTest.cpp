@@ -10,7 +10,7 @@ using bmpprueba::escribe;
 
 namespace {
 
-std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytesDe(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::vector<std::uint32_t> opacos(std::vector<std::uint32_t> v) {
   for (auto& p : v) p |= 0xFF000000u;
@@ -49,7 +49,7 @@ std::vector<CasoValido> casosValidos() {
 TEST(LectorBmp, ValidPicturesDecodeToTheirColours) {
   for (const CasoValido& c : casosValidos()) {
     SCOPED_TRACE(c.nombre);
-    const auto b = std::make_shared<const std::vector<unsigned char>>(bytes(escribe(c.bmp)));
+    const auto b = std::make_shared<const std::vector<unsigned char>>(bytesDe(escribe(c.bmp)));
     const auto cab = compruebaBmp(*b);
     ASSERT_TRUE(cab.has_value());
     EXPECT_EQ(cab->ancho, c.bmp.ancho);
@@ -62,18 +62,18 @@ TEST(LectorBmp, ValidPicturesDecodeToTheirColours) {
 
 TEST(LectorBmp, ColourTablesFollowTheBitCountAndTheHeader) {
   Bmp ocho{40, 8, 1, 1, false, std::vector<std::uint32_t>(256), {0}, 0, 0};
-  EXPECT_EQ(compruebaBmp(bytes(escribe(ocho)))->colores, 256u);  // 1024 bytes
+  EXPECT_EQ(compruebaBmp(bytesDe(escribe(ocho)))->colores, 256u);  // 1024 bytes
   Bmp nucleo{12, 8, 1, 1, false, std::vector<std::uint32_t>(256), {0}, 0, 0};
-  EXPECT_EQ(compruebaBmp(bytes(escribe(nucleo)))->colores, 256u);  // 768 bytes
+  EXPECT_EQ(compruebaBmp(bytesDe(escribe(nucleo)))->colores, 256u);  // 768 bytes
   Bmp veinticuatro{40, 24, 1, 1, false, {}, {0}, 0, 0};
-  EXPECT_EQ(compruebaBmp(bytes(escribe(veinticuatro)))->colores, 0u);
+  EXPECT_EQ(compruebaBmp(bytesDe(escribe(veinticuatro)))->colores, 0u);
 }
 
 // Every damaged file is refused before anything reads past it.
 TEST(LectorBmp, DamagedFilesAreRefused) {
   const Bmp base{40, 8, 4, 4, false, std::vector<std::uint32_t>(256), std::vector<std::uint32_t>(16, 1), 0, 0};
   const std::string buena = escribe(base);
-  ASSERT_TRUE(compruebaBmp(bytes(buena)).has_value());
+  ASSERT_TRUE(compruebaBmp(bytesDe(buena)).has_value());
   struct Caso {
     const char* nombre;
     std::string datos;
@@ -104,7 +104,7 @@ TEST(LectorBmp, DamagedFilesAreRefused) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    EXPECT_FALSE(compruebaBmp(bytes(c.datos)).has_value());
+    EXPECT_FALSE(compruebaBmp(bytesDe(c.datos)).has_value());
   }
 }
 

@@ -18,7 +18,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-std::vector<std::string> textos(const Array& a) {
+std::vector<std::string> textosFila(const Array& a) {
   std::vector<std::string> t;
   for (const Value& v : a.items()) t.push_back(v.isNumber() ? std::to_string(static_cast<int>(v.asNumber())) : v.toText());
   return t;
@@ -37,21 +37,22 @@ TEST(LogicaAjustes, StockFontNames) {
 
 TEST(LogicaAjustes, DefaultRowsOfBothLists) {
   const AjustesImpresion a;
-  EXPECT_THAT(textos(filaPosiciones(a, 1)), ElementsAre("Título General", "Al principio", "2", "En el centro", "0"));
-  EXPECT_THAT(textos(filaPosiciones(a, 3)), ElementsAre("Fecha", "Al principio", "3", "A la izquierda", "0"));
-  EXPECT_THAT(textos(filaPosiciones(a, 4)), ElementsAre("Página", "Al principio", "3", "A la derecha", "0"));
-  EXPECT_THAT(textos(filaPosiciones(a, 5)), ElementsAre("Registros", "----------", "7", "En el centro", "0"));
-  EXPECT_THAT(textos(filaFuentes(a, 1)), ElementsAre("Título General", "Times Roman 12 pts", "NO", "NO", "NO"));
-  EXPECT_THAT(textos(filaFuentes(a, 2)), ElementsAre("Título Trabajo", "Times Roman 18 pts", "SI", "NO", "NO"));
-  EXPECT_THAT(textos(filaFuentes(a, 3)), ElementsAre("Texto", "Times Roman 8 pts", "NO", "NO", "NO"));
-  EXPECT_THAT(textos(filaFuentes(a, 4)), ElementsAre("Texto resaltado", "Times Roman 8 pts", "SI", "NO", "NO"));
+  EXPECT_THAT(textosFila(filaPosiciones(a, 1)),
+              ElementsAre("Título General", "Al principio", "2", "En el centro", "0"));
+  EXPECT_THAT(textosFila(filaPosiciones(a, 3)), ElementsAre("Fecha", "Al principio", "3", "A la izquierda", "0"));
+  EXPECT_THAT(textosFila(filaPosiciones(a, 4)), ElementsAre("Página", "Al principio", "3", "A la derecha", "0"));
+  EXPECT_THAT(textosFila(filaPosiciones(a, 5)), ElementsAre("Registros", "----------", "7", "En el centro", "0"));
+  EXPECT_THAT(textosFila(filaFuentes(a, 1)), ElementsAre("Título General", "Times Roman 12 pts", "NO", "NO", "NO"));
+  EXPECT_THAT(textosFila(filaFuentes(a, 2)), ElementsAre("Título Trabajo", "Times Roman 18 pts", "SI", "NO", "NO"));
+  EXPECT_THAT(textosFila(filaFuentes(a, 3)), ElementsAre("Texto", "Times Roman 8 pts", "NO", "NO", "NO"));
+  EXPECT_THAT(textosFila(filaFuentes(a, 4)), ElementsAre("Texto resaltado", "Times Roman 8 pts", "SI", "NO", "NO"));
 }
 
 TEST(LogicaAjustes, ListColumns) {
   auto describe = [](const Array& columnas) {
     std::vector<std::string> d;
     for (const Value& c : columnas.items()) {
-      const auto t = textos(c.asArray());
+      const auto t = textosFila(c.asArray());
       d.push_back(t[0] + "/" + t[1] + "/" + t[2]);
     }
     return d;
@@ -72,7 +73,7 @@ TEST(LogicaAjustes, EditedNumbersFitTheFile) {
 TEST(LogicaAjustes, EditorAnswer) {
   const POSICIONIMPRESION p{'D', 'F', 12, 340};
   const Array a = posicionComoArray(p);
-  EXPECT_THAT(textos(a), ElementsAre("D", "F", "12", "340"));
+  EXPECT_THAT(textosFila(a), ElementsAre("D", "F", "12", "340"));
   EXPECT_EQ(posicionDeArray(a), p);
   EXPECT_FALSE(posicionDeArray(Array()));
   EXPECT_FALSE(posicionDeArray(Array{Value("D"), Value("F"), Value(1)}));

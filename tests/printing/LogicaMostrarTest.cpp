@@ -9,8 +9,8 @@
 
 namespace {
 
-COLUMNAINFORME columna(const std::string& cabecera, const std::string& tipo, const std::string& alineacion,
-                       bool suma = false) {
+COLUMNAINFORME columnaMostrar(const std::string& cabecera, const std::string& tipo, const std::string& alineacion,
+                              bool suma = false) {
   COLUMNAINFORME c;
   c.cabecera = cabecera;
   c.tipo = tipo;
@@ -27,8 +27,8 @@ int porCaracteres(const std::string& t) { return static_cast<int>(Len(t)); }
 
 TEST(LogicaMostrarTest, ReportColumnDefinitions) {
   const std::vector<COLUMNAINFORME> columnas = {
-      columna("  Nombre largo de la cabecera ", "C", "I"), columna("Importe", "N", "D", true),
-      columna("Fecha", "D", "C"), columna("Otra", "C", "X"), columna("", "C", "")};
+      columnaMostrar("  Nombre largo de la cabecera ", "C", "I"), columnaMostrar("Importe", "N", "D", true),
+      columnaMostrar("Fecha", "D", "C"), columnaMostrar("Otra", "C", "X"), columnaMostrar("", "C", "")};
   const std::vector<CAMPOMOSTRAR> campos = {
       {"C1", "C", 5, 0}, {"C2", "C", 32, 0}, {"C3", "C", 10, 0}, {"C4", "C", 3, 0}, {"C5", "C", 4, 0}};
   const COLUMNASDLV d = definicionesMostrar(columnas, campos, porCaracteres);
@@ -73,11 +73,11 @@ TEST(LogicaMostrarTest, TheTextViewIsOneReadOnlyColumnOfTheThirdField) {
 TEST(LogicaMostrarTest, ANumericCellTakesOnlyANumberStoredAsTheRunFormatsIt) {
   GSIGNODECIMAL = ",";
   GSIGNOMILES = ".";
-  COLUMNAINFORME miles = columna("Importe", "N", "D");
+  COLUMNAINFORME miles = columnaMostrar("Importe", "N", "D");
   COLUMNAINFORME sinMiles = miles;
   sinMiles.miles = false;
-  COLUMNAINFORME texto = columna("Nombre", "C", "I");
-  COLUMNAINFORME s = columna("Saldo", "S", "D");
+  COLUMNAINFORME texto = columnaMostrar("Nombre", "C", "I");
+  COLUMNAINFORME s = columnaMostrar("Saldo", "S", "D");
   struct Caso {
     const COLUMNAINFORME* c;
     const char* escrito;

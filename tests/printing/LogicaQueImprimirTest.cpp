@@ -10,7 +10,7 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-COLUMNAINFORME columna(const std::string& descripcion, const std::string& tipo = "C") {
+COLUMNAINFORME columnaQueImprimir(const std::string& descripcion, const std::string& tipo = "C") {
   COLUMNAINFORME c;
   c.descripcion = descripcion;
   c.cabecera = descripcion + " cab";
@@ -23,7 +23,8 @@ COLUMNAINFORME columna(const std::string& descripcion, const std::string& tipo =
 struct Chooser {
   // Columns 1 A, 2 B, 3 C printed in that order; 4 Zeta, 5 Beta, 6 Alfa available.
   Chooser() {
-    columnas = {columna("A"), columna("B", "N"), columna("C", "S"), columna("Zeta"), columna("Beta"), columna("Alfa")};
+    columnas = {columnaQueImprimir("A"),    columnaQueImprimir("B", "N"), columnaQueImprimir("C", "S"),
+                columnaQueImprimir("Zeta"), columnaQueImprimir("Beta"),   columnaQueImprimir("Alfa")};
     logica.SETUP(columnas, {1, 2, 3}, {4, 5, 6}, "usuario.dbf", filas);
   }
   std::vector<std::string> impresas() const {
@@ -106,7 +107,7 @@ TEST(LogicaQueImprimirTest, AnswerOfSeguir) {
 }
 
 TEST(LogicaQueImprimirTest, PositionsOutsideTheColumnListAreLeftOut) {
-  std::vector<COLUMNAINFORME> columnas = {columna("A")};
+  std::vector<COLUMNAINFORME> columnas = {columnaQueImprimir("A")};
   std::vector<Array> filas;
   LOGICAQUEIMPRIMIR l;
   l.SETUP(columnas, {0, 1, 7}, {-1, 2}, "", filas);

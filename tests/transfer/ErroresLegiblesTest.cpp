@@ -24,7 +24,7 @@ using ::testing::Not;
 
 namespace {
 
-const Date kDia = Date::fromYmd(2024, 5, 10);
+const Date kDiaErrores = Date::fromYmd(2024, 5, 10);
 
 class EleccionesNumeros : public EleccionesGuion {
  public:
@@ -77,10 +77,10 @@ class ErroresLegibles : public EmpresaTransfer {
     ponPausaApertura([](int) {});
     ponRegistroErrores([this](const std::string& l) { registro.push_back(l); });
     escribeDiarioOrigen(fichero("pscon"), 7,
-                        {{"1", kDia, "a", "4300001", 10, "D"},
-                         {"1", kDia, "a", "7000000", 10, "H"},
-                         {"2", kDia, "b", "5720000", 5, "D"},
-                         {"2", kDia, "b", "4300001", 5, "H"}});
+                        {{"1", kDiaErrores, "a", "4300001", 10, "D"},
+                         {"1", kDiaErrores, "a", "7000000", 10, "H"},
+                         {"2", kDiaErrores, "b", "5720000", 5, "D"},
+                         {"2", kDiaErrores, "b", "4300001", 5, "H"}});
     escribeSubcuentas(fichero("pscue"), 7, {{"4300001", "Cliente"}, {"7000000", "Ventas"}, {"5720000", "Caja"}});
   }
   void TearDown() override {

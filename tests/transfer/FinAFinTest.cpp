@@ -35,7 +35,7 @@ using namespace testsupport;
 
 namespace {
 
-class EleccionesNumeros : public EleccionesGuion {
+class EleccionesNumerosFin : public EleccionesGuion {
  public:
   std::optional<int> queImportar() override { return 2; }
   std::optional<std::pair<long, long>> numeros() override { return std::make_pair(1L, 999999L); }
@@ -49,7 +49,7 @@ class FinAFin : public EmpresaTransfer {
     eleccion.plantillas = {"ABC0DEF"};
   }
   ResultadoImportacion asientos() {
-    EleccionesNumeros e;
+    EleccionesNumerosFin e;
     e.plantillas = {"ABC0DEF"};
     if (!MIRADIGITOS(opciones, e)) return {};
     return IMPORTARASIENTOSFENTORIX(opciones, e);

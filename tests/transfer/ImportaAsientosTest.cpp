@@ -76,7 +76,7 @@ class EleccionesAsientos : public EleccionesGuion {
   std::optional<std::pair<long, long>> numeros() override { return rangoNumeros; }
 };
 
-const Date kDia = Date::fromYmd(2024, 5, 10);
+const Date kDiaImporta = Date::fromYmd(2024, 5, 10);
 
 struct Linea {
   long numero, extra;
@@ -118,10 +118,10 @@ class ImportaAsientos : public EmpresaTransfer {
 };
 
 TEST_F(ImportaAsientos, DosAsientosConSusLineasYSuPosteo) {
-  fuente({{"10", kDia, "Venta Ñ", "4300001", 100, "D"},
-          {"10", kDia, "x", "7000000", 100, "H"},
-          {"11", kDia, "Cobro", "5720000", 50, "D"},
-          {"11", kDia, "x", "4300001", 50, "H"}});
+  fuente({{"10", kDiaImporta, "Venta Ñ", "4300001", 100, "D"},
+          {"10", kDiaImporta, "x", "7000000", 100, "H"},
+          {"11", kDiaImporta, "Cobro", "5720000", 50, "D"},
+          {"11", kDiaImporta, "x", "4300001", 50, "H"}});
   const auto antes = contenidoCarpeta(origen.path());
   const ResultadoImportacion r = importa();
   EXPECT_TRUE(r.mensaje.empty()) << r.mensaje;
@@ -144,10 +144,10 @@ TEST_F(ImportaAsientos, DosAsientosConSusLineasYSuPosteo) {
 }
 
 TEST_F(ImportaAsientos, CuadraLaUltimaLinea) {
-  fuente({{"1", kDia, "a", "4300001", 100, "D"},
-          {"1", kDia, "a", "7000000", 90, "h"},
-          {"2", kDia, "b", "4300001", 90, "H"},
-          {"2", kDia, "b", "7000000", 80, "D"}});
+  fuente({{"1", kDiaImporta, "a", "4300001", 100, "D"},
+          {"1", kDiaImporta, "a", "7000000", 90, "h"},
+          {"2", kDiaImporta, "b", "4300001", 90, "H"},
+          {"2", kDiaImporta, "b", "7000000", 80, "D"}});
   importa();
   const auto l = lineas();
   ASSERT_EQ(l.size(), 4u);
@@ -166,10 +166,10 @@ TEST_F(ImportaAsientos, CodigoCortoSeNormalizaComoEnLasOtrasImportaciones) {
     c->TEXTO("Caja existente");
     c->COMMIT();
   }
-  fuente({{"1", kDia, "a", "572", 10, "D"},
-          {"1", kDia, "a", "430", 10, "H"},
-          {"2", kDia, "b", "430", 5, "D"},
-          {"2", kDia, "b", "999", 5, "H"}});
+  fuente({{"1", kDiaImporta, "a", "572", 10, "D"},
+          {"1", kDiaImporta, "a", "430", 10, "H"},
+          {"2", kDiaImporta, "b", "430", 5, "D"},
+          {"2", kDiaImporta, "b", "999", 5, "H"}});
   importa();
   const auto l = lineas();
   EXPECT_EQ(l[0].cuenta, "5720000");
@@ -192,13 +192,13 @@ TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
        [&] { std::filesystem::remove(fichero("pscon")); },
        "No existe el fichero Diario :[" + fichero("pscon") + "]"},
       {"fuera de límites",
-       {{"5", kDia, "a", "4300001", 1, "D"}},
+       {{"5", kDiaImporta, "a", "4300001", 1, "D"}},
        [&] {
          sel.rangoNumeros = {{6, 9}};
        },
        "No hay ningún asiento entre estos límites\r\nDesde 6 hasta 9"},
       {"fechas fuera",
-       {{"5", kDia, "a", "4300001", 1, "D"}},
+       {{"5", kDiaImporta, "a", "4300001", 1, "D"}},
        [&] {
          sel.que = 1;
          sel.rangoFechas = {{Date::fromYmd(2023, 1, 1), Date::fromYmd(2023, 12, 31)}};
@@ -206,26 +206,32 @@ TEST_F(ImportaAsientos, RechazosAntesDeEscribir) {
        "No hay ningún asiento entre estos límites\r\nDesde 01/01/23 hasta "
        "31/12/23"},
       {"sin subcuentas",
-       {{"5", kDia, "a", "4300001", 1, "D"}},
+       {{"5", kDiaImporta, "a", "4300001", 1, "D"}},
        [&] { std::filesystem::remove(fichero("pscue")); },
        "No existe el fichero de subcuentas :[" + fichero("pscue") + "]"},
-      {"lado malo", {{"5", kDia, "a", "4300001", 1, "D"}, {"6", kDia, "a", "4300001", 1, " "}}, [] {}, "registro 2"},
+      {"lado malo",
+       {{"5", kDiaImporta, "a", "4300001", 1, "D"}, {"6", kDiaImporta, "a", "4300001", 1, " "}},
+       [] {},
+       "registro 2"},
       {"cuenta en blanco",
-       {{"5", kDia, "a", "4300001", 1, "D"}, {"5", kDia, "a", "", 1, "H"}},
+       {{"5", kDiaImporta, "a", "4300001", 1, "D"}, {"5", kDiaImporta, "a", "", 1, "H"}},
        [] {},
        "El registro 2 de " + fichero("pscon") + " no tiene cuenta"},
-      {"sin fecha", {{"5", Date(), "a", "4300001", 1, "D"}}, [] {}, "El registro 1 de " + fichero("pscon") + " no tiene fecha"},
+      {"sin fecha",
+       {{"5", Date(), "a", "4300001", 1, "D"}},
+       [] {},
+       "El registro 1 de " + fichero("pscon") + " no tiene fecha"},
       {"abono que no cabe en el diario",
-       {{"5", kDia, "a", "4300001", 1, "D"},
-        {"5", kDia, "a", "4300001", 1, "H"},
-        {"6", kDia, "a", "5720000", 10000000000.0, "D"},
-        {"6", kDia, "a", "7000000", 10000000000.0, "H"}},
+       {{"5", kDiaImporta, "a", "4300001", 1, "D"},
+        {"5", kDiaImporta, "a", "4300001", 1, "H"},
+        {"6", kDiaImporta, "a", "5720000", 10000000000.0, "D"},
+        {"6", kDiaImporta, "a", "7000000", 10000000000.0, "H"}},
        [] {},
        "El asiento 6 de " + fichero("pscon") + " llevaría a la cuenta 7000000 un apunte de -10000000000.00"},
       {"dos abonos a una cuenta",
-       {{"5", kDia, "a", "5720000", 12000000000.0, "D"},
-        {"5", kDia, "a", "7000000", 6000000000.0, "H"},
-        {"5", kDia, "a", "7000000", 6000000000.0, "H"}},
+       {{"5", kDiaImporta, "a", "5720000", 12000000000.0, "D"},
+        {"5", kDiaImporta, "a", "7000000", 6000000000.0, "H"},
+        {"5", kDiaImporta, "a", "7000000", 6000000000.0, "H"}},
        [] {},
        "El asiento 5 de " + fichero("pscon")},
   };
@@ -297,7 +303,7 @@ TEST_F(ImportaAsientos, ImportesConMasDecimalesQueLaEmpresa) {
 }
 
 TEST_F(ImportaAsientos, CanceladoNoHaceNada) {
-  fuente({{"5", kDia, "a", "4300001", 1, "D"}});
+  fuente({{"5", kDiaImporta, "a", "4300001", 1, "D"}});
   for (int caso = 0; caso < 3; ++caso) {
     sel = EleccionesAsientos{};
     if (caso == 0) sel.que.reset();
@@ -311,12 +317,12 @@ TEST_F(ImportaAsientos, CanceladoNoHaceNada) {
 }
 
 TEST_F(ImportaAsientos, UnFalloDentroDeUnAsientoLoQuitaEntero) {
-  fuente({{"1", kDia, "a", "4300001", 10, "D"},
-          {"1", kDia, "a", "7000000", 10, "H"},
-          {"2", kDia, "b", "5720000", 5, "D"},
-          {"2", kDia, "b", "4300001", 5, "H"},
-          {"3", kDia, "c", "5720000", 7, "D"},
-          {"3", kDia, "c", "7000000", 7, "H"}});
+  fuente({{"1", kDiaImporta, "a", "4300001", 10, "D"},
+          {"1", kDiaImporta, "a", "7000000", 10, "H"},
+          {"2", kDiaImporta, "b", "5720000", 5, "D"},
+          {"2", kDiaImporta, "b", "4300001", 5, "H"},
+          {"3", kDiaImporta, "c", "5720000", 7, "D"},
+          {"3", kDiaImporta, "c", "7000000", 7, "H"}});
   opciones.antesDeConfirmar = [](long unidad) {
     if (unidad == 2) throw Error(EG_WRITE, "PRUEBA", "fallo de prueba", "");
   };
@@ -384,10 +390,10 @@ TEST_F(ImportaAsientos, NumerosDeOrigenDeMasDeSieteCifras) {
 // whose numbers would pass 999999 is refused before anything is written
 // (they would be stored as asterisks).
 TEST_F(ImportaAsientos, NumeracionDeLaEmpresaLlena) {
-  fuente({{"1", kDia, "a", "4300001", 10, "D"},
-          {"1", kDia, "a", "7000000", 10, "H"},
-          {"2", kDia, "b", "5720000", 5, "D"},
-          {"2", kDia, "b", "4300001", 5, "H"}});
+  fuente({{"1", kDiaImporta, "a", "4300001", 10, "D"},
+          {"1", kDiaImporta, "a", "7000000", 10, "H"},
+          {"2", kDiaImporta, "b", "5720000", 5, "D"},
+          {"2", kDiaImporta, "b", "4300001", 5, "H"}});
   const struct {
     long ultimoExtra, ultimaLinea, hasta;
     bool importa;

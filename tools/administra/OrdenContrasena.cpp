@@ -4,8 +4,9 @@
 #include "admin/windows/VPassword.h"
 
 namespace {
-const bool registrada = registraOrden({"contraseña", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
-                                         CAMBIAPASSWORD(nullptr);
-                                         return nullptr;
-                                       }});
+const bool registradaOrdenContrasena =
+    registraOrden({"contraseña", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
+                     CAMBIAPASSWORD(nullptr);
+                     return nullptr;
+                   }});
 }  // namespace

@@ -125,9 +125,10 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
   return nullptr;
 }
 
-const bool registrada =
+const bool registradaOrdenControl =
     registraOrden({"control",
                    "[--opciones SSNN...] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--corrige-cuentas] "
-                   "[--sin-informe]", false, control});
+                   "[--sin-informe]",
+                   false, control});
 
 }  // namespace

@@ -18,7 +18,7 @@ std::optional<std::uint16_t> numero(const std::string& s, long desde) {
   return static_cast<std::uint16_t>(n);
 }
 
-const bool registrada = registraOrden(
+const bool registradaOrdenCrea = registraOrden(
     {"crea", "NUMERO NOMBRE [--copia-de N [--vacia]]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
        const std::vector<std::string>& a = c.argumentos;
        std::optional<std::uint16_t> nuevo = a.size() >= 2 ? numero(a[0], 1) : std::nullopt;

@@ -14,20 +14,21 @@
 
 namespace {
 
-const bool registrada = registraOrden({"empresas", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
-  GDICCIONARIO = os::join(os::join(GDIRPROGRAMA, "bin"), "Listados.dbf");
-  FEMPRESAS lista;
-  lista.GOTOP();
-  {
-    VEMPRESAS ventana(nullptr, lista);
-    TRABAJOSVEMPRESAS trabajos(ventana, lista);
-    ventana.ponTrabajos(&trabajos);
-    PREPARAVEMPRESAS(ventana);
-    ventana.SHOW();
-    ventana.ponTrabajos(nullptr);
-  }
-  lista.CLOSE();
-  return nullptr;
-}});
+const bool registradaOrdenEmpresas =
+    registraOrden({"empresas", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
+                     GDICCIONARIO = os::join(os::join(GDIRPROGRAMA, "bin"), "Listados.dbf");
+                     FEMPRESAS lista;
+                     lista.GOTOP();
+                     {
+                       VEMPRESAS ventana(nullptr, lista);
+                       TRABAJOSVEMPRESAS trabajos(ventana, lista);
+                       ventana.ponTrabajos(&trabajos);
+                       PREPARAVEMPRESAS(ventana);
+                       ventana.SHOW();
+                       ventana.ponTrabajos(nullptr);
+                     }
+                     lista.CLOSE();
+                     return nullptr;
+                   }});
 
 }  // namespace

@@ -11,25 +11,25 @@
 
 namespace {
 
-const bool registrada =
-    registraOrden({"importa", "FICHERO [TIPO]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-      static const std::map<int, const char*> titulos = {
-          {15, "tipos de referencias"}, {3, "cuentas"},    {8, "tipos de IVA"},      {10, "tipos de operaciones"},
-          {6, "plantillas de asientos"}, {19, "informes"}, {24, "formatos de hojas"}};
-      const auto titulo = c.argumentos.empty() ? titulos.end() : titulos.find(std::atoi(c.argumentos[0].c_str()));
-      if (titulo == titulos.end() || c.argumentos.size() > 2) {
-        std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] importa FICHERO [TIPO]"
-                     " (FICHERO: 15, 3, 8, 10, 6, 19 o 24)\n";
-        c.estado = 2;
-        return nullptr;
-      }
-      try {
-        IMPORTACONFIGURACION(nullptr, titulo->second, titulo->first, c.argumentos.size() > 1 ? c.argumentos[1] : "");
-      } catch (const Error& e) {
-        std::cerr << "administra: " << e.DESCRIPTION << "\n";
-        c.estado = 2;
-      }
-      return nullptr;
-    }});
+const bool registradaOrdenImporta = registraOrden(
+    {"importa", "FICHERO [TIPO]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+       static const std::map<int, const char*> titulos = {
+           {15, "tipos de referencias"},  {3, "cuentas"},   {8, "tipos de IVA"},      {10, "tipos de operaciones"},
+           {6, "plantillas de asientos"}, {19, "informes"}, {24, "formatos de hojas"}};
+       const auto titulo = c.argumentos.empty() ? titulos.end() : titulos.find(std::atoi(c.argumentos[0].c_str()));
+       if (titulo == titulos.end() || c.argumentos.size() > 2) {
+         std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] importa FICHERO [TIPO]"
+                      " (FICHERO: 15, 3, 8, 10, 6, 19 o 24)\n";
+         c.estado = 2;
+         return nullptr;
+       }
+       try {
+         IMPORTACONFIGURACION(nullptr, titulo->second, titulo->first, c.argumentos.size() > 1 ? c.argumentos[1] : "");
+       } catch (const Error& e) {
+         std::cerr << "administra: " << e.DESCRIPTION << "\n";
+         c.estado = 2;
+       }
+       return nullptr;
+     }});
 
 }  // namespace

@@ -14,34 +14,34 @@
 
 namespace {
 
-const bool registrada = registraOrden({"infoadicional", "TIPO NUMERO", false,
-                                       [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-  registraTablasAdmin();
-  if (c.argumentos.size() != 2) throw Error(EG_ARG, "infoadicional", "Uso: infoadicional TIPO NUMERO", "");
-  const std::string tipo = c.argumentos[0];
-  const double numero = std::strtod(c.argumentos[1].c_str(), nullptr);
-  auto anfitrion = std::make_unique<QWidget>();
-  anfitrion->setWindowTitle(QString::fromStdString("Información adicional " + tipo + " " + c.argumentos[1]));
-  auto* capa = new QVBoxLayout(anfitrion.get());
-  auto* pagina = new VEINFOADICIONAL(anfitrion.get());
-  pagina->SETUP(tipo, numero);
-  capa->addWidget(pagina);
-  auto* grabar = new QPushButton(QStringLiteral("Grabar"), anfitrion.get());
-  grabar->setObjectName(QStringLiteral("GRABAR"));
-  capa->addWidget(grabar, 0, Qt::AlignRight);
-  QWidget* w = anfitrion.get();
-  QObject::connect(grabar, &QPushButton::clicked, w, [pagina, tipo, numero, w] {
-    try {
-      pagina->GRABA(numero);
-      pagina->SETUP(tipo, numero);
-      pagina->ACTIVAGRID();
-    } catch (const Error& e) {
-      gui::WidgetWindow ventana(w);
-      MUESTRAERROR(&ventana, INFORMAERROR(e));
-    }
-  });
-  pagina->ACTIVAGRID();
-  return anfitrion;
-}});
+const bool registradaOrdenInfoAdicional = registraOrden(
+    {"infoadicional", "TIPO NUMERO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+       registraTablasAdmin();
+       if (c.argumentos.size() != 2) throw Error(EG_ARG, "infoadicional", "Uso: infoadicional TIPO NUMERO", "");
+       const std::string tipo = c.argumentos[0];
+       const double numero = std::strtod(c.argumentos[1].c_str(), nullptr);
+       auto anfitrion = std::make_unique<QWidget>();
+       anfitrion->setWindowTitle(QString::fromStdString("Información adicional " + tipo + " " + c.argumentos[1]));
+       auto* capa = new QVBoxLayout(anfitrion.get());
+       auto* pagina = new VEINFOADICIONAL(anfitrion.get());
+       pagina->SETUP(tipo, numero);
+       capa->addWidget(pagina);
+       auto* grabar = new QPushButton(QStringLiteral("Grabar"), anfitrion.get());
+       grabar->setObjectName(QStringLiteral("GRABAR"));
+       capa->addWidget(grabar, 0, Qt::AlignRight);
+       QWidget* w = anfitrion.get();
+       QObject::connect(grabar, &QPushButton::clicked, w, [pagina, tipo, numero, w] {
+         try {
+           pagina->GRABA(numero);
+           pagina->SETUP(tipo, numero);
+           pagina->ACTIVAGRID();
+         } catch (const Error& e) {
+           gui::WidgetWindow ventana(w);
+           MUESTRAERROR(&ventana, INFORMAERROR(e));
+         }
+       });
+       pagina->ACTIVAGRID();
+       return anfitrion;
+     }});
 
 }  // namespace

@@ -4,8 +4,9 @@
 #include "admin/windows/VParGen.h"
 
 namespace {
-const bool registrada = registraOrden({"parametros", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
-                                         PARAMETROSGENERALES(nullptr);
-                                         return nullptr;
-                                       }});
+const bool registradaOrdenParametros =
+    registraOrden({"parametros", "", false, [](ContextoAdministra&) -> std::unique_ptr<QWidget> {
+                     PARAMETROSGENERALES(nullptr);
+                     return nullptr;
+                   }});
 }  // namespace

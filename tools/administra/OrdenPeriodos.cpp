@@ -8,14 +8,13 @@
 
 namespace {
 
-const bool registrada = registraOrden({"periodos", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-  registraTablasAdmin();
-  const Array r = LEEDESDEHASTACONTA(nullptr);
-  if (r.size() == 2)
-    std::cout << DToC(r[0].toDate()) << " " << DToC(r[1].toDate()) << "\n";
-  else
-    c.estado = 1;
-  return nullptr;
-}});
+const bool registradaOrdenPeriodos =
+    registraOrden({"periodos", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                     registraTablasAdmin();
+                     const Array r = LEEDESDEHASTACONTA(nullptr);
+                     if (r.size() == 2) std::cout << DToC(r[0].toDate()) << " " << DToC(r[1].toDate()) << "\n";
+                     else c.estado = 1;
+                     return nullptr;
+                   }});
 
 }  // namespace

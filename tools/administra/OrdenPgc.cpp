@@ -5,18 +5,19 @@
 
 namespace {
 
-const bool registrada = registraOrden({"pgc", "[CODIGO]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-  registraTablasAdmin();
-  const std::string codigo = c.argumentos.empty() ? "" : c.argumentos[0];
-  std::unique_ptr<CONSULTAPGC> plan = CONSULTAPGC::abre(nullptr);
-  if (!plan) {
-    c.estado = 1;
-    return nullptr;
-  }
-  VPGC dialogo(nullptr, nullptr, std::move(plan));
-  dialogo.SETUP(codigo);
-  dialogo.SHOW();
-  return nullptr;
-}});
+const bool registradaOrdenPgc =
+    registraOrden({"pgc", "[CODIGO]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                     registraTablasAdmin();
+                     const std::string codigo = c.argumentos.empty() ? "" : c.argumentos[0];
+                     std::unique_ptr<CONSULTAPGC> plan = CONSULTAPGC::abre(nullptr);
+                     if (!plan) {
+                       c.estado = 1;
+                       return nullptr;
+                     }
+                     VPGC dialogo(nullptr, nullptr, std::move(plan));
+                     dialogo.SETUP(codigo);
+                     dialogo.SHOW();
+                     return nullptr;
+                   }});
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registrada =
+const bool registradaOrdenPruebas =
     registraOrden({"pruebas", "N", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
                      const auto n =
                          c.argumentos.size() == 1 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;

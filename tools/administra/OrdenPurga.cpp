@@ -5,16 +5,17 @@
 
 namespace {
 
-const bool registrada = registraOrden({"purga", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-                                         administra::PresentadorSi presentador;
-                                         administra::RespuestasFijas respuestas;
-                                         FEMPRESAS lista;
-                                         GESTOREMPRESAS gestor(lista, respuestas);
-                                         CARPETASEMPRESAS carpetas(gestor, respuestas);
-                                         carpetas.BORRADODEFINITIVO();
-                                         c.estado = presentador.errores ? 1 : 0;
-                                         lista.CLOSE();
-                                         return nullptr;
-                                       }});
+const bool registradaOrdenPurga =
+    registraOrden({"purga", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                     administra::PresentadorSi presentador;
+                     administra::RespuestasFijas respuestas;
+                     FEMPRESAS lista;
+                     GESTOREMPRESAS gestor(lista, respuestas);
+                     CARPETASEMPRESAS carpetas(gestor, respuestas);
+                     carpetas.BORRADODEFINITIVO();
+                     c.estado = presentador.errores ? 1 : 0;
+                     lista.CLOSE();
+                     return nullptr;
+                   }});
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registrada =
+const bool registradaOrdenRecupera =
     registraOrden({"recupera", "N NOMBRE", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
                      const auto n =
                          c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;

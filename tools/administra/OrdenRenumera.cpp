@@ -5,7 +5,7 @@
 
 namespace {
 
-const bool registrada = registraOrden(
+const bool registradaOrdenRenumera = registraOrden(
     {"renumera", "N NUEVO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
        const auto n = c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;
        const auto nuevo =

@@ -18,7 +18,7 @@
 namespace {
 
 // FICHERO --diseno LAYOUT [--diseno ...] [--titulo T] [--comun C] --ventana
-int conVentana(const std::vector<std::string>& args) {
+int conVentanaFormulario(const std::vector<std::string>& args) {
   std::vector<std::string> posicionales;
   std::vector<DisenoFormulario> disenos;
   std::string titulo, comun;
@@ -58,10 +58,11 @@ int conVentana(const std::vector<std::string>& args) {
   });
 }
 
-const bool registrado = registraModo(
-    {"formulario", std::string(kUsoInformeFormulario).substr(std::string("informe formulario ").size()) + " [--ventana]",
+const bool registradoModoFormulario = registraModo(
+    {"formulario",
+     std::string(kUsoInformeFormulario).substr(std::string("informe formulario ").size()) + " [--ventana]",
      [](const std::vector<std::string>& args) {
-       if (std::find(args.begin(), args.end(), "--ventana") != args.end()) return conVentana(args);
+       if (std::find(args.begin(), args.end(), "--ventana") != args.end()) return conVentanaFormulario(args);
        return ordenInformeFormulario(args, std::cerr, [](const std::string& fichero) {
          return std::unique_ptr<ui::PrintDevice>(std::make_unique<gui::PdfPrintDevice>(fichero));
        });

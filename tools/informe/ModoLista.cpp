@@ -40,12 +40,12 @@ std::unique_ptr<ui::PrintDevice> pdf(const std::string& fichero) {
   return std::make_unique<gui::PdfPrintDevice>(fichero);
 }
 
-const bool registrado = registraModo(
-    {"lista", std::string(kUsoInformeLista).substr(std::string("informe lista ").size()),
-     [](const std::vector<std::string>& args) {
-       if (std::find(args.begin(), args.end(), "--ventana") == args.end())
-         return ordenInformeLista(args, std::cerr, pdf);
-       return conVentana(args);
-     }});
+const bool registradoModoLista =
+    registraModo({"lista", std::string(kUsoInformeLista).substr(std::string("informe lista ").size()),
+                  [](const std::vector<std::string>& args) {
+                    if (std::find(args.begin(), args.end(), "--ventana") == args.end())
+                      return ordenInformeLista(args, std::cerr, pdf);
+                    return conVentana(args);
+                  }});
 
 }  // namespace

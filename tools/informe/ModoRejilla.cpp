@@ -30,6 +30,6 @@ int rejilla(const std::vector<std::string>& args) {
   return estado;
 }
 
-const bool registrado = registraModo({"rejilla", "[--pdf FICHERO] [--filas N] [--columnas M]", rejilla});
+const bool registradoModoRejilla = registraModo({"rejilla", "[--pdf FICHERO] [--filas N] [--columnas M]", rejilla});
 
 }  // namespace

@@ -79,7 +79,7 @@ int ventana(const std::vector<std::string>& args) {
   });
 }
 
-const bool registrado = registraModo(
+const bool registradoModoVentana = registraModo(
     {"ventana", "TABLA [--diccionario FICHERO --trabajo TRABAJO] [--comun CARPETA] [--titulo TEXTO] [--decimales N]",
      ventana});
 

@@ -14,7 +14,7 @@ namespace {
 using gui::ControlKind;
 using Color = FORMPARGENVIDEO::Color;
 constexpr auto PB = ControlKind::PushButton;
-constexpr auto TX = ControlKind::FixedText;
+constexpr auto TXV = ControlKind::FixedText;
 
 void pinta(QLabel* l, std::optional<std::uint32_t> texto, std::optional<std::uint32_t> fondo) {
   if (!l) return;
@@ -36,40 +36,40 @@ gui::DialogResource vParGenVideo() {
   r.controls = {
       {100, ControlKind::RadioButton, "PBABAJO", "Abajo", 133, 28, 47, 11},
       {101, ControlKind::RadioButton, "PBARRIBA", "Arriba", 193, 28, 47, 11},
-      {102, TX, "EJEMPLOLINEANORMAL", "Normal", 121, 47, 85, 11, gui::AlignCenter},
+      {102, TXV, "EJEMPLOLINEANORMAL", "Normal", 121, 47, 85, 11, gui::AlignCenter},
       {103, PB, "CTEXTO", "Texto", 218, 46, 35, 13},
       {104, PB, "CFONDO", "Fondo", 262, 46, 34, 13},
-      {105, TX, "EJEMPLOLINEAELEGIDA", "Elegido", 121, 66, 85, 11, gui::AlignCenter},
+      {105, TXV, "EJEMPLOLINEAELEGIDA", "Elegido", 121, 66, 85, 11, gui::AlignCenter},
       {106, PB, "CTEXTOELEGIDO", "Texto", 218, 65, 35, 13},
       {107, PB, "CFONDOELEGIDO", "Fondo", 262, 65, 34, 13},
       {108, PB, "CTEXTOCABECERA", "Texto", 218, 84, 34, 13},
       {109, PB, "CFONDOCABECERA", "Fondo", 261, 84, 35, 13},
       {110, PB, "CRECUADRO", "Recuadro", 302, 84, 34, 13},
-      {111, TX, "TIPODELETRA", "", 121, 138, 101, 12, gui::StaticEdge},
+      {111, TXV, "TIPODELETRA", "", 121, 138, 101, 12, gui::StaticEdge},
       {112, PB, "CTIPOLETRA", "Cambiar", 232, 138, 78, 12},
       {113, ControlKind::Edit, "ALTURA", "", 170, 157, 22, 12},
       {114, ControlKind::CheckBox, "GRABARAUTOMATICO", "Grabar cambios en posición de ventanas automáticamente", 30,
        176, 242, 11},
-      {115, TX, "COLORFONDOGENERAL", "", 114, 196, 69, 13, gui::AlignCenter | gui::StaticEdge},
+      {115, TXV, "COLORFONDOGENERAL", "", 114, 196, 69, 13, gui::AlignCenter | gui::StaticEdge},
       {116, PB, "CFONDOGENERAL", "C", 186, 196, 14, 13},
       {117, PB, "PORDEFECTO", "Valores\npor defecto", 365, 12, 49, 31},
-      {118, TX, "FIXEDTEXT1", "Posición Búsqueda :", 28, 28, 86, 12, gui::AlignRight},
+      {118, TXV, "FIXEDTEXT1", "Posición Búsqueda :", 28, 28, 86, 12, gui::AlignRight},
       {119, ControlKind::GroupBox, "GROUPBOX1", "Listas de registros", 6, 12, 351, 180},
-      {120, TX, "FIXEDTEXT5", "Color línea elegida :", 28, 66, 86, 12, gui::AlignRight},
-      {121, TX, "FIXEDTEXT6", "Tipo de letra :", 25, 138, 86, 12, gui::AlignRight},
-      {122, TX, "FIXEDTEXT7", "Color de fondo general :", 9, 198, 101, 12, gui::AlignRight},
-      {123, TX, "FIXEDTEXT3", "Color línea normal :", 28, 47, 86, 12, gui::AlignRight},
-      {124, TX, "FIXEDTEXT8", "Altura de línea (min 16 max 24) :", 9, 159, 154, 12, gui::AlignRight},
-      {125, TX, "EJEMPLOCABECERARECUADRO", "", 120, 84, 85, 12, gui::AlignCenter},
-      {126, TX, "EJEMPLOCABECERA", "Cabecera", 120, 85, 83, 10, gui::AlignCenter},
-      {127, TX, "FIXEDTEXT9", "Color cabecera :", 28, 85, 86, 12, gui::AlignRight},
+      {120, TXV, "FIXEDTEXT5", "Color línea elegida :", 28, 66, 86, 12, gui::AlignRight},
+      {121, TXV, "FIXEDTEXT6", "Tipo de letra :", 25, 138, 86, 12, gui::AlignRight},
+      {122, TXV, "FIXEDTEXT7", "Color de fondo general :", 9, 198, 101, 12, gui::AlignRight},
+      {123, TXV, "FIXEDTEXT3", "Color línea normal :", 28, 47, 86, 12, gui::AlignRight},
+      {124, TXV, "FIXEDTEXT8", "Altura de línea (min 16 max 24) :", 9, 159, 154, 12, gui::AlignRight},
+      {125, TXV, "EJEMPLOCABECERARECUADRO", "", 120, 84, 85, 12, gui::AlignCenter},
+      {126, TXV, "EJEMPLOCABECERA", "Cabecera", 120, 85, 83, 10, gui::AlignCenter},
+      {127, TXV, "FIXEDTEXT9", "Color cabecera :", 28, 85, 86, 12, gui::AlignRight},
       {128, ControlKind::CheckBox, "CABECERABOTON", "Como un botón", 218, 97, 80, 11},
       {129, PB, "CFONDOPUNTEADOS", "C", 379, 196, 13, 12},
-      {130, TX, "COLORFONDOPUNTEADOS", "", 308, 196, 68, 13, gui::AlignCenter | gui::StaticEdge},
-      {131, TX, "FIXEDTEXT10", "Color fondo punteados :", 202, 197, 101, 12, gui::AlignRight},
-      {132, TX, "EJEMPLONUMEROSNEGATIVOS", "-14.687,25", 121, 114, 85, 11, gui::AlignCenter},
+      {130, TXV, "COLORFONDOPUNTEADOS", "", 308, 196, 68, 13, gui::AlignCenter | gui::StaticEdge},
+      {131, TXV, "FIXEDTEXT10", "Color fondo punteados :", 202, 197, 101, 12, gui::AlignRight},
+      {132, TXV, "EJEMPLONUMEROSNEGATIVOS", "-14.687,25", 121, 114, 85, 11, gui::AlignCenter},
       {133, PB, "CTEXTONUMEROSNEGATIVOS", "Texto", 218, 113, 34, 13},
-      {134, TX, "FIXEDTEXT11", "Color números negativos :", 13, 114, 101, 12, gui::AlignRight},
+      {134, TXV, "FIXEDTEXT11", "Color números negativos :", 13, 114, 101, 12, gui::AlignRight},
       {135, ControlKind::CheckBox, "SIICOCONF", "Con icono de Configuración", 231, 158, 123, 11},
   };
   return r;

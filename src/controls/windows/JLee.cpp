@@ -11,7 +11,7 @@
 #include "platform/runtime/Text.h"
 
 namespace {
-enum : int { kAceptar = 1, kCancelar = 2, kBuscar = 3 };
+enum : int { kLeeAceptar = 1, kLeeCancelar = 2, kLeeBuscar = 3 };
 
 // A typed answer as the edit shows it; other values give "".
 std::string comoTexto(const Value& v) {
@@ -30,9 +30,9 @@ std::string sinBlancos(const std::string& s) {
 JTOOLBAR* barra(QWidget* dialogo, PropietarioMenu* owner, bool buscar) {
   auto* t = new JTOOLBAR(dialogo, owner);
   t->NUEVOSEPARADOR();
-  t->NUEVO(9, kAceptar, "&Aceptar", "", true);
-  t->NUEVO(10, kCancelar, "&Cancelar", "", true);
-  if (buscar) t->NUEVO(11, kBuscar, "Buscar", "", true);
+  t->NUEVO(9, kLeeAceptar, "&Aceptar", "", true);
+  t->NUEVO(10, kLeeCancelar, "&Cancelar", "", true);
+  if (buscar) t->NUEVO(11, kLeeBuscar, "Buscar", "", true);
   return t;
 }
 }  // namespace
@@ -58,7 +58,7 @@ gui::DialogResource vJMemo() {
 }
 
 std::vector<gui::Accelerator> ALTJLEE() {
-  return {{QKeySequence(Qt::ALT | Qt::Key_A), kAceptar}, {QKeySequence(Qt::ALT | Qt::Key_C), kCancelar}};
+  return {{QKeySequence(Qt::ALT | Qt::Key_A), kLeeAceptar}, {QKeySequence(Qt::ALT | Qt::Key_C), kLeeCancelar}};
 }
 
 VJLEE::VJLEE(ui::Window* owner) : gui::DATADIALOG(gui::widgetOf(owner), vJLee(), {}, owner) {
@@ -138,11 +138,11 @@ void VJLEE::CADENA(const std::string& texto) { sle_->TEXTVALUE(texto); }
 void VJLEE::FECHA(Date d) { sle_->TEXTVALUE(DToC(d)); }
 
 void VJLEE::MENUCOMMAND(int comando) {
-  if (comando == kCancelar) {
+  if (comando == kLeeCancelar) {
     ENDDIALOG(0);
-  } else if (comando == kAceptar) {
+  } else if (comando == kLeeAceptar) {
     ACEPTAR();
-  } else if (comando == kBuscar) {
+  } else if (comando == kLeeBuscar) {
     auto* propietario = dynamic_cast<PropietarioJLee*>(owner());
     if (!propietario) return;
     const Array r = propietario->JLEEBUSCAR(this);
@@ -183,9 +183,9 @@ void VJMEMO::SETUP(const std::string& texto) {
   // The two buttons go straight to the toolbar, without rows.
   auto* t = new JTOOLBAR(this, this);
   t->NUEVOSEPARADOR();
-  t->nuevoBoton(9, kAceptar, "&Aceptar", "");
+  t->nuevoBoton(9, kLeeAceptar, "&Aceptar", "");
   t->NUEVOSEPARADOR();
-  t->nuevoBoton(10, kCancelar, "&Cancelar", "");
+  t->nuevoBoton(10, kLeeCancelar, "&Cancelar", "");
   t->NUEVOSEPARADOR();
   setToolbar(t);
   notas_->setPlainText(gui::qtext(texto));
@@ -193,9 +193,9 @@ void VJMEMO::SETUP(const std::string& texto) {
 }
 
 void VJMEMO::MENUCOMMAND(int comando) {
-  if (comando == kCancelar) {
+  if (comando == kLeeCancelar) {
     ENDDIALOG(0);
-  } else if (comando == kAceptar) {
+  } else if (comando == kLeeAceptar) {
     GRESPUESTA = Array{Value(sinBlancos(gui::str(notas_->toPlainText())))};
     ENDDIALOG(1);
   }

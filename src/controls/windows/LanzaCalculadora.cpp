@@ -1,7 +1,7 @@
 #include "controls/windows/LanzaCalculadora.h"
 
 namespace {
-GanchoCalculadora& calculadora() {
+GanchoCalculadora& ganchoCalculadora() {
   static GanchoCalculadora g;
   return g;
 }
@@ -11,11 +11,11 @@ GanchoCalendario& calendario() {
 }
 }  // namespace
 
-void ponGanchoCalculadora(GanchoCalculadora gancho) { calculadora() = std::move(gancho); }
+void ponGanchoCalculadora(GanchoCalculadora gancho) { ganchoCalculadora() = std::move(gancho); }
 void ponGanchoCalendario(GanchoCalendario gancho) { calendario() = std::move(gancho); }
 
 QWidget* LANZACALCULADORA(ui::Window* owner, KESTRALSLE* target) {
-  return calculadora() ? calculadora()(owner, target) : nullptr;
+  return ganchoCalculadora() ? ganchoCalculadora()(owner, target) : nullptr;
 }
 
 bool lanzaCalendario(ui::Window* owner, KESTRALSLE* edit, Date fecha) {

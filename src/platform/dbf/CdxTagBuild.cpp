@@ -12,7 +12,7 @@ namespace dbf {
 
 namespace {
 
-const unsigned char* bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* keyBytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 // One key of a build in sort order: its place in the KeyBuffer.
 struct SortItem {
@@ -209,7 +209,8 @@ void CdxTag::buildTree(SortedKeys& sorted) {
         prevNode->dirty = true;
       }
       const std::size_t end = std::min(highs.size(), i + static_cast<std::size_t>(cap));
-      for (std::size_t j = i; j < end; ++j) nn.insert(nn.count(), bytes(highs[j].key), highs[j].recno, highs[j].page);
+      for (std::size_t j = i; j < end; ++j)
+        nn.insert(nn.count(), keyBytes(highs[j].key), highs[j].recno, highs[j].page);
       up.push_back({nn.page, highs[end - 1].key, highs[end - 1].recno});
       prevNode = &nn;
     }

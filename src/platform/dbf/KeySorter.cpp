@@ -28,14 +28,14 @@ std::uint64_t headAt(const unsigned char* e, std::size_t offset, std::size_t len
 // 8, then each run of equal heads by the 8 after: integer comparisons only.
 // Entries end with their record number, so no two are equal.
 template <class Item, class EntryAt>
-void sortFrom(const EntryAt& entryAt, std::size_t len, Item* first, Item* last, std::size_t offset) {
+void sortEntriesFrom(const EntryAt& entryAt, std::size_t len, Item* first, Item* last, std::size_t offset) {
   for (Item* it = first; it != last; ++it) it->head = headAt(entryAt(it->index), offset, len);
   std::sort(first, last, [](const Item& a, const Item& b) { return a.head < b.head; });
   if (offset + 8 >= len) return;
   for (Item* run = first; run != last;) {
     Item* end = run + 1;
     while (end != last && end->head == run->head) ++end;
-    if (end - run > 1) sortFrom(entryAt, len, run, end, offset + 8);
+    if (end - run > 1) sortEntriesFrom(entryAt, len, run, end, offset + 8);
     run = end;
   }
 }
@@ -103,7 +103,7 @@ void KeySorter::sortChunk() {
   }
   // Keys that come in record order (an order by record number) need no sort.
   if (!sorted)
-    sortFrom([this](std::uint32_t i) { return entryAt(i); }, entry_, order_.data(), order_.data() + n, 0);
+    sortEntriesFrom([this](std::uint32_t i) { return entryAt(i); }, entry_, order_.data(), order_.data() + n, 0);
 }
 
 void KeySorter::spill() {

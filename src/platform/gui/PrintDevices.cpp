@@ -23,7 +23,7 @@ namespace gui {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qsUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 Qt::PenStyle penStyle(int code) {
   switch (code) {
@@ -174,7 +174,7 @@ QFont printFont(const ui::PrintFont& f, int dpi) {
     font.setFamily(family);
     height = -ui::mulDiv(s.points, dpi, 72);
   } else {
-    font.setFamily(qs(f.face));
+    font.setFamily(qsUtf8(f.face));
   }
   if (height == 0) height = -ui::mulDiv(10, dpi, 72);
   // A negative height is the character height; a positive one, the cell
@@ -215,7 +215,7 @@ const QFontMetrics& PainterPrintDevice::metrics() {
 
 ui::PrintSize PainterPrintDevice::textExtent(const std::string& text) {
   const QFontMetrics& fm = metrics();
-  return {fm.horizontalAdvance(qs(text)), fm.height()};
+  return {fm.horizontalAdvance(qsUtf8(text)), fm.height()};
 }
 
 bool PainterPrintDevice::startJob() {
@@ -240,7 +240,7 @@ void PainterPrintDevice::drawText(ui::PrintPoint p, const std::string& text) {
   // line, as each change of pen is written into the page.
   if (!penTexto_) painter_.setPen(Qt::black);
   penTexto_ = true;
-  painter_.drawText(QPoint(p.x, bottom - fm.descent()), qs(text));
+  painter_.drawText(QPoint(p.x, bottom - fm.descent()), qsUtf8(text));
 }
 
 void PainterPrintDevice::drawLine(ui::PrintPoint from, ui::PrintPoint to, const ui::PrintPen& pen) {
@@ -297,7 +297,7 @@ PdfPrintDevice::~PdfPrintDevice() {
 
 bool PdfPrintDevice::open(const std::string& jobName) {
   failure_.clear();
-  writer_->setTitle(qs(jobName));
+  writer_->setTitle(qsUtf8(jobName));
   writer_->setCreator(QStringLiteral("Trasvase"));
   return !path_.empty();
 }
@@ -392,7 +392,7 @@ bool PrinterPrintDevice::open(const std::string& jobName) {
     failure_ = "La impresora " + printerName() + " no está disponible";
     return false;
   }
-  printer_->setDocName(qs(jobName));
+  printer_->setDocName(qsUtf8(jobName));
   return true;
 }
 

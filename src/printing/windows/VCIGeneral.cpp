@@ -50,7 +50,7 @@ void colorTexto(QWidget* w) {
 // The picture stands for the caption, which stays as the tip and the name
 // a screen reader says.
 template <class B>
-void conImagen(B* b, const QPixmap& imagen) {
+void conImagenBoton(B* b, const QPixmap& imagen) {
   b->setToolTip(b->text());
   b->setAccessibleName(b->text());
   b->setText({});
@@ -85,9 +85,9 @@ VCIGENERAL::VCIGENERAL(QWidget* parent, ImpresoraDialogo& impresora) : QWidget(p
                      static_cast<QWidget*>(cbTotalPaginas_), built_.byName("FIXEDTEXT1"), built_.byName("FIXEDTEXT2"),
                      built_.byName("FIXEDTEXT3"), built_.byName("FIXEDTEXT4")})
     colorTexto(w);
-  conImagen(built_.get<QPushButton>("IMPRESORA"), BMPIMPRESORA());
-  conImagen(oriApaisado_, BMPORIAPAISADO());
-  conImagen(oriNormal_, BMPORINORMAL());
+  conImagenBoton(built_.get<QPushButton>("IMPRESORA"), BMPIMPRESORA());
+  conImagenBoton(oriApaisado_, BMPORIAPAISADO());
+  conImagenBoton(oriNormal_, BMPORINORMAL());
   for (QCheckBox* c : {cbFecha_, cbPagina_})
     connect(c, &QCheckBox::clicked, this, [this, c] { BUTTONCLICK(c); });
 }

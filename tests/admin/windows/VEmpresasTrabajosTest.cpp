@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using gui::testing::SyncModal;
 
-void escribeParametros(unsigned numero, const std::vector<std::pair<std::string, std::string>>& claves) {
+void escribeParametrosClaves(unsigned numero, const std::vector<std::pair<std::string, std::string>>& claves) {
   const std::string carpeta = carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero));
   fs::create_directories(carpeta);
   DbfTable::create(carpeta + "param.dbf", {{"ETIQUETA", 'C', 20, 0}, {"TEXTO", 'C', 64, 0}, {"MAS", 'L', 1, 0}});
@@ -90,8 +90,8 @@ class VEmpresasTrabajosTest : public ::testing::Test {
     GPARGEN = std::make_unique<RPARGEN>();
     GPARGEN->MONEDA0("Pesetas");
     GPARGEN->MONEDA2("Euros");
-    escribeParametros(7, {{"ID_NOMBRE", "Alfa Distribuciones S.A."}});
-    escribeParametros(3, {{"ID_NOMBRE", "Beta Servicios S.L."}});
+    escribeParametrosClaves(7, {{"ID_NOMBRE", "Alfa Distribuciones S.A."}});
+    escribeParametrosClaves(3, {{"ID_NOMBRE", "Beta Servicios S.L."}});
     {
       FEMPRESAS t;
       t.ZAP();
@@ -165,7 +165,7 @@ TEST_F(VEmpresasTrabajosTest, PrintsOneRowPerCompanyInListOrder) {
 }
 
 TEST_F(VEmpresasTrabajosTest, RecoversThroughThePickListAndTheNameInput) {
-  escribeParametros(20, {{"EN_EUROS", "P"}});
+  escribeParametrosClaves(20, {{"EN_EUROS", "P"}});
   fs::create_directories(GDIRPROGRAMA + "VRK1AB");
   SyncModal modal({[](QDialog* d) {
                      auto* v = static_cast<VALTLISTA*>(d);

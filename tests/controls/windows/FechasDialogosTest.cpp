@@ -19,7 +19,7 @@ using gui::testing::SyncModal;
 
 namespace {
 
-Date f(int d, int m, int a) { return Date::fromYmd(a, m, d); }
+Date diaMesAno(int d, int m, int a) { return Date::fromYmd(a, m, d); }
 
 // Puts a text into a masked edit as the user would leave it.
 void escribe(KESTRALSLE* e, const std::string& texto) { e->TEXTVALUE(texto); }
@@ -29,7 +29,7 @@ bool esCero(const Array& a) { return a.size() == 1 && a[0].isNumber() && a[0].as
 class FechasDialogosTest : public EntornoDialogos {};
 
 TEST_F(FechasDialogosTest, RangeAcceptedByEnterOnBothEdits) {
-  GPARAMETROS->FINIEJE(f(1, 1, 2005));
+  GPARAMETROS->FINIEJE(diaMesAno(1, 1, 2005));
   std::string desdeAlAbrir, hastaAlAbrir, titulo, codigo;
   SyncModal modal({[&](QDialog* d) {
     auto* v = static_cast<VDESDEHASTA*>(d);
@@ -50,8 +50,8 @@ TEST_F(FechasDialogosTest, RangeAcceptedByEnterOnBothEdits) {
   EXPECT_EQ(titulo, "Indica las fechas del periodo");
   EXPECT_EQ(codigo, "105");
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].toDate(), f(10, 5, 2005));
-  EXPECT_EQ(r[1].toDate(), f(10, 5, 2005));
+  EXPECT_EQ(r[0].toDate(), diaMesAno(10, 5, 2005));
+  EXPECT_EQ(r[1].toDate(), diaMesAno(10, 5, 2005));
   EXPECT_TRUE(esCero(GRESULTADO));
   EXPECT_EQ(GVIDEO->SECUENCIAACTUAL(), "");
   EXPECT_EQ(modal.runs(), 1);
@@ -72,7 +72,7 @@ TEST_F(FechasDialogosTest, RangeChecksKeepTheDialogOpen) {
     EXPECT_TRUE(v->ACTIVA());
     tecla(v->edicionDesde(), Qt::Key_C, Qt::AltModifier);
   }});
-  const Array r = LEEDESDEHASTA(nullptr, f(1, 5, 2005), f(31, 5, 2005));
+  const Array r = LEEDESDEHASTA(nullptr, diaMesAno(1, 5, 2005), diaMesAno(31, 5, 2005));
   EXPECT_TRUE(r.empty());
   EXPECT_THAT(pantalla.texts(ui::MessageKind::Error),
               ElementsAre("No se puede poner una fecha nula", "Las fechas no están en orden"));
@@ -98,20 +98,20 @@ TEST_F(FechasDialogosTest, AnImpossibleDateTypedGoesBackToTheDateItReplaced) {
     desdeAlSalir = desde->text().toStdString();
     tecla(v->edicionHasta(), Qt::Key_Return);
   }});
-  const Array r = LEEDESDEHASTA(nullptr, f(10, 2, 2024), f(29, 2, 2024));
+  const Array r = LEEDESDEHASTA(nullptr, diaMesAno(10, 2, 2024), diaMesAno(29, 2, 2024));
   EXPECT_EQ(desdeTecleado, "31/02/2024");
   EXPECT_EQ(desdeAlSalir, "10/02/2024");
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].toDate(), f(10, 2, 2024));
-  EXPECT_EQ(r[1].toDate(), f(29, 2, 2024));
+  EXPECT_EQ(r[0].toDate(), diaMesAno(10, 2, 2024));
+  EXPECT_EQ(r[1].toDate(), diaMesAno(29, 2, 2024));
   EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
 }
 
 TEST_F(FechasDialogosTest, RangeCancelledByEscOrTheCloseBox) {
   SyncModal modal({[&](QDialog* d) { tecla(static_cast<VDESDEHASTA*>(d)->edicionDesde(), Qt::Key_Escape); },
                    [&](QDialog* d) { d->close(); }});
-  EXPECT_TRUE(LEEDESDEHASTA(nullptr, f(1, 5, 2005), f(31, 5, 2005)).empty());
-  EXPECT_TRUE(LEEDESDEHASTA(nullptr, f(1, 5, 2005), f(31, 5, 2005)).empty());
+  EXPECT_TRUE(LEEDESDEHASTA(nullptr, diaMesAno(1, 5, 2005), diaMesAno(31, 5, 2005)).empty());
+  EXPECT_TRUE(LEEDESDEHASTA(nullptr, diaMesAno(1, 5, 2005), diaMesAno(31, 5, 2005)).empty());
   EXPECT_TRUE(esCero(GRESULTADO));
   EXPECT_EQ(modal.runs(), 2);
 }
@@ -125,7 +125,7 @@ TEST_F(FechasDialogosTest, NoticeOnCtrlShiftF10OnlyFor738Days) {
     tecla(v->edicionDesde(), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
     tecla(v->edicionDesde(), Qt::Key_Escape);
   }});
-  LEEDESDEHASTA(nullptr, f(1, 1, 2004), f(1, 6, 2004));
+  LEEDESDEHASTA(nullptr, diaMesAno(1, 1, 2004), diaMesAno(1, 6, 2004));
   EXPECT_THAT(pantalla.texts(ui::MessageKind::Information), ElementsAre(ROTULOCR(Date::today().year())));
 }
 
@@ -158,8 +158,8 @@ TEST_F(FechasDialogosTest, DateEditsHaveRoomForFourDigitYears) {
 
 TEST_F(FechasDialogosTest, RangeSnapshot) {
   VDESDEHASTA v(nullptr);
-  v.DESDE(f(1, 1, 2005));
-  v.HASTA(f(31, 12, 2005));
+  v.DESDE(diaMesAno(1, 1, 2005));
+  v.HASTA(diaMesAno(31, 12, 2005));
   v.SETUP(105, std::nullopt, {}, "LeeDesdeHasta");
   EXPECT_EQ(qobject_cast<QLabel*>(v.control("FIXEDTEXT1"))->text(), "Desde  :");
   EXPECT_TRUE(v.control("FIXEDTEXT1")->font().bold());
@@ -170,24 +170,24 @@ TEST_F(FechasDialogosTest, RangeSnapshot) {
 TEST_F(FechasDialogosTest, OneDateAcceptedOrEscaped) {
   {
     VLEEFECHA v(nullptr);
-    v.SETUP(f(3, 3, 2005));
+    v.SETUP(diaMesAno(3, 3, 2005));
     muestra(&v);
     EXPECT_EQ(v.edicion()->TEXTVALUE(), "03/03/2005");
     escribe(v.edicion(), "04/03/2005");
     qobject_cast<QPushButton*>(v.control("ACEPTAR"))->click();
-    EXPECT_EQ(v.FECHA(), f(4, 3, 2005));
+    EXPECT_EQ(v.FECHA(), diaMesAno(4, 3, 2005));
     EXPECT_FALSE(v.isVisible());
   }
   {
     VLEEFECHA v(nullptr);
-    v.SETUP(f(3, 3, 2005));
+    v.SETUP(diaMesAno(3, 3, 2005));
     muestra(&v);
     tecla(v.edicion(), Qt::Key_Escape);
     EXPECT_TRUE(v.FECHA().isEmpty());
     EXPECT_FALSE(v.isVisible());
   }
   VLEEFECHA v(nullptr);
-  v.SETUP(f(3, 3, 2005));
+  v.SETUP(diaMesAno(3, 3, 2005));
   EXPECT_TRUE(qobject_cast<QPushButton*>(v.control("ACEPTAR"))->isDefault());
   EXPECT_TRUE(gui::renderToPng(&v, gui::snapshotPath("VLEEFECHA")));
   v.close();

@@ -15,7 +15,7 @@ using gui::testing::SyncModal;
 
 namespace {
 
-Date f(int d, int m, int a) { return Date::fromYmd(a, m, d); }
+Date fecha(int d, int m, int a) { return Date::fromYmd(a, m, d); }
 
 // An owner window that searches.
 class Dueno : public QWidget, public gui::QtWindow, public PropietarioJLee {
@@ -44,7 +44,7 @@ TEST_F(JLeeTest, ResultsByType) {
            {"N", 7, 0, "", Value(0.0), false},
            {"N", 7, 0, "1234", Value(1234.0), true},
            {"D", 8, 0, "31/02/2005", Value(Date()), false},
-           {"D", 8, 0, "28/02/2005", Value(f(28, 2, 2005)), true},
+           {"D", 8, 0, "28/02/2005", Value(fecha(28, 2, 2005)), true},
            {"C", 10, 0, "  abc", Value("  abc"), true},
            {"C", 10, 0, "", Value(""), false},
        }) {
@@ -142,9 +142,9 @@ TEST_F(JLeeTest, LaidOutOnFirstShowCentredOrAtItsPlace) {
     EXPECT_EQ(d.ODCFT()->x(), 4);
     EXPECT_EQ(d.ODCSLE()->x(), rotulo + 16);
     EXPECT_EQ(d.ODCSLE()->width(), edit);
-    const QRect f = d.frameGeometry(), o = dueno.frameGeometry();
-    EXPECT_EQ(f.left(), o.left() + (o.width() - f.width()) / 2);
-    EXPECT_EQ(f.top(), o.top() + (o.height() - f.height()) / 2);
+    const QRect fecha = d.frameGeometry(), o = dueno.frameGeometry();
+    EXPECT_EQ(fecha.left(), o.left() + (o.width() - fecha.width()) / 2);
+    EXPECT_EQ(fecha.top(), o.top() + (o.height() - fecha.height()) / 2);
     d.close();
   }
   VJLEE d(&dueno);

@@ -41,7 +41,7 @@ class KestralSleTest : public ::testing::Test {
 };
 
 // An owner that notes what the edits call on it.
-class Propietario : public PropietarioEnter {
+class PropietarioEnterPrueba : public PropietarioEnter {
  public:
   bool conEscape = false;
   int escapes = 0, pulsadoEscape = 0;
@@ -156,7 +156,7 @@ TEST_F(KestralSleTest, ElBotonDerechoLlegaAlGanchoQueToca) {
     return nullptr;
   });
   ponGanchoCalendario([&](ui::Window* o, KESTRALSLE* e, Date d) { cals.push_back({o, e, d}); });
-  Propietario p;
+  PropietarioEnterPrueba p;
   KESTRALSLE num(nullptr, &p), fecha(nullptr, &p), txt(nullptr, &p), ro(nullptr, &p);
   num.FIELDSPEC(fs('N', 6, 2));
   fecha.FIELDSPEC(std::make_shared<D8>());
@@ -231,7 +231,7 @@ TEST_F(KestralSleTest, LaCalculadoraNoModalMantieneElEstadoHastaCerrarse) {
 TEST_F(KestralSleTest, EscConYSinEscapeDelPropietario) {
   for (bool conEscape : {true, false}) {
     SCOPED_TRACE(conEscape);
-    Propietario p;
+    PropietarioEnterPrueba p;
     p.conEscape = conEscape;
     QDialog d;
     auto* e = new KESTRALSLE(&d, &p);
@@ -246,7 +246,7 @@ TEST_F(KestralSleTest, EscConYSinEscapeDelPropietario) {
 }
 
 TEST_F(KestralSleTest, LasVariantesAvisanAlPropietario) {
-  Propietario p;
+  PropietarioEnterPrueba p;
   p.conEscape = true;
   QDialog d;
   auto* boton = new QPushButton("Aceptar", &d);
@@ -355,7 +355,7 @@ TEST_F(KestralSleTest, Instantanea) {
 }
 
 TEST_F(KestralSleTest, ElMenuDeUnTextoLlegaAlLanzamenuDelPropietario) {
-  Propietario p;
+  PropietarioEnterPrueba p;
   KESTRALSLE e(nullptr, &p);
   e.FIELDSPEC(fs('C', 5, 0));
   e.PONLANZAMENU(Array{"Primera", "Segunda"}, 7001);

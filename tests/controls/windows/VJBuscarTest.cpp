@@ -13,9 +13,9 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class Dueno : public QWidget, public PropietarioBusqueda {
+class DuenoBusqueda : public QWidget, public PropietarioBusqueda {
  public:
-  Dueno() { resize(420, 260); }
+  DuenoBusqueda() { resize(420, 260); }
   bool abierta = false;
   std::vector<std::string> buscados;
   void SIBUSCARABIERTA(bool a) override { abierta = a; }
@@ -28,7 +28,7 @@ class VJBuscarTest : public EntornoDialogos {
     EntornoDialogos::SetUp();
     muestra(&dueno);
   }
-  Dueno dueno;
+  DuenoBusqueda dueno;
 };
 
 TEST_F(VJBuscarTest, OpenBarSetsTheFlagAndSearchesTrimmed) {

@@ -16,7 +16,7 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-std::vector<int> enteros(const Array& a) {
+std::vector<int> enterosOrden(const Array& a) {
   std::vector<int> r;
   for (const Value& v : a.items()) r.push_back(static_cast<int>(v.toNumber()));
   return r;
@@ -72,14 +72,14 @@ TEST_F(VOrdenarTest, MovesAndTheAcceptedOrder) {
     // The moved row stays selected.
     EXPECT_EQ(d->LV()->celda(d->LV()->UNSELECCIONADO(), 1), fila);
     d->COMANDO(comandos_jddw::kAceptar);
-    EXPECT_THAT(enteros(GRESULTADO), ElementsAreArray(c.resultado));
+    EXPECT_THAT(enterosOrden(GRESULTADO), ElementsAreArray(c.resultado));
   }
 }
 
 TEST_F(VOrdenarTest, FirstRowAddedIsSelected) {
   auto d = dialogo(3);
   EXPECT_EQ(d->LV()->UNSELECCIONADO(), 1);
-  EXPECT_THAT(enteros(GRESULTADO), ElementsAreArray({0}));
+  EXPECT_THAT(enterosOrden(GRESULTADO), ElementsAreArray({0}));
 }
 
 TEST_F(VOrdenarTest, CancellingAfterMovesGivesNoResult) {
@@ -87,7 +87,7 @@ TEST_F(VOrdenarTest, CancellingAfterMovesGivesNoResult) {
   muestra(d.get());
   pulsa(*d, "ULTIMO");
   d->COMANDO(comandos_jddw::kCancelar);
-  EXPECT_THAT(enteros(GRESULTADO), ElementsAreArray({0}));
+  EXPECT_THAT(enterosOrden(GRESULTADO), ElementsAreArray({0}));
 }
 
 TEST_F(VOrdenarTest, NoSelectionMovesNothing) {

@@ -18,7 +18,7 @@ namespace {
 
 using Pair = std::pair<std::string, std::uint32_t>;
 
-std::vector<Pair> walk(CdxTag& t) {
+std::vector<Pair> walkTag(CdxTag& t) {
   std::vector<Pair> out;
   for (Pos p = t.first(); p.valid(); t.next(p)) out.emplace_back(t.keyAt(p), t.recnoAt(p));
   return out;
@@ -41,7 +41,7 @@ TagInfo charTag(const std::string& name, int len) {
 
 void expectSame(CdxTag& t, const std::set<Pair>& model) {
   const std::vector<Pair> want(model.begin(), model.end());
-  ASSERT_EQ(walk(t), want);
+  ASSERT_EQ(walkTag(t), want);
   ASSERT_EQ(walkBack(t), want);
   ASSERT_EQ(t.keyCount(), want.size());
   // Splits, merges and collapses keep every level's sibling chain whole.
@@ -145,7 +145,7 @@ TEST(CdxTree, AscendingAppendsFillPagesAndStayOrdered) {
     ASSERT_TRUE(t.insertKey(buf, r));
     model.insert({buf, r});
   }
-  EXPECT_FALSE(t.insertKey(std::string(walk(t)[5].first), walk(t)[5].second));
+  EXPECT_FALSE(t.insertKey(std::string(walkTag(t)[5].first), walkTag(t)[5].second));
   expectSame(t, model);
   f.reset();
   auto g = CdxFile::open(dir.file("a.cdx"));
@@ -209,7 +209,7 @@ TEST_P(CdxRightEdgeTest, ShortcutGivesTheSameTreeAndBytes) {
       }
     }
     expectSame(a, model);
-    ASSERT_EQ(walk(a), walk(b));
+    ASSERT_EQ(walkTag(a), walkTag(b));
     fast->flush();
     full->flush();
     ASSERT_EQ(dir.read("fast.cdx"), dir.read("full.cdx"));

@@ -24,11 +24,11 @@
 
 namespace {
 
-std::vector<FieldDef> fields() { return {{"N", 'N', 6, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
+std::vector<FieldDef> savepointFields() { return {{"N", 'N', 6, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
 
-std::string makeTable(const testsupport::TempDir& dir, const std::string& name) {
+std::string makeSavepointTable(const testsupport::TempDir& dir, const std::string& name) {
   const std::string path = dir.file(name + ".dbf");
-  DBSERVER::DBCREATE(path, fields());
+  DBSERVER::DBCREATE(path, savepointFields());
   DBSERVER s(path, DBSERVER::Share::Exclusive);
   for (int i = 1; i <= 3; ++i) {
     s.APPEND();
@@ -67,7 +67,7 @@ struct Script {
 
 // Unit 1, savepoint, [unit 2 taken back,] unit 3, commit; the files after.
 std::string run(const Script& sc, const testsupport::TempDir& dir) {
-  const std::string a = makeTable(dir, "a"), b = makeTable(dir, "b");
+  const std::string a = makeSavepointTable(dir, "a"), b = makeSavepointTable(dir, "b");
   {
     DBSERVER sa(a, DBSERVER::Share::Exclusive), sb(b, DBSERVER::Share::Exclusive);
     sa.table().journal()->setHoldLimit(sc.holdLimit);
@@ -121,7 +121,7 @@ TEST(CommitGroupSavepoint, TheUnitTakenBackLeavesNoTrace) {
 // it leaves the journal of the whole unit, rolled back at the next open.
 TEST(CommitGroupSavepoint, ADeathAfterItRollsBackToTheLastCommit) {
   testsupport::TempDir dir;
-  const std::string a = makeTable(dir, "a");
+  const std::string a = makeSavepointTable(dir, "a");
   const std::string before = bytes(a);
   const pid_t pid = ::fork();
   if (pid == 0) {

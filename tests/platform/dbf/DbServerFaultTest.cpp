@@ -18,15 +18,15 @@
 
 namespace {
 
-std::vector<FieldDef> fields() { return {{"N", 'N', 5, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
+std::vector<FieldDef> faultFields() { return {{"N", 'N', 5, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
 std::vector<OrderDef> orders() { return {{"N", "N", "", false}, {"T", "T", "N > 2", true}}; }
 
 std::string memoText(int i) { return "memo " + std::string(static_cast<std::size_t>(40 + i * 7), 'a' + i % 26); }
 
 // A table of `n` records with a memo each and two orders, closed.
-std::string makeTable(const testsupport::TempDir& dir, int n) {
+std::string makeFaultTable(const testsupport::TempDir& dir, int n) {
   const std::string path = dir.file("T.dbf");
-  DBSERVER::DBCREATE(path, fields());
+  DBSERVER::DBCREATE(path, faultFields());
   DBSERVER s(path, DBSERVER::Share::Exclusive);
   for (int i = 1; i <= n; ++i) {
     s.APPEND();
@@ -114,13 +114,13 @@ std::vector<Operation> operations() {
   };
 }
 
-struct Fault {
+struct ServerFault {
   const char* name;
   std::function<void(os::FaultyFileSystem&, int)> plan;
   int oscode;
 };
 
-std::vector<Fault> faults() {
+std::vector<ServerFault> faults() {
   return {
       {"disk full", [](os::FaultyFileSystem& fs, int n) { fs.fail(os::FaultyFileSystem::Op::Write, n, ENOSPC); },
        112},
@@ -143,11 +143,11 @@ void expectSound(const std::string& path, const Check& after) {
 
 TEST(DbServerFaults, EveryWritePathSurvivesAFailingDiskAndSucceedsWhenRetried) {
   for (const Operation& op : operations()) {
-    for (const Fault& fault : faults()) {
+    for (const ServerFault& fault : faults()) {
       for (const int nth : {1, 2, 3, 5, 8, 13}) {
         SCOPED_TRACE(std::string(op.name) + ", " + fault.name + " at write " + std::to_string(nth));
         testsupport::TempDir dir;
-        const std::string path = makeTable(dir, 30);
+        const std::string path = makeFaultTable(dir, 30);
         os::FaultyFileSystem fs;
         os::UseFileSystem use(fs);
         {
@@ -176,7 +176,7 @@ TEST(DbServerFaults, EveryWritePathSurvivesAFailingDiskAndSucceedsWhenRetried) {
 // A failure at close still closes: the files are released and sound.
 TEST(DbServerFaults, AFailingCloseReleasesTheTable) {
   testsupport::TempDir dir;
-  const std::string path = makeTable(dir, 10);
+  const std::string path = makeFaultTable(dir, 10);
   os::FaultyFileSystem fs;
   os::UseFileSystem use(fs);
   {
@@ -244,11 +244,11 @@ TEST(DbServerFaults, AFailedUnitTakenBackLeavesTheFilesAsTheLastCommit) {
       {"REINDEX", {}, [](DBSERVER& s) { s.REINDEX(); }},
   };
   for (const auto& c : cases) {
-    for (const Fault& fault : faults()) {
+    for (const ServerFault& fault : faults()) {
       for (const int nth : {1, 2, 3, 5, 8, 13}) {
         SCOPED_TRACE(std::string(c.name) + ", " + fault.name + " at write " + std::to_string(nth));
         testsupport::TempDir dir;
-        const std::string path = makeTable(dir, 30);
+        const std::string path = makeFaultTable(dir, 30);
         if (c.prepare) {
           DBSERVER s(path, DBSERVER::Share::Exclusive);
           c.prepare(s);

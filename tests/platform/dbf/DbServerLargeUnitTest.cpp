@@ -30,12 +30,12 @@ constexpr std::uint64_t kSmallLimit = 64u << 10;
 constexpr std::uint64_t kNoSpill = 1ull << 40;
 const char* const kFiles[] = {"DIARIO.dbf", "DIARIO.fpt", "DIARIO.cdx"};
 
-std::vector<FieldDef> fields() {
+std::vector<FieldDef> largeFields() {
   return {{"ASIENTO", 'N', 6, 0},  {"FECHA", 'D', 8, 0},  {"CUENTA", 'C', 10, 0},
           {"CONCEPTO", 'C', 30, 0}, {"DEBE", 'N', 12, 2}, {"NOTA", 'M', 10, 0}};
 }
 
-std::vector<OrderDef> orders() {
+std::vector<OrderDef> largeOrders() {
   return {{"ASIENTO", "STR(ASIENTO,6)", "", false},
           {"CUENTA", "CUENTA+DTOS(FECHA)", "", false},
           {"CONCEPTO", "CONCEPTO", "", false},
@@ -55,15 +55,15 @@ void fillRecord(DBSERVER& s, long i, long variant) {
 }
 
 // A journal-like table of n lines with memos and five orders, closed.
-void makeTable(const std::string& folder, long n) {
+void makeLargeTable(const std::string& folder, long n) {
   const std::string path = os::join(folder, "DIARIO.dbf");
-  DBSERVER::DBCREATE(path, fields());
+  DBSERVER::DBCREATE(path, largeFields());
   DBSERVER s(path, DBSERVER::Share::Exclusive);
   for (long i = 1; i <= n; ++i) {
     s.APPEND();
     fillRecord(s, i, 0);
   }
-  for (const OrderDef& o : orders()) {
+  for (const OrderDef& o : largeOrders()) {
     s.SETORDERCONDITION(o.forCondition, o.descending);
     s.CREATEORDER(o.tag, {}, o.key);
   }
@@ -151,7 +151,7 @@ class LargeUnitTest : public ::testing::Test {
 // the index's own flush writes through the journal.
 TEST_F(LargeUnitTest, SpillingUnitsEqualTheSameWorkWithoutASpill) {
   testsupport::TempDir base;
-  makeTable(base.path(), 3000);
+  makeLargeTable(base.path(), 3000);
   for (const Path& p : paths()) {
     SCOPED_TRACE(p.name);
     testsupport::TempDir whole, spilled;
@@ -172,7 +172,7 @@ TEST_F(LargeUnitTest, SpillingUnitsEqualTheSameWorkWithoutASpill) {
 // several megabytes holds more than the limit.
 TEST_F(LargeUnitTest, EveryLineOfAMultiMegabyteTableChangedAtTheDefaultLimit) {
   testsupport::TempDir dir;
-  makeTable(dir.path(), 60000);
+  makeLargeTable(dir.path(), 60000);
   ASSERT_GT(dir.read("DIARIO.dbf").size(), std::size_t{4500000});
   {
     DBSERVER s(dir.file("DIARIO.dbf"), DBSERVER::Share::Exclusive);
@@ -217,7 +217,7 @@ void expectLastCommitOrNext(const testsupport::TempDir& dir, const std::vector<s
 // one; the killed writer below covers it.
 TEST_F(LargeUnitTest, PowerCutInASpillingUnitLeavesTheLastCommit) {
   testsupport::TempDir base;
-  makeTable(base.path(), 800);
+  makeLargeTable(base.path(), 800);
   for (const Path& p : paths()) {
     if (std::string(p.name) == "PACK") continue;
     // The unit's committed result, and how many changes it makes.
@@ -263,7 +263,7 @@ TEST_F(LargeUnitTest, PowerCutInASpillingUnitLeavesTheLastCommit) {
 // journal's stamps are checked (same boot).
 TEST_F(LargeUnitTest, WriterKilledInASpillingUnitLeavesTheLastCommit) {
   testsupport::TempDir base;
-  makeTable(base.path(), 1500);
+  makeLargeTable(base.path(), 1500);
   for (const Path& p : paths()) {
     testsupport::TempDir done, start;
     copyTable(base.path(), done.path());

@@ -40,7 +40,7 @@ int openCode(const std::string& path, DBSERVER::Share share) {
   }
 }
 
-std::string makeTable(const testsupport::TempDir& dir) {
+std::string makeLockTable(const testsupport::TempDir& dir) {
   const std::string path = dir.file("T.dbf");
   DBSERVER::DBCREATE(path, std::vector<FieldDef>{{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
   DBSERVER s(path, DBSERVER::Share::Exclusive);
@@ -65,7 +65,7 @@ TEST(DbServerLocks, ExclusiveAndSharedOpenersRefuseEachOtherBothWays) {
                         {Share::Shared, Share::Exclusive, 32},
                         {Share::Shared, Share::Shared, 0}};
   testsupport::TempDir dir;
-  const std::string path = makeTable(dir);
+  const std::string path = makeLockTable(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.held) * 10 + static_cast<int>(c.asked));
     {
@@ -79,7 +79,7 @@ TEST(DbServerLocks, ExclusiveAndSharedOpenersRefuseEachOtherBothWays) {
 // Each of the three files alone keeps an exclusive opener out.
 TEST(DbServerLocks, TheMemoAndTheIndexAreLockedToo) {
   testsupport::TempDir dir;
-  const std::string path = makeTable(dir);
+  const std::string path = makeLockTable(dir);
   for (const char* other : {"T.fpt", "T.cdx"}) {
     SCOPED_TRACE(other);
     os::File held(dir.file(other), os::OpenOptions{false, os::LockMode::Read});
@@ -90,7 +90,7 @@ TEST(DbServerLocks, TheMemoAndTheIndexAreLockedToo) {
 
 TEST(DbServerLocks, ASharedTableIsNeverWritten) {
   testsupport::TempDir dir;
-  const std::string path = makeTable(dir);
+  const std::string path = makeLockTable(dir);
   const std::string before = dir.read("T.dbf");
   DBSERVER s(path, TableOptions{ShareMode::Shared, false});
   EXPECT_FALSE(s.table().exclusive());
@@ -114,7 +114,7 @@ TEST(DbServerLocks, ASharedTableIsNeverWritten) {
 // until the writer is done, and then finds it whole.
 TEST(DbServerLocks, AReaderNeverSeesAWriterHalfWay) {
   testsupport::TempDir dir;
-  const std::string path = makeTable(dir);
+  const std::string path = makeLockTable(dir);
   const auto readerFindsItSound = [&] {
     try {
       DBSERVER s(path, DBSERVER::Share::Shared, true);

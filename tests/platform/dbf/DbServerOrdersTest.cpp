@@ -12,26 +12,26 @@ using namespace dbstest;
 
 namespace {
 
-std::vector<FieldDef> numbered() { return {{"N", 'N', 5, 0}, {"T", 'C', 4, 0}}; }
+std::vector<FieldDef> numberedFields() { return {{"N", 'N', 5, 0}, {"T", 'C', 4, 0}}; }
 
 // Records 1..n with N = record number and T = "r" + number.
 std::unique_ptr<DBSERVER> makeNumbered(const testsupport::TempDir& dir, const std::string& name, int n,
                                        const std::vector<OrderDef>& orders) {
   std::vector<Row> rows;
   for (int i = 1; i <= n; ++i) rows.push_back({Value(i), Value("r" + std::to_string(i))});
-  return makeServer(dir, name, numbered(), rows, orders);
+  return makeServer(dir, name, numberedFields(), rows, orders);
 }
 
 std::vector<OrderDef> numberOrders() {
   return {{"N", "N", "", false}, {"ND", "N", "", true}, {"T", "T", "", false}, {"BIG", "N", "N>5", false}};
 }
 
-using Recs = std::vector<long>;
+using RecnoList = std::vector<long>;
 
 // Walks both ways, and key count, goto and position agree with `want`.
-void expectNavigation(DBSERVER& s, const Recs& want) {
+void expectNavigation(DBSERVER& s, const RecnoList& want) {
   EXPECT_EQ(walk(s), want);
-  EXPECT_EQ(walkBack(s), Recs(want.rbegin(), want.rend()));
+  EXPECT_EQ(walkBack(s), RecnoList(want.rbegin(), want.rend()));
   EXPECT_EQ(s.ORDERKEYCOUNT(), static_cast<long>(want.size()));
   for (std::size_t i = 0; i < want.size(); ++i) {
     ASSERT_TRUE(s.ORDERKEYGOTO(static_cast<long>(i + 1)));
@@ -40,16 +40,16 @@ void expectNavigation(DBSERVER& s, const Recs& want) {
   }
 }
 
-struct ScopeCase {
+struct ServerScopeCase {
   const char* what;
   const char* order;
   Value top, bottom;
-  Recs walk;
+  RecnoList walk;
 };
 
 TEST_F(DbServerTest, ScopesLimitNavigationSeekAndKeyPositions) {
   auto s = makeNumbered(dir, "num", 10, numberOrders());
-  const ScopeCase cases[] = {
+  const ServerScopeCase cases[] = {
       {"numeric", "N", Value(3), Value(7), {3, 4, 5, 6, 7}},
       {"top only", "N", Value(8), Value(), {8, 9, 10}},
       {"bottom only", "N", Value(), Value(2), {1, 2}},
@@ -59,7 +59,7 @@ TEST_F(DbServerTest, ScopesLimitNavigationSeekAndKeyPositions) {
       {"with a for-condition", "BIG", Value(0), Value(7), {6, 7}},
       {"empty range", "N", Value(7), Value(3), {}},
   };
-  for (const ScopeCase& c : cases) {
+  for (const ServerScopeCase& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(s->SETORDER(c.order));
     s->ORDERSCOPE(DBSERVER::TOPSCOPE, c.top);
@@ -92,7 +92,7 @@ struct VisibilityCase {
   const char* order;  // "" natural
   bool hidden;
   const char* filter;
-  Recs walk;
+  RecnoList walk;
 };
 
 TEST_F(DbServerTest, DeletedRecordsAndFiltersAreHiddenInEveryOrder) {
@@ -169,9 +169,9 @@ TEST_F(DbServerTest, WritesMoveRecordsInOrdersAndForConditions) {
   s->FIELDPUT("N", Value(100));
   EXPECT_FALSE(s->SKIP(1)) << "record 2 is now the last key";
   EXPECT_TRUE(s->EOF_());
-  EXPECT_EQ(walk(*s), (Recs{1, 3, 4, 5, 2}));
+  EXPECT_EQ(walk(*s), (RecnoList{1, 3, 4, 5, 2}));
   s->SETORDER("BIG");
-  EXPECT_EQ(walk(*s), (Recs{2})) << "the for-condition now admits record 2";
+  EXPECT_EQ(walk(*s), (RecnoList{2})) << "the for-condition now admits record 2";
   s->GOTO(2);
   s->FIELDPUT("N", Value(4));
   s->FIELDPUT("T", Value("zz"));
@@ -180,7 +180,7 @@ TEST_F(DbServerTest, WritesMoveRecordsInOrdersAndForConditions) {
   s->APPEND();
   s->FIELDPUT("N", Value(6));
   s->SETORDER("T");
-  EXPECT_EQ(walk(*s), (Recs{6, 1, 3, 4, 5, 2}));
+  EXPECT_EQ(walk(*s), (RecnoList{6, 1, 3, 4, 5, 2}));
   EXPECT_EQ(s->ORDERINFO(OrderQuery::KeyCount, Value("BIG")).asNumber(), 1);
   s->SETORDER("N");
   EXPECT_TRUE(s->SEEK(Value(6)));
@@ -200,7 +200,7 @@ TEST_F(DbServerTest, PackAndZapKeepEveryOrder) {
   std::vector<double> keys;
   for (s->GOTOP(); !s->EOF_(); s->SKIP(1)) keys.push_back(s->FIELDGET("N").asNumber());
   EXPECT_EQ(keys, (std::vector<double>{8, 5, 4, 3, 1}));
-  EXPECT_EQ(walk(*s), (Recs{5, 4, 3, 2, 1}));
+  EXPECT_EQ(walk(*s), (RecnoList{5, 4, 3, 2, 1}));
   EXPECT_EQ(s->ORDERKEYCOUNT(), 5);
   EXPECT_EQ(s->ORDERINFO(OrderQuery::KeyCount, Value("BIG")).asNumber(), 1);
   EXPECT_TRUE(s->SETORDER("N"));
@@ -216,7 +216,7 @@ TEST_F(DbServerTest, PackAndZapKeepEveryOrder) {
   s->APPEND();
   s->FIELDPUT("N", Value(42));
   s->SETORDER("BIG");
-  EXPECT_EQ(walk(*s), (Recs{1}));
+  EXPECT_EQ(walk(*s), (RecnoList{1}));
 }
 
 TEST_F(DbServerTest, CopyFollowsTheOrderAndAppendFromAddsKeys) {
@@ -243,7 +243,7 @@ TEST_F(DbServerTest, CopyFollowsTheOrderAndAppendFromAddsKeys) {
   EXPECT_EQ(s->RECNO(), 8) << "the appended copy of 4 comes last among the 4s";
   EXPECT_EQ(s->ORDERKEYCOUNT(), 9);
   s->SETORDER("BIG");
-  EXPECT_EQ(walk(*s), (Recs{6, 7}));
+  EXPECT_EQ(walk(*s), (RecnoList{6, 7}));
 }
 
 TEST_F(DbServerTest, ReopenedTableFindsItsOrders) {
@@ -254,21 +254,21 @@ TEST_F(DbServerTest, ReopenedTableFindsItsOrders) {
   EXPECT_NE(s.table().headerFlags() & 0x01, 0) << "the table says it has a structural index";
   EXPECT_EQ(s.INDEXORD(), 0);
   ASSERT_TRUE(s.SETORDER("nd"));
-  EXPECT_EQ(walk(s), (Recs{4, 3, 2, 1}));
+  EXPECT_EQ(walk(s), (RecnoList{4, 3, 2, 1}));
   s.GOTO(1);
   s.FIELDPUT("N", Value(9));
   s.COMMIT();
   s.CLOSE();
   DBSERVER again(dir.file("num.dbf"));
   again.SETORDER("N");
-  EXPECT_EQ(walk(again), (Recs{2, 3, 4, 1})) << "changes written at commit are kept";
+  EXPECT_EQ(walk(again), (RecnoList{2, 3, 4, 1})) << "changes written at commit are kept";
   // Creating an order of an existing name replaces it; a new one goes last.
   again.SETORDERCONDITION("N<4", true);
   ASSERT_TRUE(again.CREATEORDER("n", {}, "N"));
   EXPECT_EQ(again.orderCount(), 4);
   EXPECT_TRUE(again.ORDERINFO(OrderQuery::Name, Value(4)) == Value("N"));
   EXPECT_EQ(again.INDEXORD(), 4) << "the new order is current";
-  EXPECT_EQ(walk(again), (Recs{3, 2}));
+  EXPECT_EQ(walk(again), (RecnoList{3, 2}));
   again.SETORDERCONDITION();
   EXPECT_THROW(again.CREATEORDER("MAL", {}, "NOEXISTE"), Error);
   EXPECT_EQ(again.orderCount(), 4);
@@ -278,7 +278,7 @@ TEST_F(DbServerTest, ReadOnlyTablesNavigateTheirOrdersAndChangeNothing) {
   makeNumbered(dir, "num", 4, numberOrders())->CLOSE();
   DBSERVER s(dir.file("num"), DBSERVER::Share::Default, true);
   ASSERT_TRUE(s.SETORDER("ND"));
-  EXPECT_EQ(walk(s), (Recs{4, 3, 2, 1}));
+  EXPECT_EQ(walk(s), (RecnoList{4, 3, 2, 1}));
   EXPECT_TRUE(s.SEEK(Value(2)));
   EXPECT_THROW(s.FIELDPUT("N", Value(7)), Error);
   EXPECT_THROW(s.CREATEORDER("OTRO", {}, "T"), Error);
@@ -356,7 +356,7 @@ TEST_F(DbServerTest, KeyPositionsAgreeWithAWalkWithFewOrManyDeleted) {
       SCOPED_TRACE(order);
       *order ? s->SETORDER(order) : s->SETORDER(0);
       s->ORDERSCOPE(DBSERVER::TOPSCOPE, *order && std::string(order) != "T" ? Value(order == std::string("ND") ? 4000 : 10) : Value());
-      const Recs all = walk(*s);
+      const RecnoList all = walk(*s);
       ASSERT_EQ(s->ORDERKEYCOUNT(), static_cast<long>(all.size()));
       for (std::size_t i = 0; i < all.size(); i += 97) {
         ASSERT_TRUE(s->ORDERKEYGOTO(static_cast<long>(i + 1)));

@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kFiles[] = {"DIARIO.dbf", "DIARIO.fpt", "DIARIO.cdx", "ASIENTOS.dbf", "ASIENTOS.cdx"};
+const char* const kPowerCutFiles[] = {"DIARIO.dbf", "DIARIO.fpt", "DIARIO.cdx", "ASIENTOS.dbf", "ASIENTOS.cdx"};
 
 void makeTables(const std::string& folder) {
   const std::string diario = os::join(folder, "DIARIO.dbf"), asientos = os::join(folder, "ASIENTOS.dbf");
@@ -77,14 +77,14 @@ void post(const std::string& folder) {
   a.CLOSE();
 }
 
-std::vector<std::string> filesOf(const testsupport::TempDir& dir) {
+std::vector<std::string> powerCutFilesOf(const testsupport::TempDir& dir) {
   std::vector<std::string> out;
-  for (const char* f : kFiles) out.push_back(os::exists(dir.file(f)) ? dir.read(f) : std::string("(missing)"));
+  for (const char* f : kPowerCutFiles) out.push_back(os::exists(dir.file(f)) ? dir.read(f) : std::string("(missing)"));
   return out;
 }
 
 void copyTables(const std::string& from, const std::string& to) {
-  for (const char* f : kFiles) ASSERT_TRUE(os::copyFile(os::join(from, f), os::join(to, f)));
+  for (const char* f : kPowerCutFiles) ASSERT_TRUE(os::copyFile(os::join(from, f), os::join(to, f)));
 }
 
 class PowerCutTest : public ::testing::Test {
@@ -101,7 +101,7 @@ TEST_F(PowerCutTest, PostingCutAtEveryChangeLeavesNothingPastTheCommittedEnd) {
   makeTables(base.path());
   copyTables(base.path(), done.path());
   post(done.path());
-  const std::vector<std::string> before = filesOf(base), after = filesOf(done);
+  const std::vector<std::string> before = powerCutFilesOf(base), after = powerCutFilesOf(done);
   ASSERT_NE(before, after);
   for (int point = 1;; ++point) {
     for (bool dropAll : {true, false}) {
@@ -127,11 +127,11 @@ TEST_F(PowerCutTest, PostingCutAtEveryChangeLeavesNothingPastTheCommittedEnd) {
         DBSERVER reopened(dir.file(t), DBSERVER::Share::Exclusive);  // recovers
       }
       dbf::journal::setBootIdForTests("");
-      const std::vector<std::string> now = filesOf(dir);
+      const std::vector<std::string> now = powerCutFilesOf(dir);
       std::string diff;
       for (std::size_t i = 0; i < now.size(); ++i)
         if (now[i] != before[i])
-          diff += std::string(kFiles[i]) + ": " + std::to_string(now[i].size()) + " bytes, " +
+          diff += std::string(kPowerCutFiles[i]) + ": " + std::to_string(now[i].size()) + " bytes, " +
                   std::to_string(before[i].size()) + " before the unit, " + std::to_string(after[i].size()) +
                   " after it\n";
       EXPECT_TRUE(now == before || now == after) << diff;

@@ -54,11 +54,11 @@ class DyingFileSystem final : public os::FileSystem {
   int left_;
 };
 
-std::vector<OrderDef> orders() {
+std::vector<OrderDef> scratchOrders() {
   return {{"N", "STR(N,6)", "", false}, {"T", "T+STR(N,6)", "", false}, {"D", "T", "N > 100", true}};
 }
 
-std::string makeTable(const testsupport::TempDir& dir) {
+std::string makeScratchTable(const testsupport::TempDir& dir) {
   const std::string path = dir.file("LIBRO.dbf");
   DBSERVER::DBCREATE(path, std::vector<FieldDef>{{"N", 'N', 6, 0}, {"T", 'C', 40, 0}});
   DBSERVER s(path, DBSERVER::Share::Exclusive);
@@ -68,7 +68,7 @@ std::string makeTable(const testsupport::TempDir& dir) {
     s.FIELDPUT(2, Value("Línea " + std::to_string(i * 7 % 1000)));
     if (i % 4 == 0) s.DELETE();
   }
-  for (const OrderDef& o : orders()) {
+  for (const OrderDef& o : scratchOrders()) {
     s.SETORDERCONDITION(o.forCondition, o.descending);
     s.CREATEORDER(o.tag, {}, o.key);
   }
@@ -88,11 +88,12 @@ TEST(ScratchFiles, KilledRebuildLeavesNoScratchFileAfterTheNextOpen) {
     const char* ending;  // of the scratch file
     std::function<void(const std::string&)> run;
   } cases[] = {
-      {"rebuild of the orders", ".cdx.tmp", [](const std::string& path) { DBSERVER::rebuildOrders(path, orders()); }},
+      {"rebuild of the orders", ".cdx.tmp",
+       [](const std::string& path) { DBSERVER::rebuildOrders(path, scratchOrders()); }},
       {"REINDEX through the open table", ".cdx.tmp",
        [](const std::string& path) {
          DBSERVER s(path, DBSERVER::Share::Exclusive);
-         s.rebuildOrders(orders());
+         s.rebuildOrders(scratchOrders());
        }},
       {"PACK", ".tmp",
        [](const std::string& path) {
@@ -103,7 +104,7 @@ TEST(ScratchFiles, KilledRebuildLeavesNoScratchFileAfterTheNextOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempDir dir;
-    const std::string path = makeTable(dir);
+    const std::string path = makeScratchTable(dir);
     const std::string dbf = dir.read("LIBRO.dbf"), cdx = dir.read("LIBRO.cdx");
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

@@ -32,7 +32,7 @@ std::vector<OrderDef> fruitOrders() {
           {"FECHAD", "FECHA", "", true}};
 }
 
-struct SeekCase {
+struct ServerSeekCase {
   const char* what;
   const char* order;
   Value key;
@@ -44,7 +44,7 @@ struct SeekCase {
 TEST_F(DbServerTest, SeekFindsKeysByPrefixSoftAndLast) {
   auto s = makeServer(dir, "fruta", fruitFields(), fruitRows(), fruitOrders());
   const Date mar1 = Date::fromYmd(2024, 3, 1);
-  const SeekCase cases[] = {
+  const ServerSeekCase cases[] = {
       {"exact text", "NOMBRE", Value("LIMA"), false, false, true, 4},
       {"prefix takes the first key that begins with it", "NOMBRE", Value("PERA"), false, false, true, 1},
       {"prefix with last takes the last key that begins with it", "NOMBRE", Value("PERA"), false, true, true, 3},
@@ -74,7 +74,7 @@ TEST_F(DbServerTest, SeekFindsKeysByPrefixSoftAndLast) {
       {"descending date, last", "FECHAD", Value(mar1), false, true, true, 1},
       {"descending date soft", "FECHAD", Value(Date::fromYmd(2024, 2, 1)), true, false, false, 2},
   };
-  for (const SeekCase& c : cases) {
+  for (const ServerSeekCase& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(s->SETORDER(c.order));
     s->GOTO(2);
@@ -145,14 +145,14 @@ TEST_F(DbServerTest, KeysOfAnOemTableAreInItsCodePage) {
   s->COMMIT();
   EXPECT_NE(dir.read("oem.dbf").find("\xA4" "and\xA3 "), std::string::npos);
 
-  const SeekCase seeks[] = {
+  const ServerSeekCase seeks[] = {
       {"accented text", "NOMBRE", Value("ñandú"), false, false, true, 1},
       {"accented prefix", "NOMBRE", Value("ñan"), false, false, true, 1},
       {"upper-case key", "MAYUS", Value("ÑANDÚ"), false, false, true, 1},
       {"upper-case key, last", "MAYUS", Value("ÉTÉ"), false, true, true, 3},
       {"a letter 850 lacks misses", "NOMBRE", Value("Ÿ"), false, false, false, 5},
   };
-  for (const SeekCase& c : seeks) {
+  for (const ServerSeekCase& c : seeks) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(s->SETORDER(c.order));
     EXPECT_EQ(s->SEEK(c.key, c.soft, c.last), c.found);

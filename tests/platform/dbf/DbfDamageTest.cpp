@@ -37,17 +37,17 @@ Pristine pristine(const testsupport::TempDir& dir) {
 
 constexpr int kHeaderLen = 32 + 3 * 32 + 1;
 
-struct DamageCase {
+struct DbfDamageCase {
   const char* what;
   std::function<void(std::string& dbf, std::string& fpt)> damage;
   int genCode;      // of the Error when opening
   const char* text;  // part of the description
 };
 
-class Damaged : public DbfTest, public ::testing::WithParamInterface<DamageCase> {};
+class Damaged : public DbfTest, public ::testing::WithParamInterface<DbfDamageCase> {};
 
 TEST_P(Damaged, GivesAClearErrorAndChangesNothing) {
-  const DamageCase& c = GetParam();
+  const DbfDamageCase& c = GetParam();
   Pristine p = pristine(dir);
   c.damage(p.dbf, p.fpt);
   dir.write("bad.dbf", p.dbf);
@@ -64,33 +64,38 @@ TEST_P(Damaged, GivesAClearErrorAndChangesNothing) {
   EXPECT_EQ(dir.read("bad.fpt"), p.fpt) << c.what;
 }
 
-const DamageCase kDamageCases[] = {
+const DbfDamageCase kDbfDamageCases[] = {
     {"empty file", [](std::string& d, std::string&) { d.clear(); }, EG_CORRUPTION, "cabecera incompleta"},
     {"truncated header", [](std::string& d, std::string&) { d.resize(20); }, EG_CORRUPTION, "cabecera incompleta"},
-    {"truncated descriptors", [](std::string& d, std::string&) { d.resize(70); }, EG_CORRUPTION,
-     "cabecera incompleta"},
+    {"truncated descriptors", [](std::string& d, std::string&) { d.resize(70); }, EG_CORRUPTION, "cabecera incompleta"},
     {"foreign file", [](std::string& d, std::string&) { d = std::string(200, 'x'); }, EG_CORRUPTION,
      "no es una tabla DBF"},
-    {"header length too small", [](std::string& d, std::string&) { d[8] = 40; d[9] = 0; }, EG_CORRUPTION,
-     "longitud de cabecera"},
+    {"header length too small",
+     [](std::string& d, std::string&) {
+       d[8] = 40;
+       d[9] = 0;
+     },
+     EG_CORRUPTION, "longitud de cabecera"},
     {"numeric field of length 0", [](std::string& d, std::string&) { d[64 + 16] = 0; }, EG_CORRUPTION,
      "descriptor de campo 2 (IMPORTE): longitud 0"},
     {"field name with a bad character", [](std::string& d, std::string&) { d[32 + 1] = '\x01'; }, EG_CORRUPTION,
      "descriptor de campo 1: nombre no válido"},
     {"fields longer than the record", [](std::string& d, std::string&) { d[32 + 16] = 100; }, EG_CORRUPTION,
      "no caben en el registro"},
-    {"no terminator", [](std::string& d, std::string&) { d[kHeaderLen - 1] = 'X'; }, EG_CORRUPTION,
-     "incompleto"},
-    {"unknown field type", [](std::string& d, std::string&) { d[32 + 11] = 'I'; }, EG_UNSUPPORTED,
-     "Tipo de campo 'I'"},
+    {"no terminator", [](std::string& d, std::string&) { d[kHeaderLen - 1] = 'X'; }, EG_CORRUPTION, "incompleto"},
+    {"unknown field type", [](std::string& d, std::string&) { d[32 + 11] = 'I'; }, EG_UNSUPPORTED, "Tipo de campo 'I'"},
     {"dBase III memo", [](std::string& d, std::string&) { d[0] = '\x83'; }, EG_UNSUPPORTED, "DBT"},
     {"memo file too short", [](std::string&, std::string& f) { f.resize(100); }, EG_CORRUPTION,
      "cabecera del fichero de memos"},
-    {"memo block size 0", [](std::string&, std::string& f) { f[6] = 0; f[7] = 0; }, EG_CORRUPTION,
-     "tamaño de bloque"},
+    {"memo block size 0",
+     [](std::string&, std::string& f) {
+       f[6] = 0;
+       f[7] = 0;
+     },
+     EG_CORRUPTION, "tamaño de bloque"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDamageCases));
+INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kDbfDamageCases));
 
 TEST_F(DbfTest, MissingMemoFileIsAMissingFile) {
   Pristine p = pristine(dir);

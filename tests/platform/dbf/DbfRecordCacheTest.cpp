@@ -22,22 +22,22 @@ std::vector<FieldDef> wide() {
   return {{"N", 'N', 6, 0}, {"A", 'C', 254, 0}, {"B", 'C', 254, 0}, {"C", 'C', 254, 0}, {"D", 'C', 254, 0}};
 }
 
-struct Rec {
+struct CacheRec {
   long n;
   bool deleted;
 };
 
-enum class Op { Put, Delete, Recall, Append, Commit, Pack, Zap, AppendDb, Read };
+enum class CacheOp { Put, Delete, Recall, Append, Commit, Pack, Zap, AppendDb, Read };
 
-struct Step {
-  Op op;
+struct CacheStep {
+  CacheOp op;
   long recno;  // Put, Delete, Recall, Read; records for Append and AppendDb
   long value;  // Put; first value for Append and AppendDb
 };
 
 struct CacheCase {
   const char* what;
-  std::vector<Step> steps;
+  std::vector<CacheStep> steps;
 };
 
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.what; }
@@ -59,7 +59,7 @@ class RecordCache : public DbfTest, public ::testing::WithParamInterface<CacheCa
 
 // Every record, visited in an order that jumps across the table, through
 // GOTO and through peekRecord; then once in order.
-void expectModel(DbfTable& t, const std::vector<Rec>& model, const std::string& where) {
+void expectModel(DbfTable& t, const std::vector<CacheRec>& model, const std::string& where) {
   SCOPED_TRACE(where);
   ASSERT_EQ(t.RECCOUNT(), static_cast<long>(model.size()));
   const long n = static_cast<long>(model.size());
@@ -67,7 +67,7 @@ void expectModel(DbfTable& t, const std::vector<Rec>& model, const std::string& 
   while (n > 0 && std::gcd(stride, n) != 1) stride += 2;
   for (long k = 0; k < n; ++k) {
     const long r = (k * stride) % n + 1;
-    const Rec& m = model[static_cast<std::size_t>(r - 1)];
+    const CacheRec& m = model[static_cast<std::size_t>(r - 1)];
     const std::string_view peeked = t.peekRecord(r);
     ASSERT_EQ(peeked[0] == '*', m.deleted) << "peek " << r;
     ASSERT_EQ(std::stol(std::string(peeked.substr(1, 6))), m.n) << "peek " << r;
@@ -87,52 +87,52 @@ void expectModel(DbfTable& t, const std::vector<Rec>& model, const std::string& 
 TEST_P(RecordCache, ReadsFollowEveryWrite) {
   const CacheCase& c = GetParam();
   const std::string path = makeTable("t.dbf", kBase, 1);
-  std::vector<Rec> model;
+  std::vector<CacheRec> model;
   for (long i = 1; i <= kBase; ++i) model.push_back({i, false});
   {
     DbfTable t(path);
     int step = 0;
-    for (const Step& s : c.steps) {
+    for (const CacheStep& s : c.steps) {
       const std::string where = std::string(c.what) + ", step " + std::to_string(++step);
       switch (s.op) {
-        case Op::Read:  // warms the cache on that record
+        case CacheOp::Read:  // warms the cache on that record
           ASSERT_TRUE(t.GOTO(s.recno));
           break;
-        case Op::Put:
+        case CacheOp::Put:
           ASSERT_TRUE(t.GOTO(s.recno));
           ASSERT_TRUE(t.FIELDPUT(1, Value(static_cast<double>(s.value))));
           model[static_cast<std::size_t>(s.recno - 1)].n = s.value;
           break;
-        case Op::Delete:
-        case Op::Recall:
+        case CacheOp::Delete:
+        case CacheOp::Recall:
           ASSERT_TRUE(t.GOTO(s.recno));
-          ASSERT_TRUE(s.op == Op::Delete ? t.DELETE() : t.RECALL());
-          model[static_cast<std::size_t>(s.recno - 1)].deleted = s.op == Op::Delete;
+          ASSERT_TRUE(s.op == CacheOp::Delete ? t.DELETE() : t.RECALL());
+          model[static_cast<std::size_t>(s.recno - 1)].deleted = s.op == CacheOp::Delete;
           break;
-        case Op::Append:
+        case CacheOp::Append:
           for (long i = 0; i < s.recno; ++i) {
             ASSERT_TRUE(t.APPEND());
             t.FIELDPUT(1, Value(static_cast<double>(s.value + i)));
             model.push_back({s.value + i, false});
           }
           break;
-        case Op::Commit: ASSERT_TRUE(t.COMMIT()); break;
-        case Op::Pack:
+        case CacheOp::Commit: ASSERT_TRUE(t.COMMIT()); break;
+        case CacheOp::Pack:
           ASSERT_TRUE(t.PACK());
-          std::erase_if(model, [](const Rec& m) { return m.deleted; });
+          std::erase_if(model, [](const CacheRec& m) { return m.deleted; });
           break;
-        case Op::Zap:
+        case CacheOp::Zap:
           ASSERT_TRUE(t.ZAP());
           model.clear();
           break;
-        case Op::AppendDb: {
+        case CacheOp::AppendDb: {
           const std::string other = makeTable("other" + std::to_string(step) + ".dbf", s.recno, s.value);
           ASSERT_TRUE(t.APPENDDB(other));
           for (long i = 0; i < s.recno; ++i) model.push_back({s.value + i, false});
           break;
         }
       }
-      if (s.op != Op::Read && s.op != Op::Put && s.op != Op::Delete && s.op != Op::Recall)
+      if (s.op != CacheOp::Read && s.op != CacheOp::Put && s.op != CacheOp::Delete && s.op != CacheOp::Recall)
         expectModel(t, model, where);
     }
     expectModel(t, model, std::string(c.what) + ", at the end");
@@ -144,27 +144,69 @@ TEST_P(RecordCache, ReadsFollowEveryWrite) {
 const long kFar = 1 + kShareDistance;  // shares record 1's place
 const CacheCase kCacheCases[] = {
     {"a cached record written, read back after a jump",
-     {{Op::Read, 1, 0}, {Op::Read, 5000, 0}, {Op::Put, 1, 901}, {Op::Read, 5000, 0}, {Op::Read, 1, 0},
-      {Op::Put, 2, 902}, {Op::Commit, 0, 0}}},
+     {{CacheOp::Read, 1, 0},
+      {CacheOp::Read, 5000, 0},
+      {CacheOp::Put, 1, 901},
+      {CacheOp::Read, 5000, 0},
+      {CacheOp::Read, 1, 0},
+      {CacheOp::Put, 2, 902},
+      {CacheOp::Commit, 0, 0}}},
     {"a record written after its place was taken by a far one",
-     {{Op::Read, 1, 0}, {Op::Read, kFar, 0}, {Op::Put, 1, 911}, {Op::Read, kFar, 0}, {Op::Put, kFar, 912},
-      {Op::Read, 1, 0}, {Op::Commit, 0, 0}}},
+     {{CacheOp::Read, 1, 0},
+      {CacheOp::Read, kFar, 0},
+      {CacheOp::Put, 1, 911},
+      {CacheOp::Read, kFar, 0},
+      {CacheOp::Put, kFar, 912},
+      {CacheOp::Read, 1, 0},
+      {CacheOp::Commit, 0, 0}}},
     {"appends in batches past the half-full last block",
-     {{Op::Read, kBase, 0}, {Op::Read, 10, 0}, {Op::Append, 1, 100001}, {Op::Read, kBase, 0},
-      {Op::Commit, 0, 0}, {Op::Append, 700, 200001}, {Op::Put, kBase + 5, 777}, {Op::Commit, 0, 0}}},
+     {{CacheOp::Read, kBase, 0},
+      {CacheOp::Read, 10, 0},
+      {CacheOp::Append, 1, 100001},
+      {CacheOp::Read, kBase, 0},
+      {CacheOp::Commit, 0, 0},
+      {CacheOp::Append, 700, 200001},
+      {CacheOp::Put, kBase + 5, 777},
+      {CacheOp::Commit, 0, 0}}},
     {"appends read before and after their batch is written",
-     {{Op::Append, 300, 300001}, {Op::Read, kBase + 299, 0}, {Op::Read, 3, 0}, {Op::Append, 10, 400001}}},
+     {{CacheOp::Append, 300, 300001},
+      {CacheOp::Read, kBase + 299, 0},
+      {CacheOp::Read, 3, 0},
+      {CacheOp::Append, 10, 400001}}},
     {"delete and recall flags",
-     {{Op::Read, 7, 0}, {Op::Delete, 7, 0}, {Op::Read, 7 + kShareDistance, 0}, {Op::Delete, 8, 0},
-      {Op::Delete, kBase, 0}, {Op::Recall, 7, 0}, {Op::Delete, 4000, 0}, {Op::Commit, 0, 0}}},
+     {{CacheOp::Read, 7, 0},
+      {CacheOp::Delete, 7, 0},
+      {CacheOp::Read, 7 + kShareDistance, 0},
+      {CacheOp::Delete, 8, 0},
+      {CacheOp::Delete, kBase, 0},
+      {CacheOp::Recall, 7, 0},
+      {CacheOp::Delete, 4000, 0},
+      {CacheOp::Commit, 0, 0}}},
     {"pack renumbers cached records",
-     {{Op::Read, 1, 0}, {Op::Read, 2, 0}, {Op::Read, kBase, 0}, {Op::Delete, 1, 0}, {Op::Delete, 3000, 0},
-      {Op::Delete, kBase - 1, 0}, {Op::Pack, 0, 0}, {Op::Put, 1, 951}, {Op::Append, 2, 500001}, {Op::Pack, 0, 0}}},
+     {{CacheOp::Read, 1, 0},
+      {CacheOp::Read, 2, 0},
+      {CacheOp::Read, kBase, 0},
+      {CacheOp::Delete, 1, 0},
+      {CacheOp::Delete, 3000, 0},
+      {CacheOp::Delete, kBase - 1, 0},
+      {CacheOp::Pack, 0, 0},
+      {CacheOp::Put, 1, 951},
+      {CacheOp::Append, 2, 500001},
+      {CacheOp::Pack, 0, 0}}},
     {"zap then new records in the old places",
-     {{Op::Read, 1, 0}, {Op::Read, 2, 0}, {Op::Zap, 0, 0}, {Op::Append, 5, 600001}, {Op::Commit, 0, 0},
-      {Op::Read, 1, 0}, {Op::Zap, 0, 0}, {Op::Append, 3, 700001}}},
+     {{CacheOp::Read, 1, 0},
+      {CacheOp::Read, 2, 0},
+      {CacheOp::Zap, 0, 0},
+      {CacheOp::Append, 5, 600001},
+      {CacheOp::Commit, 0, 0},
+      {CacheOp::Read, 1, 0},
+      {CacheOp::Zap, 0, 0},
+      {CacheOp::Append, 3, 700001}}},
     {"records appended from another table",
-     {{Op::Read, kBase, 0}, {Op::AppendDb, 40, 800001}, {Op::Put, kBase + 1, 961}, {Op::AppendDb, 300, 900001}}},
+     {{CacheOp::Read, kBase, 0},
+      {CacheOp::AppendDb, 40, 800001},
+      {CacheOp::Put, kBase + 1, 961},
+      {CacheOp::AppendDb, 300, 900001}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, RecordCache, ::testing::ValuesIn(kCacheCases));

@@ -26,11 +26,11 @@
 
 namespace {
 
-std::vector<FieldDef> fields() { return {{"N", 'N', 5, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
+std::vector<FieldDef> syncFields() { return {{"N", 'N', 5, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
 
 // Five records, one with a memo; an order on N when asked.
-void makeTable(const std::string& path, bool withOrder) {
-  DBSERVER::DBCREATE(path, fields());
+void makeSyncTable(const std::string& path, bool withOrder) {
+  DBSERVER::DBCREATE(path, syncFields());
   DBSERVER s(path, DBSERVER::Share::Exclusive);
   for (int i = 1; i <= 5; ++i) {
     s.APPEND();
@@ -73,8 +73,8 @@ struct Folders {
   Folders() : a(root.file("a")), b(root.file("b")) {
     std::filesystem::create_directory(a);
     std::filesystem::create_directory(b);
-    makeTable(tableA(), true);
-    makeTable(tableB(), false);
+    makeSyncTable(tableA(), true);
+    makeSyncTable(tableB(), false);
   }
   std::string tableA() const { return os::join(a, "UNO.DBF"); }
   std::string tableB() const { return os::join(b, "DOS.DBF"); }

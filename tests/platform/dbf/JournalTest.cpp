@@ -38,13 +38,13 @@ std::string pattern(std::size_t n, unsigned seed) {
 }
 
 // One change to member `file`: bytes at offset, or (bytes empty) a cut to `offset`.
-struct Op {
+struct JournalOp {
   int file;
   std::uint64_t offset;
   std::string bytes;
 };
 
-void applyModel(std::vector<std::string>& files, const Op& op) {
+void applyModel(std::vector<std::string>& files, const JournalOp& op) {
   std::string& f = files[static_cast<std::size_t>(op.file)];
   if (op.bytes.empty()) {
     f.resize(op.offset, '\0');
@@ -73,7 +73,7 @@ struct Table {
     for (std::size_t i = 0; i < 3; ++i) files.push_back(std::make_unique<os::File>(dir.file(kNames[i]), rw()));
     for (auto& f : files) journal->attach(*f);
   }
-  void apply(const Op& op) {
+  void apply(const JournalOp& op) {
     os::File& f = *files[static_cast<std::size_t>(op.file)];
     if (op.bytes.empty()) f.truncate(op.offset);
     else f.writeAt(op.bytes.data(), op.bytes.size(), op.offset);
@@ -97,7 +97,7 @@ std::vector<std::string> onDisk(const TempDir& dir) {
 
 struct Case {
   const char* name;
-  std::vector<Op> ops;
+  std::vector<JournalOp> ops;
 };
 
 std::vector<std::string> startFiles() { return {pattern(3000, 1), pattern(1500, 2), pattern(4096, 3)}; }
@@ -137,7 +137,7 @@ TEST_F(JournalTest, ReadsSeeTheUnitAndCommitWritesIt) {
     std::vector<std::string> model = startFiles();
     Table t(dir, model);
     t.journal->setHoldLimit(1024);
-    for (const Op& op : c.ops) {
+    for (const JournalOp& op : c.ops) {
       t.apply(op);
       applyModel(model, op);
       for (int i = 0; i < 3; ++i) ASSERT_EQ(t.read(i), model[static_cast<std::size_t>(i)]) << "file " << i;
@@ -156,7 +156,7 @@ TEST_F(JournalTest, RollbackGivesBackTheExactBytes) {
     const std::vector<std::string> start = startFiles();
     Table t(dir, start);
     t.journal->setHoldLimit(1024);
-    for (const Op& op : c.ops) t.apply(op);
+    for (const JournalOp& op : c.ops) t.apply(op);
     t.journal->rollback();
     EXPECT_FALSE(os::exists(t.journal->path()));
     EXPECT_EQ(onDisk(dir), start);
@@ -172,7 +172,7 @@ TEST_F(JournalTest, RollbackGivesBackTheExactBytes) {
 
 // Runs f in a child process that then dies without cleaning up, as a
 // killed writer does (the kernel keeps what it wrote).
-void inKilledChild(const std::function<void()>& f) {
+void inKilledJournalChild(const std::function<void()>& f) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -200,10 +200,10 @@ TEST_F(JournalTest, HotJournalOfAKilledWriterIsRolledBack) {
       dir.write("t.dbf", start[0]);
       dir.write("t.fpt", start[1]);
       dir.write("t.cdx", start[2]);
-      inKilledChild([&] {
+      inKilledJournalChild([&] {
         Table& t = *new Table(dir, start);  // a killed process runs no destructor
         t.journal->setHoldLimit(1024);
-        for (const Op& op : c.ops) t.apply(op);
+        for (const JournalOp& op : c.ops) t.apply(op);
         if (stage >= 1) t.journal->settle();
         // Stage 2: killed in the middle of the commit, held blocks written.
         if (stage == 2) {
@@ -253,7 +253,7 @@ TEST_F(JournalTest, TornJournalTailIsSoundUpToItsLastWholeRecord) {
     SCOPED_TRACE(d.name);
     TempDir dir;
     const std::vector<std::string> start = startFiles();
-    inKilledChild([&] {
+    inKilledJournalChild([&] {
       Table& t = *new Table(dir, start);
       t.apply({0, 3000, pattern(100, 30)});  // an append: an Open record goes out
       t.apply({0, 10, "held"});
@@ -268,7 +268,7 @@ TEST_F(JournalTest, TornJournalTailIsSoundUpToItsLastWholeRecord) {
 
 // ---- damaged journals
 
-std::string fileBytes(const std::string& path) {
+std::string journalFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -278,19 +278,19 @@ void putFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 void flip(const std::string& path, std::uint64_t at, std::size_t n = 4) {
-  std::string bytes = fileBytes(path);
+  std::string bytes = journalFileBytes(path);
   for (std::size_t i = 0; i < n && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<char>(~bytes[at + i]);
   putFileBytes(path, bytes);
 }
 
 std::uint64_t barrierOf(const std::string& journal) {
-  return dbf::journal::get64(fileBytes(journal).data() + dbf::journal::kBarrierAt);
+  return dbf::journal::get64(journalFileBytes(journal).data() + dbf::journal::kBarrierAt);
 }
 
 // The journal as the previous version wrote it: its magic, no barrier.
 void makeLegacy(const std::string& journal) {
   namespace jf = dbf::journal;
-  std::string bytes = fileBytes(journal);
+  std::string bytes = journalFileBytes(journal);
   bytes[7] = 1;
   std::fill(bytes.begin() + jf::kBarrierAt, bytes.begin() + jf::kHeaderCrcAt, '\0');
   std::string crc;
@@ -319,25 +319,27 @@ TEST_F(JournalTest, DamagedJournalIsRolledBackOnlyWhenItsDamageIsATornTail) {
       {"cut below its barrier", false,
        [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(barrierOf(p) - 30)), 0); }, false},
       {"bytes flipped past the barrier", false,
-       [](const std::string& p) { flip(p, (barrierOf(p) + fileBytes(p).size()) / 2); }, true},
+       [](const std::string& p) { flip(p, (barrierOf(p) + journalFileBytes(p).size()) / 2); }, true},
       {"cut past the barrier", false,
        [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(barrierOf(p) + 5)), 0); }, true},
       {"old format, intact", true, [](const std::string&) {}, true},
       {"old format, last record cut short", true,
-       [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(fileBytes(p).size() - 3)), 0); },
+       [](const std::string& p) {
+         ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(journalFileBytes(p).size() - 3)), 0);
+       },
        true},
       {"old format, bytes flipped in the middle", true,
-       [](const std::string& p) { flip(p, fileBytes(p).size() / 2); }, false},
+       [](const std::string& p) { flip(p, journalFileBytes(p).size() / 2); }, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir dir;
     const std::vector<std::string> start = startFiles();
-    inKilledChild([&] {
+    inKilledJournalChild([&] {
       Table& t = *new Table(dir, start);
       t.journal->setHoldLimit(1u << 20);
       const Case mixed = cases()[6];
-      for (const Op& op : mixed.ops) t.apply(op);
+      for (const JournalOp& op : mixed.ops) t.apply(op);
       t.journal->prepare();
       t.journal->writeHeld();
       t.apply({0, 2048, "after the sync point"});
@@ -345,11 +347,11 @@ TEST_F(JournalTest, DamagedJournalIsRolledBackOnlyWhenItsDamageIsATornTail) {
       t.journal->settle();
     });
     const std::string journal = dir.file("t.vrj");
-    ASSERT_GT(fileBytes(journal).size(), barrierOf(journal));
+    ASSERT_GT(journalFileBytes(journal).size(), barrierOf(journal));
     if (row.legacy) makeLegacy(journal);
     row.damage(journal);
     const std::vector<std::string> before = onDisk(dir);
-    const std::string journalBefore = fileBytes(journal);
+    const std::string journalBefore = journalFileBytes(journal);
     if (row.rolledBack) {
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
       EXPECT_EQ(onDisk(dir), start);
@@ -367,7 +369,7 @@ TEST_F(JournalTest, DamagedJournalIsRolledBackOnlyWhenItsDamageIsATornTail) {
       EXPECT_NE(e.DESCRIPTION.find("dbftool journal"), std::string::npos) << e.DESCRIPTION;
     }
     EXPECT_TRUE(onDisk(dir) == before);
-    EXPECT_TRUE(fileBytes(journal) == journalBefore);
+    EXPECT_TRUE(journalFileBytes(journal) == journalBefore);
   }
 }
 
@@ -408,7 +410,7 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashSetsTheJournalAside) {
     SCOPED_TRACE(row.name);
     TempDir dir;
     const std::vector<std::string> start = startFiles();
-    inKilledChild([&] {
+    inKilledJournalChild([&] {
       Table& t = *new Table(dir, start);
       t.apply({0, 3000, pattern(100, 40)});
       t.apply({1, 20, "held"});
@@ -442,7 +444,7 @@ TEST_F(JournalTest, PowerCutAtEveryChangeLeavesTheStartOrTheCommit) {
         TempDir dir;
         const std::vector<std::string> start = startFiles();
         std::vector<std::string> model = start;
-        for (const Op& op : c.ops) applyModel(model, op);
+        for (const JournalOp& op : c.ops) applyModel(model, op);
         bool committed = false, crashed = false;
         {
           os::FaultyFileSystem fs(static_cast<std::uint64_t>(point));
@@ -452,7 +454,7 @@ TEST_F(JournalTest, PowerCutAtEveryChangeLeavesTheStartOrTheCommit) {
           t.journal->setHoldLimit(1024);
           fs.crashAt(point);
           try {
-            for (const Op& op : c.ops) t.apply(op);
+            for (const JournalOp& op : c.ops) t.apply(op);
             t.journal->commit();
             committed = !fs.crashed();
           } catch (const Error&) {
@@ -480,7 +482,7 @@ TEST_F(JournalTest, PowerCutAtEveryChangeLeavesTheStartOrTheCommit) {
 TEST_F(JournalTest, SyncsPerCommit) {
   const struct {
     bool syncOn;
-    std::vector<Op> ops;
+    std::vector<JournalOp> ops;
     int syncs;  // journal + changed members (folder syncs are counted apart)
   } rows[] = {
       {true, {{0, 10, "a"}}, 2},
@@ -493,7 +495,7 @@ TEST_F(JournalTest, SyncsPerCommit) {
     os::UseFileSystem use(fs);
     setSyncCommits(row.syncOn);
     Table t(dir, startFiles());
-    for (const Op& op : row.ops) t.apply(op);
+    for (const JournalOp& op : row.ops) t.apply(op);
     const int before = fs.syncs();
     t.journal->commit();
     EXPECT_EQ(fs.syncs() - before, row.syncs);
@@ -520,7 +522,7 @@ TEST_F(JournalTest, ReplacedFileIsPutBackOrKept) {
     model[0] = fresh;
     model[0].replace(0, 5, "after");
     if (ending == 2) {
-      inKilledChild([&] { run(*new Table(dir, start)); });
+      inKilledJournalChild([&] { run(*new Table(dir, start)); });
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
       EXPECT_EQ(onDisk(dir), start);
     } else {
@@ -570,7 +572,7 @@ TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
     };
     const std::string keep = dir.file("t.dbf.vrk");
     if (killed) {
-      inKilledChild([&] { run(*new Table(dir, start)); });
+      inKilledJournalChild([&] { run(*new Table(dir, start)); });
       ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
     } else {
@@ -631,7 +633,7 @@ TEST_F(JournalTest, GroupMemberJournalFollowsItsMaster) {
     SCOPED_TRACE(masterGone ? "after the commit point" : "before the commit point");
     TempDir a, b;
     const std::vector<std::string> start = startFiles();
-    inKilledChild([&] {
+    inKilledJournalChild([&] {
       Group& g = *new Group(a, b, start);
       g.one.apply({0, 0, "one"});
       g.two.apply({1, 0, "two"});

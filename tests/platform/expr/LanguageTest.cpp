@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kFields =
+const char* const kLanguageFields =
     "FECHA D=20240229; TIPO C1=B; NUMERO N10=345; IMPORTE N14.2=-12.75; CUENTA C12=430000000001;"
     "NOMBRE C20=Peña Ibáñez; PAGADO L=F; NOTAS M10=nota";
 
@@ -20,7 +20,7 @@ class Language : public ::testing::Test {
   void SetUp() override { resetSettings(); }
   void TearDown() override { resetSettings(); }
   Value eval(const std::string& text) { return Expression::compile(text, rec).evaluate(rec); }
-  MemoryRecord rec = recordFromText(kFields);
+  MemoryRecord rec = recordFromText(kLanguageFields);
 };
 
 struct Rule {

@@ -14,13 +14,13 @@ class TransformTest : public ::testing::Test {
   void TearDown() override { resetSettings(); }
 };
 
-struct Case {
+struct TransformCase {
   Value value;
   std::string picture;
   std::string text;
 };
 
-void expectAll(const std::vector<Case>& cases) {
+void expectAllTransforms(const std::vector<TransformCase>& cases) {
   for (const auto& c : cases)
     EXPECT_EQ(Transform(c.value, c.picture), c.text)
         << "value " << valueToDebugText(c.value) << " picture \"" << c.picture << "\"";
@@ -31,7 +31,7 @@ void expectAll(const std::vector<Case>& cases) {
 // Every picture the system's field specifications, number routines and masked
 // edit use, with the default signs: decimal "," and thousands ".".
 TEST_F(TransformTest, PicturesOfTheSystemWithDefaultSigns) {
-  expectAll({
+  expectAllTransforms({
       // Amounts: twelve integer digits grouped in threes.
       {1234.5, "999,999,999,999.99", "          1.234,50"},
       {-1234.5, "999,999,999,999.99", "         -1.234,50"},
@@ -94,7 +94,7 @@ TEST_F(TransformTest, PicturesOfTheSystemWithDefaultSigns) {
 }
 
 TEST_F(TransformTest, NumbersThatDoNotFitFillEveryDigitPosition) {
-  expectAll({
+  expectAllTransforms({
       {123, "99", "**"},
       {12345678, "99,999", "******"},
       {1234567.891, "9,999.99", "*****,**"},
@@ -108,7 +108,7 @@ TEST_F(TransformTest, NumbersThatDoNotFitFillEveryDigitPosition) {
 
 TEST_F(TransformTest, FunctionsOnNumbers) {
   setCentury(true);
-  expectAll({
+  expectAllTransforms({
       {0, "@Z 999,999.99", "          "},
       {0.004, "@Z 999,999.99", "      0,00"},  // blank only when zero, not when it rounds to zero
       {-0.004, "@Z 999.99", "  0,00"},
@@ -136,7 +136,7 @@ TEST_F(TransformTest, FunctionsOnNumbers) {
 TEST_F(TransformTest, SignsFollowTheSettingsAndEuropeanFormOverridesThem) {
   setDecimalSign(".");
   setThousandsSign(",");
-  expectAll({
+  expectAllTransforms({
       {1234.5, "999,999.99", "  1,234.50"},
       {1234.5, "@E 999,999.99", "  1.234,50"},
       {1234.5, "@E", "      1234,50"},
@@ -147,7 +147,7 @@ TEST_F(TransformTest, SignsFollowTheSettingsAndEuropeanFormOverridesThem) {
 TEST_F(TransformTest, DatesAndLogicals) {
   const Date d = Date::fromYmd(2005, 3, 5);
   setDateFormat(DateFormat::MDY);
-  expectAll({
+  expectAllTransforms({
       {d, "@D", "03/05/05"},
       {d, "", "03/05/05"},
       {d, "@E", "05/03/05"},
@@ -161,7 +161,7 @@ TEST_F(TransformTest, DatesAndLogicals) {
 }
 
 TEST_F(TransformTest, LettersOnlyFunction) {
-  expectAll({
+  expectAllTransforms({
       {"ab12c", "@A", "ab  c"},
       {"año 5", "@A!", "AÑO  "},
       {"a1b2", "@A XXXX", "a b "},

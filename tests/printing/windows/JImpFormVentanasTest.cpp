@@ -30,7 +30,7 @@ using namespace comandos_impresion;
 
 namespace {
 
-std::optional<std::string> textoPdf(const std::string& fichero) {
+std::optional<std::string> textoDelPdf(const std::string& fichero) {
   const std::string orden = "pdftotext -layout '" + fichero + "' - 2>&1 || exit 77";
   FILE* p = ::popen(orden.c_str(), "r");
   if (!p) return std::nullopt;
@@ -95,7 +95,7 @@ TEST(JImpFormVentanas, SeenReadOnlyThenPrintedToPdf) {
   GVIDEO.reset();
   resetGlobalesInforme();
   ASSERT_TRUE(std::filesystem::exists(pdf)) << "nothing printed";
-  const auto texto = textoPdf(pdf);
+  const auto texto = textoDelPdf(pdf);
   if (!texto) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* visto : {"Balance", "Ventas", "1.234,50", "Compras", "98,00"})
     EXPECT_NE(texto->find(visto), std::string::npos) << visto << " in:\n" << *texto;

@@ -22,12 +22,12 @@
 
 namespace {
 
-struct Palabra {
+struct PalabraPdf {
   std::string texto;
   double xMin, yMin, xMax, yMax;  // points, y from the top of the sheet
 };
 
-std::string ejecuta(const std::string& orden) {
+std::string ejecutaOrden(const std::string& orden) {
   std::string salida;
   if (FILE* p = popen(orden.c_str(), "r")) {
     char buf[4096];
@@ -38,17 +38,17 @@ std::string ejecuta(const std::string& orden) {
   return salida;
 }
 
-bool hayPoppler() { return std::system("pdftotext -v > /dev/null 2>&1") == 0; }
+bool hayPopplerRejilla() { return std::system("pdftotext -v > /dev/null 2>&1") == 0; }
 
 // The words of pdftotext's bounding-box page:
 //   <word xMin="14.2" yMin="80.1" xMax="52.0" yMax="90.3">Izquierda</word>
-std::vector<Palabra> palabras(const std::string& pdf) {
-  const std::string html = ejecuta("pdftotext -bbox '" + pdf + "' -");
+std::vector<PalabraPdf> palabrasPdf(const std::string& pdf) {
+  const std::string html = ejecutaOrden("pdftotext -bbox '" + pdf + "' -");
   auto atributo = [](const std::string& etiqueta, const std::string& nombre) {
     const std::size_t p = etiqueta.find(nombre + "=\"");
     return p == std::string::npos ? NAN : std::strtod(etiqueta.c_str() + p + nombre.size() + 2, nullptr);
   };
-  std::vector<Palabra> v;
+  std::vector<PalabraPdf> v;
   for (std::size_t p = html.find("<word "); p != std::string::npos; p = html.find("<word ", p + 1)) {
     const std::size_t fin = html.find('>', p);
     const std::size_t cierre = html.find("</word>", fin);
@@ -60,8 +60,8 @@ std::vector<Palabra> palabras(const std::string& pdf) {
   return v;
 }
 
-const Palabra* busca(const std::vector<Palabra>& v, const std::string& texto) {
-  for (const Palabra& p : v)
+const PalabraPdf* buscaPalabra(const std::vector<PalabraPdf>& v, const std::string& texto) {
+  for (const PalabraPdf& p : v)
     if (p.texto == texto) return &p;
   return nullptr;
 }
@@ -69,7 +69,7 @@ const Palabra* busca(const std::vector<Palabra>& v, const std::string& texto) {
 class RejillaPdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!hayPoppler()) GTEST_SKIP() << "poppler-utils is not installed (scripts/setup installs it)";
+    if (!hayPopplerRejilla()) GTEST_SKIP() << "poppler-utils is not installed (scripts/setup installs it)";
   }
   testsupport::TempDir dir;
 };
@@ -91,7 +91,7 @@ TEST_F(RejillaPdf, TextsLandWhereTheGridPutsThem) {
   auto xPt = [&](double x) { return margen + x * pt; };
   auto yPt = [&](double y) { return margen + (alto - y) * pt; };
 
-  const auto v = palabras(pdf);
+  const auto v = palabrasPdf(pdf);
   ASSERT_FALSE(v.empty());
   using L = DemostracionRejilla;
   auto caja = [&](const L::Linea& l) {
@@ -107,7 +107,7 @@ TEST_F(RejillaPdf, TextsLandWhereTheGridPutsThem) {
                         Caso{L::kJustificado, "caja", 'D'}, Caso{L::kPuntos, "Total", 'I'},
                         Caso{L::kPuntos, "1.234,56", 'D'}}) {
     SCOPED_TRACE(c.palabra);
-    const Palabra* p = busca(v, c.palabra);
+    const PalabraPdf* p = buscaPalabra(v, c.palabra);
     ASSERT_NE(p, nullptr);
     const auto [izq, der] = caja(c.linea);
     if (c.borde == 'I') {
@@ -123,7 +123,7 @@ TEST_F(RejillaPdf, TextsLandWhereTheGridPutsThem) {
 
   // The stock faces resolve to their metric twins; a named face goes to
   // fontconfig unchanged.
-  const std::string fuentes = ejecuta("pdffonts '" + pdf + "'");
+  const std::string fuentes = ejecutaOrden("pdffonts '" + pdf + "'");
   EXPECT_NE(fuentes.find("NimbusSans"), std::string::npos) << fuentes;   // Helvetica
   EXPECT_NE(fuentes.find("NimbusRoman"), std::string::npos) << fuentes;  // Times Roman
   EXPECT_NE(fuentes.find("LiberationSans"), std::string::npos) << fuentes;  // Arial
