@@ -4,6 +4,7 @@
 #include "core/Comandos.h"
 #include "core/Globals.h"
 #include "core/Mensajes.h"
+#include "core/TextoError.h"
 #include "platform/gui/Fonts.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -68,7 +69,7 @@ void VIMPORTA::ponOrigen(int origen, const std::string& texto) {
   try {
     logica_.ponOrigen(origen);
   } catch (const Error& e) {
-    MUESTRAERROR(this, e.DESCRIPTION);
+    MUESTRAERROR(this, INFORMAERROR(e, "la importación de configuración"));
   }
   ESCRIBELV();
 }
@@ -107,7 +108,7 @@ void VIMPORTA::GRABADATOS_() {
   try {
     copiados = logica_.GRABADATOS_(marcadas);
   } catch (const Error& e) {
-    MUESTRAERROR(this, e.DESCRIPTION);
+    MUESTRAERROR(this, INFORMAERROR(e, "la importación de configuración"));
   }
   GRESULTADO = Array{Value(copiados)};
 }

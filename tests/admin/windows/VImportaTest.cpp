@@ -7,10 +7,12 @@
 #include "admin/EmpresaPrueba.h"
 #include "admin/windows/VImporta.h"
 #include "core/Comandos.h"
+#include "core/JServer.h"
 #include "core/DatosVideo.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/Modal.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -99,6 +101,27 @@ TEST_F(VImportaTest, ReportsOfferBaseAndCommonAndCancellingCopiesNothing) {
   }});
   d.SHOW();
   EXPECT_EQ(GSERVIDORES->N(kInformes)->RECCOUNT(), 0);
+}
+
+
+// A source company without the table names the file that is missing.
+TEST_F(VImportaTest, ASourceWithoutTheTableNamesTheMissingFile) {
+  ASSERT_TRUE(os::removeFile(os::resolve(carpeta(2) + "Tipoiva.dbf")));
+  ponPausaApertura([](int) {});  // the retries of a missing file need no real pause
+  VIMPORTA d(nullptr);
+  d.SETUP(101, std::nullopt, {}, {});
+  d.SETUP2("tipos de IVA", kIva, "S");
+  d.ponElector([](ui::Window*) { return EmpresaElegida{2, "", "Otra"}; });
+  SyncModal modal({[&](QDialog*) {
+    d.boton("EMPRESA")->click();
+    d.MENUCOMMAND(3);
+  }});
+  d.SHOW();
+  const auto errores = ui.texts(ui::MessageKind::Error);
+  ASSERT_EQ(errores.size(), 1u);
+  EXPECT_NE(errores[0].find(carpeta(2)), std::string::npos) << errores[0];
+  EXPECT_NE(Lower(errores[0]).find("tipoiva"), std::string::npos) << errores[0];
+  ponPausaApertura(nullptr);
 }
 
 }  // namespace
