@@ -82,6 +82,8 @@ void JLISTVIEW::CABECERAS(const Array& columnas) {
       a = al == 1 ? Qt::AlignRight : al == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     }
     headerItem()->setTextAlignment(i, a | Qt::AlignVCenter);
+    // A width in average characters is short for a word of wide letters.
+    ensancha(i, header()->sectionSizeHint(i));
   }
   yaCabeceras_ = true;
   GRID(true);
@@ -95,6 +97,16 @@ void JLISTVIEW::NUEVOREGISTRO(const Array& valores, const Value& seleccionado, b
   for (int i = 0; i < n; ++i) item->setText(i, gui::qs(textoValor(valores[i])));
   if (casillas_) item->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
   if (seleccionado.isLogic()) item->setSelected(seleccionado.asLogic());
+  QStyleOptionViewItem opcion;
+  initViewItemOption(&opcion);
+  for (int i = 0; i < n; ++i) {
+    const QModelIndex indice = indexFromItem(item, i);
+    ensancha(i, itemDelegateForIndex(indice)->sizeHint(opcion, indice).width() + (grid_ ? 1 : 0));
+  }
+}
+
+void JLISTVIEW::ensancha(int i, int ancho) {
+  if (columnWidth(i) < ancho) setColumnWidth(i, ancho);
 }
 
 void JLISTVIEW::CHECKBOXES(bool on) {

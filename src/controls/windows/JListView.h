@@ -2,7 +2,8 @@
 // JLISTVIEW: the report list a dialog fills from arrays, one call for the
 // column headers and one per row, with optional check boxes. One level, no
 // sorting headers, single selection always shown. Columns are C1, C2...
-// by position; widths are character counts of the list's font. Enter, Esc
+// by position; widths are character counts of the list's font, widened
+// where a heading or a row's text would not fit whole. Enter, Esc
 // and the keypad's plus and minus go to the owner (with the list's CAPTION)
 // before the list's own handling. GUI thread only; the owner outlives it.
 
@@ -70,6 +71,9 @@ class JLISTVIEW : public QTreeWidget {
   void keyPressEvent(QKeyEvent* ev) override;
 
  private:
+  // Widens column i (from 0) to `ancho` pixels when it is narrower.
+  void ensancha(int i, int ancho);
+
   PropietarioLista* owner_;
   std::string caption_;
   bool yaCabeceras_ = false;

@@ -215,4 +215,45 @@ TEST_F(JListViewTest, Snapshot) {
   EXPECT_TRUE(gui::renderToPng(&l, gui::snapshotPath("JLISTVIEW")));
 }
 
+
+// Widths count average characters, which a heading or a row of wide letters
+// outgrows ("Número" in 5, "ASIENTO SIN APUNTES" in 20): such a column is
+// widened so that the text shows whole; one that fits keeps its width.
+TEST_F(JListViewTest, HeadingsAndRowsShowWhole) {
+  struct Caso {
+    const char* cabecera;
+    int ancho;
+    int alineacion;
+    const char* fila;
+  } casos[] = {
+      {"Número", 5, 1, "12"},
+      {"Documento", 10, 2, ""},
+      {"Título cuenta", 20, 0, "ASIENTO SIN APUNTES"},
+      {"Cuenta", 12, 0, "4300001"},
+  };
+  for (bool casillas : {false, true}) {
+    SCOPED_TRACE(casillas);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.cabecera);
+      JLISTVIEW l;
+      l.resize(600, 200);
+      l.CABECERAS(Array{Value(Array{Value(c.cabecera), Value(c.ancho), Value(c.alineacion)})});
+      l.CHECKBOXES(casillas);
+      l.NUEVOREGISTRO(Array{Value(c.fila)}, Value(), true);
+      muestra(&l);
+      const QHeaderView* h = l.header();
+      const int margen = l.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+      EXPECT_GE(l.columnWidth(0), h->fontMetrics().horizontalAdvance(c.cabecera) + 2 * margen);
+      // The row's text inside its cell: what the cell rectangle leaves for it.
+      const QRect celda = l.visualItemRect(l.topLevelItem(0));
+      const int casilla = casillas ? l.style()->pixelMetric(QStyle::PM_IndicatorWidth) : 0;
+      EXPECT_GE(std::min(celda.width(), l.columnWidth(0)),
+                l.fontMetrics().horizontalAdvance(c.fila) + casilla + 2 * margen);
+      if (!casillas && std::string(c.cabecera) == "Cuenta") {
+        EXPECT_EQ(l.columnWidth(0), 12 * l.fontMetrics().averageCharWidth());
+      }
+    }
+  }
+}
+
 }  // namespace
