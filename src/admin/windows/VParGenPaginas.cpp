@@ -174,7 +174,9 @@ gui::DialogResource vParGenFacturas() {
       {107, ControlKind::Edit, "IVA3", "", 244, 182, 16, 12},
       {108, ControlKind::Edit, "IVA4", "", 324, 182, 17, 12},
       {109, TX, "FIXEDTEXT4", "4 Trim.", 272, 184, 47, 12},
-      {110, ControlKind::GroupBox, "GROUPBOX1", "Días de pago del IVA (o IGIC, ...)", 18, 172, 342, 29},
+      // Raised above the resource's 172: the desktop's style draws the
+      // frame's top line below the caption, where the edits would cover it.
+      {110, ControlKind::GroupBox, "GROUPBOX1", "Días de pago del IVA (o IGIC, ...)", 18, 165, 342, 36},
       {111, TX, "FIXEDTEXT3", "3 Trim.", 192, 184, 47, 12},
       {112, TX, "FIXEDTEXT2", "2 Trim.", 111, 184, 47, 12},
       {113, TX, "FIXEDTEXT1", "1 Trim", 30, 184, 47, 12},

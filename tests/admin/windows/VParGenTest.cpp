@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTest>
 #include <fstream>
@@ -244,6 +246,65 @@ TEST_F(VParGenTest, SnapshotsOfEachPage) {
     QApplication::processEvents();
     EXPECT_TRUE(gui::renderToPng(&d, gui::snapshotPath(std::string("vpargen-") + nombres[i])));
   }
+}
+
+
+// Days and copy counts are never negative: the minus sign is refused, so
+// "-7" leaves 7 where it used to leave a "-" that blocked the digit and
+// saved 0 (daily copies off, VAT day 0) without a word.
+TEST_F(VParGenTest, DayAndCopyFieldsRefuseTheMinusSign) {
+  VPARGEN d(nullptr);
+  d.SETUP(120);
+  gui::testing::showActive(&d);
+  struct Caso {
+    const char* nombre;
+    QWidget* pagina;
+    KESTRALSLE* edit;
+    const char* clave;
+  } casos[] = {
+      {"IVA1", d.paginaFacturas(), d.paginaFacturas()->ODCIVA(1), "DIASIVA"},
+      {"DIARIAS", d.paginaCS(), qobject_cast<KESTRALSLE*>(d.paginaCS()->control("DIARIAS")), "CSDIARIAS"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ASSERT_NE(c.edit, nullptr);
+    d.TC()->setCurrentWidget(c.pagina);
+    c.edit->setFocus();
+    c.edit->selectAll();
+    QTest::keyClicks(c.edit, "-7");
+    EXPECT_EQ(AllTrim(c.edit->TEXTVALUE()), "7");
+  }
+  d.COMANDO(comandos_jddw::kAceptar);
+  ASSERT_TRUE(d.ACEPTADO());
+  EXPECT_THAT(guardado("DIASIVA"), ::testing::StartsWith("07"));
+  EXPECT_EQ(AllTrim(guardado("CSDIARIAS")), "7");
+}
+
+// The VAT-day edits sit inside their group box, below the line its frame
+// draws at the top, not over it.
+TEST_F(VParGenTest, TheVatDayEditsLeaveTheTopLineOfTheirFrameWhole) {
+  VPARGEN d(nullptr);
+  d.SETUP(120);
+  gui::testing::showActive(&d);
+  d.TC()->setCurrentWidget(d.paginaFacturas());
+  QApplication::processEvents();
+  auto* marco = qobject_cast<QGroupBox*>(d.paginaFacturas()->control("GROUPBOX1"));
+  ASSERT_NE(marco, nullptr);
+  QStyleOptionGroupBox o;
+  o.initFrom(marco);
+  o.text = marco->title();
+  o.lineWidth = 1;
+  o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect titulo = marco->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, marco);
+  const QRect cuadro = marco->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxFrame, marco);
+  const int lineaArriba = marco->y() + std::max(cuadro.top(), titulo.bottom());
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    const QRect e = d.paginaFacturas()->ODCIVA(i)->geometry();
+    EXPECT_GT(e.top(), lineaArriba);
+    EXPECT_LT(e.bottom(), marco->geometry().bottom());
+  }
+  EXPECT_TRUE(gui::renderToPng(d.paginaFacturas(), gui::snapshotPath("vpargen-facturas-marco-iva")));
 }
 
 }  // namespace
