@@ -3,13 +3,15 @@
 // 6-digit accounts converted to 7) made by the tests' builder in a child
 // process, so that its buffers stay out of this process's peak memory;
 // then MIRADIGITOS and IMPORTARASIENTOSFENTORIX with the entry engine, one
-// group commit per entry. Against it, the records that import left (Extra,
+// savepoint per entry and a group commit at the import's cadence (every 250
+// entries or 250 ms). Against it, the records that import left (Extra,
 // Exapun, Cuentas, Diario) appended again with bare DBSERVER calls to empty
-// copies of the same tables with the same orders, committing every table
-// once per source entry, once per 1,000 entries (each table on its own: no
-// group) or once at the end. Each with commits synced and not; lines per
-// second count source lines. Peak memory (ru_maxrss) belongs to the whole
-// process: run the import alone for it, e.g.
+// copies of the same tables with the same orders: in one commit group
+// committed at the import's cadence with no savepoint (entries_per_commit
+// 250, the baseline the import is held to), committing every table on its
+// own once per 1,000 entries, or once at the end. Each with commits synced
+// and not; lines per second count source lines. Peak memory (ru_maxrss)
+// belongs to the whole process: run the import alone for it, e.g.
 //   IMPORTA_BENCH_N=200000 importa_bench --benchmark_filter='Importa/sync:0'
 // links: transfer ledger core test_support test_support_producto platform_dbf platform_os platform_runtime
 
@@ -30,6 +32,7 @@
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
@@ -186,12 +189,26 @@ void BM_DbserverAnade(benchmark::State& state) {
     for (const char* t : kTablas) datos.push_back(lee(b.empresa(), t));
     setSyncCommits(state.range(0) != 0);
     const long cada = static_cast<long>(state.range(1));  // entries per commit; 0: at the end
-    long asientos = 0;
+    // The import's cadence: its group, its count and its interval.
+    const OpcionesImportacion porDefecto;
+    const bool cadencia = cada == porDefecto.unidadesPorConfirmacion;
+    long asientos = 0;  // since the last commit
     std::vector<std::unique_ptr<DBSERVER>> tablas;
     for (const char* t : kTablas) {
       tablas.push_back(std::make_unique<DBSERVER>(os::join(b.vacias(), t), DBSERVER::Share::Exclusive));
       tablas.back()->SETORDER(1);
     }
+    std::unique_ptr<dbf::CommitGroup> grupo;
+    if (cadencia) {
+      grupo = std::make_unique<dbf::CommitGroup>(b.vacias());
+      for (std::size_t i = 1; i < tablas.size(); ++i) tablas[i]->joinGroup(*grupo);
+    }
+    auto ultimo = std::chrono::steady_clock::now();
+    const auto confirma = [&] {
+      for (std::size_t i = 1; i < tablas.size(); ++i) tablas[i]->COMMIT();
+      if (grupo) grupo->commit();
+      ultimo = std::chrono::steady_clock::now();
+    };
     // Records of entry e: Extra NUMERO, Exapun EXTRA and Diario NUMERO are e.
     const int pExtra = tablas[1]->FIELDPOS("NUMERO"), pLinea = tablas[2]->FIELDPOS("EXTRA"),
               pDiario = tablas[3]->FIELDPOS("NUMERO");
@@ -210,9 +227,14 @@ void BM_DbserverAnade(benchmark::State& state) {
         anade(*tablas[2], datos[2][l]);
       for (; d < datos[3].size() && datos[3][d][static_cast<std::size_t>(pDiario - 1)].toNumber() == e; ++d)
         anade(*tablas[3], datos[3][d]);
-      if (cada > 0 && ++asientos % cada == 0)
-        for (std::size_t i = 1; i < tablas.size(); ++i) tablas[i]->COMMIT();
+      if (cada > 0 && (++asientos >= cada ||
+                       (cadencia && std::chrono::steady_clock::now() - ultimo >= porDefecto.intervaloConfirmacion))) {
+        confirma();
+        asientos = 0;
+      }
     }
+    confirma();
+    grupo.reset();
     for (auto& t : tablas) t->COMMIT();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(s);
@@ -231,10 +253,10 @@ void BM_DbserverAnade(benchmark::State& state) {
 BENCHMARK(BM_Importa)->ArgName("sync")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbserverAnade)
     ->ArgNames({"sync", "entries_per_commit"})
-    ->Args({0, 1})
+    ->Args({0, 250})
     ->Args({0, 1000})
     ->Args({0, 0})
-    ->Args({1, 1})
+    ->Args({1, 250})
     ->Args({1, 1000})
     ->Args({1, 0})
     ->Iterations(1)

@@ -40,6 +40,15 @@ void charge(std::ptrdiff_t bytes) {
   if (gUsed > settings().cacheBudget) reclaim();
 }
 
+void add(std::ptrdiff_t bytes) {
+  if (bytes < 0) {
+    const auto n = static_cast<std::size_t>(-bytes);
+    gUsed = n > gUsed ? 0 : gUsed - n;
+  } else {
+    gUsed += static_cast<std::size_t>(bytes);
+  }
+}
+
 void reclaim() {
   const std::size_t budget = settings().cacheBudget;
   if (gReclaiming || gUsed <= budget) return;

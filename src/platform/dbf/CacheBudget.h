@@ -40,6 +40,9 @@ void withdraw(CacheClient* c);
 // Adds (or with a negative count, removes) bytes held; a charge that takes
 // the total past the budget releases entries first-in-age of any client.
 void charge(std::ptrdiff_t bytes);
+// Counts bytes without a sweep, for a caller in the middle of changing
+// what a sweep could release; the next charge sweeps.
+void add(std::ptrdiff_t bytes);
 // Bytes held by every cache of the process now.
 std::size_t used();
 // Releases least recently used entries until the total is within the budget.

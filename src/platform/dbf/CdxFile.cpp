@@ -148,8 +148,24 @@ CdxTag& CdxFile::createTag(TagInfo info, SortedKeys& sorted) {
   return addTag(std::move(info), sorted);
 }
 
+void CdxFile::mark() {
+  pager_->mark();
+  dir_->mark();
+  for (auto& t : tags_) t->mark();
+  markValid_ = true;
+}
+
+void CdxFile::backToMark() {
+  if (!markValid_ || !pager_->marked())
+    throw Error(EG_WRITE, "ROLLBACK", "No se puede volver al punto guardado del índice", fileName());
+  pager_->backToMark();
+  dir_->backToMark();
+  for (auto& t : tags_) t->backToMark();
+}
+
 template <class Keys>
 CdxTag& CdxFile::addTag(TagInfo info, Keys&& keys) {
+  markValid_ = false;  // the tags of the mark are gone
   // A tag made again hands its pages to the new one rather than freeing
   // them first: each is then written once, not as a free page and again.
   std::vector<std::uint32_t> old;
@@ -178,6 +194,7 @@ bool CdxFile::removeTag(std::string_view name, std::vector<std::uint32_t>* keepP
   const int i = tagIndex(name);
   if (i < 0) return false;
   pager_->requireWritable();
+  markValid_ = false;
   CdxTag& t = *tags_[static_cast<std::size_t>(i)];
   // Found by its header offset: other writers may pad names differently.
   Pos entry;

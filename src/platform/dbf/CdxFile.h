@@ -64,6 +64,12 @@ class CdxFile {
     discarded_ = true;
     pager_->dropCache();
   }
+  // A savepoint of the index in memory, no page written (Pager::mark):
+  // backToMark() puts tags and cache back as they were, once the file's
+  // bytes are those of the mark again; Error when a tag was made or
+  // removed since (then only a whole rollback goes back).
+  void mark();
+  void backToMark();
   // Memory bound of the page cache, in pages.
   void setCacheCapacity(std::size_t pages) { pager_->setCapacity(pages); }
 
@@ -78,6 +84,7 @@ class CdxFile {
 
   std::unique_ptr<os::File> file_;  // before the pager, which uses it
   bool discarded_ = false;
+  bool markValid_ = false;
   std::unique_ptr<Pager> pager_;
   std::unique_ptr<CdxTag> dir_;
   std::vector<std::unique_ptr<CdxTag>> tags_;

@@ -28,6 +28,7 @@ struct Node {
   bool listed = false;        // in its pager's list of nodes touched since the last flush
   std::uint64_t lastUse = 0;  // stamp of the process-wide cache clock
   std::size_t charged = 0;    // bytes counted against the cache budget
+  std::uint64_t markGen = 0;  // the pager's mark it was last secured for (Pager::mark)
   // Leaf size bookkeeping kept up by insert/erase so that a leaf's fit is
   // known without re-measuring every key: stored key bytes (-1: unknown)
   // and an upper bound of the record numbers.

@@ -25,6 +25,7 @@ Pager::~Pager() {
   dbf::cacheBudget::withdraw(this);
   if (gActive == this) gActive = nullptr;
   for (auto& [page, n] : cache_) dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(n->charged));
+  forgetMark();
 }
 
 void Pager::account(Node& n) {
@@ -58,6 +59,7 @@ void Pager::measure(Node& n) {
 void Pager::forget(std::uint32_t page) {
   auto it = cache_.find(page);
   if (it == cache_.end()) return;
+  secure(*it->second);
   const std::size_t bytes = it->second->charged;
   for (Node*& r : recent_)
     if (r == it->second.get()) r = nullptr;
@@ -69,6 +71,56 @@ void Pager::dropCache() {
   for (auto& [page, n] : cache_) dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(n->charged));
   cache_.clear();
   recent_.fill(nullptr);
+  forgetMark();
+}
+
+void Pager::mark() {
+  forgetMark();
+  marking_ = true;
+  ++markGen_;
+  markState_ = {fileSize_, diskSize_, freeHead_, modified_};
+}
+
+void Pager::keepAtMark(Node& n) {
+  n.markGen = markGen_;
+  if (!n.dirty) return;  // the file holds it (and the journal its bytes at the mark)
+  auto copy = std::make_unique<Node>(n);
+  copy->listed = false;
+  copy->charged = sizeof(Node) + 64 + copy->keys.capacity() +
+                  (copy->recnos.capacity() + copy->children.capacity()) * sizeof(std::uint32_t);
+  // Counted, never released: no sweep from here, where callers hold nodes.
+  dbf::cacheBudget::add(static_cast<std::ptrdiff_t>(copy->charged));
+  atMark_.emplace(n.page, std::move(copy));
+}
+
+void Pager::backToMark() {
+  window_.clear();
+  lastMiss_ = 0;
+  std::vector<std::uint32_t> touched;
+  for (auto& [page, n] : cache_)
+    if (n->markGen == markGen_) touched.push_back(page);
+  for (const std::uint32_t page : touched) forget(page);
+  for (auto& [page, copy] : atMark_) {
+    forget(page);
+    Node& ref = *copy;
+    ref.lastUse = dbf::cacheBudget::tick();
+    cache_[page] = std::move(copy);
+    list(ref);
+  }
+  atMark_.clear();
+  reserve_.clear();
+  fileSize_ = markState_.fileSize;
+  diskSize_ = markState_.diskSize;
+  freeHead_ = markState_.freeHead;
+  modified_ = markState_.modified;
+  // Everything in the cache is as at the mark again: secured anew from here.
+  ++markGen_;
+}
+
+void Pager::forgetMark() {
+  for (auto& [page, n] : atMark_) dbf::cacheBudget::charge(-static_cast<std::ptrdiff_t>(n->charged));
+  atMark_.clear();
+  marking_ = false;
 }
 
 void Pager::releasable(std::vector<Entry>& out) const {
@@ -145,6 +197,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
     Node& n = *it->second;
     if (n.keyLen != keyLen || n.filler != filler) damaged(page, "página compartida por dos órdenes");
     account(n);  // the last operation may have grown it
+    secure(n);
     list(n);
     return n;
   }
@@ -156,6 +209,7 @@ Node& Pager::node(std::uint32_t page, int keyLen, unsigned char filler) {
   n->keyLen = keyLen;
   n->filler = filler;
   decodeNode(buf, *n, fileName());
+  n->markGen = markGen_;  // as in the file
   Node& ref = *n;
   cache_.emplace(page, std::move(n));
   account(ref);
@@ -222,6 +276,7 @@ Node& Pager::newNode(int keyLen, unsigned char filler, bool leaf) {
   n->filler = filler;
   n->leaf = leaf;
   n->dirty = true;
+  n->markGen = markGen_;  // made after the mark: nothing to keep
   Node& ref = *n;
   auto [it, added] = cache_.try_emplace(page);
   if (!added) {  // never expected: allocPage hands out pages not in the cache
@@ -311,6 +366,7 @@ void Pager::flush() {
 }
 
 void Pager::writeNodes(std::vector<Node*>& nodes) {
+  for (Node* n : nodes) secure(*n);
   std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
   // Runs of adjacent pages go out in one write, through one buffer sized
   // once for the longest run it can hold.

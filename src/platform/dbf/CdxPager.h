@@ -10,6 +10,11 @@
 // a cap in nodes for this file alone (none by default).
 // A node is clean only once its page was written: after a failed write
 // it stays dirty (and cached) and the next flush writes it again.
+// A mark (a savepoint) costs no write: a node dirty at the mark is copied
+// the first time after it that it is handed out, written or dropped;
+// backToMark() drops every node touched since and puts the copies back, so
+// with the file's bytes as they were at the mark the cache is that of the
+// mark again.
 
 #include <array>
 #include <cstdint>
@@ -77,6 +82,14 @@ class Pager final : public dbf::CacheClient {
   void setCapacity(std::size_t n) { capacity_ = n; }
   std::size_t cachedNodes() const { return cache_.size(); }
 
+  // See above. REQUIRES for backToMark(): the file's bytes put back to those
+  // of the mark first. The mark stays until the next one; dropCache() and
+  // forgetMark() end it.
+  void mark();
+  void backToMark();
+  void forgetMark();
+  bool marked() const { return marking_; }
+
   // dbf::CacheClient
   void releasable(std::vector<Entry>& out) const override;
   void releaseBefore(std::uint64_t stamp) override;
@@ -97,6 +110,12 @@ class Pager final : public dbf::CacheClient {
   // measured again. An older node is measured when next touched.
   void remeasureRecent();
   void forget(std::uint32_t page);  // out of the cache, uncharged
+  // Before a node may change, leave or be written after the mark: its
+  // bytes at the mark are kept when the file does not hold them.
+  void secure(Node& n) {
+    if (marking_ && n.markGen != markGen_) keepAtMark(n);
+  }
+  void keepAtMark(Node& n);
   // Only a node handed out since the last flush can have changed: flush()
   // looks at those alone, not at the whole cache.
   void list(Node& n);
@@ -121,6 +140,14 @@ class Pager final : public dbf::CacheClient {
   std::uint64_t diskSize_ = 0;     // bytes really written (fileSize_ counts pages not yet written)
   std::vector<std::uint32_t> touched_;  // pages of the nodes listed (a page may repeat)
   bool listAll_ = false;                // the list grew too long: flush() looks at every node
+  bool marking_ = false;
+  std::uint64_t markGen_ = 0;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Node>> atMark_;  // dirty at the mark, as they were
+  struct MarkState {
+    std::uint64_t fileSize = 0, diskSize = 0;
+    std::uint32_t freeHead = kNone;
+    bool modified = false;
+  } markState_;
 };
 
 }  // namespace dbf

@@ -130,6 +130,16 @@ class CdxTag {
   Pos atRank(std::uint64_t r);   // invalid when r >= keyCount()
 
   void writeHeader();  // when changed since the last write
+  // The header's state at a savepoint (Pager::mark), and back to it; the
+  // version moves on, so positions held are stale after.
+  void mark() { mark_ = {root_, counter_, headerDirty_}; }
+  void backToMark() {
+    root_ = mark_.root;
+    counter_ = mark_.counter;
+    headerDirty_ = mark_.headerDirty;
+    ++version_;
+    path_.clear();
+  }
   bool headerDirty() const { return headerDirty_; }
   std::uint32_t root() const { return root_; }
 
@@ -166,6 +176,10 @@ class CdxTag {
   bool headerDirty_ = false;
   std::uint64_t version_ = 1;
   bool hints_ = true;
+  struct {
+    std::uint32_t root = kNone, counter = 0;
+    bool headerDirty = false;
+  } mark_;
   std::vector<Step> path_;  // the last descent's steps: the next one's guide, and no allocation per operation
 
   // Leaf pages in order with the count of entries before each; rebuilt

@@ -186,7 +186,7 @@ void CommitGroup::rollback() {
 
 void CommitGroup::savepoint() {
   // Every owner first: a failure leaves the last savepoint as it was.
-  for (Journal* j : members_) j->flushOwner();
+  for (Journal* j : members_) j->flushForMark();
   for (Journal* j : members_) j->mark();
 }
 

@@ -107,6 +107,31 @@ void DBSERVER::joinJournal() {
         if (cdx_) cdx_->flush();
       },
       [this] { reloadAfterRollback(); });
+  // A savepoint writes the table's records but leaves the index's changed
+  // pages in memory, marked: each entry of a long job would otherwise
+  // write every page it touched again.
+  j->setSavepointHooks(
+      [this, j] {
+        table_->writePending();
+        // Nothing of the unit in the files yet: a mark could not tell the
+        // index's pages from the file's, so they go out and open the unit.
+        if (cdx_ && !j->active()) cdx_->flush();
+      },
+      [this] {
+        if (cdx_) cdx_->mark();
+      },
+      [this] { backToSavepoint(); });
+}
+
+// The files are as at the savepoint again: the table reads them afresh,
+// the index takes back its pages from memory.
+void DBSERVER::backToSavepoint() {
+  table_->reload();
+  deleted_->state = dbf::DeletedSet::State::Unknown;
+  ++deleted_->version;
+  found_ = false;
+  if (positions_) positions_->order = -1;
+  if (cdx_) cdx_->backToMark();
 }
 
 void DBSERVER::closeIndex(bool discard) {

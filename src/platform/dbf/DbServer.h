@@ -225,6 +225,7 @@ class DBSERVER : public DataServer {
   void closeIndex(bool discard);
   void joinJournal();
   void reloadAfterRollback();
+  void backToSavepoint();
   // Writes `orders` to a scratch index renamed over the structural one.
   // REQUIRES the table open for writing; the old index, open or not, stays
   // locked until it is replaced.

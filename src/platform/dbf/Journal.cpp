@@ -227,6 +227,7 @@ void Journal::abandon(bool dropped) noexcept {
   // The owner is going away: nothing of it may be called now.
   flush_ = nullptr;
   reload_ = nullptr;
+  markFlush_ = markOwner_ = backToMark_ = nullptr;
   const bool open = unitOpen_;
   try {
     rollback();
@@ -682,18 +683,39 @@ void Journal::mark() {
     if (!markOpen_ || !m->backend) continue;
     if (m->inner().size(m->markSize) != 0) markBroken_ = true;
   }
+  if (markOwner_) markOwner_();
 }
 
 void Journal::keepAtMark(JournalMember& m, std::uint64_t from, std::uint64_t to) {
   to = std::min(to, m.markSize);
-  for (std::uint64_t b = from / kBlockSize; b * kBlockSize < to; ++b) {
-    if (m.atMark.count(b)) continue;
+  if (from >= to) return;
+  const std::uint64_t last = (to - 1) / kBlockSize;
+  for (std::uint64_t b = from / kBlockSize; b <= last;) {
+    if (m.atMark.count(b)) {
+      ++b;
+      continue;
+    }
     const std::uint64_t at = b * kBlockSize;
-    std::string bytes(static_cast<std::size_t>(std::min(at + kBlockSize, m.markSize) - at), '\0');
+    const std::uint64_t end = std::min(at + kBlockSize, m.markSize);
+    // A held block is in memory whole: no read.
+    if (auto h = m.held.find(b); h != m.held.end() && end - at <= h->second.size()) {
+      m.atMark.emplace(b, h->second.substr(0, static_cast<std::size_t>(end - at)));
+      ++b;
+      continue;
+    }
+    // The blocks up to the next kept or held one, read in one call.
+    std::uint64_t e = b + 1;
+    while (e <= last && !m.atMark.count(e) && !m.held.count(e)) ++e;
+    const std::uint64_t runEnd = std::min(e * kBlockSize, m.markSize);
+    std::string bytes(static_cast<std::size_t>(runEnd - at), '\0');
     std::size_t got = 0;
     if (const int err = m.backend->read(bytes.data(), bytes.size(), at, got)) m.fail("READ", err);
-    bytes.resize(got);
-    m.atMark.emplace(b, std::move(bytes));
+    for (std::uint64_t x = b; x < e; ++x) {
+      const std::size_t off = static_cast<std::size_t>(std::min<std::uint64_t>((x - b) * kBlockSize, got));
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, got - off));
+      m.atMark.emplace(x, bytes.substr(off, n));
+    }
+    b = e;
   }
 }
 
@@ -724,8 +746,9 @@ void Journal::rollbackToMark() {
       m->atMark.clear();
     }
     // The owner reopens its files, reading them before the journal is
-    // over them again: nothing may stay held.
-    spill();
+    // over them again: nothing may stay held. An owner that goes back in
+    // memory keeps its files open under the journal.
+    if (!backToMark_) spill();
   } catch (...) {
     restoring_ = false;
     flush_ = std::move(flush);
@@ -734,6 +757,15 @@ void Journal::rollbackToMark() {
   }
   restoring_ = false;
   flush_ = std::move(flush);
+  if (backToMark_) {
+    try {
+      backToMark_();
+    } catch (...) {
+      markBroken_ = true;
+      throw;
+    }
+    return;
+  }
   reloading_ = true;
   try {
     reloadOwner();

@@ -104,9 +104,18 @@ class Journal {
   // A savepoint inside the open unit, in memory only (a crash still rolls
   // the whole unit back): the bytes each member had at mark() are kept as
   // they are overwritten, and rollbackToMark() puts them back, the unit
-  // still open, then reloads the owner. REQUIRES for mark(): the owner
-  // flushed. Only the last mark counts; the end of the unit forgets it. A
+  // still open, then reloads the owner. REQUIRES for mark(): flushForMark()
+  // first. Only the last mark counts; the end of the unit forgets it. A
   // file replaced or attached after the mark cannot go back to it.
+  // An owner with savepoint hooks keeps part of its changes in memory
+  // across a mark (an index's dirty pages): `flush` writes what it does not
+  // keep, `mark` (which must not fail) marks what it keeps, and `back` puts
+  // that back once the files are as at the mark, instead of a reload.
+  // Without them the owner is flushed whole and reloaded.
+  void flushForMark() {
+    if (markFlush_) markFlush_();
+    else flushOwner();
+  }
   void mark();
   bool canRollbackToMark() const { return marked_ && !markBroken_; }
   // Error when it cannot (the mark is then lost: roll the unit back).
@@ -118,9 +127,16 @@ class Journal {
   void replace(os::File& file, os::File fresh);
   // The owner's hooks: `flush` writes its buffers and headers through the
   // files before a commit; `reload` forgets what it cached after a rollback.
+  // Clears the savepoint hooks.
   void setOwner(std::function<void()> flush, std::function<void()> reload) {
     flush_ = std::move(flush);
     reload_ = std::move(reload);
+    markFlush_ = markOwner_ = backToMark_ = nullptr;
+  }
+  void setSavepointHooks(std::function<void()> flush, std::function<void()> mark, std::function<void()> back) {
+    markFlush_ = std::move(flush);
+    markOwner_ = std::move(mark);
+    backToMark_ = std::move(back);
   }
   void flushOwner() {
     if (flush_) flush_();
@@ -197,6 +213,7 @@ class Journal {
   std::string masterPath_, groupId_;
   std::vector<std::string> keeps_;  // links to old files, removed at commit
   std::function<void()> flush_, reload_;
+  std::function<void()> markFlush_, markOwner_, backToMark_;
   bool marked_ = false;     // mark() since the unit began
   bool markOpen_ = false;   // the unit was open at the mark
   bool markBroken_ = false;
