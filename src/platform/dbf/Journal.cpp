@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <unordered_set>
+#include <vector>
 
+#include "platform/dbf/CacheBudget.h"
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/JournalRollback.h"
@@ -21,6 +23,39 @@ namespace dbf {
 using namespace journal;
 
 class JournalBackend;
+
+namespace {
+
+// Blocks by number, a bit each: a unit that overwrites a large file keeps
+// two of these, not two hash sets of every block.
+struct BlockSet {
+  std::vector<std::uint64_t> bits;
+  bool count(std::uint64_t b) const {
+    const std::uint64_t w = b / 64;
+    return w < bits.size() && ((bits[w] >> (b % 64)) & 1u);
+  }
+  void insert(std::uint64_t b) {
+    const std::uint64_t w = b / 64;
+    if (w >= bits.size()) bits.resize(static_cast<std::size_t>(w + 1));
+    bits[w] |= std::uint64_t(1) << (b % 64);
+  }
+  void clear() { std::vector<std::uint64_t>().swap(bits); }
+  std::size_t bytes() const { return bits.capacity() * sizeof(std::uint64_t); }
+};
+
+// Memory of a held block beside its bytes: its map node and string.
+constexpr std::size_t kHeldOverhead = 96;
+// Records are written to the journal file once this many wait.
+constexpr std::size_t kPendingMax = 64u << 10;
+
+// Every journal of the process, for the budget.
+std::vector<Journal*>& journals() {
+  static std::vector<Journal*> all;
+  return all;
+}
+std::size_t gJournalBytes = 0;
+
+}  // namespace
 
 // One member's state in the unit. Block b's held bytes cover
 // [b*kBlockSize, min((b+1)*kBlockSize, startSize)): only what the file had
@@ -39,7 +74,7 @@ class JournalMember {
   bool replaced = false;  // a new file since replace(): written straight through
   bool bypass = false;    // rollback at work: straight to the file
   std::uint64_t startSize = 0;
-  std::unordered_set<std::uint64_t> saved, durable;
+  BlockSet saved, durable;
   std::map<std::uint64_t, std::string> held;
   std::uint64_t markSize = 0;                   // its size at the mark
   std::map<std::uint64_t, std::string> atMark;  // blocks overwritten since, as they were
@@ -211,12 +246,41 @@ namespace {
 }  // namespace
 
 Journal::Journal(const std::string& tablePath)
-    : tablePath_(tablePath), path_(pathFor(tablePath)), folder_(os::parentDir(path_)) {}
+    : tablePath_(tablePath), path_(pathFor(tablePath)), folder_(os::parentDir(path_)) {
+  journals().push_back(this);
+}
 
 Journal::~Journal() {
   abandon();
   for (auto& m : members_)
     if (m->backend) m->backend->forget();
+  auto& all = journals();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  cacheBudget::add(-static_cast<std::ptrdiff_t>(charged_));
+  gJournalBytes -= std::min(gJournalBytes, charged_);
+}
+
+void Journal::forgetHeld(JournalMember& m) {
+  for (const auto& [b, bytes] : m.held) {
+    held_ -= std::min<std::uint64_t>(held_, bytes.size());
+    heldBlocks_ -= std::min<std::uint64_t>(heldBlocks_, 1);
+  }
+  m.held.clear();
+}
+
+std::size_t Journal::spillable() const {
+  return static_cast<std::size_t>(held_ + heldBlocks_ * kHeldOverhead) + pending_.capacity();
+}
+
+void Journal::recharge() {
+  std::size_t now = spillable() + atMarkBytes_;
+  for (const auto& m : members_) now += m->saved.bytes() + m->durable.bytes();
+  if (now == charged_) return;
+  // Counted without a sweep: a member's write may be under way in a cache.
+  cacheBudget::add(static_cast<std::ptrdiff_t>(now) - static_cast<std::ptrdiff_t>(charged_));
+  gJournalBytes -= std::min(gJournalBytes, charged_);
+  gJournalBytes += now;
+  charged_ = now;
 }
 
 std::string Journal::pathFor(const std::string& tablePath) {
@@ -263,19 +327,29 @@ void Journal::attach(os::File& file, bool created) {
       }
   }
   if (marked_) markBroken_ = true;
-  if (members_.size() >= static_cast<std::size_t>(kMaxMembers))
-    throw Error(EG_ARG, "OPEN", "Demasiados ficheros en un diario de cambios", path_);
-  auto m = std::make_unique<JournalMember>();
-  m->journal = this;
-  m->index = static_cast<int>(members_.size());
-  m->file = &file;
-  m->name = os::fileName(file.path());
-  m->created = created;
-  JournalMember* raw = m.get();
+  // A file closed and opened again (an index reopened after a rollback)
+  // takes back its slot when the unit on disk does not name it: slots are
+  // few, and an owner may roll back any number of times.
+  JournalMember* raw = nullptr;
+  for (auto& m : members_)
+    if (!m->file && !m->inUnit && m->name == os::fileName(file.path())) raw = m.get();
+  if (!raw) {
+    if (members_.size() >= static_cast<std::size_t>(kMaxMembers))
+      throw Error(EG_ARG, "OPEN", "Demasiados ficheros en un diario de cambios", path_);
+    auto m = std::make_unique<JournalMember>();
+    m->journal = this;
+    m->index = static_cast<int>(members_.size());
+    m->name = os::fileName(file.path());
+    raw = m.get();
+    members_.push_back(std::move(m));
+  }
+  forgetHeld(*raw);
+  raw->atMark.clear();
+  raw->file = &file;
+  raw->created = created;
   file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
     return std::make_unique<JournalBackend>(std::move(inner), raw);
   });
-  members_.push_back(std::move(m));
   if (unitOpen_ || created) {
     beginUnit();
     if (!raw->inUnit) enterUnit(*raw);
@@ -299,10 +373,16 @@ void Journal::detach(os::File& file) {
   // The slot stays, so member numbers in the journal keep their meaning.
   m->file = nullptr;
   if (reloading_) return;  // attached again at once: its held bytes are the unit's
-  m->held.clear();
+  forgetHeld(*m);
+  recharge();
 }
 
-void Journal::appendRecord(const std::string& rec) { pending_ += rec; }
+void Journal::appendRecord(const std::string& rec) {
+  pending_ += rec;
+  // Records go out unsynced as they come: past the barrier they promise
+  // nothing, and held here they would double a large unit's memory.
+  if (pending_.size() >= kPendingMax && unitOpen_) flushPending();
+}
 
 void Journal::writeHeader() {
   std::string h(kHeaderSize, '\0');
@@ -396,6 +476,7 @@ void Journal::flushPending() {
   }
   journalEnd_ += pending_.size();
   pending_.clear();
+  if (pending_.capacity() > kPendingMax * 2) std::string().swap(pending_);
   synced_ = false;
 }
 
@@ -459,7 +540,19 @@ void Journal::settle() {
 }
 
 void Journal::spillIfFull() {
-  if (held_ > holdLimit_ && !spilling_) spill();
+  recharge();
+  if (spilling_ || restoring_) return;
+  if (held_ > holdLimit_) return spill();
+  if (gJournalBytes <= settings().cacheBudget / 2) return;
+  // Over their share: the journal that gives back most spills, this one or
+  // another (a spill never reaches an owner, so any journal may spill now).
+  Journal* most = this;
+  for (Journal* j : journals())
+    if (j->unitOpen_ && !j->spilling_ && !j->restoring_ && !j->reloading_ && j->spillable() > most->spillable())
+      most = j;
+  // Too little to give back is not worth a sync at every write.
+  if (most->spillable() < (256u << 10)) return;
+  most->spill();
 }
 
 void Journal::prepare() {
@@ -478,7 +571,7 @@ void Journal::recordsDurable() {
   flushPending();
   syncJournal();
   startsSynced_ = true;
-  for (auto& m : members_) m->durable.insert(m->saved.begin(), m->saved.end());
+  for (auto& m : members_) m->durable = m->saved;
 }
 
 void Journal::writeHeld() { writeHeldBlocks(syncOn()); }
@@ -509,6 +602,7 @@ void Journal::writeHeldBlocks(bool syncMembers) {
     m->held.clear();
   }
   held_ = 0;
+  heldBlocks_ = 0;
   if (!syncMembers) return;
   for (auto& m : members_) {
     if (!m->changed || !m->backend) continue;
@@ -530,9 +624,11 @@ void Journal::spill() {
     for (auto& m : members_) stampMember(*m);
   } catch (...) {
     spilling_ = false;
+    recharge();
     throw;
   }
   spilling_ = false;
+  recharge();
 }
 
 void Journal::finish() {
@@ -557,8 +653,10 @@ void Journal::finishCommitted() noexcept {
 void Journal::endUnit() {
   unitOpen_ = false;
   startsSynced_ = false;
-  pending_.clear();
+  std::string().swap(pending_);
   held_ = 0;
+  heldBlocks_ = 0;
+  atMarkBytes_ = 0;
   journalEnd_ = 0;
   synced_ = true;
   keeps_.clear();
@@ -570,6 +668,7 @@ void Journal::endUnit() {
     m->durable.clear();
     m->held.clear();
   }
+  recharge();
 }
 
 void Journal::commit() {
@@ -588,13 +687,14 @@ void Journal::commit() {
 void Journal::rollback() {
   if (!unitOpen_) return;
   for (auto& m : members_) {
-    m->held.clear();
+    forgetHeld(*m);
     if (m->inUnit && !m->open) {
       appendRecord(record(salt_, RecordType::Open, m->index, {}));
       m->open = true;
     }
   }
   held_ = 0;
+  heldBlocks_ = 0;
   // Every member open: a crash in the middle of this is rolled back again.
   flushPending();
   ParsedJournal parsed = parseJournal(file_);
@@ -654,8 +754,8 @@ void Journal::replace(os::File& file, os::File fresh) {
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
   fresh.renamed(target);
   // The old file's held blocks mean nothing for the new one.
-  for (auto& [b, bytes] : m->held) held_ -= std::min<std::uint64_t>(held_, bytes.size());
-  m->held.clear();
+  forgetHeld(*m);
+  recharge();
   m->replaced = true;
   m->changed = true;
   if (m->backend) m->backend->forget();
@@ -677,12 +777,14 @@ void Journal::mark() {
   marked_ = true;
   markBroken_ = false;
   markOpen_ = unitOpen_;
+  atMarkBytes_ = 0;
   for (auto& m : members_) {
     m->atMark.clear();
     m->markSize = 0;
     if (!markOpen_ || !m->backend) continue;
     if (m->inner().size(m->markSize) != 0) markBroken_ = true;
   }
+  recharge();
   if (markOwner_) markOwner_();
 }
 
@@ -700,6 +802,7 @@ void Journal::keepAtMark(JournalMember& m, std::uint64_t from, std::uint64_t to)
     // A held block is in memory whole: no read.
     if (auto h = m.held.find(b); h != m.held.end() && end - at <= h->second.size()) {
       m.atMark.emplace(b, h->second.substr(0, static_cast<std::size_t>(end - at)));
+      atMarkBytes_ += static_cast<std::size_t>(end - at) + kHeldOverhead;
       ++b;
       continue;
     }
@@ -713,7 +816,8 @@ void Journal::keepAtMark(JournalMember& m, std::uint64_t from, std::uint64_t to)
     for (std::uint64_t x = b; x < e; ++x) {
       const std::size_t off = static_cast<std::size_t>(std::min<std::uint64_t>((x - b) * kBlockSize, got));
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, got - off));
-      m.atMark.emplace(x, bytes.substr(off, n));
+      m.atMark.emplace(x, std::string(bytes, off, n));
+      atMarkBytes_ += n + kHeldOverhead;
     }
     b = e;
   }
@@ -745,6 +849,7 @@ void Journal::rollbackToMark() {
       }
       m->atMark.clear();
     }
+    atMarkBytes_ = 0;
     // The owner reopens its files, reading them before the journal is
     // over them again: nothing may stay held. An owner that goes back in
     // memory keeps its files open under the journal.

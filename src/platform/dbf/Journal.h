@@ -146,7 +146,13 @@ class Journal {
   }
 
   // Bytes of new data held in memory before a spill (4 MB by default).
+  // What every journal of the process holds in memory (held blocks, records
+  // not yet written, a savepoint's old bytes) also counts against the cache
+  // budget (CacheBudget.h), so the caches make room for it; once the
+  // journals hold more than half the budget, the one holding most spills.
   void setHoldLimit(std::uint64_t bytes) { holdLimit_ = bytes; }
+  // Bytes this journal counts against the budget now.
+  std::size_t memoryCharged() const { return charged_; }
   // Syncs made by this journal so far (journal, members and folders).
   std::uint64_t syncCount() const { return syncs_; }
 
@@ -158,7 +164,10 @@ class Journal {
   void saveOld(JournalMember& m, std::uint64_t block, const char* oldBytes = nullptr);
   void openMember(JournalMember& m);  // an Open record is in the journal file
   void startsDurable();               // every member's start size synced (rule above)
-  void noteHeld(std::uint64_t bytes) { held_ += bytes; }
+  void noteHeld(std::uint64_t bytes) {
+    held_ += bytes;
+    ++heldBlocks_;
+  }
   bool tracking() const { return marked_ && markOpen_ && !restoring_; }
   // The bytes of [from, to) as they were at the mark, kept before they change.
   void keepAtMark(JournalMember& m, std::uint64_t from, std::uint64_t to);
@@ -193,6 +202,9 @@ class Journal {
   void stampMember(JournalMember& m);
   void endUnit();
   JournalMember* memberOf(os::File& file);
+  void forgetHeld(JournalMember& m);  // its held blocks dropped, uncounted
+  void recharge();                    // the budget told what is held now
+  std::size_t spillable() const;      // memory a spill gives back
 
   std::string tablePath_, path_, folder_;
   std::vector<std::unique_ptr<JournalMember>> members_;
@@ -205,6 +217,9 @@ class Journal {
   std::uint64_t journalEnd_ = 0;
   std::uint64_t barrier_ = 0;  // the header's barrier (JournalFormat.h)
   std::uint64_t held_ = 0;
+  std::uint64_t heldBlocks_ = 0;
+  std::size_t atMarkBytes_ = 0;
+  std::size_t charged_ = 0;  // counted against the cache budget
   std::uint64_t holdLimit_ = 4u << 20;
   bool spilling_ = false;
   bool startsSynced_ = false;  // every Member record so far is synced

@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "OrderTools.h"
@@ -63,11 +67,13 @@ void unit(DBSERVER& s, int from, int n) {
 struct Script {
   std::uint64_t holdLimit;  // small: the units spill before the end
   bool failing;             // the unit taken back runs between the others
+  std::size_t budget = 0;   // the cache budget; 0: the default
 };
 
 // Unit 1, savepoint, [unit 2 taken back,] unit 3, commit; the files after.
 std::string run(const Script& sc, const testsupport::TempDir& dir) {
   const std::string a = makeSavepointTable(dir, "a"), b = makeSavepointTable(dir, "b");
+  const std::size_t budget = setCacheBudget(sc.budget ? sc.budget : settings().cacheBudget);
   {
     DBSERVER sa(a, DBSERVER::Share::Exclusive), sb(b, DBSERVER::Share::Exclusive);
     sa.table().journal()->setHoldLimit(sc.holdLimit);
@@ -80,6 +86,12 @@ std::string run(const Script& sc, const testsupport::TempDir& dir) {
     g.savepoint();
     if (sc.failing) {
       unit(sa, 1000, 400);
+      // Keys of the first unit move: pages still changed in memory at the
+      // savepoint change again, and some empty out.
+      for (long r = 4; r <= 303; r += 2) {
+        sa.GOTO(r);
+        sa.FIELDPUT(2, Value("z" + std::to_string(r * 31 % 97)));
+      }
       unit(sb, 1000, 2);
       sb.GOTO(1);
       sb.DELETE();
@@ -92,6 +104,7 @@ std::string run(const Script& sc, const testsupport::TempDir& dir) {
     sa.CLOSE();
     sb.CLOSE();
   }
+  setCacheBudget(budget);
   std::string all;
   for (const char* f : {"a.dbf", "a.fpt", "a.cdx", "b.dbf", "b.fpt", "b.cdx"}) all += bytes(dir.file(f)) + '|';
   for (const std::string& t : {a, b}) {
@@ -105,15 +118,51 @@ TEST(CommitGroupSavepoint, TheUnitTakenBackLeavesNoTrace) {
   setSyncCommits(false);
   // A small hold limit (spills inside the units) belongs here too once a
   // spill no longer starts another one from the owner's flush.
-  for (const std::uint64_t limit : {std::uint64_t(4) << 20}) {
-    SCOPED_TRACE("hold limit " + std::to_string(limit));
+  // A budget of a few pages: index pages changed before the savepoint are
+  // written and dropped from the cache inside the unit taken back.
+  for (const std::size_t budget : {std::size_t(0), std::size_t(12) << 10}) {
+    SCOPED_TRACE("cache budget " + std::to_string(budget));
+    const std::uint64_t limit = std::uint64_t(4) << 20;
     testsupport::TempDir d1, d2;
-    const std::string with = run({limit, true}, d1);
-    const std::string without = run({limit, false}, d2);
+    const std::string with = run({limit, true, budget}, d1);
+    const std::string without = run({limit, false, budget}, d2);
     EXPECT_TRUE(with == without);
     DBSERVER s(d1.file("a.dbf"), DBSERVER::Share::Shared, true);
     EXPECT_EQ(s.RECCOUNT(), 3 + 300 + 7);
   }
+  setSyncCommits(true);
+}
+
+// The index pages a savepoint leaves in memory are the ones it takes back:
+// after going back, the server's orders agree with the table at once,
+// before anything is written, and seeks find the first unit's keys.
+TEST(CommitGroupSavepoint, TheOrdersInMemoryAreThoseOfTheSavepoint) {
+  setSyncCommits(false);
+  testsupport::TempDir dir;
+  const std::string a = makeSavepointTable(dir, "a");
+  DBSERVER sa(a, DBSERVER::Share::Exclusive);
+  dbf::CommitGroup g(dir.path());
+  sa.joinGroup(g);
+  unit(sa, 100, 300);
+  g.savepoint();
+  unit(sa, 1000, 300);
+  for (long r = 1; r <= 303; r += 3) {
+    sa.GOTO(r);
+    sa.FIELDPUT(1, Value(static_cast<double>(5000 + r)));
+  }
+  ASSERT_TRUE(g.rollbackToSavepoint());
+  EXPECT_EQ(sa.RECCOUNT(), 303);
+  for (const auto& f : dbftool::checkOrders(sa)) ADD_FAILURE() << f.text();
+  sa.SETORDER("N");
+  EXPECT_TRUE(sa.SEEK(Value(250)));
+  EXPECT_FALSE(sa.SEEK(Value(1000)));
+  EXPECT_FALSE(sa.SEEK(Value(5004)));
+  // And a second unit taken back to the same savepoint.
+  unit(sa, 3000, 50);
+  ASSERT_TRUE(g.rollbackToSavepoint());
+  EXPECT_EQ(sa.RECCOUNT(), 303);
+  for (const auto& f : dbftool::checkOrders(sa)) ADD_FAILURE() << f.text();
+  g.rollback();
   setSyncCommits(true);
 }
 
@@ -151,6 +200,114 @@ TEST(CommitGroupSavepoint, ADeathAfterItRollsBackToTheLastCommit) {
   for (const auto& f : dbftool::checkOrders(s)) ADD_FAILURE() << f.text();
   s.CLOSE();
   EXPECT_TRUE(bytes(a) == before);
+}
+
+// A job of entries with a savepoint after each, every fourth taken back,
+// committed every ten entries and killed at points spread over its run:
+// the table holds exactly the entries of a commit, the last one the job
+// reported or the one it was making, and its orders agree with it.
+namespace savepointJob {
+
+constexpr int kEntries = 400, kBatch = 10;
+bool takenBack(int e) { return e % 4 == 3; }
+// Entry e: three records numbered e*10+i, and a key of an older record moved.
+void entry(DBSERVER& s, int e) {
+  for (int i = 0; i < 3; ++i) {
+    s.APPEND();
+    s.FIELDPUT(1, Value(e * 10 + i));
+    s.FIELDPUT(2, Value("k" + std::to_string((e * 10 + i) * 7919 % 1000)));
+  }
+  s.GOTO((e * 13) % s.RECCOUNT() + 1);
+  s.FIELDPUT(2, Value("e" + std::to_string(e)));
+}
+
+void job(const std::string& table, const std::string& report) {
+  setSyncCommits(false);
+  setCacheBudget(16 << 10);  // pages changed before a savepoint leave the cache after it
+  DBSERVER s(table, DBSERVER::Share::Exclusive);
+  dbf::CommitGroup g(os::parentDir(table));
+  s.joinGroup(g);
+  for (int e = 1; e <= kEntries; ++e) {
+    entry(s, e);
+    if (takenBack(e)) {
+      // Right after a commit there is no savepoint: the entry alone goes back.
+      if (!g.rollbackToSavepoint()) s.rollbackUnit();
+    } else {
+      g.savepoint();
+    }
+    if (e % kBatch == 0) {
+      g.commit();
+      std::ofstream(report, std::ios::trunc) << e;
+    }
+  }
+  s.CLOSE();
+}
+
+std::set<long> numbersUpTo(int last) {
+  std::set<long> v{1, 2, 3};
+  for (int e = 1; e <= last; ++e)
+    if (!takenBack(e))
+      for (int i = 0; i < 3; ++i) v.insert(e * 10 + i);
+  return v;
+}
+
+}  // namespace savepointJob
+
+TEST(CommitGroupSavepoint, AJobKilledAcrossSavepointsLeavesALastCommit) {
+  testsupport::TempDir base;
+  makeSavepointTable(base, "a");
+  const auto copy = [&](const testsupport::TempDir& to) {
+    for (const char* f : {"a.dbf", "a.fpt", "a.cdx"}) ASSERT_TRUE(os::copyFile(base.file(f), to.file(f)));
+  };
+  std::chrono::microseconds whole{};
+  {
+    testsupport::TempDir dir;
+    copy(dir);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      savepointJob::job(dir.file("a.dbf"), dir.file("report"));
+      ::_exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    DBSERVER s(dir.file("a.dbf"), DBSERVER::Share::Exclusive);
+    std::set<long> have;
+    for (s.GOTOP(); !s.EOF_(); s.SKIP()) have.insert(static_cast<long>(s.FIELDGET(1).toNumber()));
+    EXPECT_TRUE(have == savepointJob::numbersUpTo(savepointJob::kEntries)) << have.size() << " records";
+    for (const auto& f : dbftool::checkOrders(s)) ADD_FAILURE() << f.text();
+  }
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE("kill " + std::to_string(k));
+    testsupport::TempDir dir;
+    copy(dir);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      savepointJob::job(dir.file("a.dbf"), dir.file("report"));
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(whole.count() * k / 7));
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    if (WIFEXITED(st)) {
+      ASSERT_EQ(WEXITSTATUS(st), 0);
+    }
+    int reported = 0;
+    std::ifstream(dir.file("report")) >> reported;
+    DBSERVER s(dir.file("a.dbf"), DBSERVER::Share::Exclusive);
+    std::set<long> have;
+    for (s.GOTOP(); !s.EOF_(); s.SKIP()) have.insert(static_cast<long>(s.FIELDGET(1).toNumber()));
+    EXPECT_EQ(have.size(), static_cast<std::size_t>(s.RECCOUNT()));
+    const std::set<long> last = savepointJob::numbersUpTo(reported),
+                         next = savepointJob::numbersUpTo(std::min(reported + savepointJob::kBatch, savepointJob::kEntries));
+    EXPECT_TRUE(have == last || have == next) << "reported " << reported << ", " << have.size() << " records";
+    for (const auto& f : dbftool::checkOrders(s)) ADD_FAILURE() << f.text();
+  }
 }
 
 }  // namespace
