@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -237,7 +238,9 @@ void job(const std::string& table, const std::string& report) {
     }
     if (e % kBatch == 0) {
       g.commit();
-      std::ofstream(report, std::ios::trunc) << e;
+      // Whole or not at all: a kill between a truncation and a write would read as 0.
+      std::ofstream(report + ".new", std::ios::trunc) << e;
+      ::rename((report + ".new").c_str(), report.c_str());
     }
   }
   s.CLOSE();
