@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -101,13 +101,18 @@ const Table& table() {
   return t;
 }
 
-long residentKb() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// A line of /proc/self/status in kB: VmRSS now, VmHWM its peak (which,
+// unlike ru_maxrss, a forked child does not inherit from its parent).
+long statusKb(const char* key) {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
     std::fclose(f);
   }
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+  return kb;
 }
 
 struct Figures {
@@ -116,7 +121,7 @@ struct Figures {
 
 // One unit rewriting the first n records of a fresh copy, in this process.
 Figures unitOf(long n, const std::string& folder) {
-  const long rssStart = residentKb();
+  const long rssStart = statusKb("VmRSS");
   const std::size_t heapStart = gLive;
   gPeak = gLive;
   const auto t0 = std::chrono::steady_clock::now();
@@ -131,9 +136,7 @@ Figures unitOf(long n, const std::string& folder) {
     s.CLOSE();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return {static_cast<double>(gPeak - heapStart) / (1 << 20), static_cast<double>(u.ru_maxrss) / 1024.0,
+  return {static_cast<double>(gPeak - heapStart) / (1 << 20), static_cast<double>(statusKb("VmHWM")) / 1024.0,
           static_cast<double>(rssStart) / 1024.0, seconds};
 }
 
