@@ -48,6 +48,20 @@ std::string lineaEnUso(std::string_view tabla) {
   return std::string(tabla) + ": la tabla la está usando otro programa; ciérrelo y vuelva a comprobarla";
 }
 
+// The catalogue's orders the table's index lacks (all of them without an
+// index): a table read without them reads as empty in that order.
+std::string ordenesQueFaltan(DBSERVER& t, const FilaCatalogo& fila) {
+  std::vector<std::string> faltan;
+  dbf::CdxFile* cdx = t.indexFile();
+  for (const OrdenCatalogo& o : fila.ordenes)
+    if (!cdx || cdx->tagIndex(o.etiqueta) < 0) faltan.emplace_back(o.etiqueta);
+  if (faltan.empty()) return {};
+  std::string texto = std::string(fila.fichero) + (faltan.size() == 1 ? ": falta el orden " : ": faltan los órdenes ");
+  for (std::size_t i = 0; i < faltan.size(); ++i) texto += (i ? ", " : "") + faltan[i];
+  if (!cdx) texto += " (no hay fichero de órdenes)";
+  return texto;
+}
+
 }  // namespace
 
 int checkEmpresa(const std::string& folder, std::ostream& out) {
@@ -55,14 +69,21 @@ int checkEmpresa(const std::string& folder, std::ostream& out) {
   std::size_t hallazgos = 0, tablas = 0, enUsoPorOtro = 0;
   bool diarioEnUso = false;
   for (const FilaCatalogo& fila : catalogo()) {
-    if (fila.carpeta != CarpetaTabla::Empresa) continue;
+    // The report-format tables sit in the company folder too: their prefix
+    // is always empty.
+    if (fila.carpeta == CarpetaTabla::Comun) continue;
     const std::string fichero = os::join(folder, std::string(fila.fichero) + ".dbf");
     if (!os::exists(fichero)) continue;
     std::unique_ptr<DBSERVER> abierta;
     try {
       abierta = std::make_unique<DBSERVER>(fichero, DBSERVER::Share::Shared, true);
     } catch (const Error& e) {
-      if (!enUso(e)) throw;
+      if (!enUso(e)) {
+        // A table that cannot be opened is a finding; the others are still checked.
+        out << fila.fichero << ": " << e.DESCRIPTION << '\n';
+        ++hallazgos;
+        continue;
+      }
       out << lineaEnUso(fila.fichero) << '\n';
       ++enUsoPorOtro;
       if (fila.fichero == "Diario" || fila.fichero == "Diatxt") diarioEnUso = true;
@@ -76,6 +97,10 @@ int checkEmpresa(const std::string& folder, std::ostream& out) {
     }
     for (const std::string& s : estructura(t, fila)) {
       out << s << '\n';
+      ++hallazgos;
+    }
+    if (const std::string f = ordenesQueFaltan(t, fila); !f.empty()) {
+      out << f << '\n';
       ++hallazgos;
     }
     if (t.indexFile())
