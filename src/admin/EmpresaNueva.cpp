@@ -1,6 +1,9 @@
 #include "admin/EmpresaNueva.h"
 
+#include "admin/CarpetaEnObra.h"
 #include "admin/EmpresaNuevaCopia.h"
+#include "admin/EmpresaPruebas.h"
+#include "admin/RecuperaEmpresas.h"
 #include "admin/VaciaEmpresa.h"
 #include "core/AbreEmpresa.h"
 #include "core/Empresa.h"
@@ -23,6 +26,11 @@ constexpr int kInformes = 19, kInfapun = 20, kFormhoja = 24, kFormdoc = 23;
 
 bool tieneFicheros(const std::string& carpeta) { return !os::listDir(carpeta).empty(); }
 
+std::string sinBarra(std::string c) {
+  while (!c.empty() && (c.back() == '/' || c.back() == '\\')) c.pop_back();
+  return c;
+}
+
 bool conBorrados(JSERVER& t) {
   DbfTable* d = t.dbfTable();
   if (!d) return true;
@@ -40,6 +48,7 @@ void reordena(const std::string& nombre) {
   for (const os::DirEntry& e : os::listDir(pathEmpresa(), "*.cdx"))
     if (!e.isDirectory && !BORRAFICHERO(pathEmpresa() + e.name))
       throw Error(EG_WRITE, "REORDENA", "No se puede borrar " + e.name, e.name, os::lastOsError());
+  pasoCreacion("sin ordenes");
   MENSESPERATOTAL(GSERVIDORES->NUMDBFS());
   MENSESPERAPRINCIPAL(nombre + " - Reordenando datos ...");
   for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot) {
@@ -73,46 +82,86 @@ std::string textoNumeroDeEmpresaBorrada() {
          "Otros-Empresas borradas-Recuperar).\r\n¿ Seguimos con la creación en este número ?";
 }
 
+std::string textoNumeroOcupado() { return "Esta número de empresa ya está ocupado"; }
+
+std::string textoNumeroReservado() { return "El número 950 es el de la empresa de pruebas"; }
+
 bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string& nombre, bool vaciar,
                       bool vaciadoCompleto, FEMPRESAS& lista, std::optional<bool> euros, std::uint16_t nuevo,
                       const Date& fechaVaciado) {
-  const std::string destino = carpetaEmpresa(GDIRPROGRAMA, nuevo);
+  if (nuevo < 1 || nuevo > kEmpresaPruebas) {
+    MUESTRAERROR(owner, "El número de empresa ha de estar entre 1 y 950");
+    return false;
+  }
+  // The test company replaces whatever holds its number.
+  if (nuevo == kEmpresaPruebas) {
+    MUESTRAERROR(owner, textoNumeroReservado());
+    return false;
+  }
+  // A listed company's folder is never taken for a deleted one's.
+  {
+    const long recno = lista.RECNO();
+    bool ocupado = false;
+    for (lista.GOTOP(); !lista.EOF_() && !ocupado; lista.SKIP(1)) ocupado = lista.NUMERO() == nuevo;
+    lista.GOTO(recno);
+    if (ocupado) {
+      MUESTRAERROR(owner, textoNumeroOcupado());
+      return false;
+    }
+  }
+  const std::string destino = sinBarra(carpetaEmpresa(GDIRPROGRAMA, nuevo));
   const std::string carpetaOrigen = origen == 0 ? os::join(GDIRPROGRAMA, "base") + "/" : carpetaEmpresa(GDIRPROGRAMA, origen);
 
-  if (os::isDirectory(destino) && tieneFicheros(destino)) {
-    if (!PREGUNTA(owner, textoNumeroDeEmpresaBorrada())) return false;
-    MENSESPERA(owner, "Borrando los datos antiguos ...", false, 0);
-    const bool borrada = BORRADIRECTORIOWIN(destino) && !os::isDirectory(destino);
-    FINMENSESPERA();
-    if (!borrada) {
-      MUESTRAERROR(owner, "No se han podido eliminar los datos de la empresa borrada");
-      return false;
+  barreCarpetasEnObra();
+  if (os::isDirectory(destino)) {
+    // An unfinished creation is ours to remove; a deleted company's data is
+    // the user's, asked about first. Either way the folder goes whole.
+    const bool sinTerminar = creacionSinTerminar(destino);
+    if (tieneFicheros(destino)) {
+      if (!sinTerminar && !PREGUNTA(owner, textoNumeroDeEmpresaBorrada())) return false;
+      MENSESPERA(owner, "Borrando los datos antiguos ...", false, 0);
+      bool borrada = false;
+      {
+        BloqueoCarpeta bloqueo(destino);
+        borrada = bloqueo.bloqueada() && !esEmpresaAbierta(nuevo) && carpetaAPapelera(destino);
+      }
+      FINMENSESPERA();
+      if (!borrada) {
+        MUESTRAERROR(owner, "No se han podido eliminar los datos de la empresa borrada");
+        return false;
+      }
+    } else {
+      os::removeEmptyDir(os::resolve(destino));
     }
   }
 
   MENSESPERA(owner, "Creando : " + nombre, false, 0);
+  const std::string obra = carpetaEnObra(nuevo);
   std::string paso = "crear la carpeta de la empresa";
-  bool hecha = false;  // the folder is this run's: a failure sends it to the trash
+  bool hecha = false;     // the scratch folder is this run's: a failure sends it to the trash
+  bool enSuSitio = false;  // renamed into place, not yet listed
   bool anadido = false;
   try {
     {
-      TrabajoEnEmpresa trabajo(destino, nuevo);
-      if (!os::isDirectory(destino)) {
-        const int codigo = HAZDIRECTORIO(destino);
-        if (codigo != 0)
-          throw Error(EG_CREATE, "HAZDIRECTORIO", "No se puede crear la carpeta " + destino, destino, codigo);
-      }
+      TrabajoEnEmpresa trabajo(obra, nuevo);
+      const int codigo = HAZDIRECTORIO(obra);
+      if (codigo != 0) throw Error(EG_CREATE, "HAZDIRECTORIO", "No se puede crear la carpeta " + obra, obra, codigo);
       hecha = true;
+      ponMarcaCreacion(obra);
+      pasoCreacion("carpeta");
       paso = "copiar los ficheros";
       if (!os::isDirectory(carpetaOrigen))
         throw Error(EG_OPEN, "COPIAEMPRESA", "No existe la carpeta " + carpetaOrigen, carpetaOrigen, 3);
-      copiaCarpetaEmpresa(carpetaOrigen, destino);
+      copiaCarpetaEmpresa(carpetaOrigen, obra);
+      pasoCreacion("copia");
       if (vaciar) {
         paso = "vaciar la empresa";
-        VACIAEMPRESA(nuevo, vaciadoCompleto, fechaVaciado);
+        VACIAEMPRESA(obra, nuevo, vaciadoCompleto, fechaVaciado);
+        pasoCreacion("vaciado");
       }
       paso = "reordenar los ficheros";
       reordena(nombre);
+      pasoCreacion("reordenado");
       paso = "grabar los parámetros";
       GPARAMETROS->EMPRESA(nombre);
       GPARAMETROS->LEER();
@@ -122,14 +171,27 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
       } else {
         euros = GPARAMETROS->ENEUROS();
       }
+      pasoCreacion("parametros");
       if (origen == 0) {
         paso = "vaciar los informes y formatos";
         for (int slot : {kInformes, kInfapun, kFormhoja, kFormdoc}) GSERVIDORES->ZAP(slot);
+        pasoCreacion("informes");
       }
       GSERVIDORES->CERRAR();
       paso = "asegurar los ficheros en el disco";
-      aseguraCarpetaEmpresa(destino);
+      aseguraCarpetaEmpresa(obra);
+      pasoCreacion("asegurada");
     }
+    // Whole: under its own name, still marked until it is listed.
+    paso = "poner la empresa en su carpeta";
+    if (!SHRENAME(obra, destino))
+      throw Error(EG_WRITE, "SHRENAME", "No se puede renombrar la carpeta " + obra, destino, os::lastOsError());
+    enSuSitio = true;
+    // The list's commit must not reach the disk before the rename does.
+    if (!os::syncFolder(GDIRPROGRAMA))
+      throw Error(EG_WRITE, "CREAEMPRESA", "No se puede asegurar la carpeta " + GDIRPROGRAMA, GDIRPROGRAMA,
+                  os::lastOsError());
+    pasoCreacion("en su carpeta");
     // Last: the list shows only a company whose folder is whole.
     paso = "añadir la empresa a la lista";
     if (!lista.APPEND()) throw Error(EG_WRITE, "APPEND", "No se puede añadir el registro", "Empresas");
@@ -148,9 +210,14 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
     }
     FINMENSESPERA();
     MUESTRAERROR(owner, textoFallo(paso, e));
-    if (hecha) BORRADIRECTORIOWIN(destino);
+    if (enSuSitio)
+      carpetaAPapelera(destino);
+    else if (hecha)
+      carpetaAPapelera(obra);
     return false;
   }
+  pasoCreacion("listada");
+  quitaMarcaCreacion(destino);
   FINMENSESPERA();
   return true;
 }

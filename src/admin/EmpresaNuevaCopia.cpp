@@ -17,7 +17,8 @@ bool seQueda(const std::string& nombre) {
   const std::string n = Lower(nombre);
   const auto acaba = [&](const char* fin) { return os::wildcardMatch(std::string("*") + fin, n); };
   if (n.find(".vrj") != std::string::npos) return false;
-  return !(acaba(".vrg") || acaba(".g") || acaba(".zip") || acaba(".cdx") || acaba(".part~") || n == "reindex.dat");
+  return !(acaba(".vrg") || acaba(".g") || acaba(".zip") || acaba(".cdx") || acaba(".part~") || n == "reindex.dat" ||
+           n == "creando.dat");
 }
 
 // The file of the folder named like `nombre` whatever its letter case.

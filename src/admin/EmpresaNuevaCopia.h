@@ -6,7 +6,8 @@
 // table that a crash left with a rollback journal is opened once (which
 // rolls it back) before it is copied. Not copied: rollback journals and
 // their leftovers ("*.vrj*", "*.vrg"), open markers ("*.g"), backups
-// ("*.zip"), "reindex.dat" and order files ("*.cdx"), which the new
+// ("*.zip"), "reindex.dat", the marker of an unfinished creation
+// ("creando.dat") and order files ("*.cdx"), which the new
 // company's reindexing writes anew. Every copy goes through the file layer.
 // Throws Error naming the file (FILENAME: its name in the source folder).
 

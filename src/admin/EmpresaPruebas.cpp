@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "admin/CarpetaEnObra.h"
 #include "admin/EmpresaNuevaCopia.h"
 #include "admin/RecuperaEmpresas.h"
 #include "core/AbreEmpresa.h"
@@ -15,6 +16,7 @@
 #include "core/Parametros.h"
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
+#include "platform/os/ExchangePaths.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -186,34 +188,38 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
   const std::string destino = sinBarra(carpetaEmpresa(GDIRPROGRAMA, kEmpresaPruebas));
   const std::string carpetaOrigen = carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(origen));
   MENSESPERA(owner, "Creando la empresa de pruebas, copia de la actual....", false, 0);
+  barreCarpetasEnObra();
+  const std::string obra = carpetaEnObra(kEmpresaPruebas);
+  const std::string apartada = carpetaApartada(kEmpresaPruebas);
   std::string paso = "retirar la empresa de pruebas anterior";
-  bool hecha = false;  // the folder is this run's: a failure sends it to the trash
+  bool hecha = false;     // the scratch folder is this run's: a failure sends it to the trash
+  bool enSuSitio = false;  // the new one under its name, not yet listed
+  bool aparte = false;     // the earlier one set aside
+  std::string vieja;       // where it is then
+  const auto enUso = [&] {
+    return Error(EG_SHARED, "CREAEMPRESAPRUEBAS", "La empresa de pruebas anterior está en uso", destino, 32);
+  };
   try {
-    // The earlier test company leaves the list, then its folder goes to
-    // the trash whole: none of its files may stay among the new ones.
+    // Told before the work, and checked again before the swap.
     if (os::isDirectory(destino)) {
       BloqueoCarpeta bloqueo(destino);
-      if (esEmpresaAbierta(kEmpresaPruebas) || !bloqueo.bloqueada())
-        throw Error(EG_SHARED, "CREAEMPRESAPRUEBAS", "La empresa de pruebas anterior está en uso", destino, 32);
+      if (esEmpresaAbierta(kEmpresaPruebas) || !bloqueo.bloqueada()) throw enUso();
     }
-    for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1)) {
-      if (std::lround(lista.FIELDGET("NUMERO").toNumber()) != kEmpresaPruebas) continue;
-      if (lista.BORRAREGISTRO()) lista.PACK();
-      break;
-    }
-    if (os::isDirectory(destino) && !(BORRADIRECTORIOWIN(destino) && !os::isDirectory(destino)))
-      throw Error(EG_WRITE, "CREAEMPRESAPRUEBAS",
-                  "No se han podido eliminar los datos de la empresa de pruebas anterior", destino, 5);
+    // Built apart and anonymised before anything can see it under the
+    // company's name.
     {
-      TrabajoEnEmpresa trabajo(destino, kEmpresaPruebas);
+      TrabajoEnEmpresa trabajo(obra, kEmpresaPruebas);
       paso = "crear la carpeta de la empresa";
-      if (const int codigo = HAZDIRECTORIO(destino); codigo != 0)
-        throw Error(EG_CREATE, "HAZDIRECTORIO", "No se puede crear la carpeta " + destino, destino, codigo);
+      if (const int codigo = HAZDIRECTORIO(obra); codigo != 0)
+        throw Error(EG_CREATE, "HAZDIRECTORIO", "No se puede crear la carpeta " + obra, obra, codigo);
       hecha = true;
+      ponMarcaCreacion(obra);
+      pasoCreacion("carpeta");
       paso = "copiar los ficheros";
       if (!os::isDirectory(carpetaOrigen))
         throw Error(EG_OPEN, "COPIAEMPRESA", "No existe la carpeta " + carpetaOrigen, carpetaOrigen, 3);
-      copiaCarpetaEmpresa(carpetaOrigen, destino);
+      copiaCarpetaEmpresa(carpetaOrigen, obra);
+      pasoCreacion("copia");
 
       MENSESPERA(owner, "Privatizando...", false, 0);
       paso = "privatizar los datos";
@@ -253,21 +259,67 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
       };
       for (const Pase& p : pases) pasa(p, &cuentas);
       titulosDeCuentas(cuentas);
+      pasoCreacion("privatizada");
       paso = "grabar los parámetros";
       parametrosPrivados();
       paso = "reordenar los ficheros";
       reordenaPruebas();
       GSERVIDORES->CERRAR();
+      pasoCreacion("reordenada");
       paso = "asegurar los ficheros en el disco";
-      aseguraCarpetaEmpresa(destino);
+      aseguraCarpetaEmpresa(obra);
+      pasoCreacion("asegurada");
     }
-    // Last: the list shows the test company only once it is whole.
+    // The new one is whole: it takes the folder's name. An earlier one
+    // swaps places with it in one step, so that the listed number never
+    // lacks its folder; where the file system cannot swap, it steps aside
+    // first.
+    paso = "retirar la empresa de pruebas anterior";
+    if (os::isDirectory(destino)) {
+      BloqueoCarpeta bloqueo(destino);
+      if (esEmpresaAbierta(kEmpresaPruebas) || !bloqueo.bloqueada()) throw enUso();
+      if (os::exchangePaths(obra, destino)) {
+        vieja = obra;
+        enSuSitio = true;
+      } else {
+        if (!SHRENAME(destino, apartada))
+          throw Error(EG_WRITE, "SHRENAME", "No se puede renombrar la carpeta " + destino, destino, os::lastOsError());
+        vieja = apartada;
+        pasoCreacion("apartada");
+      }
+      aparte = true;
+    }
+    paso = "poner la empresa en su carpeta";
+    if (!enSuSitio) {
+      if (!SHRENAME(obra, destino))
+        throw Error(EG_WRITE, "SHRENAME", "No se puede renombrar la carpeta " + obra, destino, os::lastOsError());
+      enSuSitio = true;
+    }
+    if (!os::syncFolder(GDIRPROGRAMA))
+      throw Error(EG_WRITE, "CREAEMPRESAPRUEBAS", "No se puede asegurar la carpeta " + GDIRPROGRAMA, GDIRPROGRAMA,
+                  os::lastOsError());
+    pasoCreacion("en su carpeta");
+    // Last, in one unit: the earlier record goes as the new one comes.
     paso = "añadir la empresa a la lista";
+    bool quitado = false;
+    for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1)) {
+      if (std::lround(lista.FIELDGET("NUMERO").toNumber()) != kEmpresaPruebas) continue;
+      quitado = lista.BORRAREGISTRO();
+      break;
+    }
     if (!lista.APPEND()) throw Error(EG_WRITE, "APPEND", "No se puede añadir el registro", "Empresas");
     lista.FIELDPUT("NUMERO", Value(static_cast<double>(kEmpresaPruebas)));
     lista.FIELDPUT("NOMBRE", Value(std::string(kNombreEmpresaPruebas)));
     lista.FIELDPUT("MONEDA", Value(moneda));
     lista.COMMIT();
+    pasoCreacion("listada");
+    if (quitado) {
+      try {
+        lista.PACK();
+      } catch (const Error&) {
+        // The removed record stays deleted and hidden until the next pack.
+      }
+    }
   } catch (const Error& e) {
     try {
       lista.rollbackUnit();
@@ -276,10 +328,19 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
     }
     FINMENSESPERA();
     MUESTRAERROR(owner, textoFalloPruebas(paso, e));
-    if (hecha) BORRADIRECTORIOWIN(destino);
+    // Everything back where it was, the list included.
+    if (enSuSitio && aparte && vieja == obra) {
+      if (os::exchangePaths(obra, destino)) enSuSitio = aparte = false;
+    } else {
+      if (enSuSitio && SHRENAME(destino, obra)) enSuSitio = false;
+      if (aparte && !enSuSitio && SHRENAME(apartada, destino)) aparte = false;
+    }
+    if (!enSuSitio && hecha) carpetaAPapelera(obra);
     lista.GOTOP();
     return false;
   }
+  quitaMarcaCreacion(destino);
+  if (aparte) carpetaAPapelera(vieja);
   FINMENSESPERA();
   lista.GOBOTTOM();
   return true;

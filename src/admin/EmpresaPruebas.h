@@ -6,10 +6,15 @@
 // company's identification), while amounts, dates, numbers, accounts and
 // the structure of every record stay as copied.
 // The copy is the new company's (EmpresaNuevaCopia.h: under shared locks,
-// no backups, no journals); an earlier test company goes to the trash
-// first; the company is listed only once the last pass is done, so a
-// process killed on the way leaves no listed company with real data. The
-// source folder is read, never written. The host's company state comes
+// no backups, no journals), made and anonymised in a scratch folder
+// (CarpetaEnObra.h), so that no reader of company folders ever meets it
+// with real data. Only once it is whole does the earlier test company step
+// aside (renamed, then to the trash as one folder) and the new one take its
+// folder's name; the list then drops the earlier record and adds the new
+// one in one unit. A failure, reported with its step, puts the folders
+// back and leaves the list as it was; a process killed on the way leaves
+// the earlier test company listed, or the new one. The source folder is
+// read, never written. The host's company state comes
 // back afterwards (TrabajoEnEmpresa). Single GUI thread.
 
 #include <memory>

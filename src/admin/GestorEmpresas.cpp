@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/CarpetaEnObra.h"
 #include "admin/RecuperaEmpresas.h"
 #include "core/AbreEmpresa.h"
 #include "core/Globals.h"
@@ -50,6 +51,7 @@ GESTOREMPRESAS::GESTOREMPRESAS(JSERVER& lista, PREGUNTASEMPRESAS& preguntas, TRA
   // Before anything of the manager reads the list: a renumbering killed
   // halfway must not show its company as missing.
   asientaCambioNumero(lista_);
+  asientaCreaciones(lista_);
 }
 
 bool GESTOREMPRESAS::BUSCA(const std::string& texto) {

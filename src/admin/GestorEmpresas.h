@@ -89,7 +89,9 @@ std::optional<std::map<std::string, std::string>> leeParametrosCarpeta(const std
 class GESTOREMPRESAS {
  public:
   // `lista` stays open while the manager lives; `trabajos` may be null.
-  // A renumbering killed halfway is settled first (asientaCambioNumero).
+  // A renumbering killed halfway is settled first (asientaCambioNumero),
+  // and so are listed companies whose creation was killed just after its
+  // listing (asientaCreaciones).
   GESTOREMPRESAS(JSERVER& lista, PREGUNTASEMPRESAS& preguntas, TRABAJOSEMPRESAS* trabajos = nullptr,
                  ui::Window* dueno = nullptr);
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "admin/CarpetaEnObra.h"
 #include "core/AbreEmpresa.h"
 #include "core/Ficheros.h"
 #include "core/Globals.h"
@@ -217,7 +218,10 @@ CARPETASEMPRESAS::CARPETASEMPRESAS(GESTOREMPRESAS& gestor, PREGUNTASCARPETAS& pr
 
 bool CARPETASEMPRESAS::RECUPERAR() {
   JSERVER& lista = gestor_.lista();
-  const std::vector<CarpetaEmpresa> huerfanas = carpetasHuerfanas(gestor_.LISTAEMPRESAS());
+  // A creation that never finished is no deleted company.
+  std::vector<CarpetaEmpresa> huerfanas = carpetasHuerfanas(gestor_.LISTAEMPRESAS());
+  std::erase_if(huerfanas,
+                [](const CarpetaEmpresa& c) { return creacionSinTerminar(os::join(GDIRPROGRAMA, c.nombre)); });
   bool anadida = false;
   if (huerfanas.empty()) {
     MENSAJE(dueno_, "No hay ninguna empresa recuperable");
@@ -262,7 +266,7 @@ bool CARPETASEMPRESAS::BORRADODEFINITIVO() {
     bool ida = false;
     if (!esEmpresaAbierta(c.numero)) {
       BloqueoCarpeta bloqueo(carpeta);
-      ida = bloqueo.bloqueada() && BORRADIRECTORIOWIN(carpeta) && !os::isDirectory(carpeta);
+      ida = bloqueo.bloqueada() && carpetaAPapelera(carpeta);
     }
     if (!ida) fallidas.push_back(c.nombre);
   }
@@ -330,8 +334,7 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     bool borrada = false;
     {
       BloqueoCarpeta viejos(destino);
-      borrada = viejos.bloqueada() && !esEmpresaAbierta(static_cast<unsigned>(nuevo)) && BORRADIRECTORIOWIN(destino) &&
-                !os::isDirectory(destino);
+      borrada = viejos.bloqueada() && !esEmpresaAbierta(static_cast<unsigned>(nuevo)) && carpetaAPapelera(destino);
     }
     if (!borrada) {
       MUESTRAERROR(dueno_, "No se han podido eliminar los datos de la empresa borrada");

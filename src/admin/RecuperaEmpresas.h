@@ -9,7 +9,9 @@
 // host has open, nor one whose tables another program holds: every table of
 // the folder is locked exclusively (the table layer's own locks) for the
 // move, and a lock refused leaves the folder where it was. Deleted data
-// goes to the desktop trash. Single GUI thread.
+// goes to the desktop trash, each company's folder as one item. The folder
+// of a creation that never finished (CarpetaEnObra.h) is not offered for
+// recovery; the purge takes it. Single GUI thread.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "admin/VNEmpresasLogica.h"
 
+#include "admin/EmpresaNueva.h"
 #include "core/CarpetasEmpresa.h"
 #include "core/Globals.h"
 #include "core/tablas/TablasCore.h"
@@ -17,7 +18,7 @@ void LogicaVNEmpresas::SETUP2(FEMPRESAS& lista, const std::string& nombrePropues
   // The proposal comes before the folders: a deleted company's number is
   // offered only when no listed company leaves a lower one free.
   propuesto_ = 0;
-  for (int n = 1; n <= kMaximo && propuesto_ == 0; ++n)
+  for (int n = 1; n < kMaximo && propuesto_ == 0; ++n)
     if (ocupados_[static_cast<std::size_t>(n) - 1].empty()) propuesto_ = n;
   for (const CarpetaEmpresa& c : carpetasEmpresa(GDIRPROGRAMA))
     if (c.numero >= 1 && c.numero <= kMaximo && ocupados_[c.numero - 1].empty()) ocupados_[c.numero - 1] = kBorrada;
@@ -33,6 +34,8 @@ const std::string* LogicaVNEmpresas::ocupado(int numero) const {
 std::string LogicaVNEmpresas::PONTEXTONUMERO(const std::string& textoNumero) const {
   const std::string* o = ocupado(static_cast<int>(Val(textoNumero)));
   if (!o) return "Error: El número ha de estar entre 1 y 950";
+  const bool pruebas = Val(textoNumero) == kMaximo;
+  if (pruebas && (o->empty() || *o == kBorrada)) return "Número de la empresa de pruebas";
   if (*o == kBorrada) return "Número de empresa borrada anteriormente";
   if (o->empty()) return "Número de empresa libre";
   return AllTrim(*o);
@@ -42,7 +45,8 @@ std::optional<LogicaVNEmpresas::Fallo> LogicaVNEmpresas::CONTROLERRORES(const st
                                                                         const std::string& nombre) const {
   const std::string* o = ocupado(static_cast<int>(Val(textoNumero)));
   if (!o) return Fallo{"El número de empresa ha de estar entre 1 y 950", Campo::Numero};
-  if (!o->empty() && *o != kBorrada) return Fallo{"Esta número de empresa ya está ocupado", Campo::Numero};
+  if (!o->empty() && *o != kBorrada) return Fallo{textoNumeroOcupado(), Campo::Numero};
+  if (Val(textoNumero) == kMaximo) return Fallo{textoNumeroReservado(), Campo::Numero};
   if (AllTrim(nombre).empty()) return Fallo{"No se ha indicado el nombre de la empresa", Campo::Nombre};
   return std::nullopt;
 }

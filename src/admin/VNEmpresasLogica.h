@@ -2,7 +2,8 @@
 // The logic of the new-company dialog ("Nueva empresa"): which numbers
 // from 1 to 950 are taken (by a listed company, or by the folder of a
 // deleted one), the proposal, the status of the number typed, the checks
-// before acceptance and the result. Qt-free; the window (admin/windows)
+// before acceptance and the result. 950 is the test company's
+// (EmpresaPruebas.h), never proposed nor accepted for a new company. Qt-free; the window (admin/windows)
 // wires its two edits and its status text to it.
 
 #include <optional>
@@ -22,7 +23,7 @@ class LogicaVNEmpresas {
 
   // SETUP2: packs the list (keeping its record), fills AOCUPADOS from it
   // and then from the company folders, and proposes the first number
-  // without a list record (0 when all 950 are listed).
+  // below 950 without a list record (0 when all of them are listed).
   void SETUP2(FEMPRESAS& lista, const std::string& nombrePropuesto);
 
   // 950 texts, number n at index n - 1: the list name, kBorrada, or "".

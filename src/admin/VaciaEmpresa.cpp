@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "core/AbreEmpresa.h"
 #include "core/Globals.h"
 #include "core/Numeros.h"
 #include "core/Parametros.h"
@@ -112,7 +113,11 @@ void VACIAFACTURACION(bool completo, const Date& fecha) {
 }
 
 void VACIAEMPRESA(std::uint16_t empresa, bool completo, const Date& fecha) {
-  TrabajoEnEmpresa trabajo(empresa);
+  VACIAEMPRESA(carpetaEmpresa(GDIRPROGRAMA, empresa), empresa, completo, fecha);
+}
+
+void VACIAEMPRESA(const std::string& carpeta, std::uint16_t empresa, bool completo, const Date& fecha) {
+  TrabajoEnEmpresa trabajo(carpeta, empresa);
   for (int slot : {kSlotEmi, kSlotRec, kSlotEriva, kSlotAjustes, kSlotExtra, kSlotExapun, kSlotMovbanco, kSlotPagos,
                    kSlotTiporef, kSlotTiporefa, kSlotVtos, kSlotDiario, kSlotDiatxt, kSlotEtiDat, kSlotAnalitica})
     GSERVIDORES->ZAP(slot);

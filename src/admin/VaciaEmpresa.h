@@ -13,11 +13,15 @@
 // lines. Throws Error when a table cannot be opened or written.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/runtime/Date.h"
 
 // Works on company n (1..950) through TrabajoEnEmpresa: the host's state
 // comes back afterwards and every registry table is closed.
 void VACIAEMPRESA(std::uint16_t empresa, bool completo, const Date& fecha);
+// The same on the company being made in `carpeta` (a new company's
+// scratch folder) under the number `empresa`.
+void VACIAEMPRESA(const std::string& carpeta, std::uint16_t empresa, bool completo, const Date& fecha);
 // The delivery-note step, on the company the registry opens now.
 void VACIAFACTURACION(bool completo, const Date& fecha);

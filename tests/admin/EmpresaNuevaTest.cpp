@@ -18,7 +18,9 @@
 
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
+#include "admin/CarpetaEnObra.h"
 #include "admin/EmpresaNueva.h"
+#include "admin/RecuperaEmpresas.h"
 #include "admin/EmpresaNuevaCopia.h"
 #include "core/Parametros.h"
 #include "platform/dbf/DbfTable.h"
@@ -130,7 +132,8 @@ TEST_F(EmpresaNuevaTest, EmptiedCopyLosesMovementsAndAdjustmentsButTheSourceKeep
 
 TEST_F(EmpresaNuevaTest, AFailedCopyListsNothingNamesStepAndFileAndTrashesTheFolder) {
   os::FaultyFileSystem fs;
-  fs.fail(os::FaultyFileSystem::Op::Write, 1, ENOSPC, "VRK002/Cuentas.dbf");
+  // The company is built in its scratch folder.
+  fs.fail(os::FaultyFileSystem::Op::Write, 1, ENOSPC, os::fileName(carpetaEnObra(2)) + "/Cuentas.dbf");
   {
     os::UseFileSystem usa(fs);
     EXPECT_FALSE(crea(0, "Nueva", 2, true));
@@ -140,8 +143,9 @@ TEST_F(EmpresaNuevaTest, AFailedCopyListsNothingNamesStepAndFileAndTrashesTheFol
   ASSERT_EQ(errores.size(), 1u);
   EXPECT_THAT(errores[0], HasSubstr("copiar los ficheros"));
   EXPECT_THAT(errores[0], HasSubstr("Cuentas.dbf"));
-  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::Contains(GDIRPROGRAMA + "VRK002"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::ElementsAre(carpetaEnObra(2)));
   EXPECT_FALSE(os::exists(carpeta(2)));
+  EXPECT_FALSE(os::exists(carpetaEnObra(2)));
   esperaEstadoDelHost();
 }
 
@@ -174,7 +178,92 @@ TEST_F(EmpresaNuevaTest, ADeletedCompanysFolderIsReusedOnlyWhenTheUserAgreesAndN
   EXPECT_TRUE(crea(0, "Nueva", 6, true));
   EXPECT_TRUE(listada(6));
   EXPECT_FALSE(ficheroEn(6, "viejo.txt"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::ElementsAre(GDIRPROGRAMA + "VRK006"));  // whole
   comprueba(6);
+}
+
+// Whatever calls it, a listed number is refused before anything is asked
+// or touched, the open company's included; so is the test company's.
+TEST_F(EmpresaNuevaTest, AListedNumberAndTheTestCompanysAreRefusedAndNothingIsTouched) {
+  ASSERT_TRUE(crea(0, "Segunda", 2, true));
+  anade(carpeta(2), kDiario);
+  ui.clear();
+  struct Caso {
+    std::uint16_t numero;
+    std::string error;
+  };
+  for (const Caso& c : {Caso{1, textoNumeroOcupado()}, Caso{2, textoNumeroOcupado()},
+                        Caso{950, textoNumeroReservado()}}) {
+    SCOPED_TRACE(c.numero);
+    ui.clear();
+    EXPECT_FALSE(crea(0, "Encima", c.numero, true));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error), ::testing::ElementsAre(c.error));
+    EXPECT_TRUE(ui.texts(ui::MessageKind::Trash).empty());
+    EXPECT_TRUE(ui.progressLog().empty());
+  }
+  FEMPRESAS lista;
+  std::vector<unsigned> numeros;
+  for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1)) numeros.push_back(lista.NUMERO());
+  lista.CLOSE();
+  EXPECT_THAT(numeros, ::testing::ElementsAre(1, 2));
+  EXPECT_EQ(registros(2, kDiario), 1);
+  EXPECT_FALSE(os::exists(carpeta(950)));
+  esperaEstadoDelHost();
+}
+
+// A creation killed as each of its steps ends: the number is never offered
+// for recovery, a folder under the company's name is whole, and the next
+// creation of that number (or the manager, once the list holds it) settles
+// what the killed one left, every scratch folder included.
+TEST_F(EmpresaNuevaTest, ACreationKilledAtEveryStepNeverComesBackAsACompany) {
+  GSERVIDORES->CERRAR();
+  std::vector<std::string> pasos;
+  ponPasoCreacion([&](const std::string& p) { pasos.push_back(p); });
+  ASSERT_TRUE(crea(0, "Entera", 20, true));
+  ponPasoCreacion({});
+  ASSERT_THAT(pasos, ::testing::IsSupersetOf({"carpeta", "copia", "sin ordenes", "reordenado", "parametros",
+                                              "informes", "asegurada", "en su carpeta", "listada"}));
+  const auto numero = [](std::size_t i) { return static_cast<std::uint16_t>(30 + i); };
+  for (std::size_t i = 0; i < pasos.size(); ++i) {
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+      ponPasoCreacion([&](const std::string& p) {
+        if (p == pasos[i]) ::raise(SIGKILL);
+      });
+      try {
+        crea(0, "Matada", numero(i), true);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << pasos[i];
+  }
+  const std::vector<std::string> ofrecidas = testadmin::ofrecidasParaRecuperar();
+  for (std::size_t i = 0; i < pasos.size(); ++i) {
+    SCOPED_TRACE(pasos[i]);
+    EXPECT_THAT(ofrecidas, ::testing::Not(::testing::Contains("Empresa nº " + std::to_string(numero(i)))));
+    EXPECT_EQ(listada(numero(i)).has_value(), pasos[i] == "listada");
+    if (os::exists(carpeta(numero(i)))) {
+      comprueba(numero(i));
+      // Once listed, the manager settled its marker: deleted later, it is recoverable.
+      EXPECT_EQ(creacionSinTerminar(carpeta(numero(i))), pasos[i] != "listada");
+    }
+  }
+  // A marked folder in place and a scratch folder: the next creation takes
+  // the number without a question about anything of the user's.
+  for (const char* paso : {"en su carpeta", "sin ordenes"}) {
+    SCOPED_TRACE(paso);
+    const auto n = numero(static_cast<std::size_t>(std::find(pasos.begin(), pasos.end(), paso) - pasos.begin()));
+    ui.clear();
+    ASSERT_TRUE(crea(0, "Otra", n, true));
+    EXPECT_EQ(listada(n)->nombre, "Otra");
+    comprueba(n);
+    EXPECT_FALSE(creacionSinTerminar(carpeta(n)));
+  }
+  EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK*.*.*").empty());
 }
 
 TEST_F(EmpresaNuevaTest, AKilledCreationListsNothingOrAWholeCompany) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "admin/GestorEmpresas.h"
+#include "admin/RecuperaEmpresas.h"
 #include "core/AbreEmpresa.h"
 #include "core/Globals.h"
 #include "core/Servidores.h"
@@ -42,6 +44,27 @@ inline std::optional<Listada> listada(unsigned numero) {
   for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1))
     if (lista.NUMERO() == numero) return Listada{RTrim(lista.NOMBRE()), RTrim(lista.MONEDA())};
   return std::nullopt;
+}
+
+// The lines recovery offers ("Empresa nº n"), as the manager's window
+// would show them; nothing is recovered.
+inline std::vector<std::string> ofrecidasParaRecuperar() {
+  struct Preguntas : PREGUNTASEMPRESAS, PREGUNTASCARPETAS {
+    std::string LEETEXTO(const std::string&, const std::string&, const std::string&, int) override { return ""; }
+    std::vector<int> ORDENAMANO(const std::vector<FilaEmpresa>&) override { return {}; }
+    int ELIGE(const std::vector<std::string>& l, int, const std::string&) override {
+      lineas = l;
+      return 0;
+    }
+    long LEENUMERO(const std::string&) override { return 0; }
+    std::vector<std::string> lineas;
+  } preguntas;
+  FEMPRESAS lista;
+  GESTOREMPRESAS gestor(lista, preguntas);
+  CARPETASEMPRESAS carpetas(gestor, preguntas);
+  carpetas.RECUPERAR();
+  lista.CLOSE();
+  return preguntas.lineas;
 }
 
 class EmpresaPrueba : public ::testing::Test {

@@ -18,9 +18,11 @@
 
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
+#include "admin/CarpetaEnObra.h"
 #include "admin/EmpresaPruebas.h"
 #include "core/Parametros.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 
 namespace {
 
@@ -153,7 +155,8 @@ TEST_F(EmpresaPruebasTest, OverwritesWhatIdentifiesAndKeepsTheRest) {
   EXPECT_THAT(ui.progressLog(), ::testing::IsSupersetOf({"texto Creando la empresa de pruebas, copia de la actual....",
                                                          "texto Privatizando..."}));
   EXPECT_FALSE(ui.progress().open);
-  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::Contains(GDIRPROGRAMA + "VRK950"));
+  // The earlier folder went whole, from the scratch name it stepped aside to.
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(::testing::StartsWith(GDIRPROGRAMA + "VRK950.")));
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "viejo.txt"));
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "copia.zip"));
 
@@ -290,6 +293,94 @@ TEST_F(EmpresaPruebasTest, KilledOnTheWayItListsNothingHalfMade) {
       std::ostringstream out;
       EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
     }
+  }
+}
+
+// Killed as each step ends, first with no test company and then over an
+// earlier one: the list holds at most one test company (the earlier one
+// stays listed until the new one is), a folder under its name is whole and
+// anonymised, and recovery never offers it; the next run leaves no scratch
+// folder behind.
+TEST_F(EmpresaPruebasTest, KilledAtEveryStepNothingRealIsSeenAndTheListKeepsOneTestCompany) {
+  std::vector<std::string> pasos;
+  ponPasoCreacion([&](const std::string& p) { pasos.push_back(p); });
+  ASSERT_TRUE(crea());
+  ponPasoCreacion({});
+  ASSERT_THAT(pasos, ::testing::IsSupersetOf({"carpeta", "copia", "privatizada", "reordenada", "asegurada",
+                                              "en su carpeta", "listada"}));
+  for (const bool anterior : {false, true}) {
+    if (anterior) {
+      ASSERT_TRUE(crea());
+    } else {
+      FEMPRESAS lista;
+      for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1))
+        if (lista.NUMERO() == kEmpresaPruebas) lista.BORRAREGISTRO();
+      lista.PACK();
+      lista.CLOSE();
+      fs::remove_all(carpeta(kEmpresaPruebas));
+    }
+    for (const std::string& paso : pasos) {
+      // Alone, what matters is the copy before it is anonymised and the
+      // folder in place before it is listed.
+      if (!anterior && paso != "copia" && paso != "en su carpeta" && paso != "listada") continue;
+      SCOPED_TRACE(std::string(anterior ? "over an earlier one, " : "") + paso);
+      const pid_t hijo = ::fork();
+      ASSERT_GE(hijo, 0);
+      if (hijo == 0) {
+        ponPasoCreacion([&](const std::string& p) {
+          if (p == paso) ::raise(SIGKILL);
+        });
+        try {
+          crea();
+        } catch (...) {
+        }
+        ::_exit(0);
+      }
+      int estado = 0;
+      ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+      ASSERT_TRUE(WIFSIGNALED(estado));
+      const std::vector<unsigned> listados = numerosListados();
+      if (anterior || paso == "listada")
+        EXPECT_THAT(listados, ElementsAre(1, 950));
+      else
+        EXPECT_THAT(listados, ElementsAre(1));
+      if (fs::exists(carpeta(kEmpresaPruebas))) {
+        EXPECT_EQ(campo(kClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
+        std::ostringstream out;
+        EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
+      }
+      EXPECT_THAT(testadmin::ofrecidasParaRecuperar(), ::testing::Not(::testing::Contains("Empresa nº 950")));
+    }
+  }
+  ui.clear();
+  ASSERT_TRUE(crea());
+  EXPECT_THAT(numerosListados(), ElementsAre(1, 950));
+  EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK*.*.*").empty());
+  EXPECT_FALSE(creacionSinTerminar(carpeta(kEmpresaPruebas)));
+}
+
+// A failure at any step, reported, leaves the earlier test company where
+// it was, listed as it was, and no scratch folder.
+TEST_F(EmpresaPruebasTest, AReportedFailureAtAnyStepChangesNothing) {
+  std::vector<std::string> pasos;
+  ponPasoCreacion([&](const std::string& p) { pasos.push_back(p); });
+  ASSERT_TRUE(crea());
+  ponPasoCreacion({});
+  std::ofstream(carpeta(kEmpresaPruebas) + "anterior.txt") << "x";
+  for (const std::string& paso : pasos) {
+    if (paso == "listada") continue;  // the list has committed: nothing fails after it
+    SCOPED_TRACE(paso);
+    ponPasoCreacion([&](const std::string& p) {
+      if (p == paso) throw Error(EG_WRITE, "PRUEBA", "No hay permiso para usar el fichero", "VRK950", 5);
+    });
+    ui.clear();
+    EXPECT_FALSE(crea());
+    ponPasoCreacion({});
+    EXPECT_EQ(ui.count(ui::MessageKind::Error), 1u);
+    EXPECT_THAT(numerosListados(), ElementsAre(1, 950));
+    EXPECT_TRUE(fs::exists(carpeta(kEmpresaPruebas) + "anterior.txt"));
+    EXPECT_FALSE(creacionSinTerminar(carpeta(kEmpresaPruebas)));
+    EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK*.*.*").empty());
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
+#include "admin/CarpetaEnObra.h"
 #include "admin/RecuperaEmpresas.h"
 #include "admin/EmpresaNueva.h"
 #include "platform/dbf/DbfTable.h"
@@ -211,6 +212,28 @@ TEST_F(RecuperaEmpresasTest, RecoveryListsTheCompanyInItsCurrencyAndLeavesTheMar
   EXPECT_THAT(nombres.pedidos, ElementsAre("", "", ""));
 }
 
+// The folder of a creation that never finished carries its marker: it is
+// not offered for recovery and the purge takes it; on a listed company's
+// folder the marker is stale, and the manager removes it.
+TEST_F(RecuperaEmpresasTest, AnUnfinishedCreationIsNoDeletedCompany) {
+  carpetaBorrada(carpeta(7), {});
+  carpetaBorrada(carpeta(8), {});
+  ponMarcaCreacion(carpeta(8));
+  listaEmpresa(9);
+  ponMarcaCreacion(carpeta(9));
+
+  preguntas.elegida = 0;
+  EXPECT_FALSE(carpetas->RECUPERAR());
+  EXPECT_THAT(preguntas.lineas, ElementsAre("Empresa nº 7"));
+
+  GESTOREMPRESAS otro(*lista, nombres);
+  EXPECT_FALSE(creacionSinTerminar(carpeta(9)));
+  EXPECT_TRUE(creacionSinTerminar(carpeta(8)));
+  ui.answerYes("liberando espacio en el disco");
+  EXPECT_TRUE(carpetas->BORRADODEFINITIVO());
+  EXPECT_FALSE(fs::exists(carpeta(8)));
+}
+
 TEST_F(RecuperaEmpresasTest, RecoveryWithoutOrphansNameOrParametersListsNothing) {
   ui.clear();
   EXPECT_FALSE(carpetas->RECUPERAR());
@@ -245,8 +268,8 @@ TEST_F(RecuperaEmpresasTest, PurgeSendsOrphansToTheTrashAndNamesWhatStayed) {
   EXPECT_TRUE(carpetas->BORRADODEFINITIVO());
   EXPECT_FALSE(fs::exists(carpeta(7)));
   EXPECT_FALSE(fs::exists(carpeta(960)));
-  EXPECT_THAT(papelera(), ::testing::Contains(GDIRPROGRAMA + "VRK007"));
-  EXPECT_THAT(papelera(), ::testing::Contains(GDIRPROGRAMA + "VRK960"));
+  // Each company whole, as one item of the trash, so that it can be put back.
+  EXPECT_THAT(papelera(), ElementsAre(GDIRPROGRAMA + "VRK007", GDIRPROGRAMA + "VRK960"));
   EXPECT_TRUE(fs::exists(GDIRPROGRAMA + "VRK1AB/param.dbf"));
   EXPECT_TRUE(fs::exists(GDIRPROGRAMA + "VRK9AB/param.dbf"));
   EXPECT_TRUE(fs::is_symlink(GDIRPROGRAMA + "VRK008"));

@@ -46,17 +46,19 @@ TEST_F(VNEmpresasLogicaTest, ProposesTheFirstUnlistedNumberAndTellsADeletedCompa
   for (const Caso& c : {Caso{"3", "Número de empresa borrada anteriormente"},
                         Caso{"7", "Número de empresa borrada anteriormente"},
                         Caso{"5", "Número de empresa libre"}, Caso{"12", "Número de empresa libre"},
-                        Caso{"2", "Empresa 2"}, Caso{"  4", "Empresa 4"}, Caso{"950", "Número de empresa libre"},
+                        Caso{"2", "Empresa 2"}, Caso{"  4", "Empresa 4"}, Caso{"950", "Número de la empresa de pruebas"},
                         Caso{"0", "Error: El número ha de estar entre 1 y 950"},
                         Caso{"", "Error: El número ha de estar entre 1 y 950"},
                         Caso{"951", "Error: El número ha de estar entre 1 y 950"}})
     EXPECT_EQ(l.PONTEXTONUMERO(c.numero), c.estado) << c.numero;
 }
 
+// 950 is the test company's: with every other number listed there is no
+// proposal either.
 TEST_F(VNEmpresasLogicaTest, AllNumbersListedLeaveNoProposal) {
   {
     FEMPRESAS l;
-    for (unsigned n = 2; n <= 950; ++n) {
+    for (unsigned n = 2; n < 950; ++n) {
       l.APPEND();
       l.NUMERO(n);
       l.NOMBRE("E");
@@ -83,7 +85,8 @@ TEST_F(VNEmpresasLogicaTest, ChecksBeforeAcceptanceInTheirOrder) {
                         Caso{"2", "", "Esta número de empresa ya está ocupado", C::Numero},
                         Caso{"1", "X", "Esta número de empresa ya está ocupado", C::Numero},
                         Caso{"5", "   ", "No se ha indicado el nombre de la empresa", C::Nombre},
-                        Caso{"3", "Nueva", nullptr, C::Numero}, Caso{"950", "Nueva", nullptr, C::Numero}}) {
+                        Caso{"950", "Nueva", "El número 950 es el de la empresa de pruebas", C::Numero},
+                        Caso{"3", "Nueva", nullptr, C::Numero}, Caso{"949", "Nueva", nullptr, C::Numero}}) {
     const auto f = l.CONTROLERRORES(c.numero, c.nombre);
     if (!c.fallo) {
       EXPECT_FALSE(f) << c.numero;

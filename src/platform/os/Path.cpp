@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
@@ -311,6 +312,12 @@ bool removeFile(std::string_view path) {
 
 bool renamePath(std::string_view from, std::string_view to) {
   if (const int err = fileSystem().rename(resolve(from), resolve(to))) return fail(err);
+  return true;
+}
+
+bool exchangePaths(std::string_view a, std::string_view b) {
+  if (::renameat2(AT_FDCWD, resolve(a).c_str(), AT_FDCWD, resolve(b).c_str(), RENAME_EXCHANGE) != 0)
+    return fail(errno);
   return true;
 }
 
