@@ -345,7 +345,7 @@ TEST_F(EmpresaPruebasTest, KilledAtEveryStepNothingRealIsSeenAndTheListKeepsOneT
       else
         EXPECT_THAT(listados, ElementsAre(1));
       if (fs::exists(carpeta(kEmpresaPruebas))) {
-        EXPECT_EQ(campo(kClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
+        EXPECT_EQ(campo(kPruebasClientes, "NUMERO", Value(12.0), "NOMBRE"), "XXXXXX CLIENTE 12");
         std::ostringstream out;
         EXPECT_EQ(dbftool::checkEmpresa(carpeta(kEmpresaPruebas), out), 0) << out.str();
       }
