@@ -231,11 +231,22 @@ int cmdJournal(const std::string& file, const std::string& flag, std::ostream& o
   if (r.groupCommitted) state += "; its group committed, so there is nothing to undo";
   out << state << '\n';
   if (decision == dbf::JournalDecision::Inspect) {
-    if (!r.damaged) {
-      out << "opening the table rolls it back\n";
+    using OnOpen = dbf::JournalResolution::OnOpen;
+    if (r.onOpen == OnOpen::RollBack) {
+      out << "opening the table rolls it back to its last commit\n";
       return kOk;
     }
-    out << "decide with: dbftool journal " << file << " --undo (or --discard)\n";
+    if (r.onOpen == OnOpen::Discard) {
+      out << "opening the table removes the journal and leaves the table as it is\n";
+      return kOk;
+    }
+    if (!r.changed.empty()) {
+      out << "opening the table is refused: changed since the crash (" << r.changed << ")\n"
+          << "put back a copy of the folder made right after the crash, or decide with: dbftool journal " << file
+          << " --discard\n";
+      return kFaults;
+    }
+    out << "opening the table is refused\ndecide with: dbftool journal " << file << " --undo (or --discard)\n";
     return kFaults;
   }
   for (const std::string& c : r.copies) out << "copy: " << c << '\n';

@@ -87,12 +87,6 @@ void DBSERVER::open(const std::string& file, const TableOptions& options, bool w
   if (withIndex) openIndex();
   table_->addObserver(keeper_.get());
   joinJournal();
-  // The table was changed by another program after a crash: its orders may
-  // be out of step with it.
-  if (withIndex && table_->journalWarning() && cdx_ && !table_->readOnly()) {
-    REINDEX();
-    COMMIT();
-  }
   DBSERVER::GOTOP();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/DbfFormat.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -19,14 +20,16 @@ constexpr std::size_t kCopyBytes = 256 * 1024;
 }  // namespace
 
 // Scratch files of a rebuild (a packed table, an index built beside the
-// old one) are made only under the table's write lock, which is now ours:
+// old one) and journals not yet renamed into place are made only under the table's write lock, which is now ours:
 // any that is left belongs to a process that died before renaming it in.
 void DbfTable::sweepScratch() {
   const std::string folder = os::parentDir(path_);
   const std::string stem = os::changeExtension(os::fileName(path_), "");
   const std::string packed = os::fileName(path_) + ".pack*.tmp", index = stem + ".cdx.tmp";
+  const std::string journal = os::fileName(Journal::pathFor(path_)) + ".*.tmp";
   for (const os::DirEntry& e : os::listDir(folder, "*.tmp"))
-    if (!e.isDirectory && (os::wildcardMatch(packed, e.name) || os::wildcardMatch(index, e.name)))
+    if (!e.isDirectory && (os::wildcardMatch(packed, e.name) || os::wildcardMatch(index, e.name) ||
+                           os::wildcardMatch(journal, e.name)))
       os::removeFile(os::join(folder, e.name));
 }
 

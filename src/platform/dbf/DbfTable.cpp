@@ -117,8 +117,7 @@ void DbfTable::open(const TableOptions& options) {
   exclusive_ = options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && settings().exclusive);
   // Only an exclusive opener writes: whoever else has the table open only reads.
   const bool readOnly = options.readOnly || !exclusive_;
-  recover();
-  file_ = os::File(path_, openOptions(!readOnly), "OPEN");
+  openUnderLock(readOnly);
   if (!readOnly) sweepScratch();
   const std::uint64_t size = file_.size();
   if (size < sizeof(DbfHeader)) corrupt(path_, "cabecera incompleta", size);
@@ -201,12 +200,28 @@ void DbfTable::open(const TableOptions& options) {
 
 // A journal left by a dead writer is rolled back before anything is read,
 // whatever the open mode; when it cannot be, the table opens for nobody.
-void DbfTable::recover() {
-  if (!os::exists(Journal::pathFor(path_))) return;
-  const Recovery r = recoverJournal(path_);
-  if (r.outcome == Recovery::Outcome::SetAside) {
-    journalWarning_ = r.warning;
-    reportJournalWarning(r.warning);
+// It is seen again once the table's own lock is held: that lock proves the
+// writer gone, so a journal there is hot (its writer died while this open
+// waited). Under a write lock it is recovered at once; a reader's lock
+// cannot undo anything, so it lets go and tries again.
+void DbfTable::openUnderLock(bool readOnly) {
+  const std::string journal = Journal::pathFor(path_);
+  for (int attempt = 0;; ++attempt) {
+    if (os::exists(journal)) recoverJournal(path_);
+    file_ = os::File(path_, openOptions(!readOnly), "OPEN");
+    // The name must still be the file locked: a writer's PACK may have
+    // renamed a new table over it in between.
+    if (os::stillNamed(path_, file_) && !os::exists(journal)) return;
+    if (!readOnly && os::stillNamed(path_, file_)) {
+      recoverJournal(path_, &file_);
+      if (!os::exists(journal)) return;
+    }
+    file_.close();
+    if (attempt == 2) {
+      Error e(EG_SHARED, "OPEN", "El fichero lo está usando otro proceso", path_, OS_SHARING);
+      e.CANRETRY = true;
+      throw e;
+    }
   }
 }
 
@@ -273,6 +288,11 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fiel
   bytes[headerLen] = kEndOfFile;
 
   os::File f = createEmptyLocked(real, "CREATE");
+  // A journal left beside the table by a crash belonged to the table this
+  // one replaces (our lock proves its writer gone): applied to the new
+  // table it would mix the two.
+  const std::string journal = Journal::pathFor(real);
+  if (os::exists(journal)) os::removeFile(journal);
   if (hasMemo) MemoFile::create(memoPathFor(real));
   writeAt(f, bytes.data(), bytes.size(), 0);
 }

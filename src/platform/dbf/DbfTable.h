@@ -133,9 +133,6 @@ class DbfTable : public RecordSource, public DataServer {
   os::File& file() { return file_; }
   // The rollback journal of a writable table (null when read-only).
   dbf::Journal* journal() { return journal_.get(); }
-  // Set when the journal left by a crash was set aside on opening (the
-  // table was changed by another program since): the orders need a rebuild.
-  const std::optional<Error>& journalWarning() const { return journalWarning_; }
   // Forgets what was read from the files: after a rollback.
   void reload();
   dbf::MemoFile& memo() { return memo_; }
@@ -192,7 +189,7 @@ class DbfTable : public RecordSource, public DataServer {
   void requireWritable(const char* op) const;
   void requireOpen(const char* op) const;
   void open(const TableOptions& options);
-  void recover();
+  void openUnderLock(bool readOnly);
   void sweepScratch();
   void readHeaderCount();
   long nextVisible(long from, int step);  // 0 when none
@@ -238,5 +235,4 @@ class DbfTable : public RecordSource, public DataServer {
 
   std::vector<RecordObserver*> observers_;
   std::unique_ptr<dbf::Journal> journal_;  // after the files: destroyed before them
-  std::optional<Error> journalWarning_;
 };

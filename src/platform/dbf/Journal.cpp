@@ -414,23 +414,35 @@ void Journal::writeHeader() {
 
 void Journal::beginUnit() {
   if (unitOpen_) return;
+  // Made and locked under a scratch name, then renamed into place: under
+  // its own name the journal is never seen unlocked, nor without a header.
+  salt_ = randomSalt();
+  const std::string scratch = path_ + "." + std::to_string(::getpid()) + "_" + std::to_string(salt_) + ".tmp";
   try {
     os::OpenOptions o;
     o.write = true;
     o.create = true;
     o.truncate = true;
     o.lock = os::LockMode::Write;
-    file_ = os::File(path_, o, "COMMIT");
+    file_ = os::File(scratch, o, "COMMIT");
   } catch (const Error& e) {
     journalError(path_, "No se puede crear el diario de cambios", e);
   }
-  salt_ = randomSalt();
   journalEnd_ = 0;
   barrier_ = kHeaderSize;
   pending_.clear();
+  try {
+    writeHeader();
+    if (!os::renamePath(scratch, path_))
+      throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
+  } catch (...) {
+    os::removeFile(scratch);
+    file_.close();
+    throw;
+  }
+  file_.renamed(path_);
   unitOpen_ = true;
   folderDirty_ = true;
-  writeHeader();
   for (auto& m : members_)
     if (m->file && !m->inUnit) enterUnit(*m);
 }

@@ -18,32 +18,6 @@ using namespace journal;
 
 namespace {
 
-// Why member m no longer is the file the dead process left, or "".
-std::string changedSince(const ParsedJournal& j, const ParsedMember& m, const std::string& folder, bool sameBoot) {
-  if (m.flags & kMemberCreated) return {};
-  const std::string path = os::join(folder, m.name);
-  std::string identityOf = path;
-  std::uint64_t device = m.start.device, inode = m.start.inode;
-  if (m.kept && os::exists(os::join(folder, m.keepName))) identityOf = os::join(folder, m.keepName);
-  if (!os::exists(identityOf)) return "falta el fichero " + m.name;
-  os::FileStamp s;
-  try {
-    os::File f(identityOf, os::OpenOptions{}, "OPEN");
-    s = f.stamp();
-  } catch (const Error& e) {
-    return "no se puede leer el fichero " + m.name;
-  }
-  if (s.device != device || s.inode != inode) return "el fichero " + m.name + " ha sido sustituido";
-  if (identityOf != path) return {};  // the replacement in place is the dead unit's own
-  // A torn tail may have taken the member's last Open record with it.
-  if (sameBoot && !m.open && !j.tornTail) {
-    const std::uint64_t size = m.stamped ? m.stampSize : m.start.size;
-    const std::int64_t mtime = m.stamped ? m.stampMtime : m.start.mtimeNs;
-    if (s.size != size || s.mtimeNs != mtime) return "el fichero " + m.name + " ha cambiado después del fallo";
-  }
-  return {};
-}
-
 // The table whose journal this is, by its file name.
 std::string tableNameOf(const ParsedJournal& j, const std::string& journalPath) {
   if (j.headerOk && j.members[0].present) return j.members[0].name;
@@ -58,13 +32,14 @@ std::string tableNameOf(const ParsedJournal& j, const std::string& journalPath) 
   throw e;
 }
 
-// A journal this process may not write: a live unit elsewhere still holds
-// its lock (Busy), or it is hot and nobody may read its table.
-Recovery unwritableJournal(const std::string& journalPath) {
+// A table this process may not write. Under a read lock no writer is alive
+// either: a journal then is hot, and nobody may read the table.
+Recovery unwritableTable(const std::string& tablePath, const std::string& journalPath) {
+  os::OpenOptions o;
+  o.lock = os::LockMode::Read;
+  os::File probe;
   try {
-    os::OpenOptions o;
-    o.lock = os::LockMode::Read;
-    os::File probe(journalPath, o, "OPEN");
+    probe = os::File(tablePath, o, "OPEN");
   } catch (const Error& e) {
     if (e.OSCODE == OS_SHARING) {
       Recovery busy;
@@ -72,7 +47,14 @@ Recovery unwritableJournal(const std::string& journalPath) {
       return busy;
     }
     if (e.OSCODE == OS_NOTFOUND) return {};
+    throw;
   }
+  if (!os::stillNamed(tablePath, probe)) {
+    Recovery busy;
+    busy.outcome = Recovery::Outcome::Busy;
+    return busy;
+  }
+  if (!os::exists(journalPath)) return {};
   cannotUndoReadOnly(journalPath);
 }
 
@@ -94,66 +76,54 @@ Recovery unwritableJournal(const std::string& journalPath) {
   throw e;
 }
 
-std::string setAsideName(const std::string& journalPath) {
-  for (int n = 1;; ++n) {
-    const std::string p = journalPath + "." + std::to_string(n) + ".bad";
-    if (!os::exists(p)) return p;
-  }
+[[noreturn]] void changedMember(const ParsedJournal& j, const std::string& journalPath, const std::string& why) {
+  const std::string table = tableNameOf(j, journalPath);
+  Error e(EG_CORRUPTION, "OPEN",
+          "La tabla " + table + " tiene cambios sin terminar de un cierre anómalo, pero después se ha tocado "
+              "fuera del programa (" + why + "): no se pueden deshacer con seguridad y no se ha modificado "
+              "ningún fichero. Si guarda una copia de la carpeta hecha justo después del fallo, póngala en su "
+              "lugar y abra de nuevo la tabla. Si no, guarde una copia de la carpeta y decida con la "
+              "herramienta de tablas: \"dbftool journal " + table + " --discard\" deja la tabla como está "
+              "(guarda antes una copia de los ficheros); después, reconstruya los índices de la tabla.",
+          journalPath);
+  e.SUBCODE = kJournalChanged;
+  throw e;
 }
 
-}  // namespace
-
-void journal::sweepGroup(const std::string& masterPath, const std::string& except) {
-  const MasterRecord master = readMaster(masterPath);
-  bool left = false;
-  for (const std::string& jp : master.journals) {
-    if (jp == except || !os::exists(jp)) continue;
-    try {
-      const Recovery r = recoverJournalFile(jp, false);
-      if (r.outcome == Recovery::Outcome::Busy || os::exists(jp)) left = true;
-    } catch (const Error&) {
-      left = true;  // its table is in use: rolled back when it is opened
-    }
-  }
-  if (!left) {
-    os::removeFile(masterPath);
-    if (settings().syncCommits) syncFolder(os::parentDir(masterPath));
-  }
+Recovery busy() {
+  Recovery r;
+  r.outcome = Recovery::Outcome::Busy;
+  return r;
 }
 
-namespace {
-JournalWarningHandler& handlerSlot() {
-  static JournalWarningHandler h;
-  return h;
-}
-}  // namespace
-
-JournalWarningHandler setJournalWarningHandler(JournalWarningHandler handler) {
-  return std::exchange(handlerSlot(), std::move(handler));
-}
-
-void reportJournalWarning(const Error& warning) {
-  if (handlerSlot()) handlerSlot()(warning);
-}
-
-Recovery recoverJournal(const std::string& tablePath) { return recoverJournalFile(Journal::pathFor(tablePath)); }
-
-Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
+Recovery recoverUnder(const std::string& journalPath, const std::string& tablePath, os::File* held, bool sweep) {
   Recovery out;
   if (!os::exists(journalPath)) return out;
   const std::string folder = os::parentDir(journalPath);
+  // Nothing of the journal is read before the table's lock proves its
+  // writer gone: a live writer holds that lock from before its journal
+  // exists until after it is removed.
+  os::File guard;
+  os::File* table = held;
+  if (!table) {
+    switch (lockTable(tablePath, guard)) {
+      case TableLock::Held: break;
+      case TableLock::Busy: return busy();
+      case TableLock::Missing: return out;  // the open fails on the table itself
+      case TableLock::ReadOnly: return unwritableTable(tablePath, journalPath);
+    }
+    table = &guard;
+  }
   os::File jf;
   try {
     jf = os::File(journalPath, exclusiveWrite(), "OPEN");
   } catch (const Error& e) {
-    if (e.OSCODE == OS_SHARING) {
-      out.outcome = Recovery::Outcome::Busy;
-      return out;
-    }
+    if (e.OSCODE == OS_SHARING) return busy();
     if (e.OSCODE == OS_NOTFOUND) return out;
-    if (e.OSCODE == OS_ACCESSDENIED) return unwritableJournal(journalPath);
+    if (e.OSCODE == OS_ACCESSDENIED) cannotUndoReadOnly(journalPath);
     throw;
   }
+  if (!os::stillNamed(journalPath, jf)) return busy();
   const bool sync = settings().syncCommits;
   ParsedJournal j = parseJournal(jf);
   if (!j.headerOk && !headerNeverSynced(jf)) damagedJournal(j, journalPath);
@@ -165,34 +135,19 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
     return out;
   };
   if (!j.headerOk) return discard();
+  // The table locked must be the journal's own.
+  if (j.members[0].present && j.members[0].name != os::fileName(table->path())) return busy();
+  std::string master;
   if (!j.groupId.empty()) {
-    const MasterRecord master = readMaster(j.masterPath);
-    if (!master.ok || master.groupId != j.groupId) return discard();
+    master = locateMaster(j, folder);
+    if (master.empty()) {
+      dropTornMaster(j, folder);
+      return discard();
+    }
   }
   // A record that fails its check below the barrier may have a member
   // write depending on it: undoing the rest would leave part of the unit.
   if (j.damaged && !j.tornTail) damagedJournal(j, journalPath);
-
-  const bool sameBoot = j.bootId == bootId();
-  std::string why;
-  for (const ParsedMember& m : j.members)
-    if (m.present && why.empty()) why = changedSince(j, m, folder, sameBoot);
-  if (!why.empty()) {
-    out.setAsidePath = setAsideName(journalPath);
-    jf.close();
-    if (!os::renamePath(journalPath, out.setAsidePath))
-      throw Error(EG_WRITE, "OPEN", "No se puede apartar el diario de cambios", journalPath, os::lastOsError());
-    if (sync) syncFolder(folder);
-    out.outcome = Recovery::Outcome::SetAside;
-    out.warning = Error(EG_CORRUPTION, "OPEN",
-                        "La tabla se ha modificado fuera del programa después de un cierre anómalo (" + why +
-                            "): no se deshacen los últimos cambios, se ha apartado su diario en " +
-                            os::fileName(out.setAsidePath) + " y se reconstruyen sus índices",
-                        journalPath);
-    out.warning.SUBCODE = kJournalSetAside;
-    out.warning.SEVERITY = ES_WARNING;
-    return out;
-  }
 
   // Every member opens for writing under an exclusive lock before anything
   // is touched; a member held elsewhere stops the recovery here.
@@ -201,6 +156,10 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
   for (std::size_t i = 0; i < j.members.size(); ++i) {
     const ParsedMember& m = j.members[i];
     if (!m.present) continue;
+    if (m.name == os::fileName(table->path())) {
+      files[i] = table;
+      continue;
+    }
     const std::string path = os::join(folder, m.name);
     if (!os::exists(path)) continue;
     try {
@@ -210,6 +169,11 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
       throw;
     }
     files[i] = owned[i].get();
+  }
+  const bool trustSizes = j.bootId == bootId() && !j.tornTail;
+  for (std::size_t i = 0; i < j.members.size(); ++i) {
+    const std::string why = memberChange(j, i, files[i], folder, trustSizes);
+    if (!why.empty()) changedMember(j, journalPath, why);
   }
   // The torn tail goes, and every member is marked open: should this
   // recovery die in its turn, the next one takes the files as they are.
@@ -224,8 +188,95 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
   if (sync) syncFolder(folder);
   out.outcome = Recovery::Outcome::RolledBack;
   owned.clear();
-  if (sweep && !j.masterPath.empty()) sweepGroup(j.masterPath, journalPath);
+  guard.close();
+  if (sweep && !master.empty()) sweepGroup(master, j.masterPath, journalPath);
   return out;
+}
+
+}  // namespace
+
+TableLock journal::lockTable(const std::string& tablePath, os::File& out) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      out = os::File(tablePath, exclusiveWrite(), "OPEN");
+    } catch (const Error& e) {
+      if (e.OSCODE == OS_SHARING) return TableLock::Busy;
+      if (e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND) return TableLock::Missing;
+      if (e.OSCODE == OS_ACCESSDENIED) return TableLock::ReadOnly;
+      throw;
+    }
+    // Locked after the name was replaced (a PACK renames over it): the lock
+    // is on a file the writer has let go.
+    if (os::stillNamed(tablePath, out)) return TableLock::Held;
+    out.close();
+  }
+  return TableLock::Busy;
+}
+
+std::string journal::tablePathOf(const std::string& journalPath) {
+  try {
+    os::File f(journalPath, os::OpenOptions{}, "OPEN");
+    const ParsedJournal j = parseJournal(f);
+    if (j.headerOk && j.members[0].present) return os::join(os::parentDir(journalPath), j.members[0].name);
+  } catch (const Error&) {
+    // Named after the journal, then.
+  }
+  return os::resolve(os::changeExtension(journalPath, ".dbf"));
+}
+
+void journal::dropTornMaster(const ParsedJournal& j, const std::string& journalFolder) {
+  if (j.masterPath.empty()) return;
+  const std::string path = os::join(journalFolder, os::fileName(j.masterPath));
+  if (!os::exists(path)) return;
+  os::File m;
+  try {
+    m = os::File(path, exclusiveWrite(), "OPEN");
+  } catch (const Error&) {
+    return;
+  }
+  if (!os::stillNamed(path, m) || readMaster(path).ok) return;
+  os::removeFile(path);
+}
+
+void journal::sweepGroup(const std::string& masterPath, const std::string& recorded, const std::string& except) {
+  const MasterRecord master = readMaster(masterPath);
+  const bool moved = os::parentDir(masterPath) != os::parentDir(recorded);
+  bool left = false;
+  for (std::string jp : master.journals) {
+    if (moved) {
+      // A copy of the folder: its own journals, never the original's.
+      if (os::parentDir(jp) != os::parentDir(recorded)) continue;
+      jp = os::join(os::parentDir(masterPath), os::fileName(jp));
+    }
+    if (jp == except || !os::exists(jp)) continue;
+    try {
+      const Recovery r = recoverJournalFile(jp, false);
+      if (r.outcome == Recovery::Outcome::Busy || os::exists(jp)) left = true;
+    } catch (const Error&) {
+      left = true;  // its table is in use: rolled back when it is opened
+    }
+  }
+  if (left) return;
+  // A live group holds its master's lock, even with no journal left.
+  os::File m;
+  try {
+    m = os::File(masterPath, exclusiveWrite(), "OPEN");
+  } catch (const Error&) {
+    return;
+  }
+  if (!os::stillNamed(masterPath, m)) return;
+  os::removeFile(masterPath);
+  m.close();
+  if (settings().syncCommits) syncFolder(os::parentDir(masterPath));
+}
+
+Recovery recoverJournal(const std::string& tablePath, os::File* heldTable) {
+  return recoverUnder(Journal::pathFor(tablePath), tablePath, heldTable, true);
+}
+
+Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
+  if (!os::exists(journalPath)) return {};
+  return recoverUnder(journalPath, tablePathOf(journalPath), nullptr, sweep);
 }
 
 }  // namespace dbf

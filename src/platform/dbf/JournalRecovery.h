@@ -3,7 +3,12 @@
 // middle of a unit of work. Opening a table runs it first, so the table,
 // its memos and its index are exactly as the last commit left them.
 //
-// A journal is hot when its lock can be taken (a live unit holds it).
+// A journal is touched (read, undone, removed) only under a lock that
+// proves its writer gone: the table's .dbf under a write lock, taken on the
+// file its name designates (a live writer holds it from before its journal
+// is in place until after the journal is gone), then the journal's own
+// lock, again on the file its name designates. When the table is in use
+// (Busy) nothing is touched.
 // - header shorter than a header or all zero: never synced, so nothing was
 //   overwritten yet (ordering rule); removed.
 // - header or a record failing its check where a member write may depend
@@ -17,13 +22,13 @@
 //   OSCODE 5), since the table would show a unit that never committed.
 // - member of a group whose master record is gone or is another group's:
 //   the group committed; removed.
-// - a member file changed by someone else since the crash (rule in
-//   Journal.h): set aside as "<table>.vrj.<n>.bad", nothing rolled back,
-//   and the caller told (Error GENCODE EG_CORRUPTION, SUBCODE
-//   kJournalSetAside); the orders must be rebuilt.
+// - a member file changed by someone else since the crash (memberChange
+//   in JournalRollback.h: its size or the bytes the journal covers; a copy
+//   of the folder is no change): the open fails (Error EG_CORRUPTION,
+//   SUBCODE kJournalChanged), every file untouched, saying what to do.
 // - otherwise rolled back; the other members of its group too, when they
 //   can be locked now (else when they are opened), and the master removed
-//   once none of its journals is left.
+//   once none of its journals is left and no live group holds it.
 
 #include <cstdint>
 #include <functional>
@@ -32,27 +37,25 @@
 
 #include "platform/runtime/Error.h"
 
+namespace os {
+class File;
+}
+
 namespace dbf {
 
-inline constexpr int kJournalSetAside = 3201;  // SUBCODE of the set-aside warning
-inline constexpr int kJournalDamaged = 3202;   // SUBCODE of the damaged-journal error
+inline constexpr int kJournalDamaged = 3202;  // SUBCODE of the damaged-journal error
+inline constexpr int kJournalChanged = 3203;  // SUBCODE of a member changed after the crash
 
 struct Recovery {
-  enum class Outcome { None, Busy, RolledBack, Discarded, SetAside };
+  enum class Outcome { None, Busy, RolledBack, Discarded };
   Outcome outcome = Outcome::None;
-  std::string setAsidePath;
-  Error warning;  // for SetAside: the message for the user
 };
 
-// Where a table that set its journal aside on opening tells so (the
-// application shows the message); none by default. Returns the previous one.
-using JournalWarningHandler = std::function<void(const Error&)>;
-JournalWarningHandler setJournalWarningHandler(JournalWarningHandler handler);
-void reportJournalWarning(const Error& warning);
-
 // Recovers the journal of the table at tablePath (its .dbf path), if any.
-// Throws Error OSCODE 32 when a member file is held by another process.
-Recovery recoverJournal(const std::string& tablePath);
+// `heldTable`: the caller already holds the table's file under a write
+// lock, the name checked (its File stands for that member). Throws Error
+// OSCODE 32 when a member file is held by another process.
+Recovery recoverJournal(const std::string& tablePath, os::File* heldTable = nullptr);
 // The same for a journal file named directly (a group's member).
 Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = true);
 
@@ -60,13 +63,14 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = tr
 //   Inspect: nothing is changed; the result tells what the journal holds.
 //   UndoProven: every whole record the journal still holds is rolled back,
 //     past damage too; what no record covers stays as it is. A member that
-//     is no longer the file the journal was made for stops it (Error). A
-//     unit whose group committed is not undone.
+//     no longer holds the bytes the journal proves unwritten stops it
+//     (Error); a copy of the folder is undone as the original. A unit whose
+//     group committed is not undone.
 //   Discard: the members stay as they are.
 // Before either change the journal and every file of the table it names
 // are copied beside them as "<name>.<n>.copia" (one n for all, synced);
 // at the end the journal is removed. Throws Error: OSCODE 32 when the
-// journal or the table is in use.
+// journal or the table is in use (its writer may be alive).
 enum class JournalDecision { Inspect, UndoProven, Discard };
 struct JournalResolution {
   bool found = false;                 // there was a hot journal
@@ -77,6 +81,10 @@ struct JournalResolution {
   std::size_t blocks = 0;             // old blocks it holds (rolled back by UndoProven)
   std::uint64_t skippedBytes = 0;     // journal bytes that prove nothing
   std::vector<std::string> copies;    // paths of the copies made
+  // What opening the table does with the journal, as recoverJournal decides.
+  enum class OnOpen { RollBack, Discard, Refuse };
+  OnOpen onOpen = OnOpen::RollBack;
+  std::string changed;                // why a member is no longer as the crash left it (Refuse)
 };
 JournalResolution resolveJournal(const std::string& tablePath, JournalDecision decision);
 

@@ -11,6 +11,7 @@
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 
 namespace dbf {
 
@@ -46,14 +47,13 @@ int freeCopyNumber(const std::vector<os::File*>& files) {
   }
 }
 
-// The member's file must still be the one the journal was made for.
-void requireSameFile(const ParsedMember& m, os::File& f, os::File* keep) {
-  const os::FileStamp s = (keep ? *keep : f).stamp();
-  if (s.device == m.start.device && s.inode == m.start.inode) return;
+// The member's file must still hold what the journal proves unwritten.
+void requireSameFile(const ParsedJournal& j, std::size_t i, os::File& f, const std::string& folder) {
+  const std::string why = memberChange(j, i, &f, folder, false);
+  if (why.empty()) return;
   throw Error(EG_CORRUPTION, "OPEN",
-              "El fichero " + m.name +
-                  " ya no es el que guardó el diario de cambios (se ha sustituido después del fallo): no se "
-                  "deshace nada",
+              "El fichero " + j.members[i].name + " ya no es el que guardó el diario de cambios (" + why +
+                  "): no se deshace nada",
               f.path());
 }
 
@@ -64,8 +64,20 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   const std::string journalPath = Journal::pathFor(os::resolve(tablePath));
   if (!os::exists(journalPath)) return out;
   const std::string folder = os::parentDir(journalPath);
-  // A live unit holds the journal's lock: OSCODE 32.
-  os::File jf(journalPath, exclusiveWrite(), "OPEN");
+  // The table's lock first: a live writer holds it (OSCODE 32).
+  os::File guard;
+  const std::string table = tablePathOf(journalPath);
+  if (lockTable(table, guard) == TableLock::Busy)
+    throw Error(EG_SHARED, "OPEN", "El fichero lo está usando otro proceso", table, OS_SHARING);
+  os::File jf;
+  try {
+    jf = os::File(journalPath, exclusiveWrite(), "OPEN");
+  } catch (const Error& e) {
+    if (e.OSCODE == OS_NOTFOUND) return out;  // its unit ended while we waited
+    throw;
+  }
+  if (!os::stillNamed(journalPath, jf))
+    throw Error(EG_SHARED, "OPEN", "El fichero lo está usando otro proceso", journalPath, OS_SHARING);
   out.found = true;
   const ParsedJournal j = parseJournal(jf, true);
   out.damaged = !j.headerOk || (j.damaged && !j.tornTail);
@@ -73,10 +85,7 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   out.damagedAt = j.damagedAt;
   out.blocks = j.blocks.size();
   out.skippedBytes = j.skippedBytes;
-  if (!j.groupId.empty()) {
-    const MasterRecord master = readMaster(j.masterPath);
-    out.groupCommitted = !master.ok || master.groupId != j.groupId;
-  }
+  if (!j.groupId.empty()) out.groupCommitted = locateMaster(j, folder).empty();
 
   // Every file of the table under an exclusive lock before anything is
   // copied, so the copies and the decision see the same bytes.
@@ -87,7 +96,10 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
     const ParsedMember& m = j.members[i];
     if (!m.present) continue;
     const std::string path = os::join(folder, m.name);
-    if (os::exists(path)) {
+    if (guard.isOpen() && m.name == os::fileName(guard.path())) {
+      files[i] = &guard;
+      toCopy.push_back(files[i]);
+    } else if (os::exists(path)) {
       owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
       files[i] = owned[i].get();
       toCopy.push_back(files[i]);
@@ -105,10 +117,24 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   if (!j.headerOk)
     for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
       const std::string path = os::resolve(os::changeExtension(journalPath, ext));
+      if (guard.isOpen() && path == guard.path()) {
+        toCopy.push_back(&guard);
+        continue;
+      }
       if (!os::exists(path)) continue;
       guessed.push_back(std::make_unique<os::File>(path, exclusiveWrite(), "OPEN"));
       toCopy.push_back(guessed.back().get());
     }
+  if (out.damaged) {
+    out.onOpen = JournalResolution::OnOpen::Refuse;
+  } else if (out.groupCommitted) {
+    out.onOpen = JournalResolution::OnOpen::Discard;
+  } else {
+    const bool trustSizes = j.bootId == bootId() && !j.tornTail;
+    for (std::size_t i = 0; i < j.members.size() && out.changed.empty(); ++i)
+      out.changed = memberChange(j, i, files[i], folder, trustSizes);
+    if (!out.changed.empty()) out.onOpen = JournalResolution::OnOpen::Refuse;
+  }
   if (decision == JournalDecision::Inspect) return out;
 
   const int n = freeCopyNumber(toCopy);
@@ -121,7 +147,7 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   if (decision == JournalDecision::UndoProven && j.headerOk && !out.groupCommitted) {
     for (std::size_t i = 0; i < j.members.size(); ++i)
       if (files[i] && j.members[i].present && !(j.members[i].flags & kMemberCreated))
-        requireSameFile(j.members[i], *files[i], keeps[i].get());
+        requireSameFile(j, i, *files[i], folder);
     keeps.clear();
     undoUnit(j, folder, files, true);
   } else if (j.headerOk) {
@@ -136,7 +162,12 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   jf.close();
   syncFolder(folder);
   owned.clear();
-  if (!j.masterPath.empty()) sweepGroup(j.masterPath, journalPath);
+  guard.close();
+  if (!j.masterPath.empty()) {
+    const std::string master = locateMaster(j, folder);
+    if (!master.empty()) sweepGroup(master, j.masterPath, journalPath);
+    else dropTornMaster(j, folder);
+  }
   return out;
 }
 

@@ -39,7 +39,7 @@ std::size_t nextWholeRecord(const std::string& bytes, std::size_t at, std::uint3
 }
 
 // Takes one whole record into j; false when its payload makes no sense.
-bool take(ParsedJournal& j, const char* r) {
+bool take(ParsedJournal& j, const char* r, std::uint64_t at) {
   const auto type = static_cast<RecordType>(r[0]);
   const int member = static_cast<unsigned char>(r[1]);
   const std::uint32_t len = get32(r + 4);
@@ -58,7 +58,7 @@ bool take(ParsedJournal& j, const char* r) {
       return true;
     case RecordType::Block:
       if (len < 8 || !m.present) return false;
-      j.blocks.push_back({member, get64(p), std::string(p + 8, len - 8)});
+      j.blocks.push_back({member, get64(p), std::string(p + 8, len - 8), at});
       return true;
     case RecordType::Open:
       m.open = true;
@@ -115,7 +115,7 @@ ParsedJournal parseJournal(os::File& journal, bool salvage) {
   j.validEnd = at;
   while (at < bytes.size()) {
     const char* r = wholeRecord(bytes, at, j.salt);
-    if (r && take(j, r)) {
+    if (r && take(j, r, at)) {
       at += kRecordHead + get32(r + 4) + 4;
       if (!j.damaged) j.validEnd = at;
       continue;
@@ -151,6 +151,44 @@ bool headerNeverSynced(os::File& journal) {
   if (journal.size() < kHeaderSize) return true;
   const std::string bytes = readAll(journal);
   return bytes.find_first_not_of('\0') == std::string::npos;
+}
+
+std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
+                         bool trustSizes) {
+  const ParsedMember& m = j.members[i];
+  if (!m.present || (m.flags & kMemberCreated)) return {};
+  if (m.kept && os::exists(os::join(folder, m.keepName))) return {};
+  if (!file) return "falta el fichero " + m.name;
+  // A journal of the previous format has no barrier: any block may have
+  // been written.
+  if (!j.legacy) {
+    std::string now;
+    for (const ParsedBlock& b : j.blocks) {
+      if (static_cast<std::size_t>(b.member) != i || b.at < j.barrier) continue;
+      now.assign(b.bytes.size(), '\0');
+      now.resize(file->readAt(now.data(), now.size(), b.offset));
+      if (now != b.bytes)
+        return "el fichero " + m.name + " no tiene en la posición " + std::to_string(b.offset) +
+               " lo que el diario guarda de ella";
+    }
+  }
+  if (!trustSizes || m.open) return {};
+  const os::FileStamp s = file->stamp();
+  const std::uint64_t size = m.stamped ? m.stampSize : m.start.size;
+  if (s.size != size) return "el fichero " + m.name + " ha cambiado de tamaño";
+  const std::int64_t mtime = m.stamped ? m.stampMtime : m.start.mtimeNs;
+  if (s.device == m.start.device && s.inode == m.start.inode && s.mtimeNs != mtime)
+    return "el fichero " + m.name + " se ha modificado";
+  return {};
+}
+
+std::string locateMaster(const ParsedJournal& j, const std::string& journalFolder) {
+  if (j.groupId.empty()) return {};
+  for (const std::string& p : {os::join(journalFolder, os::fileName(j.masterPath)), j.masterPath}) {
+    const MasterRecord m = readMaster(p);
+    if (m.ok && m.groupId == j.groupId) return p;
+  }
+  return {};
 }
 
 namespace {

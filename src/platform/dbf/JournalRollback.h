@@ -20,6 +20,15 @@ inline os::OpenOptions exclusiveWrite() {
   return o;
 }
 
+// The lock that proves no writer of a table is alive: its .dbf under a write
+// lock (a writer holds one for as long as its journal can exist), taken on
+// the file that the name designates once the lock is held.
+enum class TableLock { Held, Busy, Missing, ReadOnly };
+TableLock lockTable(const std::string& tablePath, os::File& out);
+// The table (.dbf) whose journal this is: the first member the journal
+// names (a read that decides nothing), else its name with ".dbf".
+std::string tablePathOf(const std::string& journalPath);
+
 struct ParsedMember {
   bool present = false;
   std::uint32_t flags = 0;
@@ -38,6 +47,7 @@ struct ParsedBlock {
   int member;
   std::uint64_t offset;
   std::string bytes;
+  std::uint64_t at = 0;  // where its record starts in the journal
 };
 
 struct ParsedJournal {
@@ -69,9 +79,33 @@ ParsedJournal parseJournal(os::File& journal, bool salvage = false);
 // shorter than a header or all zero bytes, so nothing of it was ever synced.
 bool headerNeverSynced(os::File& journal);
 
+// Why member i's file is no longer as the dead unit left it, or "". `file`
+// is that file, open (null: missing). Checked by what survives a copy of
+// the folder: the name; the bytes of every block recorded at or past the
+// barrier, which no write of the unit can have reached (ordering rules in
+// Journal.h); with `trustSizes` (the journal's own boot, no torn tail) the
+// size of a member not written since its last stamp. Its time counts only
+// while it is still the very file the unit wrote (same device and inode).
+// A member replaced in the unit whose old file is still kept is not checked.
+std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
+                         bool trustSizes);
+
+// The group's master record that the journal's header names: beside the
+// journal first (the folder may be a copy, its recorded path the
+// original's), then where it was recorded; "" when neither holds the
+// journal's group (the group committed).
+std::string locateMaster(const ParsedJournal& j, const std::string& journalFolder);
+
+// The journal's group left no whole master record: one torn beside it (its
+// group died making it) goes, under its lock (a live group holds it).
+void dropTornMaster(const ParsedJournal& j, const std::string& journalFolder);
+
 // Recovers the other journals the master names (Busy or in use: left for
 // their next open), then removes the master when none is left.
-void sweepGroup(const std::string& masterPath, const std::string& except);
+// `recorded`: the master's path as the journals hold it; `masterPath`:
+// where it was found. Journals of a moved master are looked for beside it.
+// The master goes only under its own lock: a live group holds it.
+void sweepGroup(const std::string& masterPath, const std::string& recorded, const std::string& except);
 
 // Undoes the unit on the member files: each replaced member's old file put
 // back, old blocks written back, sizes cut to the start sizes, members made

@@ -73,6 +73,11 @@ class OsBackend final : public FileBackend {
   int fd_;
 };
 
+std::function<void(const std::string&)>& lockGapHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
 class OsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& o, int& err) override {
@@ -84,6 +89,7 @@ class OsFileSystem final : public FileSystem {
       return nullptr;
     }
     if (o.lock != LockMode::None) {
+      if (lockGapHook()) lockGapHook()(path);
       struct flock fl {};
       fl.l_type = o.lock == LockMode::Write ? F_WRLCK : F_RDLCK;
       fl.l_whence = SEEK_SET;
@@ -125,6 +131,30 @@ int FileSystem::syncFolder(const std::string& folder) {
   const int err = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   return err;
+}
+
+void setLockGapHookForTests(std::function<void(const std::string& path)> hook) { lockGapHook() = std::move(hook); }
+
+bool stampOfPath(const std::string& path, FileStamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  out.device = static_cast<std::uint64_t>(st.st_dev);
+  out.inode = static_cast<std::uint64_t>(st.st_ino);
+  out.size = static_cast<std::uint64_t>(st.st_size);
+  out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool stillNamed(const std::string& path, File& file) {
+  FileStamp byName;
+  if (!file.isOpen() || !stampOfPath(path, byName)) return false;
+  FileStamp open;
+  try {
+    open = file.stamp();
+  } catch (...) {
+    return false;
+  }
+  return open.device == byName.device && open.inode == byName.inode;
 }
 
 FileSystem& osFileSystem() {

@@ -65,6 +65,9 @@ class FileSystem {
 
 FileSystem& osFileSystem();
 FileSystem& fileSystem();  // the one in force
+// Tests only: called by the operating system's file system between opening
+// a file and taking its lock, where another process can come in.
+void setLockGapHookForTests(std::function<void(const std::string& path)> hook);
 // Installs a file system for the files opened from now on (tests); null
 // restores the operating system's. Returns the previous one.
 FileSystem* setFileSystem(FileSystem* fs);
@@ -112,5 +115,12 @@ class File {
   std::string path_;
   OpenOptions options_;
 };
+
+// The device, inode, size and time of whatever `path` (as spelled) names
+// now; false when nothing does.
+bool stampOfPath(const std::string& path, FileStamp& out);
+// True when `path` still names the file `file` has open: a lock taken on
+// a file opened by name proves nothing once the name has moved on.
+bool stillNamed(const std::string& path, File& file);
 
 }  // namespace os

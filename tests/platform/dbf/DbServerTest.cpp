@@ -156,7 +156,6 @@ TEST_F(DbServerTest, OrdersRebuiltOnAnOpenTableStayInStepAfterADeath) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   DBSERVER r(dir.file("r.dbf"), DBSERVER::Share::Exclusive);
-  EXPECT_FALSE(r.table().journalWarning()) << "the journal was rolled back, not set aside";
   EXPECT_EQ(r.RECCOUNT(), 3);
   const double committed[] = {9, 3, 4};  // record 2's last change never committed
   for (long i = 1; i <= 3; ++i) {

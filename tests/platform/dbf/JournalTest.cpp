@@ -383,24 +383,41 @@ TEST_F(JournalTest, JournalWithATornHeaderIsDropped) {
   EXPECT_EQ(onDisk(dir), start);
 }
 
-// After the crash another program changed a member: the journal is set
-// aside, nothing is rolled back, and the caller gets the warning.
-TEST_F(JournalTest, MemberChangedAfterTheCrashSetsTheJournalAside) {
+// After the crash another program changed a member: the open is refused
+// with every file untouched and a message that says what to do. A copy of
+// the folder (new inodes, new times) is no change.
+TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
   const struct {
     const char* name;
     bool settled;
     std::function<void(const TempDir&)> change;
-    bool setAside;
+    bool refused;
   } rows[] = {
-      {"edited in place", true, [](const TempDir& d) { d.write("t.fpt", "edited by another program"); }, true},
+      {"grown by another program", true, [](const TempDir& d) { d.write("t.fpt", d.read("t.fpt") + "more"); }, true},
+      {"edited in place, same size", true,
+       [](const TempDir& d) {
+         std::string b = d.read("t.fpt");
+         b[3] = '#';
+         d.write("t.fpt", b);
+       },
+       true},
+      // Bytes the unit never wrote (held, past the barrier) that are no
+      // longer there: the file is not the one the unit left, whatever its name.
+      {"held block changed, killed in a burst", false,
+       [](const TempDir& d) {
+         std::string b = d.read("t.dbf");
+         b[0] = '#';
+         d.write("t.dbf", b);
+       },
+       true},
+      {"removed", false, [](const TempDir& d) { ::unlink(d.file("t.dbf").c_str()); }, false},
       {"replaced by a copy", false,
        [](const TempDir& d) {
          const std::string bytes = d.read("t.cdx");
          ::unlink(d.file("t.cdx").c_str());
          d.write("t.cdx", bytes);
        },
-       true},
-      {"removed", false, [](const TempDir& d) { ::unlink(d.file("t.dbf").c_str()); }, true},
+       false},
       {"untouched", true, [](const TempDir&) {}, false},
       // Killed between a write and its stamp: the size differs from the
       // last stamp, which is no reason to distrust the journal.
@@ -413,22 +430,33 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashSetsTheJournalAside) {
     inKilledJournalChild([&] {
       Table& t = *new Table(dir, start);
       t.apply({0, 3000, pattern(100, 40)});
+      t.apply({0, 0, "held"});
       t.apply({1, 20, "held"});
       t.journal->settle();
       if (!row.settled) t.apply({0, 3100, pattern(100, 41)});
     });
     ::usleep(20000);  // a later change shows a later time
     row.change(dir);
-    const Recovery r = dbf::recoverJournal(dir.file("t.dbf"));
-    if (row.setAside) {
-      EXPECT_EQ(r.outcome, Recovery::Outcome::SetAside);
-      EXPECT_EQ(r.warning.SUBCODE, dbf::kJournalSetAside);
-      EXPECT_NE(r.warning.DESCRIPTION.find("fuera del programa"), std::string::npos);
-      EXPECT_EQ(os::fileName(r.setAsidePath), "t.vrj.1.bad");
-      EXPECT_TRUE(os::exists(r.setAsidePath));
-      EXPECT_FALSE(os::exists(dir.file("t.vrj")));
+    const std::string journal = fileBytes(dir.file("t.vrj"));
+    std::vector<std::string> before;
+    for (const char* n : kNames) before.push_back(os::exists(dir.file(n)) ? dir.read(n) : "");
+    if (row.refused) {
+      try {
+        dbf::recoverJournal(dir.file("t.dbf"));
+        ADD_FAILURE() << "recovered";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.SUBCODE, dbf::kJournalChanged);
+        EXPECT_NE(e.DESCRIPTION.find("fuera del programa"), std::string::npos) << e.DESCRIPTION;
+        EXPECT_NE(e.DESCRIPTION.find("dbftool journal t.dbf --discard"), std::string::npos) << e.DESCRIPTION;
+      }
+      EXPECT_EQ(fileBytes(dir.file("t.vrj")), journal);
+      EXPECT_EQ(onDisk(dir), before);
+    } else if (!os::exists(dir.file("t.dbf"))) {
+      // No table, nothing to open: the journal waits for it.
+      EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::None);
+      EXPECT_EQ(fileBytes(dir.file("t.vrj")), journal);
     } else {
-      EXPECT_EQ(r.outcome, Recovery::Outcome::RolledBack);
+      EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
       EXPECT_EQ(onDisk(dir), start);
     }
   }
