@@ -6,8 +6,7 @@
 //
 // How a unit runs. The journal interposes a backend over each member File.
 // At the first change after a commit it makes "<table>.vrj" (write-locked
-// while the unit is open, so another process tells a live journal from a
-// hot one) with each member's identity and size. Before a byte that the
+// while the unit is open) with each member's identity and size. Before a byte that the
 // file had at the unit's start is changed, the old contents of its
 // kBlockSize block go to the journal, once per unit. The new bytes of such
 // blocks are held in memory (reads see them) and reach the file at commit;
@@ -36,18 +35,24 @@
 // sync is made: a killed process loses nothing committed, a power cut may.
 //
 // When a hot journal is rolled back (JournalRecovery.h): a member's file
-// must still be the one the dead process left. Before its first write after
-// a stamp, an Open record for the member goes to the journal; after a burst
-// of writes, settle() appends the member's Stamp (size, mtime). Recovery
-// then demands, per member:
-//   - the same device and inode as at the unit's start (or, for a file
-//     replaced in the unit, the kept link's);
+// must still be as the dead process left it, judged by what a copy of the
+// folder keeps (names, sizes, bytes), never by device, inode or time.
+// Before its first write after a stamp, an Open record for the member goes
+// to the journal; after a burst of writes, settle() appends the member's
+// Stamp (size, mtime). Recovery then demands, per member:
+//   - the bytes of every block recorded at or past the barrier, which no
+//     write of the unit reached, as the journal holds them;
 //   - on the same boot and with no Open after its last Stamp: the exact
-//     size and modification time of that Stamp.
+//     size of that Stamp.
 // A member still open (the process died in the middle of its writes) or a
-// journal from an earlier boot (a power cut: unsynced writes, stamps and
-// times may all be lost) is checked by identity only. A member that fails
-// has been changed by someone else since: the journal is set aside.
+// journal from an earlier boot (a power cut: unsynced writes and stamps may
+// be lost) is checked by its bytes only. A member that fails has been
+// changed by someone else since: the open is refused.
+//
+// The journal is made under a scratch name, locked, given its header, and
+// renamed into place; it is removed at the end of the unit while still
+// locked. The table's write lock, held from before until after, is what
+// tells another process that its writer is alive.
 
 #include <cstdint>
 #include <functional>

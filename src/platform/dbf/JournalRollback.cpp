@@ -176,9 +176,6 @@ std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, 
   const os::FileStamp s = file->stamp();
   const std::uint64_t size = m.stamped ? m.stampSize : m.start.size;
   if (s.size != size) return "el fichero " + m.name + " ha cambiado de tamaño";
-  const std::int64_t mtime = m.stamped ? m.stampMtime : m.start.mtimeNs;
-  if (s.device == m.start.device && s.inode == m.start.inode && s.mtimeNs != mtime)
-    return "el fichero " + m.name + " se ha modificado";
   return {};
 }
 

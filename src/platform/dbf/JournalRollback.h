@@ -84,9 +84,9 @@ bool headerNeverSynced(os::File& journal);
 // the folder: the name; the bytes of every block recorded at or past the
 // barrier, which no write of the unit can have reached (ordering rules in
 // Journal.h); with `trustSizes` (the journal's own boot, no torn tail) the
-// size of a member not written since its last stamp. Its time counts only
-// while it is still the very file the unit wrote (same device and inode).
-// A member replaced in the unit whose old file is still kept is not checked.
+// size of a member not written since its last stamp. Neither its device
+// and inode nor its time: a copy changes them (and may even get the inode
+// number the original had). A member replaced in the unit whose old file is still kept is not checked.
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes);
 

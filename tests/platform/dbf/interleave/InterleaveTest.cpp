@@ -68,7 +68,7 @@ TEST_F(Interleave, ReadersAtEveryStepOfTheWriterChangeNothing) {
       // Refused while the writer holds the table; past its commit an open
       // that gets in sees the commit.
       EXPECT_TRUE(rc == 32 || (rc == 0 && (committing || o == Open::JournalTool))) << rc;
-      ASSERT_EQ(folderFiles(dir.path()), seen) << "an open changed the folder";
+      ASSERT_EQ(differing(folderFiles(dir.path()), seen), "") << "an open changed the folder";
     }
     w.go();
   }
@@ -150,7 +150,7 @@ TEST_F(Interleave, ReaderStoppedAtEveryStepDoesNotUndoACommit) {
       reader.release();
       const int rc = reader.wait();
       EXPECT_TRUE(rc == 0 || rc == 32) << rc;
-      EXPECT_TRUE(folderFiles(dir.path()) == after);
+      EXPECT_EQ(differing(folderFiles(dir.path()), after), "");
       if (!stopped) break;
     }
   }
