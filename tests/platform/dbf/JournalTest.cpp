@@ -437,7 +437,7 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
     });
     ::usleep(20000);  // a later change shows a later time
     row.change(dir);
-    const std::string journal = fileBytes(dir.file("t.vrj"));
+    const std::string journal = journalFileBytes(dir.file("t.vrj"));
     std::vector<std::string> before;
     for (const char* n : kNames) before.push_back(os::exists(dir.file(n)) ? dir.read(n) : "");
     if (row.refused) {
@@ -449,12 +449,12 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
         EXPECT_NE(e.DESCRIPTION.find("fuera del programa"), std::string::npos) << e.DESCRIPTION;
         EXPECT_NE(e.DESCRIPTION.find("dbftool journal t.dbf --discard"), std::string::npos) << e.DESCRIPTION;
       }
-      EXPECT_EQ(fileBytes(dir.file("t.vrj")), journal);
+      EXPECT_EQ(journalFileBytes(dir.file("t.vrj")), journal);
       EXPECT_EQ(onDisk(dir), before);
     } else if (!os::exists(dir.file("t.dbf"))) {
       // No table, nothing to open: the journal waits for it.
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::None);
-      EXPECT_EQ(fileBytes(dir.file("t.vrj")), journal);
+      EXPECT_EQ(journalFileBytes(dir.file("t.vrj")), journal);
     } else {
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
       EXPECT_EQ(onDisk(dir), start);
