@@ -244,7 +244,8 @@ void journal::sweepGroup(const std::string& masterPath, const std::string& recor
   bool left = false;
   for (std::string jp : master.journals) {
     if (moved) {
-      // A copy of the folder: its own journals, never the original's.
+      // A moved or copied folder: only the journals beside this master, never
+      // those of the folder it was copied from.
       if (os::parentDir(jp) != os::parentDir(recorded)) continue;
       jp = os::join(os::parentDir(masterPath), os::fileName(jp));
     }

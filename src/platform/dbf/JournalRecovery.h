@@ -64,7 +64,7 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = tr
 //   UndoProven: every whole record the journal still holds is rolled back,
 //     past damage too; what no record covers stays as it is. A member that
 //     no longer holds the bytes the journal proves unwritten stops it
-//     (Error); a copy of the folder is undone as the original. A unit whose
+//     (Error); a moved or copied folder is undone like any other. A unit whose
 //     group committed is not undone.
 //   Discard: the members stay as they are.
 // Before either change the journal and every file of the table it names

@@ -1,8 +1,8 @@
 // A folder left by a writer killed inside a unit (inside a spill of its
 // journal or inside its commit, of a group of two tables), copied as a
 // backup or a move would copy it: with the files' times kept and without.
-// The copy opens exactly as the original does after its own recovery: at
-// the last commit. dbftool says what the open will do, and its --undo
+// The copy opens exactly as its source folder does after that folder's own
+// recovery: at the last commit. dbftool says what the open will do, and its --undo
 // works on the copy too.
 #include <gtest/gtest.h>
 
@@ -109,9 +109,9 @@ TEST(CopyRecovery, CopyOfAKilledFolderOpensAtTheLastCommit) {
     copyFolder(dir.path(), plain.path(), false);
     if (undoToo) copyFolder(dir.path(), undo.path(), false);
 
-    // The original first: its recovery removes its own master record.
+    // The source folder first: its recovery removes its own master record.
     EXPECT_EQ(openBoth(dir.path()), "");
-    EXPECT_EQ(differing(folderFiles(dir.path()), expected), "") << "the original";
+    EXPECT_EQ(differing(folderFiles(dir.path()), expected), "") << "the source folder";
 
     for (const testsupport::TempDir* copy : {&kept1, &plain}) {
       const std::string t = os::join(copy->path(), "T.dbf");
