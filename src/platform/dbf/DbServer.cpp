@@ -140,7 +140,10 @@ void DBSERVER::closeIndex(bool discard) {
 void DBSERVER::reloadAfterRollback() {
   closeIndex(true);
   table_->reload();
-  deleted_->clear();
+  // The committed table may have deleted records: they are counted again
+  // when next asked for, never taken to be none.
+  deleted_->state = dbf::DeletedSet::State::Unknown;
+  ++deleted_->version;
   found_ = false;
   openIndex();
 }

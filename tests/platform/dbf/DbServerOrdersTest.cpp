@@ -370,4 +370,25 @@ TEST_F(DbServerTest, KeyPositionsAgreeWithAWalkWithFewOrManyDeleted) {
   }
 }
 
+// A unit taken back leaves the deleted records as they were committed: the
+// key positions still skip them, without a walk having to find them again.
+TEST_F(DbServerTest, KeyPositionsSkipCommittedDeletedAfterAUnitIsTakenBack) {
+  auto s = makeNumbered(dir, "num", 8, numberOrders());
+  setDeletedHidden(true);
+  for (long r : {2L, 5L}) {
+    s->GOTO(r);
+    s->DELETE();
+  }
+  s->COMMIT();
+  s->SETORDER("N");
+  ASSERT_EQ(s->ORDERKEYCOUNT(), 6) << "positions known before the unit";
+  s->GOTO(3);
+  s->FIELDPUT(2, Value("x3"));
+  s->GOTO(7);
+  s->DELETE();
+  ASSERT_TRUE(s->rollbackUnit());
+  s->SETORDER("N");
+  expectNavigation(*s, {1, 3, 4, 6, 7, 8});
+}
+
 }  // namespace
