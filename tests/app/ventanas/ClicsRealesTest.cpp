@@ -18,8 +18,12 @@
 #include <optional>
 
 #include "admin/windows/VImporta.h"
+#include "admin/windows/VParGen.h"
+#include "admin/windows/VParGenPaginas.h"
 #include "app/ventanas/EntornoVentanas.h"
+#include "controls/windows/KestralSle.h"
 #include "filecontrol/windows/VControlFicheros.h"
+#include "platform/runtime/Text.h"
 #include "printing/windows/VCIAjustes.h"
 #include "printing/windows/VCIPosicion.h"
 #include "printing/windows/VJImpQueImprimir.h"
@@ -53,6 +57,18 @@ class ClicsReales : public testventanas::EntornoVentanas {
     (void)control;
     (void)respondio;
     (void)punto;
+    return false;
+#endif
+  }
+  // Keys typed through the X server once it gives `w`'s window the keyboard.
+  static bool teclea(QWidget* w, const std::string& teclas) {
+#ifdef VRK_CLIC_X
+    const unsigned long ventana = w->window()->winId();
+    return QTest::qWaitFor([ventana] { return ventanaConElTeclado() == ventana; }, 5000) &&
+           tecleaEnPantalla(teclas);
+#else
+    (void)w;
+    (void)teclas;
     return false;
 #endif
   }
@@ -118,6 +134,23 @@ TEST_F(ClicsReales, UnControlDentroDeUnMarcoRecibeElClic) {
                  ++clics;
                }});
   EXPECT_EQ(clics, 4);
+}
+
+// A VAT day clicked and typed as "-7" by hand keeps 7: the minus sign is
+// refused rather than left to block the digits after it.
+TEST_F(ClicsReales, UnDiaTecleadoConSignoMenosSeQuedaEnSusCifras) {
+  VPARGEN d(nullptr);
+  d.SETUP(120);
+  gui::testing::showActive(&d);
+  d.TC()->setCurrentWidget(d.paginaFacturas());
+  KESTRALSLE* dia = d.paginaFacturas()->ODCIVA(1);
+  ASSERT_NE(dia, nullptr);
+  d.paginaFacturas()->ODCIVA(2)->setFocus();
+  ASSERT_TRUE(clic(dia, [&] { return d.focusWidget() == dia; })) << "el clic no llega al día del IVA";
+  dia->selectAll();
+  ASSERT_TRUE(teclea(dia, "-7"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return AllTrim(dia->TEXTVALUE()) == "7"; }, 3000))
+      << "queda \"" << dia->TEXTVALUE() << "\"";
 }
 
 }  // namespace
