@@ -16,6 +16,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
+#include "platform/ui/FolderName.h"
 
 namespace {
 
@@ -26,13 +27,8 @@ PasoCreacion& gancho() {
   return paso;
 }
 
-std::string sinBarra(std::string c) {
-  while (!c.empty() && (c.back() == '/' || c.back() == '\\')) c.pop_back();
-  return c;
-}
-
 std::string conSufijo(unsigned numero, const char* sufijo) {
-  return sinBarra(carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero))) + "." +
+  return ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero))) + "." +
          std::to_string(::getpid()) + "." + sufijo;
 }
 
@@ -105,7 +101,7 @@ void asientaCreaciones(JSERVER& lista) {
 }
 
 bool carpetaAPapelera(const std::string& carpeta) {
-  const std::string c = sinBarra(carpeta);
+  const std::string c = ui::withoutTrailingSeparator(carpeta);
   if (!os::isDirectory(c)) return false;
   return FERASEWIN(c) && !os::isDirectory(c);
 }

@@ -18,6 +18,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/ui/FolderName.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ namespace {
 constexpr int kInformes = 19, kInfapun = 20, kFormhoja = 24, kFormdoc = 23;
 
 bool tieneFicheros(const std::string& carpeta) { return !os::listDir(carpeta).empty(); }
-
-std::string sinBarra(std::string c) {
-  while (!c.empty() && (c.back() == '/' || c.back() == '\\')) c.pop_back();
-  return c;
-}
 
 bool conBorrados(JSERVER& t) {
   DbfTable* d = t.dbfTable();
@@ -109,7 +105,7 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
       return false;
     }
   }
-  const std::string destino = sinBarra(carpetaEmpresa(GDIRPROGRAMA, nuevo));
+  const std::string destino = ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, nuevo));
   const std::string carpetaOrigen = origen == 0 ? os::join(GDIRPROGRAMA, "base") + "/" : carpetaEmpresa(GDIRPROGRAMA, origen);
 
   barreCarpetasEnObra();

@@ -20,6 +20,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/FolderName.h"
 
 namespace {
 
@@ -139,11 +140,6 @@ void reordenaPruebas() {
   }
 }
 
-std::string sinBarra(std::string c) {
-  while (!c.empty() && (c.back() == '/' || c.back() == '\\')) c.pop_back();
-  return c;
-}
-
 std::string textoFalloPruebas(const std::string& paso, const Error& e) {
   std::string t = "No se ha podido crear la empresa de pruebas: fallo al " + paso + ".";
   if (!e.FILENAME.empty() && e.DESCRIPTION.find(e.FILENAME) == std::string::npos) t += "\r\nFichero: " + e.FILENAME;
@@ -185,7 +181,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
   const std::string moneda = lista.FIELDGET("MONEDA").asText();
   if (origen == kEmpresaPruebas) return false;
 
-  const std::string destino = sinBarra(carpetaEmpresa(GDIRPROGRAMA, kEmpresaPruebas));
+  const std::string destino = ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, kEmpresaPruebas));
   const std::string carpetaOrigen = carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(origen));
   MENSESPERA(owner, "Creando la empresa de pruebas, copia de la actual....", false, 0);
   barreCarpetasEnObra();

@@ -10,7 +10,7 @@
 #include "platform/gui/PrintDevices.h"
 
 namespace {
-enum : int { kAceptar = 100, kCancelar = 101 };
+enum : int { kFuenteAceptar = 100, kFuenteCancelar = 101 };
 }
 
 gui::DialogResource vFonts() {
@@ -78,14 +78,14 @@ void VFONTS::SETUP(const Array& fuente) {
   subrayado_->setChecked(elemento(4).toLogic());
   PONFONT(static_cast<int>(elemento(1).toNumber()));
   setCloseBox(false);
-  setAccelerators({{QKeySequence(Qt::Key_Return), kAceptar},
-                   {QKeySequence(Qt::Key_Enter), kAceptar},
-                   {QKeySequence(Qt::ALT | Qt::Key_A), kAceptar},
-                   {QKeySequence(Qt::ALT | Qt::Key_C), kCancelar}});
+  setAccelerators({{QKeySequence(Qt::Key_Return), kFuenteAceptar},
+                   {QKeySequence(Qt::Key_Enter), kFuenteAceptar},
+                   {QKeySequence(Qt::ALT | Qt::Key_A), kFuenteAceptar},
+                   {QKeySequence(Qt::ALT | Qt::Key_C), kFuenteCancelar}});
   auto* t = new JTOOLBAR(this, this);
   t->NUEVOSEPARADOR();
-  t->NUEVO(9, kAceptar, "&Aceptar", "", true);
-  t->NUEVO(10, kCancelar, "&Cancelar", "", true);
+  t->NUEVO(9, kFuenteAceptar, "&Aceptar", "", true);
+  t->NUEVO(10, kFuenteCancelar, "&Cancelar", "", true);
   setToolbar(t);
   tipo_->setFocus();
 }
@@ -129,10 +129,10 @@ void VFONTS::LISTBOXSELECT() {
 }
 
 void VFONTS::MENUCOMMAND(int comando) {
-  if (comando == kAceptar) {
+  if (comando == kFuenteAceptar) {
     GRESPUESTA = Array{NFUENTE(), negrita_->isChecked(), cursiva_->isChecked(), subrayado_->isChecked()};
     ENDDIALOG(1);
-  } else if (comando == kCancelar) {
+  } else if (comando == kFuenteCancelar) {
     ENDDIALOG(0);
   }
 }
