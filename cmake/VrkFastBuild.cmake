@@ -13,12 +13,24 @@
 #   headers are compiled once per set of compile flags, in a small target of
 #   their own (vrk_pch_*), and every target with the same flags reuses it.
 # - AUTOMOC only where Qt is linked.
+# - The test programs' own code (everything under tests/ but the fuzz
+#   targets, which have flags of their own) is compiled without optimisation
+#   (-DVRK_TEST_O0=OFF keeps the build type's flags): it is most of what a
+#   first build compiles, and optimising its expanded test macros takes two
+#   to three times as long, while the tests spend their time in the
+#   product's code, which keeps its flags and sanitizers.
 #
 # -DVRK_PCH=OFF compiles each file with only the headers it includes (which
 # shows an #include a file lacks).
 
 option(VRK_UNITY "Compile each target's sources in batches (unity build)" OFF)
 set(VRK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+if(VRK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes a source included in its batch for a header, and a test
+  # fixture in an anonymous namespace there for a type other files could
+  # see; a batch includes each source once.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(vrk_pch_default ON)
 else()
@@ -27,6 +39,7 @@ else()
   set(vrk_pch_default OFF)
 endif()
 option(VRK_PCH "Precompile the standard library's, Qt's and GoogleTest's headers" ${vrk_pch_default})
+option(VRK_TEST_O0 "Compile the test programs' own code without optimisation" ON)
 
 set(VRK_PCH_STD
   <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
@@ -78,15 +91,21 @@ function(vrk_linked_kinds target out)
   set(${out} "${kinds}" PARENT_SCOPE)
 endfunction()
 
-# The target that holds the precompiled headers for one set of flags.
-function(vrk_pch_carrier kinds out)
+# The target that holds the precompiled headers for one set of flags:
+# `kinds` names the libraries linked, `options` the compile options added
+# to the build type's (a header compiled with other optimisation is refused).
+function(vrk_pch_carrier kinds options out)
   set(parts std ${kinds})
+  if(options)
+    list(APPEND parts o0)
+  endif()
   list(JOIN parts _ suffix)
   set(carrier vrk_pch_${suffix})
   if(NOT TARGET ${carrier})
     set(src ${PROJECT_BINARY_DIR}/vrk_pch/${carrier}.cpp)
     file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled headers of ${carrier}.\n")
     add_library(${carrier} OBJECT ${src})
+    target_compile_options(${carrier} PRIVATE ${options})
     set(headers ${VRK_PCH_STD})
     if("qt" IN_LIST kinds)
       target_link_libraries(${carrier} PRIVATE Qt6::Widgets Qt6::PrintSupport)
@@ -132,12 +151,21 @@ function(vrk_fast_build)
     get_target_property(options ${t} COMPILE_OPTIONS)
     get_target_property(dir ${t} SOURCE_DIR)
     get_property(dir_options DIRECTORY ${dir} PROPERTY COMPILE_OPTIONS)
-    if(VRK_PCH AND "${options}" STREQUAL "${dir_options}")
+    set(own_flags ON)
+    if("${options}" STREQUAL "${dir_options}")
+      set(own_flags OFF)
+    endif()
+    set(added "")
+    if(VRK_TEST_O0 AND NOT own_flags AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+      set(added -O0)
+      target_compile_options(${t} PRIVATE ${added})
+    endif()
+    if(VRK_PCH AND NOT own_flags)
       # QtTest's headers stay out, and so do its macros, which name each test
       # program's folders: a header compiled with other values of them is
       # refused.
       list(REMOVE_ITEM kinds qttest)
-      vrk_pch_carrier("${kinds}" carrier)
+      vrk_pch_carrier("${kinds}" "${added}" carrier)
       target_precompile_headers(${t} REUSE_FROM ${carrier})
     endif()
   endforeach()
