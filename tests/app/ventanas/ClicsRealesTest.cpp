@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <optional>
 
@@ -22,10 +23,12 @@
 #include "admin/windows/VParGenPaginas.h"
 #include "app/ventanas/EntornoVentanas.h"
 #include "controls/windows/KestralSle.h"
+#include "core/Globals.h"
 #include "filecontrol/windows/VControlFicheros.h"
 #include "platform/runtime/Text.h"
 #include "printing/windows/VCIAjustes.h"
 #include "printing/windows/VCIPosicion.h"
+#include "printing/windows/VFonts.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
 #ifdef VRK_CLIC_X
@@ -151,6 +154,33 @@ TEST_F(ClicsReales, UnDiaTecleadoConSignoMenosSeQuedaEnSusCifras) {
   ASSERT_TRUE(teclea(dia, "-7"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return AllTrim(dia->TEXTVALUE()) == "7"; }, 3000))
       << "queda \"" << dia->TEXTVALUE() << "\"";
+}
+
+// The font chooser by hand: "+" takes the next font, then its own
+// toolbar's "Aceptar" gives the answer and closes it.
+TEST_F(ClicsReales, ElegirLetraConElRatonDaLaRespuesta) {
+  bool aceptado = false;
+  {
+    gui::testing::SyncModal modal({[&](QDialog* w) {
+      auto* d = static_cast<VFONTS*>(w);
+      auto* mas = qobject_cast<QPushButton*>(d->control("MASFONT"));
+      ASSERT_NE(mas, nullptr);
+      EXPECT_TRUE(clic(mas, [d] { return d->NFUENTE() == 2; })) << "+";
+      QToolButton* aceptar = nullptr;
+      for (QToolButton* b : d->findChildren<QToolButton*>())
+        if (b->text().remove('&') == QStringLiteral("Aceptar")) aceptar = b;
+      ASSERT_NE(aceptar, nullptr);
+      aceptado = clic(aceptar, [d] { return !d->isVisible(); });
+      if (d->isVisible()) d->reject();
+    }});
+    VFONTS d(nullptr);
+    d.SETUP(Array{1, true, false, false});
+    d.SHOW();
+  }
+  EXPECT_TRUE(aceptado) << "Aceptar";
+  ASSERT_EQ(GRESPUESTA.size(), 4u);
+  EXPECT_EQ(GRESPUESTA.at(1).toNumber(), 2);
+  EXPECT_TRUE(GRESPUESTA.at(2).toLogic());
 }
 
 }  // namespace
