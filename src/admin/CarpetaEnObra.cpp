@@ -74,9 +74,18 @@ void ponMarcaCreacion(const std::string& carpeta) {
   f.writeAt(texto.data(), texto.size(), 0);
   if (settings().syncCommits) {
     f.sync();
-    if (!os::syncFolder(carpeta))
-      throw Error(EG_WRITE, "CREAEMPRESA", "No se puede asegurar la carpeta " + carpeta, carpeta, os::lastOsError());
+    aseguraNombres(carpeta, "CREAEMPRESA");
   }
+}
+
+void aseguraNombres(const std::string& carpeta, const char* funcion) {
+  if (!os::syncFolder(carpeta))
+    throw Error(EG_WRITE, funcion, "No se puede asegurar la carpeta " + carpeta, carpeta, os::lastOsError());
+}
+
+void ponEnSuCarpeta(const std::string& obra, const std::string& destino) {
+  if (!SHRENAME(obra, destino))
+    throw Error(EG_WRITE, "SHRENAME", "No se puede renombrar la carpeta " + obra, destino, os::lastOsError());
 }
 
 bool creacionSinTerminar(const std::string& carpeta) { return os::exists(os::join(carpeta, kMarca)); }

@@ -36,6 +36,14 @@ void quitaMarcaCreacion(const std::string& carpeta);
 // kept.
 void asientaCreaciones(JSERVER& lista);
 
+// The names in `carpeta` (a rename, a new file) made durable; an Error
+// of `funcion` when they cannot be.
+void aseguraNombres(const std::string& carpeta, const char* funcion);
+
+// The scratch folder `obra` takes its company's name `destino`; Error when
+// it cannot.
+void ponEnSuCarpeta(const std::string& obra, const std::string& destino);
+
 // The folder, subfolders included, to the trash as one item; true when it
 // is gone from its place.
 bool carpetaAPapelera(const std::string& carpeta);

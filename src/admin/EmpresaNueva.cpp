@@ -180,13 +180,10 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
     }
     // Whole: under its own name, still marked until it is listed.
     paso = "poner la empresa en su carpeta";
-    if (!SHRENAME(obra, destino))
-      throw Error(EG_WRITE, "SHRENAME", "No se puede renombrar la carpeta " + obra, destino, os::lastOsError());
+    ponEnSuCarpeta(obra, destino);
     enSuSitio = true;
     // The list's commit must not reach the disk before the rename does.
-    if (!os::syncFolder(GDIRPROGRAMA))
-      throw Error(EG_WRITE, "CREAEMPRESA", "No se puede asegurar la carpeta " + GDIRPROGRAMA, GDIRPROGRAMA,
-                  os::lastOsError());
+    aseguraNombres(GDIRPROGRAMA, "CREAEMPRESA");
     pasoCreacion("en su carpeta");
     // Last: the list shows only a company whose folder is whole.
     paso = "añadir la empresa a la lista";

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "admin/CarpetaEnObra.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
@@ -124,6 +125,5 @@ void aseguraCarpetaEmpresa(const std::string& carpeta) {
       throw;
     }
   }
-  if (!os::syncFolder(carpeta))
-    throw Error(EG_WRITE, "ASEGURAEMPRESA", "No se puede asegurar la carpeta " + carpeta, carpeta, os::lastOsError());
+  aseguraNombres(carpeta, "ASEGURAEMPRESA");
 }

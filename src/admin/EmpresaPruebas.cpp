@@ -287,13 +287,10 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
     }
     paso = "poner la empresa en su carpeta";
     if (!enSuSitio) {
-      if (!SHRENAME(obra, destino))
-        throw Error(EG_WRITE, "SHRENAME", "No se puede renombrar la carpeta " + obra, destino, os::lastOsError());
+      ponEnSuCarpeta(obra, destino);
       enSuSitio = true;
     }
-    if (!os::syncFolder(GDIRPROGRAMA))
-      throw Error(EG_WRITE, "CREAEMPRESAPRUEBAS", "No se puede asegurar la carpeta " + GDIRPROGRAMA, GDIRPROGRAMA,
-                  os::lastOsError());
+    aseguraNombres(GDIRPROGRAMA, "CREAEMPRESAPRUEBAS");
     pasoCreacion("en su carpeta");
     // Last, in one unit: the earlier record goes as the new one comes.
     paso = "añadir la empresa a la lista";
