@@ -121,8 +121,7 @@ void DBSERVER::joinJournal() {
 // the index takes back its pages from memory.
 void DBSERVER::backToSavepoint() {
   table_->reload();
-  deleted_->state = dbf::DeletedSet::State::Unknown;
-  ++deleted_->version;
+  deleted_->forget();
   found_ = false;
   if (positions_) positions_->order = -1;
   if (cdx_) cdx_->backToMark();
@@ -140,10 +139,8 @@ void DBSERVER::closeIndex(bool discard) {
 void DBSERVER::reloadAfterRollback() {
   closeIndex(true);
   table_->reload();
-  // The committed table may have deleted records: they are counted again
-  // when next asked for, never taken to be none.
-  deleted_->state = dbf::DeletedSet::State::Unknown;
-  ++deleted_->version;
+  // The committed table may have deleted records: never taken to be none.
+  deleted_->forget();
   found_ = false;
   openIndex();
 }

@@ -57,6 +57,12 @@ struct DeletedSet {
     recnos.clear();
     ++version;
   }
+  // The files changed under it (a rollback): counted again when next asked.
+  void forget() {
+    state = State::Unknown;
+    recnos.clear();
+    ++version;
+  }
 };
 
 // hiddenPositions() of one order, kept while nothing it depends on changed.
