@@ -31,9 +31,7 @@
 #include "printing/windows/VFonts.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
-#ifdef VRK_CLIC_X
-#include "x11/ClicX.h"
-#endif
+#include "x11/ManoX.h"
 
 namespace {
 
@@ -60,18 +58,6 @@ class ClicsReales : public testventanas::EntornoVentanas {
     (void)control;
     (void)respondio;
     (void)punto;
-    return false;
-#endif
-  }
-  // Keys typed through the X server once it gives `w`'s window the keyboard.
-  static bool teclea(QWidget* w, const std::string& teclas) {
-#ifdef VRK_CLIC_X
-    const unsigned long ventana = w->window()->winId();
-    return QTest::qWaitFor([ventana] { return ventanaConElTeclado() == ventana; }, 5000) &&
-           tecleaEnPantalla(teclas);
-#else
-    (void)w;
-    (void)teclas;
     return false;
 #endif
   }
@@ -151,7 +137,7 @@ TEST_F(ClicsReales, UnDiaTecleadoConSignoMenosSeQuedaEnSusCifras) {
   d.paginaFacturas()->ODCIVA(2)->setFocus();
   ASSERT_TRUE(clic(dia, [&] { return d.focusWidget() == dia; })) << "el clic no llega al día del IVA";
   dia->selectAll();
-  ASSERT_TRUE(teclea(dia, "-7"));
+  ASSERT_TRUE(manox::tecleaEn(dia, "-7"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return AllTrim(dia->TEXTVALUE()) == "7"; }, 3000))
       << "queda \"" << dia->TEXTVALUE() << "\"";
 }

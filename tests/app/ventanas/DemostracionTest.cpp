@@ -34,12 +34,13 @@
 #include "transfer/windows/VConversionCtas.h"
 #include "transfer/windows/VFentorix.h"
 
-#ifdef VRK_CLIC_X
-#include "x11/ClicX.h"
-#endif
+#include "x11/ManoX.h"
 
 namespace {
 
+using manox::clicEn;
+using manox::teclea;
+using manox::tecleaEn;
 using testsupport::ejecuta;
 using testsupport::Ejecucion;
 
@@ -64,40 +65,7 @@ class PresentadorSinCajas : public CorePresenter {
   }
 };
 
-bool clicEn(QWidget* w) {
-#ifdef VRK_CLIC_X
-  const QPoint p = w->mapToGlobal(w->rect().center());
-  return clicEnPantalla(p.x(), p.y());
-#else
-  (void)w;
-  return false;
-#endif
-}
-
-bool teclea(const std::string& texto) {
-#ifdef VRK_CLIC_X
-  return tecleaEnPantalla(texto);
-#else
-  (void)texto;
-  return false;
-#endif
-}
-
-// Keys typed into a window once the window system has given it the
-// keyboard: the server sends them there (Qt's own idea of the active window
-// may come first).
-bool tecleaEn(QWidget* w, const std::string& teclas) {
-#ifdef VRK_CLIC_X
-  const unsigned long ventana = w->window()->winId();
-  return QTest::qWaitFor([ventana] { return ventanaConElTeclado() == ventana; }, 5000) && teclea(teclas);
-#else
-  (void)w;
-  (void)teclas;
-  return false;
-#endif
-}
-
-// The same, then the dialog's own answer to them: it closes.
+// Keys typed into a dialog, then its own answer to them: it closes.
 void tecleaYCierra(QDialog* d, const std::string& teclas) {
   EXPECT_TRUE(tecleaEn(d, teclas)) << d->objectName().toStdString();
   const bool ok = QTest::qWaitFor([d] { return !d->isVisible(); }, 20000);
