@@ -58,7 +58,7 @@ void changeU(DBSERVER& u) {
   u.FIELDPUT(2, Value(5));
 }
 
-int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit) {
+int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit, bool takeBackFirst) {
   DBSERVER t(os::join(dir, "T.dbf"), DBSERVER::Share::Exclusive);
   std::unique_ptr<DBSERVER> u;
   std::unique_ptr<dbf::CommitGroup> g;
@@ -73,6 +73,13 @@ int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit) {
     if (u) u->table().journal()->setHoldLimit(holdLimit);
   }
   p.on = true;
+  if (takeBackFirst) {
+    changeT(t);
+    if (u) changeU(*u);
+    p.step("take back");
+    t.rollbackUnit();
+    p.note("taken back");
+  }
   changeT(t);
   if (u) changeU(*u);
   p.step("commit");

@@ -19,8 +19,10 @@ void changeU(DBSERVER& u);
 
 // A writer child: opens exclusively, stops at every step from then on,
 // runs the unit, commits (noting "committed" or "commit failed: ..."),
-// closes. Exit 0, or 3 when the commit failed.
-int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit);
+// closes. Exit 0, or 3 when the commit failed. With `takeBackFirst` it
+// runs the unit once and takes it back (noting "taken back") before the
+// unit it commits.
+int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit, bool takeBackFirst = false);
 
 // What an open of T sees, as a reader child's exit status: 0 the unit
 // committed, 2 the records before it, 4 anything else, 32 refused as in

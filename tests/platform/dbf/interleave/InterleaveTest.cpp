@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -112,6 +113,62 @@ TEST_F(Interleave, WriterKilledAtEveryStepLeavesTheLastCommit) {
       w.wait();
     }
     SCOPED_TRACE("killed at step " + std::to_string(k) + " (" + at + ")");
+    EXPECT_EQ(openT(dir.path(), Open::Exclusive), committed ? 0 : 2);
+    EXPECT_EQ(differing(folderFiles(dir.path()), committed ? after : before), "");
+  }
+}
+
+// A unit that reached the files (its journal spilled) and was taken back,
+// then the same unit committed: at every step the table is refused to the
+// others or shows the last commit, no open changes the folder, the commit
+// goes through and leaves what a plain commit leaves; a writer killed at
+// any step leaves the last commit.
+TEST_F(Interleave, AUnitTakenBackBesideReadersAndKillsLeavesTheLastCommit) {
+  std::vector<std::string> labels;
+  {
+    testsupport::TempDir dir;
+    fresh(dir);
+    Child w([&](Pauser& p) { return writer(p, dir.path(), false, 256, true); });
+    std::string what;
+    bool committing = false;
+    while (w.next(what)) {
+      labels.push_back(what);
+      if (what == "commit") committing = true;
+      const auto seen = folderFiles(dir.path());
+      for (Open o : kOpens) {
+        SCOPED_TRACE("step " + std::to_string(labels.size()) + " (" + what + "), " + name(o));
+        const int rc = openT(dir.path(), o);
+        EXPECT_TRUE(rc == 32 || (rc == 0 && (committing || o == Open::JournalTool))) << rc;
+        ASSERT_EQ(differing(folderFiles(dir.path()), seen), "") << "an open changed the folder";
+      }
+      w.go();
+    }
+    EXPECT_EQ(w.wait(), 0);
+    ASSERT_EQ(w.notes(), (std::vector<std::string>{"taken back", "committed"}));
+    EXPECT_EQ(differing(folderFiles(dir.path()), after), "");
+  }
+  // The unit taken back had reached the table's files.
+  const auto takeBack = std::find(labels.begin(), labels.end(), "take back");
+  EXPECT_NE(std::find(labels.begin(), takeBack, "write T.dbf"), takeBack);
+  setSyncCommits(false);  // a kill loses nothing the kernel holds
+  const auto commitAt = std::find(labels.begin(), labels.end(), "commit") - labels.begin();
+  for (int k = 1; k <= static_cast<int>(labels.size()); ++k) {
+    if (!changes(labels[static_cast<std::size_t>(k - 1)])) continue;
+    testsupport::TempDir dir;
+    fresh(dir);
+    bool committed = false;
+    std::string what;
+    {
+      Child w([&](Pauser& p) { return writer(p, dir.path(), false, 256, true); });
+      for (int i = 1; i <= k && w.next(what); ++i) {
+        if (i >= k) break;
+        if (i > commitAt && what == "remove T.vrj") committed = true;
+        w.go();
+      }
+      w.kill();
+      w.wait();
+    }
+    SCOPED_TRACE("killed at step " + std::to_string(k) + " (" + what + ")");
     EXPECT_EQ(openT(dir.path(), Open::Exclusive), committed ? 0 : 2);
     EXPECT_EQ(differing(folderFiles(dir.path()), committed ? after : before), "");
   }
