@@ -1,0 +1,158 @@
+#include "platform/os/ScratchFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+
+namespace os {
+
+namespace {
+
+constexpr const char* kMarker = "trasvase.propietario";
+constexpr const char* kFirstLine = "Trasvase: carpeta de trabajo";
+constexpr std::size_t kRandomChars = 8;
+constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string markerText(const std::string& name, const std::string& pid) {
+  return std::string(kFirstLine) + "\n" + name + "\n" + pid + "\n";
+}
+
+std::string randomPart() {
+  // Seeded again in a forked child, which would otherwise draw its parent's
+  // next names.
+  static std::mt19937_64 generator;
+  static pid_t seededIn = 0;
+  if (seededIn != ::getpid()) {
+    seededIn = ::getpid();
+    generator.seed(std::random_device{}() ^
+                   static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                   static_cast<std::uint64_t>(seededIn));
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string out;
+  for (std::size_t i = 0; i < kRandomChars; ++i) out += kAlphabet[pick(generator)];
+  return out;
+}
+
+// The process id written in a work folder's name of `prefix`; empty when
+// the name is not one, letter case included.
+std::string pidOf(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] != '.')
+    return {};
+  const std::string rest = name.substr(prefix.size() + 1);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 10 || rest[0] == '0') return {};
+  const std::string pid = rest.substr(0, dot), random = rest.substr(dot + 1);
+  for (char c : pid)
+    if (c < '0' || c > '9') return {};
+  if (random.size() != kRandomChars) return {};
+  for (char c : random)
+    if (kAlphabet.find(c) == std::string_view::npos) return {};
+  return pid;
+}
+
+// What the name itself is, links not followed.
+bool isReal(const std::string& path, mode_t type) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+void removeTree(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);  // links inside are removed, never followed
+}
+
+std::string withoutSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym) {
+  const std::string pid = std::to_string(::getpid());
+  const std::string where = parent.empty() ? std::string(".") : resolve(parent);
+  std::string name, folder;
+  for (int attempt = 0;; ++attempt) {
+    name = prefix + "." + pid + "." + randomPart();
+    folder = join(where, name);
+    if (::mkdir(folder.c_str(), 0700) == 0) break;
+    const int err = errno;
+    if (err != EEXIST || attempt >= 100)
+      // Only the parent can be missing: the folder's, not a file's.
+      throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", folder,
+                  err == ENOENT ? OS_PATHNOTFOUND : osCodeFromErrno(err));
+  }
+  try {
+    marker_ = File(join(folder, kMarker), OpenOptions{true, LockMode::Write, true, true}, funcSym);
+    const std::string text = markerText(name, pid);
+    marker_.writeAt(text.data(), text.size(), 0);
+  } catch (...) {
+    removeTree(folder);
+    if (marker_.isOpen()) marker_.close();
+    throw;
+  }
+  path_ = withSlash(folder);
+}
+
+ScratchFolder::~ScratchFolder() { remove(); }
+
+ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
+    : path_(std::move(other.path_)), marker_(std::move(other.marker_)) {
+  other.path_.clear();
+}
+
+ScratchFolder& ScratchFolder::operator=(ScratchFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    path_ = std::move(other.path_);
+    marker_ = std::move(other.marker_);
+    other.path_.clear();
+  }
+  return *this;
+}
+
+void ScratchFolder::remove() {
+  if (path_.empty()) return;
+  // The lock is let go only once the folder is gone: no sweep comes in
+  // between.
+  removeTree(withoutSlash(path_));
+  if (marker_.isOpen()) marker_.close();
+  path_.clear();
+}
+
+int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) {
+  const std::string where = parent.empty() ? std::string(".") : resolve(parent);
+  int removed = 0;
+  for (const DirEntry& e : listDir(where, prefix + ".*")) {
+    const std::string pid = pidOf(e.name, prefix);
+    if (pid.empty()) continue;
+    const std::string folder = join(where, e.name), marker = join(folder, kMarker);
+    if (!isReal(folder, S_IFDIR) || !isReal(marker, S_IFREG)) continue;
+    try {
+      // Without waiting: a held lock is a live owner.
+      File held(marker, OpenOptions{true, LockMode::Write}, "SWEEP");
+      const std::string expected = markerText(e.name, pid);
+      std::string text(expected.size() + 1, '\0');
+      text.resize(held.readAt(text.data(), text.size(), 0));
+      if (text != expected || !stillNamed(marker, held)) continue;
+      removeTree(folder);
+      if (!isReal(folder, S_IFDIR)) ++removed;
+    } catch (const Error&) {
+      // Held by its owner, or gone meanwhile.
+    }
+  }
+  return removed;
+}
+
+const char* ScratchFolder::markerName() { return kMarker; }
+
+}  // namespace os

@@ -1,0 +1,64 @@
+#pragma once
+// A work folder this program makes among files that are not its own (the
+// folder of a PDF or an export the user named, the system's TMPDIR): a job
+// writes its files inside and they leave it only by a rename into place.
+// Its name is one no user gives, PREFIX "." pid "." eight characters of
+// [0-9a-z] drawn at random, and it holds a marker in this program's own
+// format, write-locked (an open-file-description lock) while its owner
+// lives:
+//
+//   "trasvase.propietario", three lines ending in "\n" (do not change: the
+//   sweeps of every version read it):
+//     1  "Trasvase: carpeta de trabajo"
+//     2  the folder's own name
+//     3  the owner's process id, as in the name
+//
+// The text is written only once the lock is held, so a marker with that text
+// whose lock is free belongs to an owner that has ended. A sweep removes a
+// folder, with what is in it, only when its name, its marker's text and the
+// free lock all agree; anything else (a user's file or folder of a like
+// name, a folder of an older naming, a link) is left as it is.
+// One owner; not shared between threads.
+
+#include <string>
+
+#include "platform/os/File.h"
+
+namespace os {
+
+// The prefix of the work folders beside the files a user names.
+inline constexpr const char* kWorkFolderPrefix = ".trasvase-obra";
+
+class ScratchFolder {
+ public:
+  ScratchFolder() = default;
+  // Makes one in `parent` (found without regard to letter case). Throws
+  // Error (FUNCSYM funcSym, FILENAME the folder or its marker) with the
+  // OSCODE of the failure; nothing is left behind then.
+  ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym);
+  ~ScratchFolder();
+  ScratchFolder(ScratchFolder&& other) noexcept;
+  ScratchFolder& operator=(ScratchFolder&& other) noexcept;
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool isOpen() const { return !path_.empty(); }
+  // With its trailing separator; empty when none is held.
+  const std::string& path() const { return path_; }
+  // The folder goes with everything in it, and then its lock.
+  void remove();
+
+  // Removes the work folders of `prefix` in `parent` whose owners have
+  // ended; a live one, another process's or this one's, stays. Answers how
+  // many went. Failures are left for the next sweep.
+  static int sweep(const std::string& parent, const std::string& prefix);
+
+  // The marker's name, for tests.
+  static const char* markerName();
+
+ private:
+  std::string path_;
+  File marker_;
+};
+
+}  // namespace os

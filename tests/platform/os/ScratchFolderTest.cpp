@@ -1,0 +1,195 @@
+// Work folders among files that are not the program's: named and marked as
+// their owner's, locked while it lives, and swept only when name, marker and
+// a free lock all say so. The leftovers are made by real processes killed
+// mid-job; the user's look-alikes beside them must come through byte for
+// byte.
+
+#include <gmock/gmock.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
+#include "platform/runtime/Error.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrefijo = ".trasvase-obra";
+
+std::string lee(const std::string& fichero) {
+  std::ifstream f(fichero, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Every entry under `raiz`, links not followed: a file's bytes, a link's
+// target, "<carpeta>" for a folder.
+std::map<std::string, std::string> foto(const std::string& raiz) {
+  std::map<std::string, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(raiz); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), raiz).string();
+    if (it->is_symlink()) out[rel] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_directory()) out[rel] = "<carpeta>";
+    else out[rel] = lee(it->path().string());
+  }
+  return out;
+}
+
+// The entries of `raiz` itself.
+std::vector<std::string> nombres(const std::string& raiz) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(raiz)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A child that makes a work folder in `carpeta`, writes a file in it and
+// tells its path; then it is killed, or, when `espera`, it waits for the
+// pipe to close before it is killed.
+struct Hijo {
+  pid_t pid = -1;
+  std::string ruta;
+  int continua = -1;
+
+  static Hijo lanza(const std::string& carpeta, bool espera) {
+    int ida[2], vuelta[2];
+    EXPECT_EQ(::pipe(ida), 0);
+    EXPECT_EQ(::pipe(vuelta), 0);
+    Hijo h;
+    h.pid = ::fork();
+    if (h.pid == 0) {
+      ::close(ida[0]);
+      ::close(vuelta[1]);
+      os::ScratchFolder obra(carpeta, kPrefijo, "PRUEBA");
+      std::ofstream(obra.path() + "listado.pdf.part") << "%PDF-1.4 a medias";
+      (void)!::write(ida[1], obra.path().data(), obra.path().size());
+      ::close(ida[1]);
+      char c;
+      if (espera) (void)!::read(vuelta[0], &c, 1);
+      ::raise(SIGKILL);
+    }
+    ::close(ida[1]);
+    ::close(vuelta[0]);
+    char buf[1024] = {};
+    const ssize_t n = ::read(ida[0], buf, sizeof buf - 1);
+    ::close(ida[0]);
+    if (n > 0) h.ruta.assign(buf, static_cast<std::size_t>(n));
+    if (espera) {
+      h.continua = vuelta[1];
+    } else {
+      h.espera();
+      ::close(vuelta[1]);
+    }
+    return h;
+  }
+  void mata() {
+    ::close(continua);
+    espera();
+  }
+  void espera() {
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+  }
+};
+
+TEST(ScratchFolderTest, AWorkFolderIsNamedAndMarkedAsItsOwnersAndGoesWhole) {
+  testsupport::TempDir dir;
+  std::string ruta;
+  {
+    os::ScratchFolder obra(dir.path(), kPrefijo, "PRUEBA");
+    ruta = obra.path();
+    const std::string nombre = os::fileName(ruta.substr(0, ruta.size() - 1));
+    EXPECT_TRUE(std::regex_match(nombre, std::regex("\\.trasvase-obra\\." + std::to_string(::getpid()) + "\\.[0-9a-z]{8}")))
+        << nombre;
+    EXPECT_EQ(lee(ruta + os::ScratchFolder::markerName()),
+              "Trasvase: carpeta de trabajo\n" + nombre + "\n" + std::to_string(::getpid()) + "\n");
+    // Locked: even this process's second description cannot take it.
+    try {
+      os::File otra(ruta + os::ScratchFolder::markerName(), os::OpenOptions{true, os::LockMode::Write});
+      ADD_FAILURE() << "the marker is not locked";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.OSCODE, OS_SHARING);
+    }
+    fs::create_directory(ruta + "sub");
+    std::ofstream(ruta + "sub/T_1.dbf") << "tabla";
+    EXPECT_NE(os::ScratchFolder(dir.path(), kPrefijo, "PRUEBA").path(), ruta) << "each has its own";
+  }
+  EXPECT_FALSE(fs::exists(ruta));
+  EXPECT_THAT(nombres(dir.path()), ::testing::IsEmpty());
+}
+
+TEST(ScratchFolderTest, AFolderThatCannotBeMadeSaysWhere) {
+  testsupport::TempDir dir;
+  try {
+    os::ScratchFolder obra(dir.file("no/existe"), kPrefijo, "PRUEBA");
+    ADD_FAILURE() << "made in a missing folder";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.OSCODE, OS_PATHNOTFOUND);
+    EXPECT_EQ(e.FUNCSYM, "PRUEBA");
+    EXPECT_EQ(os::parentDir(e.FILENAME), dir.file("no/existe") + "/");
+  }
+}
+
+// What killed jobs left goes; what a live owner holds stays, in this
+// process or another; and nothing of the user's is touched, whatever its
+// name looks like: folders of our prefix without a marker or with another
+// text in it, names near ours, a file or a link named as ours, a folder of
+// another prefix.
+TEST(ScratchFolderTest, ASweepRemovesOnlyWhatEndedOwnersLeft) {
+  testsupport::TempDir dir;
+  const std::string d = dir.path();
+  const Hijo matado = Hijo::lanza(d, false);
+  Hijo vivo = Hijo::lanza(d, true);
+  ASSERT_TRUE(fs::is_directory(matado.ruta)) << matado.ruta;
+  ASSERT_TRUE(fs::is_directory(vivo.ruta)) << vivo.ruta;
+  const std::string nombreMatado = os::fileName(matado.ruta.substr(0, matado.ruta.size() - 1));
+  const std::string marcaMatado = lee(matado.ruta + os::ScratchFolder::markerName());
+
+  // The user's files, some looking like ours.
+  auto carpeta = [&](const std::string& nombre, const std::string& marca = {}) {
+    fs::create_directory(os::join(d, nombre));
+    std::ofstream(os::join(d, nombre + "/enero.txt")) << "ventas de " << nombre;
+    if (!marca.empty()) std::ofstream(os::join(d, nombre + "/trasvase.propietario"), std::ios::binary) << marca;
+  };
+  carpeta(".trasvase-obra.4242.abcdefgh");                                // no marker
+  carpeta(".trasvase-obra.4243.abcdefgh", "hola\n");                      // a marker of other text
+  carpeta(".trasvase-obra.4244.abcdefgh", marcaMatado);                   // the text of another folder
+  carpeta(".TRASVASE-OBRA.4245.abcdefgh", "Trasvase: carpeta de trabajo\n.TRASVASE-OBRA.4245.abcdefgh\n4245\n");
+  carpeta(".trasvase-obra.4246.abcdefghi", "Trasvase: carpeta de trabajo\n.trasvase-obra.4246.abcdefghi\n4246\n");
+  carpeta(".trasvase-obra.4247.ABCDEFGH", "Trasvase: carpeta de trabajo\n.trasvase-obra.4247.ABCDEFGH\n4247\n");
+  carpeta("trasvase-informe.4248.abcdefgh", "Trasvase: carpeta de trabajo\ntrasvase-informe.4248.abcdefgh\n4248\n");
+  carpeta("propia", "Trasvase: carpeta de trabajo\n.trasvase-obra.4249.abcdefgh\n4249\n");
+  fs::create_directory_symlink(os::join(d, "propia"), os::join(d, ".trasvase-obra.4249.abcdefgh"));
+  std::ofstream(os::join(d, ".trasvase-obra.4250.abcdefgh")) << "un fichero";
+  std::ofstream(os::join(d, "factura.pdf.part")) << "%PDF-1.4 descarga a medias";
+  os::ScratchFolder propia(d, kPrefijo, "PRUEBA");
+
+  auto antes = foto(d);
+  EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo), 1);
+  EXPECT_FALSE(fs::exists(matado.ruta));
+  for (auto it = antes.begin(); it != antes.end();)
+    it = it->first.rfind(nombreMatado, 0) == 0 ? antes.erase(it) : std::next(it);
+  EXPECT_EQ(foto(d), antes);
+  EXPECT_TRUE(fs::is_directory(vivo.ruta));
+  EXPECT_TRUE(fs::is_directory(propia.path()));
+
+  // Its owner gone, the other process's folder goes too.
+  vivo.mata();
+  EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo), 1);
+  EXPECT_FALSE(fs::exists(vivo.ruta));
+  EXPECT_TRUE(fs::is_directory(propia.path()));
+}
+
+}  // namespace
