@@ -1,32 +1,30 @@
 #pragma once
 // The scratch folder of a run of the developer command `informe` when no
-// product folder gives one: $TMPDIR (or /tmp) + "informe-XXXXXX", holding a
-// write-locked file "informe.bloqueo" while the run lives, and removed with
-// everything in it when the run ends. Making one first removes the folders
-// of that name that no live run holds: what killed runs left (those from
-// before the lock, without its file, once they are a day old). Qt-free;
-// one per run.
+// product folder gives one: a work folder of the run's own in $TMPDIR (or
+// /tmp), "trasvase-informe." pid "." random, with its locked marker
+// (os/ScratchFolder.h), removed with everything in it when the run ends.
+// Making one first removes those folders whose runs have ended: what killed
+// runs left. Nothing else in $TMPDIR is touched. Qt-free; one per run.
 
 #include <string>
 
-#include "platform/os/File.h"
+#include "platform/os/ScratchFolder.h"
 
 class CarpetaTemporalInforme {
  public:
   // Throws Error when the folder cannot be made.
   CarpetaTemporalInforme();
-  ~CarpetaTemporalInforme();
+  ~CarpetaTemporalInforme() = default;
   CarpetaTemporalInforme(const CarpetaTemporalInforme&) = delete;
   CarpetaTemporalInforme& operator=(const CarpetaTemporalInforme&) = delete;
 
   // With its trailing slash.
-  const std::string& ruta() const { return ruta_; }
+  const std::string& ruta() const { return carpeta_.path(); }
 
   // The folder the scratch folders go in.
   static std::string carpetaBase();
-  inline static const char* const kBloqueo = "informe.bloqueo";
+  inline static const char* const kPrefijo = "trasvase-informe";
 
  private:
-  std::string ruta_;
-  os::File bloqueo_;
+  os::ScratchFolder carpeta_;
 };

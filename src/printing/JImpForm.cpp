@@ -253,8 +253,7 @@ bool JIMPFORM::ORDENEXPORTARDBF(DialogoImpresion& dialogo) {
             }
           }
           destino.CLOSE();
-        },
-        "dbf");
+        });
     origen.CLOSE();
   } catch (const Error& e) {
     MUESTRAERROR(owner_, e.DESCRIPTION);
@@ -300,8 +299,7 @@ bool JIMPFORM::ORDENEXPORTARTXT(DialogoImpresion& dialogo) {
           f.writeAt(bloque.data(), bloque.size(), escrito);
           f.sync();
           f.close();
-        },
-        "txt");
+        });
     origen.CLOSE();
   } catch (const Error& e) {
     MUESTRAERROR(owner_, e.DESCRIPTION);

@@ -1,7 +1,7 @@
-// The two DBF exports of a run. The file is written whole under a scratch
-// name in the chosen folder and renamed at the end; a file the user agreed
-// to replace goes to the desktop trash just before, so a failure or a killed
-// process leaves the chosen name as it was.
+// The two DBF exports of a run. The file is written whole in a work folder
+// of the export's own beside the chosen name and renamed at the end; a file
+// the user agreed to replace goes to the desktop trash just before, so a
+// failure or a killed process leaves the chosen name as it was.
 //
 // Data export: one field per print column, named after its key (made a
 // valid, distinct field name); "N" columns numeric 20 with their decimals,
@@ -41,8 +41,9 @@ std::string pideFichero(ui::Window* owner, const std::string& propuesto) {
   return fichero;
 }
 
-// Creates the table under a scratch name beside `fichero`, lets `llena`
-// write it, and puts it in place. False (the user told) on failure.
+// Creates the table under a scratch name in a work folder beside
+// `fichero`, lets `llena` write it, and puts it in place. False (the user
+// told) on failure.
 bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero, const std::vector<FieldDef>& campos,
                            CodePage cp, const std::function<void(JSERVER&)>& llena) {
   return escribeEnSuSitio(
@@ -52,8 +53,7 @@ bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero, const 
         JSERVER tabla(provisional);
         llena(tabla);
         tabla.CLOSE();
-      },
-      "dbf");
+      });
 }
 
 }  // namespace

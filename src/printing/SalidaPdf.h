@@ -3,8 +3,8 @@
 // job asks for the file ("Nombre del fichero", "*.pdf" "Documento PDF", the
 // job title proposed, GIMPEXPOR as folder; an existing file only when the
 // user agrees to replace it). The real device comes from the factory (the
-// Qt PDF writer, which writes under a temporary name and renames at the
-// end; a recording device in tests). Only a finished file replaces the old
+// Qt PDF writer, which writes in a work folder of its own and renames at
+// the end; a recording device in tests). Only a finished file replaces the old
 // one, which then goes to the desktop trash; the new file is opened with the
 // desktop's application. A failed job leaves the old file where it was.
 // Qt-free; GUI thread only.

@@ -9,14 +9,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "InformePrueba.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Text.h"
 #include "core/Numeros.h"
+#include "printing/EscrituraEnSuSitio.h"
 #include "printing/InformeCeldas.h"
 
 #include <cmath>
@@ -151,6 +155,49 @@ TEST_F(InformeExportaTest, NoFileOrNoOverwriteChangesNothing) {
   EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
   EXPECT_EQ(bytes(otro), "otro");
   EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre("No se ha podido sustituir el fichero otro.dbf"));
+}
+
+std::vector<std::string> obras(const std::string& carpeta) {
+  std::vector<std::string> out;
+  for (const os::DirEntry& e : os::listDir(carpeta, std::string(os::kWorkFolderPrefix) + ".*")) out.push_back(e.name);
+  return out;
+}
+
+// An export killed while it writes leaves its work folder, which the next
+// export in that folder removes; the user's files beside it, names of the
+// older scratch files and of ours included, stay byte for byte.
+TEST_F(InformeExportaTest, TheNextExportRemovesWhatAKilledOneLeftAndNothingElse) {
+  corre();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    escribeEnSuSitio(nullptr, dir.file("matado.dbf"), [](const std::string& provisional) {
+      std::ofstream(provisional) << "a medias";
+      ::raise(SIGKILL);
+    });
+    ::_exit(0);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+  const std::vector<std::string> dejada = obras(dir.path());
+  ASSERT_EQ(dejada.size(), 1u);
+  EXPECT_EQ(bytes(os::join(dir.file(dejada[0]), "matado.dbf")), "a medias");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("matado.dbf")));
+
+  const std::map<std::string, std::string> delUsuario = {{"T_1.dbf", "tabla del usuario"},
+                                                         {"matado.dbf.part", "del usuario"},
+                                                         {".trasvase-obra.4242.abcdefgh/enero.txt", "ventas"}};
+  std::filesystem::create_directory(dir.file(".trasvase-obra.4242.abcdefgh"));
+  for (const auto& [nombre, contenido] : delUsuario) dir.write(nombre, contenido);
+  ui.answerFile(dir.file("nuevo.dbf"));
+  EXPECT_TRUE(motor_->ORDENEXPORTARDBF());
+  EXPECT_EQ(compruebaTabla(dir.file("nuevo.dbf")), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file(dejada[0])));
+  EXPECT_THAT(obras(dir.path()), ElementsAre(".trasvase-obra.4242.abcdefgh"));
+  for (const auto& [nombre, contenido] : delUsuario) {
+    EXPECT_TRUE(std::filesystem::exists(dir.file(nombre))) << nombre;
+    EXPECT_EQ(bytes(dir.file(nombre)), contenido) << nombre;
+  }
 }
 
 TEST(InformeCeldasTest, ExportFieldNames) {

@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/Globals.h"
@@ -19,6 +23,8 @@
 #include "printing/DemostracionRejilla.h"
 #include "support/TempDir.h"
 
+using ::testing::ElementsAre;
+using ::testing::Field;
 using ::testing::IsEmpty;
 
 namespace {
@@ -39,6 +45,10 @@ class TmpPropio {
   std::optional<std::string> antes_;
 };
 
+// The run killed mid-way leaves its folder; the next run removes it, and
+// nothing else in TMPDIR: a user's "informe-ventas" dated before today,
+// folders of the older naming (with or without their lock file), a folder
+// of our prefix without our marker. A live run's folder stays.
 TEST(CarpetaTemporalInformeTest, TheNextRunRemovesTheFoldersOfKilledRunsOnly) {
   testsupport::TempDir dir;
   TmpPropio tmp(dir.path());
@@ -48,6 +58,7 @@ TEST(CarpetaTemporalInformeTest, TheNextRunRemovesTheFoldersOfKilledRunsOnly) {
   ASSERT_GE(hijo, 0);
   if (hijo == 0) {
     CarpetaTemporalInforme c;
+    std::ofstream(c.ruta() + "T_1.dbf") << "tabla de trabajo";
     const std::string r = c.ruta();
     (void)!::write(tubo[1], r.data(), r.size());
     ::raise(SIGKILL);
@@ -62,6 +73,21 @@ TEST(CarpetaTemporalInformeTest, TheNextRunRemovesTheFoldersOfKilledRunsOnly) {
   const std::string muerta(buf, static_cast<std::size_t>(n));
   ASSERT_TRUE(os::isDirectory(muerta));
 
+  // The user's, dated two days back, and the older naming's.
+  const std::map<std::string, std::string> delUsuario = {
+      {"informe-ventas/enero.txt", "Ventas de enero"},
+      {"informe-ab12CD/informe.bloqueo", ""},
+      {"informe-ab12CD/T_1.dbf", "de una versión anterior"},
+      {"informe-xY9z0q/notas.txt", "sin fichero de bloqueo"},
+      {"trasvase-informe.77.abcdefgh/clave.txt", "sin marca"}};
+  for (const auto& [nombre, bytes] : delUsuario) {
+    std::filesystem::create_directories(std::filesystem::path(dir.file(nombre)).parent_path());
+    dir.write(nombre, bytes);
+  }
+  const auto haceDosDias = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    if (e.path().string().rfind(muerta, 0) != 0) std::filesystem::last_write_time(e.path(), haceDosDias);
+
   std::string viva;
   {
     CarpetaTemporalInforme primera;
@@ -72,7 +98,11 @@ TEST(CarpetaTemporalInformeTest, TheNextRunRemovesTheFoldersOfKilledRunsOnly) {
     EXPECT_TRUE(os::isDirectory(segunda.ruta()));
   }
   EXPECT_FALSE(os::isDirectory(viva));
-  EXPECT_THAT(os::listDir(dir.path(), "informe-*"), IsEmpty());
+  EXPECT_THAT(os::listDir(dir.path(), "trasvase-informe.*"), ElementsAre(Field(&os::DirEntry::name, "trasvase-informe.77.abcdefgh")));
+  for (const auto& [nombre, bytes] : delUsuario) {
+    EXPECT_TRUE(std::filesystem::exists(dir.file(nombre))) << nombre;
+    EXPECT_EQ(dir.read(nombre), bytes) << nombre;
+  }
 }
 
 class RejillaTest : public ::testing::Test {

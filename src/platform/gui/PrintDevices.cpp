@@ -8,12 +8,11 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 
 #include "platform/gui/Colours.h"
+#include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -33,19 +32,6 @@ Qt::PenStyle penStyle(int code) {
     case 4: return Qt::DashDotDotLine;
     case 5: return Qt::NoPen;
     default: return Qt::SolidLine;
-  }
-}
-
-// The cause of a file failure, as the end of a sentence.
-std::string cause(const Error& e) {
-  switch (e.OSCODE) {
-    case 112: return "no queda espacio en el disco";
-    case 1117: return "el disco ha fallado";
-    case OS_ACCESSDENIED: return "no hay permiso para escribir en la carpeta " + os::parentDir(e.FILENAME);
-    case OS_PATHNOTFOUND:
-    case OS_NOTFOUND: return "no existe la carpeta " + os::parentDir(e.FILENAME);
-    case OS_SHARING: return "lo está usando otro programa";
-    default: return "error del sistema " + std::to_string(e.OSCODE);
   }
 }
 
@@ -79,33 +65,19 @@ PrintJobMemory::~PrintJobMemory() {
 // with the refusals.
 class PdfFileWriter : public QIODevice {
  public:
-  explicit PdfFileWriter(std::string path) : path_(std::move(path)) {}
-
-  // Creates the file, or takes over one no live process holds, and keeps it
-  // write-locked; the cause in failure() when it cannot.
-  bool create() {
+  // Creates the file, in the job's own work folder; the cause in error()
+  // when it cannot.
+  bool create(const std::string& path) {
     error_.reset();
     offset_ = 0;
     buffer_.clear();
-    // A process sweeping leftovers may remove the name between our open and
-    // our lock: only a lock on the file the name still designates counts.
-    for (int intento = 0; intento < 20; ++intento) {
-      try {
-        os::File f(path_, os::OpenOptions{true, os::LockMode::Write, true, true}, "PDF");
-        if (designa(f)) {
-          file_ = std::move(f);
-          return QIODevice::open(QIODevice::WriteOnly);
-        }
-      } catch (const Error& e) {
-        if (e.OSCODE != OS_SHARING || intento >= 19) {
-          error_ = e;
-          return false;
-        }
-      }
-      ::usleep(10000);
+    try {
+      file_ = os::File(path, os::OpenOptions{true, os::LockMode::Write, true, true}, "PDF");
+    } catch (const Error& e) {
+      error_ = e;
+      return false;
     }
-    error_ = Error(EG_CREATE, "PDF", "No se puede crear el fichero", path_, OS_SHARING);
-    return false;
+    return QIODevice::open(QIODevice::WriteOnly);
   }
   // The rest of the bytes written and synced; false on any failure so far.
   bool finish() {
@@ -140,12 +112,6 @@ class PdfFileWriter : public QIODevice {
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
 
-  bool designa(os::File& f) {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) return false;
-    const os::FileStamp s = f.stamp();
-    return s.device == static_cast<std::uint64_t>(st.st_dev) && s.inode == static_cast<std::uint64_t>(st.st_ino);
-  }
   void vacia() {
     try {
       file_.writeAt(buffer_.data(), buffer_.size(), offset_);
@@ -156,7 +122,6 @@ class PdfFileWriter : public QIODevice {
     buffer_.clear();
   }
 
-  std::string path_;
   os::File file_;
   std::string buffer_;
   std::uint64_t offset_ = 0;
@@ -280,8 +245,7 @@ bool PainterPrintDevice::endJob() { return endPainter(); }
 PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
     : PainterPrintDevice(nullptr),
       path_(path),
-      partial_(path + ".part"),
-      file_(std::make_unique<PdfFileWriter>(partial_)),
+      file_(std::make_unique<PdfFileWriter>()),
       writer_(std::make_unique<QPdfWriter>(file_.get())) {
   device_ = writer_.get();
   writer_->setResolution(600);
@@ -292,7 +256,7 @@ PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
 }
 
 PdfPrintDevice::~PdfPrintDevice() {
-  if (painter_.isActive()) discard();
+  if (painter_.isActive() || work_.isOpen()) discard();
 }
 
 bool PdfPrintDevice::open(const std::string& jobName) {
@@ -302,32 +266,20 @@ bool PdfPrintDevice::open(const std::string& jobName) {
   return !path_.empty();
 }
 
-namespace {
-
-// The ".pdf.part" files of a folder that no live process holds: each
-// writer keeps its own write-locked until it has its name.
-void sweepLeftovers(const std::string& folder, const std::string& own) {
-  for (const os::DirEntry& e : os::listDir(folder, "*.pdf.part")) {
-    const std::string path = os::join(folder, e.name);
-    if (e.isDirectory || path == own) continue;
-    try {
-      os::File f(path, os::OpenOptions{true, os::LockMode::Write}, "PDF");
-      os::removeFile(path);
-    } catch (const Error&) {
-      // Held by a live job, or gone meanwhile.
-    }
-  }
-}
-
-}  // namespace
-
 bool PdfPrintDevice::startJob() {
   failure_.clear();
-  sweepLeftovers(os::parentDir(partial_), partial_);
-  if (!file_->create()) {
-    const Error& e = *file_->error();
-    failure_ = e.OSCODE == OS_SHARING ? "El fichero " + path_ + " lo está grabando otro programa"
-                                      : "No se ha podido crear el fichero " + path_ + ": " + cause(e);
+  const std::string folder = os::parentDir(path_);
+  os::ScratchFolder::sweep(folder, os::kWorkFolderPrefix);
+  try {
+    work_ = os::ScratchFolder(folder, os::kWorkFolderPrefix, "PDF");
+  } catch (const Error& e) {
+    failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(e.OSCODE, path_);
+    return false;
+  }
+  partial_ = work_.path() + os::fileName(path_) + ".part";
+  if (!file_->create(partial_)) {
+    failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(file_->error()->OSCODE, path_);
+    discard();
     return false;
   }
   if (!PainterPrintDevice::startJob()) {
@@ -341,13 +293,14 @@ bool PdfPrintDevice::startJob() {
 void PdfPrintDevice::discard() {
   endPainter();
   file_->release();
-  os::removeFile(partial_);
+  work_.remove();
 }
 
 bool PdfPrintDevice::endJob() {
   const bool pintado = endPainter();
   if (!file_->finish() || !pintado) {
-    failure_ = file_->error() ? "No se ha podido grabar el fichero " + path_ + ": " + cause(*file_->error())
+    failure_ = file_->error() ? "No se ha podido grabar el fichero " + path_ + ": " +
+                                    os::failureCause(file_->error()->OSCODE, path_)
                               : "No se ha podido terminar el fichero " + path_;
     discard();
     return false;
@@ -366,6 +319,7 @@ bool PdfPrintDevice::endJob() {
   }
   file_->release();
   os::syncFolder(os::parentDir(path_));
+  work_.remove();
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/ScratchFolder.h"
 #include "platform/ui/PrintDevice.h"
 
 namespace gui {
@@ -73,12 +74,12 @@ class PainterPrintDevice : public ui::PrintDevice {
 
 class PdfFileWriter;
 
-// The file is written through the file layer (os::File) as path + ".part",
-// write-locked by this process while the job runs; every write, the last
-// flush and a sync are checked, and only a complete file takes the name
-// (after the replace hook, when an old file has it). A failure or a killed
-// job leaves the old file as it was. A job's start removes the ".pdf.part"
-// files of its folder that no live process holds: what killed jobs left.
+// The file is written through the file layer (os::File) as NAME.part inside a work
+// folder of the job's own beside the target (os/ScratchFolder.h); every
+// write, the last flush and a sync are checked, and only a complete file
+// takes the name (after the replace hook, when an old file has it). A
+// failure or a killed job leaves the old file as it was. A job's start
+// removes the work folders there whose jobs have ended, and nothing else.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
   // orientation: 1 portrait, 2 landscape.
@@ -94,6 +95,7 @@ class PdfPrintDevice : public PainterPrintDevice {
  private:
   void discard();
   std::string path_;
+  os::ScratchFolder work_;
   std::string partial_;
   std::unique_ptr<PdfFileWriter> file_;
   std::unique_ptr<QPdfWriter> writer_;

@@ -1,8 +1,8 @@
 // A PDF that cannot be written whole is never reported as printed and never
 // takes the place of the old file: a full disk or a failing disk (the fake
 // file layer, or a file size limit on the developer command), a folder that
-// refuses new files; and the ".pdf.part" files of killed jobs, removed by
-// the next job once no live process holds them.
+// refuses new files; and the work folders of killed jobs, removed by the
+// next job, beside the user's files that only look like them.
 
 #include <gmock/gmock.h>
 
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "printing/BmpPrueba.h"
 #include "core/Globals.h"
@@ -21,6 +22,7 @@
 #include "platform/gui/PrintDevices.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "printing/DemostracionRejilla.h"
@@ -140,7 +142,8 @@ TEST_F(PdfFallos, AFileThatCannotBeWrittenWholeFailsAndKeepsTheOldOne) {
     os::setFileSystem(antes);
     EXPECT_EQ(motivo, "No se ha podido grabar el fichero " + pdf + ": " + c.causa);
     EXPECT_TRUE(contenido(pdf) == "anterior");
-    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    EXPECT_THAT(os::listDir(dir.path(), "*.part"), IsEmpty());
+    EXPECT_THAT(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + ".*"), IsEmpty());
   }
 }
 
@@ -259,13 +262,12 @@ TEST_F(PdfFallos, TheCommandOnAFullDiskFailsAndKeepsTheOldFile) {
     EXPECT_THAT(contenido(dir.file("err")),
                 HasSubstr("No se ha podido grabar el fichero " + pdf + ": no queda espacio en el disco"));
     EXPECT_TRUE(contenido(pdf) == "anterior");
-    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    EXPECT_THAT(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + ".*"), IsEmpty());
   }
 #endif
 }
 
-// Run only as the child of the test below: holds a ".pdf.part" as a live
-// job does, then is killed while holding another.
+// Run only as the child of the tests below: killed in the middle of a job.
 TEST(PdfSobrantes, DISABLED_Hijo) {
   const char* ruta = std::getenv("VRK_PDF_HIJO");
   ASSERT_NE(ruta, nullptr);
@@ -281,33 +283,76 @@ TEST(PdfSobrantes, DISABLED_Hijo) {
   j.START();
 }
 
-// A killed job's ".pdf.part" goes when the next job starts in its folder;
-// one a live job holds stays.
-TEST(PdfSobrantes, TheNextJobRemovesWhatKilledJobsLeft) {
-  testsupport::TempDir dir;
-  const std::string matado = dir.file("matado.pdf");
-  const std::string orden = "VRK_PDF_HIJO='" + matado + "' QT_QPA_PLATFORM=offscreen /proc/" +
+// A job to `destino` in a child process killed at its third page.
+void jobMatado(const std::string& destino) {
+  const std::string orden = "VRK_PDF_HIJO='" + destino + "' QT_QPA_PLATFORM=offscreen /proc/" +
                             std::to_string(getpid()) +
                             "/exe --gtest_also_run_disabled_tests --gtest_filter=PdfSobrantes.DISABLED_Hijo"
                             " > /dev/null 2>&1";
   EXPECT_NE(std::system(orden.c_str()), 0);
-  ASSERT_TRUE(std::filesystem::exists(matado + ".part"));
-  EXPECT_FALSE(std::filesystem::exists(matado));
+}
 
-  // A live job's: held with the lock a job keeps.
-  const std::string vivo = dir.write("vivo.pdf.part", "en curso");
-  os::OpenOptions o;
-  o.write = true;
-  o.lock = os::LockMode::Write;
-  os::File bloqueo(vivo, o);
+// The work folders of `carpeta`, each with what is in it.
+std::map<std::string, std::vector<std::string>> obras(const std::string& carpeta) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const os::DirEntry& e : os::listDir(carpeta, std::string(os::kWorkFolderPrefix) + ".*")) {
+    std::vector<std::string>& dentro = out[e.name];
+    for (const os::DirEntry& f : os::listDir(os::join(carpeta, e.name))) dentro.push_back(f.name);
+  }
+  return out;
+}
 
+// The one work folder of `carpeta` but `otra` and what is in it; empty
+// when there is not exactly one.
+std::pair<std::string, std::vector<std::string>> unaObra(const std::string& carpeta, const std::string& otra) {
+  auto todas = obras(carpeta);
+  todas.erase(otra);
+  if (todas.size() != 1) return {};
+  return *todas.begin();
+}
+
+// What a killed job left, a ".pdf" target or not, goes when the next job
+// starts in its folder; a live job's work folder stays, and nothing of the
+// user's is touched: a browser's unfinished download, names of any case
+// ending in ".part", a leftover of the older naming, a folder named as ours
+// without our marker.
+TEST(PdfSobrantes, TheNextJobRemovesWhatKilledJobsLeftAndNothingElse) {
+  testsupport::TempDir dir;
+  const std::string parecida = ".trasvase-obra.4242.abcdefgh";
+  const std::map<std::string, std::string> delUsuario = {
+      {"factura.pdf.part", "%PDF-1.4 descarga a medias"},
+      {"Notas.PDF.part", "%PDF-1.7 notas"},
+      {"matado-viejo.pdf.part", "%PDF-1.4 de una versión anterior"},
+      {"listado.part", "mío"},
+      {parecida + "/enero.txt", "ventas"}};
+  std::filesystem::create_directory(dir.file(parecida));
+  for (const auto& [nombre, bytes] : delUsuario) dir.write(nombre, bytes);
+
+  jobMatado(dir.file("matado.pdf"));
+  const auto primera = unaObra(dir.path(), parecida);
+  EXPECT_THAT(primera.second, ElementsAre("matado.pdf.part", "trasvase.propietario"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("matado.pdf")));
+  // The next job, killed too, takes the first one's away.
+  jobMatado(dir.file("listado"));
+  const auto segunda = unaObra(dir.path(), parecida);
+  EXPECT_THAT(segunda.second, ElementsAre("listado.part", "trasvase.propietario"));
+  EXPECT_NE(segunda.first, primera.first);
+
+  os::ScratchFolder viva(dir.path(), os::kWorkFolderPrefix, "PRUEBA");
+  std::ofstream(viva.path() + "en-curso.pdf.part") << "en curso";
   Paginas una(1);
   gui::PdfPrintDevice dispositivo(dir.file("siguiente.pdf"));
   JIMPRIME j(una, "Siguiente", dispositivo, fuenteDemostracion(), 60, 80);
   EXPECT_EQ(j.START(), ResultadoImpresion::Impreso);
-  EXPECT_FALSE(std::filesystem::exists(matado + ".part"));
-  EXPECT_TRUE(std::filesystem::exists(vivo));
-  EXPECT_TRUE(std::filesystem::exists(dir.file("siguiente.pdf")));
+  EXPECT_EQ(contenido(dir.file("siguiente.pdf")).substr(0, 5), "%PDF-");
+  EXPECT_FALSE(std::filesystem::exists(dir.file(segunda.first)));
+  EXPECT_EQ(contenido(viva.path() + "en-curso.pdf.part"), "en curso");
+  for (const auto& [nombre, bytes] : delUsuario) {
+    EXPECT_TRUE(std::filesystem::exists(dir.file(nombre))) << nombre;
+    EXPECT_EQ(contenido(dir.file(nombre)), bytes) << nombre;
+  }
+  viva.remove();
+  EXPECT_EQ(obras(dir.path()).size(), 1u) << "the job took its own away";
 }
 
 }  // namespace

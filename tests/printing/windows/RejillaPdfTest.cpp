@@ -17,6 +17,8 @@
 #include <QPrinterInfo>
 
 #include "platform/gui/PrintDevices.h"
+#include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "printing/DemostracionRejilla.h"
 #include "support/TempDir.h"
 
@@ -193,7 +195,10 @@ TEST(PdfMatado, AKilledJobLeavesNoFileUnderTheName) {
                             " > /dev/null 2>&1";
   const int estado = std::system(orden.c_str());
   EXPECT_NE(estado, 0);
-  EXPECT_TRUE(std::filesystem::exists(pdf + ".part"));  // the child did write
+  // The child did write, in its own work folder.
+  const auto obras = os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + ".*");
+  ASSERT_EQ(obras.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(os::join(dir.file(obras[0].name), "matado.pdf.part")));
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
