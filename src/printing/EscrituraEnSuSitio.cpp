@@ -9,10 +9,17 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/Presenter.h"
 
+bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
+  if (!os::isDirectory(fichero)) return true;
+  MUESTRAERROR(owner, "No se puede grabar el fichero " + CNOMFICHERO(fichero, true) + ": es una carpeta");
+  return false;
+}
+
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe) {
   const std::string carpeta = os::parentDir(fichero);
   const std::string nombre = CNOMFICHERO(fichero, true);
+  if (!destinoEscribible(owner, fichero)) return false;
   os::ScratchFolder::sweep(carpeta, os::kWorkFolderPrefix);
   os::ScratchFolder obra;
   try {
@@ -29,11 +36,15 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
     return false;
   }
   if (os::exists(fichero) && !ui::presenter().moveToTrash(os::resolve(fichero))) {
-    MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + nombre);
+    MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + nombre +
+                            ": no se ha podido llevar el anterior a la papelera");
     return false;
   }
   if (!os::renamePath(provisional, fichero)) {
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre);
+    const int codigo = os::lastOsError();
+    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + ": " +
+                            (os::isDirectory(fichero) ? std::string("es una carpeta")
+                                                      : os::failureCause(codigo, fichero)));
     return false;
   }
   os::syncFolder(carpeta);

@@ -3,7 +3,8 @@
 // the file is written in a work folder of the export's own beside the chosen
 // name (os/ScratchFolder.h, which also removes what killed exports left
 // there), a file it replaces goes to the desktop trash, then the rename puts
-// it in place. GUI thread only.
+// it in place. A chosen name that is a folder is refused before anything is
+// written. GUI thread only.
 
 #include <functional>
 #include <string>
@@ -12,7 +13,12 @@ namespace ui {
 class Window;
 }
 
+// False, the user told ("No se puede grabar el fichero X: es una
+// carpeta"), when the chosen name is a folder: asked before the question
+// about replacing a file, which a folder is not.
+bool destinoEscribible(ui::Window* owner, const std::string& fichero);
+
 // escribe gets the scratch name and throws Error on failure. False, the
-// user told, on failure: the chosen name is left as it was.
+// user told with the cause, on failure: the chosen name is left as it was.
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe);

@@ -213,7 +213,7 @@ bool JIMPFORM::ORDENEXPORTARDBF(DialogoImpresion& dialogo) {
       CPIDEFICHERODBF(dialogo.ventana(), "Nombre del fichero", AllTrim(GIMPEXPOR), StrTran(tituloTrabajo_, ".", " "), true);
   if (fichero.empty()) return false;
   fichero = anadeExtension(fichero, ".dbf");
-  if (!LSOBREESCRIBIR(owner_, fichero)) return false;
+  if (!destinoEscribible(owner_, fichero) || !LSOBREESCRIBIR(owner_, fichero)) return false;
   GIMPEXPOR = FILEPATH(fichero);
 
   const EstructuraExportacion e = estructuraExportacion(disenos_);
@@ -267,7 +267,7 @@ bool JIMPFORM::ORDENEXPORTARTXT(DialogoImpresion& dialogo) {
                                      {{"*.txt", "Ficheros de texto"}}, tituloTrabajo_, true);
   if (fichero.empty()) return false;
   fichero = anadeExtension(fichero, ".txt");
-  if (!LSOBREESCRIBIR(owner_, fichero)) return false;
+  if (!destinoEscribible(owner_, fichero) || !LSOBREESCRIBIR(owner_, fichero)) return false;
   GIMPEXPOR = FILEPATH(fichero);
   bool hecho = false;
   try {

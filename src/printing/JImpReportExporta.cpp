@@ -36,7 +36,7 @@ std::string pideFichero(ui::Window* owner, const std::string& propuesto) {
   std::string fichero = CPIDEFICHERODBF(owner, "Nombre del fichero", AllTrim(GIMPEXPOR), propuesto, true);
   if (fichero.empty()) return {};
   if (os::extension(fichero).empty()) fichero += ".dbf";
-  if (!LSOBREESCRIBIR(owner, fichero)) return {};
+  if (!destinoEscribible(owner, fichero) || !LSOBREESCRIBIR(owner, fichero)) return {};
   GIMPEXPOR = FILEPATH(fichero);
   return fichero;
 }

@@ -10,10 +10,16 @@ SALIDAPDF::SALIDAPDF(ui::Window* owner, Fabrica fabrica) : owner_(owner), fabric
 
 bool SALIDAPDF::open(const std::string& jobName) {
   cancelada_ = false;
+  fallo_.clear();
   dispositivo_.reset();
   std::string fichero =
       CPIDEFICHERO(owner_, "Nombre del fichero", AllTrim(GIMPEXPOR), {{"*.pdf", "Documento PDF"}}, jobName, true);
   if (!fichero.empty() && os::extension(fichero).empty()) fichero += ".pdf";
+  // Not offered for replacing: a folder is never a file's old version.
+  if (!fichero.empty() && os::isDirectory(fichero)) {
+    fallo_ = "No se puede grabar el fichero " + fichero + ": es una carpeta";
+    return false;
+  }
   if (fichero.empty() || !LSOBREESCRIBIR(owner_, fichero)) {
     cancelada_ = true;
     return false;

@@ -2,7 +2,7 @@
 // ODRIVER when there is no printer: the pages go to a PDF file. Opening the
 // job asks for the file ("Nombre del fichero", "*.pdf" "Documento PDF", the
 // job title proposed, GIMPEXPOR as folder; an existing file only when the
-// user agrees to replace it). The real device comes from the factory (the
+// user agrees to replace it; a folder is refused). The real device comes from the factory (the
 // Qt PDF writer, which writes in a work folder of its own and renames at
 // the end; a recording device in tests). Only a finished file replaces the old
 // one, which then goes to the desktop trash; the new file is opened with the
@@ -37,13 +37,14 @@ class SALIDAPDF : public ui::PrintDevice {
   void newPage() override;
   bool endJob() override;
   void abortJob() override;
-  std::string failure() const override { return dispositivo_ ? dispositivo_->failure() : std::string(); }
+  std::string failure() const override { return dispositivo_ ? dispositivo_->failure() : fallo_; }
 
  private:
   ui::Window* owner_;
   Fabrica fabrica_;
   std::unique_ptr<ui::PrintDevice> dispositivo_;
   std::string fichero_;
+  std::string fallo_;
   bool cancelada_ = false;
 };
 

@@ -1,12 +1,13 @@
 // The two DBF exports: what a neutral reader finds in them, the field names
 // made valid, numbers and dates read back whole, the totals that do not fit,
-// and an export killed at any moment.
+// names that cannot be written, and an export killed at any moment.
 
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "InformePrueba.h"
+#include "platform/os/File.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Text.h"
@@ -154,13 +156,53 @@ TEST_F(InformeExportaTest, NoFileOrNoOverwriteChangesNothing) {
   ui.answerFile(otro).answerYes();
   EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
   EXPECT_EQ(bytes(otro), "otro");
-  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre("No se ha podido sustituir el fichero otro.dbf"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se ha podido sustituir el fichero otro.dbf: no se ha podido llevar el anterior a la papelera"));
 }
+
+// A file system that refuses to give a file the name `destino`.
+class SinRenombrar final : public os::FileSystem {
+ public:
+  explicit SinRenombrar(std::string destino) : destino_(std::move(destino)), anterior_(os::setFileSystem(this)) {}
+  ~SinRenombrar() override { os::setFileSystem(anterior_); }
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
+    return os::osFileSystem().open(path, o, err);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return to == destino_ ? EACCES : os::osFileSystem().rename(from, to);
+  }
+
+ private:
+  std::string destino_;
+  os::FileSystem* anterior_;
+};
 
 std::vector<std::string> obras(const std::string& carpeta) {
   std::vector<std::string> out;
   for (const os::DirEntry& e : os::listDir(carpeta, std::string(os::kWorkFolderPrefix) + ".*")) out.push_back(e.name);
   return out;
+}
+
+// A chosen name that is a folder is refused before the question about
+// replacing it (a question would fail the scripted user); a folder that
+// refuses the rename says why. Nothing is left beside.
+TEST_F(InformeExportaTest, ANameThatCannotBeWrittenSaysWhy) {
+  corre();
+  std::filesystem::create_directory(dir.file("carpeta.dbf"));
+  ui.answerFile(dir.file("carpeta.dbf"));
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  {
+    SinRenombrar sinRenombrar(dir.file("nuevo.dbf"));
+    ui.answerFile(dir.file("nuevo.dbf"));
+    EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  }
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se puede grabar el fichero carpeta.dbf: es una carpeta",
+                          "No se ha podido grabar el fichero nuevo.dbf: no hay permiso para escribir en la carpeta " +
+                              os::withSlash(dir.path())));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("carpeta.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nuevo.dbf")));
+  EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
 }
 
 // An export killed while it writes leaves its work folder, which the next

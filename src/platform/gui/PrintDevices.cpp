@@ -263,7 +263,14 @@ bool PdfPrintDevice::open(const std::string& jobName) {
   failure_.clear();
   writer_->setTitle(qsUtf8(jobName));
   writer_->setCreator(QStringLiteral("Trasvase"));
-  return !path_.empty();
+  if (path_.empty()) return false;
+  // Told before a page is printed, not when the finished file cannot take
+  // the name.
+  if (os::isDirectory(path_)) {
+    failure_ = "No se puede grabar el fichero " + path_ + ": es una carpeta";
+    return false;
+  }
+  return true;
 }
 
 bool PdfPrintDevice::startJob() {
@@ -308,12 +315,14 @@ bool PdfPrintDevice::endJob() {
   // Only a complete file on disk takes the name; the old one, when there is
   // one, goes first where the hook puts it.
   if (replace_ && os::exists(path_) && !replace_(path_)) {
-    failure_ = "No se ha podido sustituir el fichero " + path_;
+    failure_ = "No se ha podido sustituir el fichero " + path_ + ": no se ha podido llevar el anterior a la papelera";
     discard();
     return false;
   }
   if (!os::renamePath(partial_, path_)) {
-    failure_ = "No se ha podido dar su nombre al fichero " + path_;
+    const int code = os::lastOsError();
+    failure_ = "No se ha podido dar su nombre al fichero " + path_ + ": " +
+               (os::isDirectory(path_) ? std::string("es una carpeta") : os::failureCause(code, path_));
     discard();
     return false;
   }

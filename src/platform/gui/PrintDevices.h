@@ -74,7 +74,8 @@ class PainterPrintDevice : public ui::PrintDevice {
 
 class PdfFileWriter;
 
-// The file is written through the file layer (os::File) as NAME.part inside a work
+// A target that is a folder is refused by open(), before any page. The file
+// is written through the file layer (os::File) as NAME.part inside a work
 // folder of the job's own beside the target (os/ScratchFolder.h); every
 // write, the last flush and a sync are checked, and only a complete file
 // takes the name (after the replace hook, when an old file has it). A

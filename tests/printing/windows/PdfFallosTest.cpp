@@ -1,20 +1,26 @@
 // A PDF that cannot be written whole is never reported as printed and never
 // takes the place of the old file: a full disk or a failing disk (the fake
 // file layer, or a file size limit on the developer command), a folder that
-// refuses new files; and the work folders of killed jobs, removed by the
-// next job, beside the user's files that only look like them.
+// refuses new files, a target that is a folder or cannot take its name; and
+// the work folders of killed jobs, removed by the next job, beside the
+// user's files that only look like them.
 
 #include <gmock/gmock.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "printing/BmpPrueba.h"
 #include "core/Globals.h"
@@ -353,6 +359,168 @@ TEST(PdfSobrantes, TheNextJobRemovesWhatKilledJobsLeftAndNothingElse) {
   }
   viva.remove();
   EXPECT_EQ(obras(dir.path()).size(), 1u) << "the job took its own away";
+}
+
+// Counts the pages it is asked for.
+class Contadas : public PropietarioImpresion {
+ public:
+  explicit Contadas(std::function<void(int)> enPagina = {}) : enPagina_(std::move(enPagina)) {}
+  int pedidas = 0;
+  Array ordenesPagina(const std::string&) override {
+    ++pedidas;
+    if (enPagina_) enPagina_(pedidas);
+    return Array{Array{1, "Página", 1, 1, 10, 2, Value()}, Array{4}};
+  }
+
+ private:
+  std::function<void(int)> enPagina_;
+};
+
+// A target that is a folder is refused before any page, naming it and the
+// cause; in the windows, without the question about replacing it.
+TEST_F(PdfFallos, ATargetThatIsAFolderIsRefusedBeforeAnyPage) {
+  const std::string carpeta = dir.file("listado.pdf");
+  std::filesystem::create_directory(carpeta);
+  dir.write("listado.pdf/dentro.txt", "del usuario");
+  Contadas contadas;
+  gui::PdfPrintDevice dispositivo(carpeta);
+  JIMPRIME j(contadas, "Listado", dispositivo, fuenteDemostracion(), 60, 80);
+  EXPECT_FALSE(j.ISVALID());
+  EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
+  EXPECT_EQ(j.motivoFallo(), "No se puede grabar el fichero " + carpeta + ": es una carpeta");
+  EXPECT_EQ(contadas.pedidas, 0);
+  EXPECT_THAT(obras(dir.path()), IsEmpty());
+
+  GIMPEXPOR = dir.path();
+  ui::ScriptedUi ui;
+  struct Dialogo : DialogoImpresion {
+    AjustesImpresion a;
+    ui::PrintDevice* d = nullptr;
+    const AjustesImpresion& ajustes() const override { return a; }
+    ui::Window* ventana() override { return nullptr; }
+    ui::PrintDevice* dispositivo() override { return d; }
+  } dialogo;
+  SALIDAPDF salida(nullptr, [](const std::string& f) { return std::make_unique<gui::PdfPrintDevice>(f); });
+  dialogo.d = &salida;
+  const std::string form = dir.file("Form.dbf");
+  DbfTable::create(form, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 40, 0}});
+  {
+    DbfTable t(form);
+    t.APPEND();
+    t.FIELDPUT(1, Value(1));
+    t.FIELDPUT(3, Value("Línea"));
+    t.CLOSE();
+  }
+  JIMPFORM motor(nullptr, "Listado", "Listado", form, {{{20, "C", "I", ""}}});
+  ui.answerFile(carpeta);
+  EXPECT_FALSE(motor.ORDENIMPRIMIR(dialogo));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se puede grabar el fichero " + carpeta + ": es una carpeta"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Question), IsEmpty());
+  EXPECT_EQ(contenido(dir.file("listado.pdf/dentro.txt")), "del usuario");
+}
+
+// A file system that refuses to give a file the name `destino`.
+class SinRenombrar final : public os::FileSystem {
+ public:
+  explicit SinRenombrar(std::string destino) : destino_(std::move(destino)), anterior_(os::setFileSystem(this)) {}
+  ~SinRenombrar() override { os::setFileSystem(anterior_); }
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
+    return os::osFileSystem().open(path, o, err);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return to == destino_ ? EACCES : os::osFileSystem().rename(from, to);
+  }
+
+ private:
+  std::string destino_;
+  os::FileSystem* anterior_;
+};
+
+// A whole file that cannot take its name says why, and leaves the old file
+// and nothing else: the old one refused by the trash, a folder that refuses
+// the rename, a folder made under the name while the job ran.
+TEST_F(PdfFallos, AFileThatCannotTakeItsNameSaysWhy) {
+  const std::string pdf = dir.file("listado.pdf");
+  struct Caso {
+    const char* nombre;
+    std::string motivo;
+  };
+  for (const Caso& c : {Caso{"trash", "No se ha podido sustituir el fichero " + pdf +
+                                          ": no se ha podido llevar el anterior a la papelera"},
+                        Caso{"rename", "No se ha podido dar su nombre al fichero " + pdf +
+                                           ": no hay permiso para escribir en la carpeta " + os::withSlash(dir.path())},
+                        Caso{"folder", "No se ha podido dar su nombre al fichero " + pdf + ": es una carpeta"}}) {
+    SCOPED_TRACE(c.nombre);
+    const std::string caso = c.nombre;
+    std::filesystem::remove_all(pdf);
+    if (caso != "folder") dir.write("listado.pdf", "anterior");
+    Contadas contadas([&](int) {
+      if (caso == "folder") std::filesystem::create_directory(pdf);
+    });
+    gui::PdfPrintDevice dispositivo(pdf);
+    if (caso == "trash") dispositivo.setReplaceHook([](const std::string&) { return false; });
+    std::optional<SinRenombrar> sinRenombrar;
+    if (caso == "rename") sinRenombrar.emplace(pdf);
+    JIMPRIME j(contadas, "Listado", dispositivo, fuenteDemostracion(), 60, 80);
+    EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
+    sinRenombrar.reset();
+    EXPECT_EQ(j.motivoFallo(), c.motivo);
+    if (caso != "folder") {
+      EXPECT_TRUE(contenido(pdf) == "anterior");
+    }
+    EXPECT_THAT(obras(dir.path()), IsEmpty());
+  }
+}
+
+// The developer command beside a user's files: a browser's unfinished
+// downloads in the target folder and a folder of TMPDIR named like the old
+// scratch folders, dated before today, come through a run whole; a target
+// that is a folder is refused before any page.
+TEST_F(PdfFallos, TheCommandLeavesTheUsersFilesAlone) {
+#ifndef VRK_INFORME
+  GTEST_SKIP() << "sin la orden informe";
+#else
+  const std::string tabla = dir.file("Clientes.dbf");
+  DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
+  {
+    DbfTable t(tabla);
+    t.APPEND();
+    t.FIELDPUT(1, Value("Cliente"));
+    t.CLOSE();
+  }
+  const std::string dic = dir.file("Listados.dbf");
+  testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre",
+                                         .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+  std::filesystem::create_directories(dir.file("dl"));
+  std::filesystem::create_directories(dir.file("tmp/informe-ventas"));
+  const std::map<std::string, std::string> delUsuario = {{"dl/factura.pdf.part", "%PDF-1.4 descarga a medias"},
+                                                         {"dl/Notas.PDF.part", "%PDF-1.7 notas"},
+                                                         {"tmp/informe-ventas/enero.txt", "Ventas de enero"}};
+  for (const auto& [nombre, bytes] : delUsuario) dir.write(nombre, bytes);
+  const auto ayer = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(dir.file("tmp/informe-ventas/enero.txt"), ayer);
+  std::filesystem::last_write_time(dir.file("tmp/informe-ventas"), ayer);
+
+  auto informe = [&](const std::string& pdf) {
+    const std::string linea = "cd '" + dir.path() + "' && QT_QPA_PLATFORM=offscreen TMPDIR='" + dir.file("tmp") +
+                              "' " VRK_INFORME " lista '" + dic + "' clientes '" + tabla + "' --pdf '" + pdf +
+                              "' > err 2>&1";
+    const int estado = std::system(("sh -c \"" + linea + "\"").c_str());
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+  };
+  EXPECT_EQ(informe(dir.file("dl/listado.pdf")), 0) << contenido(dir.file("err"));
+  EXPECT_EQ(contenido(dir.file("dl/listado.pdf")).substr(0, 5), "%PDF-");
+  for (const auto& [nombre, bytes] : delUsuario) {
+    EXPECT_TRUE(std::filesystem::exists(dir.file(nombre))) << nombre;
+    EXPECT_EQ(contenido(dir.file(nombre)), bytes) << nombre;
+  }
+  EXPECT_THAT(obras(dir.file("dl")), IsEmpty());
+
+  EXPECT_EQ(informe(dir.file("dl")), 1);
+  EXPECT_THAT(contenido(dir.file("err")), HasSubstr("No se puede grabar el fichero " + dir.file("dl") + ": es una carpeta\n"));
+  EXPECT_THAT(obras(dir.path()), IsEmpty());
+#endif
 }
 
 }  // namespace
