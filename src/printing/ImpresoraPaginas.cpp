@@ -29,14 +29,23 @@ ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_
 }
 
 std::string mensajeMuyAncho(int necesario, int disponible, int puntosPorPulgada) {
-  auto cm = [puntosPorPulgada](int unidades) {
-    const double v = puntosPorPulgada > 0 ? unidades * 2.54 / puntosPorPulgada : 0;
-    char texto[32];
-    std::snprintf(texto, sizeof texto, "%.1f", v);
-    return StrTran(texto, ".", ",") + " cm";
-  };
-  return "El informe no cabe en el ancho de la hoja (necesita " + cm(necesario) + " y la hoja deja " +
-         cm(disponible) + "); imprímalo apaisado, con una letra más pequeña en la pestaña Ajustes o con menos columnas";
+  // A refusal never reads as two equal figures: one decimal, or as many as
+  // tell the two apart (a device unit is a few thousandths of a centimetre).
+  std::string mide = std::to_string(necesario) + " puntos", deja = std::to_string(disponible) + " puntos";
+  if (puntosPorPulgada > 0) {
+    auto cm = [puntosPorPulgada](int unidades, int decimales) {
+      char texto[48];
+      std::snprintf(texto, sizeof texto, "%.*f", decimales, unidades * 2.54 / puntosPorPulgada);
+      return StrTran(texto, ".", ",") + " cm";
+    };
+    for (int decimales = 1; decimales <= 6; ++decimales) {
+      mide = cm(necesario, decimales);
+      deja = cm(disponible, decimales);
+      if (mide != deja) break;
+    }
+  }
+  return "El informe no cabe en el ancho de la hoja (necesita " + mide + " y la hoja deja " + deja +
+         "); imprímalo apaisado, con una letra más pequeña en la pestaña Ajustes o con menos columnas";
 }
 
 IMPRESORAPAGINAS::IMPRESORAPAGINAS(const AjustesImpresion& ajustes, ui::PrintDevice& dispositivo)

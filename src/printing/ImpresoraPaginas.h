@@ -31,7 +31,9 @@ inline constexpr const char* kMensajeSinLineas =
 inline constexpr const char* kMensajeLetraGrande =
     "La letra del texto es tan grande que no cabe ninguna línea en la hoja; elija una más pequeña en la pestaña Ajustes";
 // "El informe no cabe en el ancho de la hoja (...)": what it needs and what
-// the page gives, in centimetres, and what to change.
+// the page gives, in centimetres with one decimal, or with as many as make
+// the two figures differ, and what to change. REQUIRES necesario >
+// disponible: a job that fits exactly prints.
 std::string mensajeMuyAncho(int necesario, int disponible, int puntosPorPulgada);
 inline constexpr const char* kMensajeImpresoraNoValida = "No se ha podido inicializar la impresora";
 

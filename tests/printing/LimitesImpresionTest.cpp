@@ -112,6 +112,36 @@ TEST_F(LimitesTest, AReportWiderThanThePageIsRefusedNeverCut) {
   }
 }
 
+// At the page's edge: a table that ends exactly on it prints; one unit more
+// is refused with two figures that differ (4801 and 4800 units at 600 a
+// inch are 20,3 cm both at one decimal).
+TEST_F(LimitesTest, AtThePagesEdgeAnExactFitPrintsAndARefusalShowsTwoFigures) {
+  std::vector<COLUMNAINFORME> cols(8, columna("Concepto", "C", 25));
+  ajustes.APOSICIONES[4] = {'I', 'P', 7, 426};  // 426 + 5 + 4369 = 4800
+  ui::RecordingPrintDevice justa(metricas());
+  EXPECT_EQ(lista(justa, cols, 3), ResultadoImpresion::Impreso);
+  EXPECT_TRUE(rechazo.empty()) << rechazo;
+  ajustes.APOSICIONES[4] = {'I', 'P', 7, 427};
+  ui::RecordingPrintDevice ancha(metricas());
+  EXPECT_EQ(lista(ancha, cols, 3), ResultadoImpresion::NadaImpreso);
+  EXPECT_THAT(rechazo, HasSubstr("(necesita 20,324 cm y la hoja deja 20,320 cm)"));
+}
+
+TEST(MensajeMuyAnchoTest, TheTwoFiguresAlwaysDiffer) {
+  struct Caso {
+    int necesario, disponible, ppp;
+    const char* cifras;
+  };
+  for (const Caso& c : {Caso{5282, 4800, 600, "necesita 22,4 cm y la hoja deja 20,3 cm"},
+                        Caso{4801, 4800, 600, "necesita 20,324 cm y la hoja deja 20,320 cm"},
+                        Caso{4830, 4800, 600, "necesita 20,4 cm y la hoja deja 20,3 cm"},
+                        Caso{38402, 38401, 4800, "necesita 20,3211 cm y la hoja deja 20,3205 cm"},
+                        Caso{4801, 4800, 0, "necesita 4801 puntos y la hoja deja 4800 puntos"}}) {
+    EXPECT_THAT(mensajeMuyAncho(c.necesario, c.disponible, c.ppp), HasSubstr(std::string("(") + c.cifras + ")"))
+        << c.necesario << " " << c.disponible << " " << c.ppp;
+  }
+}
+
 // A layout column is 21 units a character, 21 between columns, from x 11:
 // 100 + 100 characters end at 4232, 100 + 150 at 5282.
 TEST_F(LimitesTest, ATextFormWiderThanThePageIsRefusedNeverCut) {
