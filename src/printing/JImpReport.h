@@ -143,8 +143,8 @@ class JIMPREPORT : public MotorImpresion {
   // LCREAFICHERO for a run: false when the user cancelled or the rows could
   // not be read, which the user is told.
   bool leeFilas();
-  // What is wrong with a print column that reads a field the server lacks;
-  // empty when every one is there.
+  // What is wrong with a print column that reads a field the server lacks,
+  // or whose blank key names none; empty when every one is there.
   std::string campoQueFalta() const;
 
   ui::Window* owner_;

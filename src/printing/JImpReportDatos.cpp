@@ -33,6 +33,10 @@ std::string JIMPREPORT::campoQueFalta() const {
   if (!servidor_) return {};
   for (const COLUMNAINFORME& c : columnasImpresion_) {
     if (c.origen != "C" || servidor_->FIELDPOS(c.clave) > 0) continue;
+    // A blank key names no field at all: not a field the table lacks.
+    if (AllTrim(c.clave).empty())
+      return "La columna " + AllTrim(c.descripcion) + " no nombra ningún campo: su clave está en blanco" +
+             (diccionario_.empty() ? std::string() : " en el diccionario " + os::fileName(diccionario_));
     DbfTable* t = servidor_->dbfTable();
     const std::string tabla = t ? " " + os::fileName(t->FILESPEC()) : std::string();
     return "La columna " + AllTrim(c.descripcion) + " lee el campo " + AllTrim(c.clave) +

@@ -122,16 +122,27 @@ TEST_F(InformeListaTest, ExitCodes) {
 }
 
 // A dictionary column whose key the table lacks is named, with the table,
-// before any row is read; not a field number out of the table.
+// before any row is read; not a field number out of the table. A blank key
+// names no field at all, and says so.
 TEST_F(InformeListaTest, AKeyNamingNoFieldIsToldWithItsColumnAndTable) {
-  dic = diccionario({
-      {.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre", .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20},
-      {.id = 2, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Cuenta", .cabecera = "Cuenta", .clave = "CUENTA", .ancho = 10},
-  });
-  std::string mensajes;
-  EXPECT_EQ(lista({"--datos-dbf", dir.file("datos.dbf")}, &mensajes), 1);
-  EXPECT_EQ(mensajes, "La columna Cuenta lee el campo CUENTA, que no existe en la tabla Clientes.dbf\n");
-  EXPECT_FALSE(os::exists(dir.file("datos.dbf")));
+  struct Caso {
+    const char* clave;
+    const char* mensaje;
+  };
+  for (const Caso& c :
+       {Caso{"CUENTA", "La columna Cuenta lee el campo CUENTA, que no existe en la tabla Clientes.dbf\n"},
+        Caso{"", "La columna Cuenta no nombra ningún campo: su clave está en blanco en el diccionario Listados.dbf\n"},
+        Caso{"   ", "La columna Cuenta no nombra ningún campo: su clave está en blanco en el diccionario Listados.dbf\n"}}) {
+    SCOPED_TRACE(std::string("clave '") + c.clave + "'");
+    dic = diccionario({
+        {.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre", .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20},
+        {.id = 2, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Cuenta", .cabecera = "Cuenta", .clave = c.clave, .ancho = 10},
+    });
+    std::string mensajes;
+    EXPECT_EQ(lista({"--datos-dbf", dir.file("datos.dbf")}, &mensajes), 1);
+    EXPECT_EQ(mensajes, c.mensaje);
+    EXPECT_FALSE(os::exists(dir.file("datos.dbf")));
+  }
 }
 
 // A user who may not write in the shared folder still prints: without the
