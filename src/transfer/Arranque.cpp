@@ -22,6 +22,7 @@ std::uint32_t numeroEmpresaArgumento(const std::string& argumento) {
   std::uint32_t n = 0;
   for (; i < argumento.size() && argumento[i] >= '0' && argumento[i] <= '9'; ++i)
     n = std::min<std::uint32_t>(n * 10 + static_cast<std::uint32_t>(argumento[i] - '0'), kMayorEmpresa + 1);
+  if (i < argumento.size() && (argumento[i] == '.' || argumento[i] == ',')) return 0;
   return n;
 }
 

@@ -15,9 +15,12 @@
 constexpr std::uint32_t kMayorEmpresa = 65535;
 
 // The number of the first argument: its leading digits (after blanks); 0
-// when it does not begin with one. Never cut to 16 bits: a number past
-// kMayorEmpresa stays past it (a very long one gives kMayorEmpresa + 1), so
-// that it is refused rather than taken for another company.
+// when it does not begin with one, or when a point or a comma follows them
+// (1.5, 1,5, or 1.000, a thousand to a Spanish reader): a company number is
+// whole, and one that is not is not cut to another company's. Never cut to
+// 16 bits: a number past kMayorEmpresa stays past it (a very long one gives
+// kMayorEmpresa + 1), so that it is refused rather than taken for another
+// company.
 std::uint32_t numeroEmpresaArgumento(const std::string& argumento);
 
 struct ResultadoArranque {

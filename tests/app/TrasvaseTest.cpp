@@ -81,8 +81,10 @@ class TrasvaseTest : public ::testing::Test {
 const std::map<std::string, std::string> kSinPantalla = {
     {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}, {"TRASVASE_CAPTURA", ""}};
 
+// Company 1 is there: a number that is not whole does not open it.
 TEST_F(TrasvaseTest, SinNumeroDeEmpresaNoHaceNada) {
-  const std::vector<std::vector<std::string>> casos = {{}, {"0"}, {"abc"}, {""}, {"0", "1"}, {"-1"}};
+  const std::vector<std::vector<std::string>> casos = {{}, {"0"}, {"abc"}, {""}, {"0", "1"}, {"-1"},
+                                                       {"1.5"}, {"1,5"}, {"1.0"}};
   const auto antes = arbol(producto);
   for (const auto& args : casos) {
     const std::string nombre = args.empty() ? "(ninguno)" : args[0];

@@ -27,7 +27,9 @@ TEST(NumeroEmpresa, DelPrimerArgumento) {
                                                     {"12abc", 12}, {" 5", 5}, {"-3", 0},  {"65535", 65535},
                                                     // Past 16 bits: never another company's number.
                                                     {"65536", 65536}, {"65541", 65536},
-                                                    {"99999999999999999999999", 65536}};
+                                                    {"99999999999999999999999", 65536},
+                                                    // Not whole: no company, rather than the one before the point.
+                                                    {"1.5", 0}, {"1,5", 0}, {"1.", 0}, {"1.000", 0}, {" 7.0", 0}};
   for (const auto& [a, n] : casos) EXPECT_EQ(numeroEmpresaArgumento(a), n) << a;
 }
 
