@@ -1,19 +1,23 @@
 // administra ... asiento TIPO NUMERO [MULTI]: the journal-entry editor in
 // a small owner window of its own.
 #include <cstdlib>
+#include <iostream>
 
 #include "Administra.h"
 #include "admin/TablasAdmin.h"
 #include "admin/windows/EdicionAsientosVentana.h"
-#include "platform/runtime/Error.h"
 
 namespace {
 
 const bool registradaOrdenAsiento = registraOrden(
     {"asiento", "TIPO NUMERO [MULTI]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+       // On standard error, not in a box that nobody answers without a desktop.
+       if (c.argumentos.size() < 2 || c.argumentos.size() > 3) {
+         std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] asiento TIPO NUMERO [MULTI]\n";
+         c.estado = 2;
+         return nullptr;
+       }
        registraTablasAdmin();
-       if (c.argumentos.size() < 2 || c.argumentos.size() > 3)
-         throw Error(EG_ARG, "asiento", "Uso: asiento TIPO NUMERO [MULTI]", "");
        const std::string multi = c.argumentos.size() == 3 ? c.argumentos[2] : " ";
        return std::make_unique<VEDICIONASIENTO>(
            c.argumentos[0], static_cast<std::int32_t>(std::strtol(c.argumentos[1].c_str(), nullptr, 10)), multi);

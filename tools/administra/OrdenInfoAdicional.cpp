@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <iostream>
 
 #include "Administra.h"
 #include "admin/TablasAdmin.h"
@@ -16,8 +17,13 @@ namespace {
 
 const bool registradaOrdenInfoAdicional = registraOrden(
     {"infoadicional", "TIPO NUMERO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+       // On standard error, not in a box that nobody answers without a desktop.
+       if (c.argumentos.size() != 2) {
+         std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional TIPO NUMERO\n";
+         c.estado = 2;
+         return nullptr;
+       }
        registraTablasAdmin();
-       if (c.argumentos.size() != 2) throw Error(EG_ARG, "infoadicional", "Uso: infoadicional TIPO NUMERO", "");
        const std::string tipo = c.argumentos[0];
        const double numero = std::strtod(c.argumentos[1].c_str(), nullptr);
        auto anfitrion = std::make_unique<QWidget>();

@@ -38,7 +38,11 @@ int main(int argc, char** argv) {
   contexto.carpetaProducto = args[0];
   std::size_t i = 1;
   if (i + 1 < args.size() && args[i] == "--empresa") {
-    const long n = std::strtol(args[i + 1].c_str(), nullptr, 10);
+    // Whole: 1.5 is no company, rather than company 1.
+    const std::string& t = args[i + 1];
+    if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return uso();
+    const long n = std::strtol(t.c_str(), nullptr, 10);
     if (n < 1 || n > 65535) return uso();
     contexto.empresa = static_cast<std::uint16_t>(n);
     i += 2;

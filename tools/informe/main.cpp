@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <streambuf>
 
 #include "Informe.h"
 #include "app/InicioPrograma.h"
@@ -17,6 +18,30 @@ int uso() {
   for (const auto& [nombre, modo] : modos()) std::cerr << "  " << nombre << " " << modo.uso << "\n";
   return 2;
 }
+
+// Standard error while a mode runs, counting what the mode writes there.
+class ErroresContados : public std::streambuf {
+ public:
+  ErroresContados() : antes_(std::cerr.rdbuf(this)) {}
+  ~ErroresContados() override { std::cerr.rdbuf(antes_); }
+  bool alguno() const { return escritos_ > 0; }
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    ++escritos_;
+    return antes_->sputc(static_cast<char>(c));
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    escritos_ += n;
+    return antes_->sputn(s, n);
+  }
+  int sync() override { return antes_->pubsync(); }
+
+ private:
+  std::streambuf* antes_;
+  std::streamsize escritos_ = 0;
+};
 
 }  // namespace
 
@@ -43,5 +68,14 @@ int main(int argc, char** argv) {
   // their presenter around the job, the others answer on standard error.
   int qtArgc = 1;
   const InicioPrograma inicio(qtArgc, argv, std::string(), InicioPrograma::Mensajes::EnErrorEstandar);
-  return modo->second.ejecuta(std::vector<std::string>(args.begin() + 1, args.end()));
+  int estado = 0;
+  bool dijoAlgo = false;
+  {
+    ErroresContados errores;
+    estado = modo->second.ejecuta(std::vector<std::string>(args.begin() + 1, args.end()));
+    dijoAlgo = errores.alguno();
+  }
+  // Arguments the mode refused without a word: its usage.
+  if (estado == 2 && !dijoAlgo) std::cerr << "uso: informe " << modo->first << " " << modo->second.uso << "\n";
+  return estado;
 }

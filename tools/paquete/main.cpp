@@ -13,19 +13,28 @@
 #include "support/PaqueteDemostracion.h"
 #include "support/PaqueteOrigen.h"
 
+namespace {
+
+int uso() {
+  std::cerr << "uso: paquete CARPETA EMPRESA_ORIGEN ASIENTOS [SEMILLA] [--demostracion]\n";
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> a;
   bool demostracion = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--demostracion")
+    const std::string s = argv[i];
+    if (s == "--demostracion")
       demostracion = true;
+    else if (s.starts_with("--"))
+      return uso();  // not a seed of 0
     else
-      a.emplace_back(argv[i]);
+      a.push_back(s);
   }
-  if (a.size() < 3 || a.size() > 4) {
-    std::cerr << "uso: paquete CARPETA EMPRESA_ORIGEN ASIENTOS [SEMILLA] [--demostracion]\n";
-    return 2;
-  }
+  if (a.size() < 3 || a.size() > 4) return uso();
   const long empresa = std::strtol(a[1].c_str(), nullptr, 10);
   const long n = std::strtol(a[2].c_str(), nullptr, 10);
   if (empresa < 0 || empresa > 99 || n < 0) {

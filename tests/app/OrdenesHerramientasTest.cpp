@@ -1,0 +1,94 @@
+// The developer tools' command lines as a user types them, each in a child
+// process: an order given a bad option or short of an argument says why, or
+// shows its usage, and ends with status 2 before touching anything.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/EjecucionPrograma.h"
+#include "support/TempDir.h"
+
+#if defined(INFORME_EXE) && defined(ADMINISTRA_EXE) && defined(PRODUCTO_EXE) && defined(PAQUETE_EXE) && \
+    defined(DBFTOOL_EXE) && defined(IMPORTA_EXE) && defined(MODELOS_EXE)
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::HasSubstr;
+using testsupport::Ejecucion;
+using testsupport::ejecuta;
+
+// A box would be saved and closed at once, not left waiting: an order that
+// still showed one ends with another status instead of hanging the test.
+std::map<std::string, std::string> entorno(const testsupport::TempDir& salidas) {
+  return {{"QT_QPA_PLATFORM", "offscreen"},
+          {"ADMINISTRA_CAPTURA", salidas.file("caja.png")},
+          {"INFORME_CAPTURA", salidas.file("caja.png")}};
+}
+
+class OrdenesHerramientas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Ejecucion r = ejecuta(PRODUCTO_EXE, {producto(), "1"}, dir.path(), {}, salidas.path());
+    ASSERT_EQ(r.estado, 0) << r.errores;
+  }
+  std::string producto() const { return dir.file("VRK"); }
+  testsupport::TempDir dir, salidas;
+};
+
+TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
+  const std::string p = producto();
+  const struct {
+    const char* programa;
+    std::vector<std::string> argumentos;
+    const char* dice;
+  } casos[] = {
+      {INFORME_EXE, {"rejilla", "--foo"}, "uso: informe rejilla [--pdf FICHERO]"},
+      {INFORME_EXE, {"rejilla", "--pdf"}, "uso: informe rejilla"},
+      {INFORME_EXE, {"ventana"}, "uso: informe ventana TABLA"},
+      {INFORME_EXE, {"ventana", "t.dbf", "--foo", "x"}, "uso: informe ventana"},
+      {INFORME_EXE, {"formulario", "f.dbf", "--ventana"}, "uso: informe formulario"},
+      {INFORME_EXE, {"lista", "d.dbf"}, "uso: informe lista"},
+      {INFORME_EXE, {"nada"}, "uso: informe MODO"},
+      {ADMINISTRA_EXE, {p, "asiento"}, "uso: administra CARPETA_PRODUCTO [--empresa N] asiento TIPO NUMERO"},
+      {ADMINISTRA_EXE, {p, "asiento", "X", "1", " ", "sobra"}, "asiento TIPO NUMERO [MULTI]"},
+      {ADMINISTRA_EXE, {p, "infoadicional", "E"}, "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional"},
+      // Not company 1: the number is whole or no number.
+      {ADMINISTRA_EXE, {p, "--empresa", "1.5", "parametros"}, "uso: administra"},
+      {ADMINISTRA_EXE, {p, "--empresa", "1x", "parametros"}, "uso: administra"},
+      {ADMINISTRA_EXE, {p, "crea", "5"}, "crea NUMERO NOMBRE"},
+      {ADMINISTRA_EXE, {p, "control", "--foo"}, "uso: control"},
+      {ADMINISTRA_EXE, {p, "nada"}, "uso: administra"},
+      {PRODUCTO_EXE, {dir.file("otro"), "1", "--foo"}, "uso: producto"},
+      {PRODUCTO_EXE, {dir.file("otro")}, "uso: producto"},
+      // Not a seed of 0.
+      {PAQUETE_EXE, {dir.file("paquete"), "1", "10", "--foo"}, "uso: paquete"},
+      {PAQUETE_EXE, {dir.file("paquete"), "1"}, "uso: paquete"},
+      {DBFTOOL_EXE, {"keys", "t.dbf"}, "usage: dbftool"},
+      {DBFTOOL_EXE, {"journal", "t.dbf", "--foo"}, "usage: dbftool"},
+      {IMPORTA_EXE, {p, "1", "1", "asientos", "--origen"}, "uso: importa"},
+      {IMPORTA_EXE, {p, "1"}, "uso: importa"},
+      {MODELOS_EXE, {}, "uso: modelos"},
+  };
+  for (const auto& c : casos) {
+    std::string nombre = fs::path(c.programa).filename().string();
+    for (const std::string& a : c.argumentos) nombre += " " + a;
+    const Ejecucion r = ejecuta(c.programa, c.argumentos, dir.path(), entorno(salidas), salidas.path());
+    EXPECT_EQ(r.estado, 2) << nombre << "\n" << r.errores;
+    EXPECT_THAT(r.errores, HasSubstr(c.dice)) << nombre;
+    EXPECT_FALSE(fs::exists(salidas.file("caja.png"))) << nombre << ": said in a box";
+    fs::remove(salidas.file("caja.png"));
+  }
+  EXPECT_FALSE(fs::exists(dir.file("otro")));
+  EXPECT_FALSE(fs::exists(dir.file("paquete")));
+}
+
+}  // namespace
+
+#endif
