@@ -1,6 +1,7 @@
 // The developer tools' command lines as a user types them, each in a child
 // process: an order given a bad option or short of an argument says why, or
-// shows its usage, and ends with status 2 before touching anything.
+// shows its usage, and ends with status 2 before touching anything; a
+// failure names its folder and its cause.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,6 +88,15 @@ TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
   }
   EXPECT_FALSE(fs::exists(dir.file("otro")));
   EXPECT_FALSE(fs::exists(dir.file("paquete")));
+}
+
+TEST_F(OrdenesHerramientas, ProductoSinCarpetaMadreNombraLaCarpetaYLaCausa) {
+  const std::string madre = dir.file("no/existe");
+  const Ejecucion r = ejecuta(PRODUCTO_EXE, {madre + "/VRK", "1"}, dir.path(), {}, salidas.path());
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_THAT(r.errores,
+              HasSubstr("producto: No se puede crear la carpeta " + madre + "/VRK/: no existe la carpeta " + madre + "/"));
+  EXPECT_FALSE(fs::exists(dir.file("no")));
 }
 
 }  // namespace

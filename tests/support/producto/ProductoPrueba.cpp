@@ -19,8 +19,20 @@ namespace testsupport {
 
 namespace {
 
+// The folder and the cause in one sentence: tools/producto shows it as it is.
 void carpeta(const std::string& path) {
-  if (!os::isDirectory(path) && !os::makeDir(path)) throw Error(EG_CREATE, "FIXTURE", "no se crea la carpeta", path);
+  if (os::isDirectory(path) || os::makeDir(path)) return;
+  const int codigo = os::lastOsError();
+  std::string causa;
+  switch (codigo) {
+    case OS_NOTFOUND: causa = "no existe la carpeta " + os::parentDir(path); break;
+    case OS_PATHNOTFOUND: causa = "una parte de su camino no es una carpeta"; break;
+    case OS_ACCESSDENIED: causa = "permiso denegado"; break;
+    case 80: causa = "ya hay un fichero con ese nombre"; break;
+    case 112: causa = "no queda espacio en el disco"; break;
+    default: causa = "error del sistema " + std::to_string(codigo); break;
+  }
+  throw Error(EG_CREATE, "FIXTURE", "No se puede crear la carpeta " + path + ": " + causa, path, codigo);
 }
 
 bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& fichero) {
