@@ -1,17 +1,18 @@
-// The journal import end to end on an empty company: a source package of
-// IMPORTA_BENCH_N journal lines (100,000 by default; entries of four lines,
-// 6-digit accounts converted to 7) made by the tests' builder in a child
-// process, so that its buffers stay out of this process's peak memory;
-// then MIRADIGITOS and IMPORTARASIENTOSFENTORIX with the entry engine, one
-// savepoint per entry and a group commit at the import's cadence (every 250
-// entries or 250 ms). Against it, the records that import left (Extra,
-// Exapun, Cuentas, Diario) appended again with bare DBSERVER calls to empty
-// copies of the same tables with the same orders: in one commit group
-// committed at the import's cadence with no savepoint (entries_per_commit
-// 250, the baseline the import is held to), committing every table on its
-// own once per 1,000 entries, or once at the end. Each with commits synced
-// and not; lines per second count source lines. Peak memory (ru_maxrss)
-// belongs to the whole process: run the import alone for it, e.g.
+// The journal import end to end on an empty company in euros with cents: a
+// source package of IMPORTA_BENCH_N journal lines (100,000 by default;
+// entries of four lines, amounts with cents, 6-digit accounts converted to
+// 7) made by the tests' builder in a child process, so that its buffers stay
+// out of this process's peak memory; then MIRADIGITOS and
+// IMPORTARASIENTOSFENTORIX with the entry engine, one savepoint per entry
+// and a group commit at the import's cadence (every 250 entries or 250 ms).
+// Against it, the records that import left (Extra, Exapun, Cuentas, Diario)
+// appended again with bare DBSERVER calls to empty copies of the same tables
+// with the same orders: in one commit group committed at the import's
+// cadence with no savepoint (entries_per_commit 250, the baseline the import
+// is held to), committing every table on its own once per 1,000 entries, or
+// once at the end. Each with commits synced and not; lines per second count
+// source lines. Peak memory (ru_maxrss) belongs to the whole process: run
+// the import alone for it, e.g.
 //   IMPORTA_BENCH_N=200000 importa_bench --benchmark_filter='Importa/sync:0'
 // links: transfer ledger core test_support test_support_producto platform_dbf platform_os platform_runtime
 
@@ -108,7 +109,10 @@ class Banco {
     registraTablasCore();
     registraTablasLedger();
     resetGlobalesConversion();
-    producto_ = std::make_unique<testsupport::ProductoPrueba>();
+    // Cents: a company that keeps none refuses the package's amounts.
+    testsupport::OpcionesProducto o;
+    o.euros = true;
+    producto_ = std::make_unique<testsupport::ProductoPrueba>(o);
     setSyncCommits(sync);
     origen_ = producto_->producto() + "origen/";
     std::filesystem::create_directories(origen_);
