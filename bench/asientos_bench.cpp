@@ -25,6 +25,7 @@
 #include "core/Servidores.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
+#include "harness/Size.h"
 #include "ledger/ComprobacionDiario.h"
 #include "ledger/RegeneraAsientos.h"
 #include "ledger/TablasLedger.h"
@@ -33,11 +34,7 @@
 
 namespace {
 
-const long kEntries = [] {
-  const char* env = std::getenv("ASIENTOS_BENCH_N");
-  const long n = env ? std::atol(env) : 0;
-  return n > 0 ? n : 20000L;
-}();
+const long kEntries = bench::size("ASIENTOS_BENCH_N", 20000, 20);
 constexpr int kLines = 5;
 constexpr long kPerCommit = 100;
 

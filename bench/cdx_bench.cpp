@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/Size.h"
 #include "platform/dbf/CdxCursor.h"
 #include "platform/dbf/CdxFile.h"
 
@@ -21,7 +22,8 @@ using namespace dbf;
 
 namespace {
 
-constexpr int kLines = 200000;
+const int kLines = static_cast<int>(bench::size(200000, 500));
+const int kSeeks = static_cast<int>(bench::size(100000, 100));
 
 struct Line {
   std::string fecha, tpasiento, clave, tipo, claveOri, numero, cuenta, multi, marca;
@@ -173,15 +175,15 @@ void BM_SeekNumero100k(benchmark::State& state) {
   CdxCursor c(f->tag(1));
   std::mt19937 rng(11);
   std::vector<std::string> targets;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < kSeeks; ++i) {
     const Line& l = j.lines[rng() % j.lines.size()];
     targets.push_back(l.tipo + l.numero);
   }
   long found = 0;
   for (auto _ : state)
     for (const std::string& k : targets) found += c.seek(k);
-  if (found != static_cast<long>(state.iterations()) * 100000) state.SkipWithError("a seek missed");
-  state.SetItemsProcessed(state.iterations() * 100000);
+  if (found != static_cast<long>(state.iterations()) * kSeeks) state.SkipWithError("a seek missed");
+  state.SetItemsProcessed(state.iterations() * kSeeks);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_SeekNumero100k)->Unit(benchmark::kMillisecond);

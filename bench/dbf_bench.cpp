@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/Size.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/runtime/Settings.h"
 
@@ -115,7 +116,7 @@ void BM_RandomGoto(benchmark::State& state) {
   const long n = state.range(0);
   fill(n, true);
   DbfTable t(tablePath(), true);
-  std::vector<long> targets(100000);
+  std::vector<long> targets(static_cast<std::size_t>(bench::size(100000, 100)));
   unsigned long x = 88172645463325252UL;  // xorshift: the same jumps on every run
   for (auto& r : targets) {
     x ^= x << 13;
@@ -137,8 +138,12 @@ void BM_RandomGoto(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AppendBlank)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendWithFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SequentialRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SequentialSkip)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RandomGoto)->Arg(20000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendBlank)->Arg(bench::size(100000, 100))->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendWithFields)->Arg(bench::size(100000, 100))->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialRead)->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialSkip)->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomGoto)
+    ->Arg(bench::size(20000, 20))
+    ->Arg(bench::size(200000, 200))
+    ->Arg(bench::size(1000000, 1000))
+    ->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 
 #include "core/JServer.h"
 #include "core/tablas/Catalogo.h"
+#include "harness/Size.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Date.h"
@@ -33,12 +34,8 @@
 namespace {
 
 // DBSERVER_BENCH_LINES makes a smaller journal (for a profiler's run).
-const long kLines = [] {
-  const char* env = std::getenv("DBSERVER_BENCH_LINES");
-  const long n = env ? std::atol(env) : 0;
-  return n > 0 ? n : 200000L;
-}();
-constexpr long kSeeks = 100000;
+const long kLines = bench::size("DBSERVER_BENCH_LINES", 200000, 500);
+const long kSeeks = bench::size(100000, 100);
 constexpr long kPerEntry = 5;  // a header and four lines
 const long kEntries = kLines / kPerEntry;
 

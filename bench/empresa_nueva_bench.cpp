@@ -20,16 +20,11 @@
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/TablasCore.h"
+#include "harness/Size.h"
 #include "platform/runtime/Settings.h"
 #include "support/producto/ProductoPrueba.h"
 
 namespace {
-
-long tamano(const char* variable, long defecto) {
-  const char* env = std::getenv(variable);
-  const long n = env ? std::atol(env) : 0;
-  return n > 0 ? n : defecto;
-}
 
 constexpr int kDiario = 17, kEmi = 4;
 
@@ -43,7 +38,7 @@ testsupport::ProductoPrueba& producto() {
     auto prod = std::make_unique<testsupport::ProductoPrueba>(o);
     setSyncCommits(false);
     std::shared_ptr<JSERVER> diario = GSERVIDORES->N(kDiario);
-    const long lineas = tamano("EMPRESA_BENCH_LINEAS", 200000);
+    const long lineas = bench::size("EMPRESA_BENCH_LINEAS", 200000, 200);
     for (long i = 0; i < lineas; ++i) {
       diario->APPEND();
       diario->FIELDPUT("ASIENTO", Value(static_cast<double>(i / 5 + 1)));
@@ -53,7 +48,7 @@ testsupport::ProductoPrueba& producto() {
       if (i % 10000 == 9999) diario->COMMIT();
     }
     std::shared_ptr<JSERVER> emi = GSERVIDORES->N(kEmi);
-    const long facturas = tamano("EMPRESA_BENCH_FACTURAS", 50000);
+    const long facturas = bench::size("EMPRESA_BENCH_FACTURAS", 50000, 50);
     for (long i = 0; i < facturas; ++i) {
       emi->APPEND();
       emi->FIELDPUT("NUMERO", Value(static_cast<double>(i + 1)));
@@ -112,5 +107,5 @@ void BM_CopiaYReordenaBase(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CopiaYReordenaBase)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CreaNuevaEmpresa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopiaYReordenaBase)->Unit(benchmark::kMillisecond)->Iterations(bench::size(3, 1));
+BENCHMARK(BM_CreaNuevaEmpresa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(bench::size(3, 1));

@@ -22,18 +22,13 @@
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/TablasCore.h"
+#include "harness/Size.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
 #include "support/producto/ProductoPrueba.h"
 
 namespace {
-
-long tamano(const char* variable, long defecto) {
-  const char* env = std::getenv(variable);
-  const long n = env ? std::atol(env) : 0;
-  return n > 0 ? n : defecto;
-}
 
 constexpr int kClientes = 2, kProveed = 13, kDiatxt = 18;
 
@@ -47,7 +42,7 @@ testsupport::ProductoPrueba& producto() {
     o.listada = true;
     auto prod = std::make_unique<testsupport::ProductoPrueba>(o);
     setSyncCommits(false);
-    const long terceros = tamano("PRUEBAS_BENCH_TERCEROS", 50000);
+    const long terceros = bench::size("PRUEBAS_BENCH_TERCEROS", 50000, 50);
     for (int slot : {kClientes, kProveed}) {
       std::shared_ptr<JSERVER> t = GSERVIDORES->N(slot);
       for (long i = 0; i < terceros; ++i) {
@@ -64,7 +59,7 @@ testsupport::ProductoPrueba& producto() {
       t->COMMIT();
     }
     std::shared_ptr<JSERVER> diatxt = GSERVIDORES->N(kDiatxt);
-    const long textos = tamano("PRUEBAS_BENCH_TEXTOS", 200000);
+    const long textos = bench::size("PRUEBAS_BENCH_TEXTOS", 200000, 200);
     for (long i = 0; i < textos; ++i) {
       diatxt->APPEND();
       diatxt->FIELDPUT("TIPO", Value("A"));
@@ -146,5 +141,5 @@ void BM_CopiaPasaYReordenaBase(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CopiaPasaYReordenaBase)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CreaEmpresaPruebas)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopiaPasaYReordenaBase)->Unit(benchmark::kMillisecond)->Iterations(bench::size(2, 1));
+BENCHMARK(BM_CreaEmpresaPruebas)->Unit(benchmark::kMillisecond)->Iterations(bench::size(2, 1));

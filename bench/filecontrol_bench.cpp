@@ -34,6 +34,7 @@
 #include "core/Servidores.h"
 #include "core/tablas/TablasCore.h"
 #include "filecontrol/ControlFicheros.h"
+#include "harness/Size.h"
 #include "ledger/TablasLedger.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/os/Path.h"
@@ -44,12 +45,8 @@
 
 namespace {
 
-const long kFacturas = [] {
-  const char* env = std::getenv("FILECONTROL_BENCH_N");
-  const long n = env ? std::atol(env) : 0;
-  return n > 0 ? n : 100000L;
-}();
-constexpr long kErrores = 10000;
+const long kFacturas = bench::size("FILECONTROL_BENCH_N", 100000, 40);
+const long kErrores = bench::size(10000, 10);
 
 double picoMb() {
   rusage u{};

@@ -24,9 +24,13 @@
 #include "core/JTabla.h"
 #include "grid/ModeloGrid.h"
 #include "grid/windows/JGride.h"
+#include "harness/Size.h"
 #include "platform/dbf/DbServer.h"
 
 namespace {
+
+// The largest table, the one most cases page through.
+const long kMayor = bench::size(1000000, 1000);
 
 struct SinPropietario : PROPIETARIOGRID {
   Value COLUMNA(const std::string&) override { return Value(); }
@@ -128,53 +132,58 @@ void BM_SaltoPulgar(benchmark::State& state) {
     benchmark::DoNotOptimize(m.grid.FILASBUFFER);
   }
 }
-BENCHMARK(BM_SaltoPulgar)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaltoPulgar)
+    ->Arg(bench::size(10000, 10))
+    ->Arg(bench::size(100000, 100))
+    ->Arg(kMayor)
+    ->Unit(benchmark::kMicrosecond);
 
 // (b) one line down from the last row, repeatedly.
 void BM_LineaAbajo(benchmark::State& state) {
-  Montaje m(abre(1000000));
+  Montaje m(abre(kMayor));
   m.grid.FILAACTUAL = m.grid.FILASLEIDAS;
   for (auto _ : state) {
     m.grid.VSCROLL(1, 0);
     if (m.grid.SIFINAL) m.grid.MOVEPTR(3);
   }
 }
-BENCHMARK(BM_LineaAbajo)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineaAbajo)->Iterations(bench::size(10000, 10))->Unit(benchmark::kMicrosecond);
 
 // (b) page down through 100,000 keys.
 void BM_PaginaAbajo(benchmark::State& state) {
-  Montaje m(abre(1000000));
+  Montaje m(abre(kMayor));
   for (auto _ : state) {
     m.grid.VSCROLL(3, 0);
     if (m.grid.SIFINAL) m.grid.MOVEPTR(3);
   }
 }
-BENCHMARK(BM_PaginaAbajo)->Iterations(100000 / 40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaginaAbajo)->Iterations(bench::size(100000 / 40, 5))->Unit(benchmark::kMicrosecond);
 
 // (d) the first page after opening, and the first after a write to the key.
 void BM_PrimeraPagina(benchmark::State& state) {
-  tabla(1000000);
+  tabla(kMayor);
+  const long medio = kMayor / 2, escrito = bench::size(12345, 12);
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    Montaje m(abre(1000000));
-    m.servidor->ORDERKEYGOTO(500000);
+    Montaje m(abre(kMayor));
+    m.servidor->ORDERKEYGOTO(medio);
     m.grid.REFRESH(3);
     const auto t1 = std::chrono::steady_clock::now();
-    m.servidor->GOTO(12345);
-    m.servidor->FIELDPUT(1, Value(clave(12345, 1000000)));
-    m.servidor->FIELDPUT(1, Value("X" + clave(12345, 1000000).substr(1)));
+    m.servidor->GOTO(escrito);
+    m.servidor->FIELDPUT(1, Value(clave(escrito, kMayor)));
+    m.servidor->FIELDPUT(1, Value("X" + clave(escrito, kMayor).substr(1)));
     const auto t2 = std::chrono::steady_clock::now();
-    m.servidor->ORDERKEYGOTO(500000);
+    m.servidor->ORDERKEYGOTO(medio);
     m.grid.REFRESH(3);
     const auto t3 = std::chrono::steady_clock::now();
-    m.servidor->GOTO(12345);
-    m.servidor->FIELDPUT(1, Value(clave(12345, 1000000)));
+    m.servidor->GOTO(escrito);
+    m.servidor->FIELDPUT(1, Value(clave(escrito, kMayor)));
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     state.counters["abrir_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
     state.counters["tras_escritura_ms"] = std::chrono::duration<double, std::milli>(t3 - t2).count();
   }
 }
-BENCHMARK(BM_PrimeraPagina)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimeraPagina)->Iterations(bench::size(3, 1))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // (e) thumb drops on a JTABLA of 65,535 rows.
 void BM_JTablaSalto(benchmark::State& state) {
@@ -182,11 +191,12 @@ void BM_JTablaSalto(benchmark::State& state) {
   for (const char* c : {"CLAVE", "NOMBRE", "IMPORTE", "FECHA", "CANTIDAD", "NOTA"})
     estructura.add(Value(Array{Value(c), Value(std::string(c) == "IMPORTE" || std::string(c) == "CANTIDAD" ? "N" : std::string(c) == "FECHA" ? "D" : "C"), Value(12), Value(2)}));
   Array filas;
-  for (long i = 1; i <= JTABLA::kMaxRows; ++i)
-    filas.add(Value(Array{Value(clave(i, 65535)), Value("Nombre"), Value(static_cast<double>(i)), Value(Date{}), Value(i), Value("Nota")}));
+  const long n = bench::size(JTABLA::kMaxRows, 100);
+  for (long i = 1; i <= n; ++i)
+    filas.add(Value(Array{Value(clave(i, n)), Value("Nombre"), Value(static_cast<double>(i)), Value(Date{}), Value(i), Value("Nota")}));
   Montaje m(std::make_unique<JTABLA>(estructura, filas));
   std::mt19937 rng(5);
-  std::uniform_int_distribution<long> pos(1, JTABLA::kMaxRows);
+  std::uniform_int_distribution<long> pos(1, n);
   for (auto _ : state) {
     m.servidor->ORDERKEYGOTO(pos(rng));
     m.grid.REFRESH(3);
@@ -215,7 +225,7 @@ void BM_MemoriaCache(benchmark::State& state) {
   state.counters["filas_en_cache"] = static_cast<double>(filas);
   state.counters["bytes_cache"] = static_cast<double>(bytes + sizeof(ModeloGrid));
 }
-BENCHMARK(BM_MemoriaCache)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoriaCache)->Arg(bench::size(100000, 100))->Arg(kMayor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // (g) a full repaint of a 40-row page into a QImage offscreen.
 void BM_Repintado(benchmark::State& state) {
@@ -226,7 +236,7 @@ void BM_Repintado(benchmark::State& state) {
   static QApplication app(argc, argv);
   SinPropietario propietario;
   COLUMNASDLV defs = columnas();
-  auto s = abre(1000000);
+  auto s = abre(kMayor);
   JGRIDE grid(nullptr, propietario);
   grid.resize(900, 18 + 18 * 40 + 8);
   grid.SETUP(s.get(), defs);

@@ -32,6 +32,7 @@
 #include "core/Servidores.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
+#include "harness/Size.h"
 #include "ledger/TablasLedger.h"
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServer.h"
@@ -44,11 +45,7 @@
 
 namespace {
 
-const long kLineas = [] {
-  const char* env = std::getenv("IMPORTA_BENCH_N");
-  const long n = env ? std::atol(env) : 0;
-  return n > 0 ? n : 100000L;
-}();
+const long kLineas = bench::size("IMPORTA_BENCH_N", 100000, 40);
 constexpr int kPorAsiento = 4;
 const char* const kTablas[] = {"Cuentas", "Extra", "Exapun", "Diario"};
 

@@ -18,6 +18,7 @@
 #include "core/Ficheros.h"
 #include "core/Globals.h"
 #include "core/JServer.h"
+#include "harness/Size.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/runtime/Date.h"
@@ -187,6 +188,10 @@ void Export(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Run)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(Baseline)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(Export)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+// Both sizes, and the runs of each.
+const long kMenor = bench::size(100000, 100), kMayor = bench::size(200000, 200);
+const int kVeces = static_cast<int>(bench::size(2, 1));
+
+BENCHMARK(Run)->Arg(kMenor)->Arg(kMayor)->Unit(benchmark::kMillisecond)->Iterations(kVeces)->UseRealTime();
+BENCHMARK(Baseline)->Arg(kMenor)->Arg(kMayor)->Unit(benchmark::kMillisecond)->Iterations(kVeces)->UseRealTime();
+BENCHMARK(Export)->Arg(kMenor)->Arg(kMayor)->Unit(benchmark::kMillisecond)->Iterations(kVeces)->UseRealTime();

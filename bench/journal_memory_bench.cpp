@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/Size.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Settings.h"
 
@@ -55,7 +56,7 @@ void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
 
 namespace {
 
-constexpr long kRecords = 200000;
+const long kRecords = bench::size(200000, 200);
 const char* const kFiles[] = {"DIARIO.dbf", "DIARIO.cdx"};
 
 std::vector<FieldDef> fields() {
@@ -186,10 +187,10 @@ void BM_LargeUnitMemory(benchmark::State& state) {
 
 BENCHMARK(BM_LargeUnitMemory)
     ->ArgName("records")
-    ->Arg(20000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
+    ->Arg(kRecords / 10)
+    ->Arg(kRecords / 4)
+    ->Arg(kRecords / 2)
+    ->Arg(kRecords)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/JServer.h"
+#include "harness/Size.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/gui/PrintDevices.h"
 #include "platform/ui/RecordingPrintDevice.h"
@@ -258,7 +259,7 @@ struct Formulario {
       t.FIELDPUT(1, Value(1));
       t.FIELDPUT(2, Value(i % 10 == 0 ? 1 : 0));
       char texto[81];
-      std::snprintf(texto, sizeof texto, "%-40s%12ld,25%-26s", ("Asiento " + std::to_string(i)).c_str(),
+      std::snprintf(texto, sizeof texto, "%-40s%12ld,25%-25s", ("Asiento " + std::to_string(i)).c_str(),
                     i % 9973, " Factura");
       t.FIELDPUT(3, Value(std::string(texto)));
     }
@@ -280,11 +281,13 @@ void FormularioPdf(benchmark::State& state) {
   state.counters["peak_MB"] = picoMb();
 }
 
-BENCHMARK(Pdf)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Baseline)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BaselineGlibc)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(FormularioPdf)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Medida)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Grabacion)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+const long kMenor = bench::size(100000, 100), kMayor = bench::size(200000, 200);
+
+BENCHMARK(Pdf)->Arg(kMenor)->Arg(kMayor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Baseline)->Arg(kMenor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BaselineGlibc)->Arg(kMenor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FormularioPdf)->Arg(kMayor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Medida)->Arg(kMenor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Grabacion)->Arg(kMenor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
