@@ -24,6 +24,11 @@ PausaApertura& pausaApertura() {
   return pausa;
 }
 
+std::optional<EsperaSinPregunta>& esperaSinPregunta() {
+  static std::optional<EsperaSinPregunta> espera;
+  return espera;
+}
+
 void pausa(int ms) {
   if (pausaApertura()) pausaApertura()(ms);
   else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -37,9 +42,24 @@ void confirmaTodas() {
   }
 }
 
-// The retry policy of the opening, with its counter.
+// The retry policy of the opening, with its counter and, when nobody can
+// be asked, the time waited for a file another process holds.
 DBSERVER::OpenRetry reintentos(const std::string& fichero) {
-  return [fichero, intentos = 0](const Error& e) mutable {
+  return [fichero, intentos = 0, esperado = 0](const Error& e) mutable {
+    if (e.OSCODE == OS_SHARING && esperaSinPregunta()) {
+      const EsperaSinPregunta espera = *esperaSinPregunta();
+      const std::string nombre = e.FILENAME.empty() ? fichero : e.FILENAME;
+      if (esperado >= espera.limiteMs) {
+        ANOTAERROR(e, "la apertura de " + fichero);
+        throw Error(EG_SHARED, e.FUNCSYM, textoSigueEnUso(nombre, espera.limiteMs), nombre, OS_SHARING);
+      }
+      if (esperado == 0) MENSAJE(nullptr, textoEsperaEnUso(nombre, espera.limiteMs));
+      const int ms = std::max(1, std::min(espera.pausaMs, espera.limiteMs - esperado));
+      pausa(ms);
+      esperado += ms;
+      confirmaTodas();
+      return true;
+    }
     if (e.OSCODE == OS_SHARING) {
       if (PREGUNTA(nullptr, textoReintentamos(fichero))) {
         intentos = 0;
@@ -84,6 +104,26 @@ bool mismoCampo(const FieldDef& a, const FieldDef& b) {
 }  // namespace
 
 void ponPausaApertura(PausaApertura p) { pausaApertura() = std::move(p); }
+
+void ponEsperaSinPregunta(std::optional<EsperaSinPregunta> espera) { esperaSinPregunta() = espera; }
+
+namespace {
+
+std::string segundos(int ms) {
+  const int s = (ms + 999) / 1000;
+  return std::to_string(s) + (s == 1 ? " segundo" : " segundos");
+}
+
+}  // namespace
+
+std::string textoEsperaEnUso(const std::string& fichero, int limiteMs) {
+  return "El fichero " + fichero + " lo está usando otro programa: se espera hasta " + segundos(limiteMs) +
+         " a que lo deje";
+}
+
+std::string textoSigueEnUso(const std::string& fichero, int limiteMs) {
+  return "El fichero " + fichero + " lo sigue usando otro programa después de esperar " + segundos(limiteMs);
+}
 
 std::string textoReintentamos(const std::string& fichero) {
   return "Se ha producido un error al intentar usar el fichero " + fichero + "\r\n" +

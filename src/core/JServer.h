@@ -45,7 +45,8 @@ class JSERVER : public DBSERVER {
  public:
   // INIT. A bare name (no folder) is looked for in the runtime's search path
   // (the open company's folder). A sharing error (OSCODE 32) asks whether to try again,
-  // for as long as the answer is yes; any other error is tried three times in
+  // for as long as the answer is yes (where nobody can be asked, it is waited
+  // for instead: EsperaSinPregunta below); any other error is tried three times in
   // all, with a commit of every open table, LIMPIAMEMORIA and a pause of one
   // second before each new attempt. The last failure shows its OSCODE in XM
   // and is thrown again as it came. options.readOnly also sets SOLOLECTURA.
@@ -150,3 +151,21 @@ void ponPausaApertura(PausaApertura pausa);
 
 // The text of the sharing question for a file.
 std::string textoReintentamos(const std::string& fichero);
+
+// A run with nobody to answer the sharing question (a command-line order
+// without a window): a table held by another process is tried again after
+// each pause, without asking, until the pauses add up to the limit; then
+// the sharing Error is thrown with a text that names the file and the wait
+// (textoSigueEnUso), after one message that it waits. A limit of 0 fails
+// at the first refusal. Nothing set
+// (the default, and what a windowed run keeps): the question is asked.
+struct EsperaSinPregunta {
+  int pausaMs = 1000;
+  int limiteMs = 30000;
+};
+void ponEsperaSinPregunta(std::optional<EsperaSinPregunta> espera);
+
+// What such a run says (MENSAJE) when it starts to wait, and the text of
+// the Error when it gives up.
+std::string textoEsperaEnUso(const std::string& fichero, int limiteMs);
+std::string textoSigueEnUso(const std::string& fichero, int limiteMs);

@@ -186,6 +186,57 @@ TEST_F(JServerTest, ATableHeldElsewhereOpensAfterAYesOnceReleased) {
   EXPECT_TRUE(pausas.empty());
 }
 
+// A run with nobody to ask (a command-line order) never asks: it pauses
+// between tries and gives up once the pauses reach the limit, naming the
+// file; told once that it waits.
+TEST_F(JServerTest, ATableHeldElsewhereWithNobodyToAskIsWaitedForThenNamed) {
+  const std::string path = creaTabla();
+  Tenedor tenedor(path);
+  ui::ScriptedUi ui;
+  ponEsperaSinPregunta(EsperaSinPregunta{1000, 2500});
+  std::string texto;
+  int code = 0;
+  try {
+    JSERVER t(path);
+  } catch (const Error& e) {
+    code = e.OSCODE;
+    texto = TEXTOERROR(e);
+  }
+  ponEsperaSinPregunta(std::nullopt);
+  EXPECT_EQ(code, 32);
+  EXPECT_THAT(pausas, ElementsAre(1000, 1000, 500));
+  EXPECT_EQ(texto, "El fichero " + path + " lo sigue usando otro programa después de esperar 3 segundos");
+  EXPECT_EQ(ui.count(ui::MessageKind::Question), 0u);
+  EXPECT_THAT(ui.texts(ui::MessageKind::Information),
+              ElementsAre("El fichero " + path + " lo está usando otro programa: se espera hasta 3 segundos a que lo deje"));
+
+  // No wait at all: the first refusal fails, silently.
+  ui.clear();
+  pausas.clear();
+  ponEsperaSinPregunta(EsperaSinPregunta{1000, 0});
+  EXPECT_THROW(JSERVER t(path), Error);
+  ponEsperaSinPregunta(std::nullopt);
+  EXPECT_TRUE(pausas.empty());
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(JServerTest, ATableHeldElsewhereWithNobodyToAskOpensOnceLetGo) {
+  const std::string path = creaTabla();
+  Tenedor tenedor(path);
+  ui::ScriptedUi ui;
+  ponPausaApertura([&](int ms) {
+    pausas.push_back(ms);
+    if (pausas.size() == 2) tenedor.suelta();
+  });
+  ponEsperaSinPregunta(EsperaSinPregunta{1000, 30000});
+  JSERVER t(path);
+  ponEsperaSinPregunta(std::nullopt);
+  EXPECT_TRUE(t.isOpen());
+  EXPECT_THAT(pausas, ElementsAre(1000, 1000));
+  EXPECT_EQ(ui.count(ui::MessageKind::Question), 0u);
+  EXPECT_EQ(ui.count(ui::MessageKind::Information), 1u);
+}
+
 // ---- the saved order slot -------------------------------------------------------
 
 struct CasoOrden {
