@@ -86,7 +86,7 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
                       bool vaciadoCompleto, FEMPRESAS& lista, std::optional<bool> euros, std::uint16_t nuevo,
                       const Date& fechaVaciado) {
   if (nuevo < 1 || nuevo > kEmpresaPruebas) {
-    MUESTRAERROR(owner, "El número de empresa ha de estar entre 1 y 950");
+    MUESTRAERROR(owner, "El número de empresa ha de estar entre 1 y 949");
     return false;
   }
   // The test company replaces whatever holds its number.

@@ -9,9 +9,9 @@
 // answer is false. A process killed on the way leaves at most a scratch
 // folder, or a marked folder without a list record, neither of which is
 // ever offered as a company.
-// Refused with a message, whatever calls it: a number outside 1 to 950, a
+// Refused with a message, whatever calls it: a number outside 1 to 949, a
 // listed number, and 950, the test company's (EmpresaPruebas.h), which
-// replaces whatever holds that number. A number whose folder holds a
+// replaces whatever holds that number (said apart from the range). A number whose folder holds a
 // deleted company's files is asked about first; yes sends that folder to
 // the trash, whole, before the copy. The folder of an unfinished creation
 // goes to the trash without a question.

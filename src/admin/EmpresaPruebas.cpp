@@ -333,7 +333,12 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
     return false;
   }
   quitaMarcaCreacion(destino);
-  if (aparte) carpetaAPapelera(vieja);
+  if (aparte) {
+    // The earlier test company goes to the trash under the name of a folder
+    // set aside, not under the scratch name of a new one it swapped with.
+    if (vieja == obra && SHRENAME(obra, apartada)) vieja = apartada;
+    carpetaAPapelera(vieja);
+  }
   FINMENSESPERA();
   lista.GOBOTTOM();
   return true;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "admin/CarpetaEnObra.h"
+#include "admin/EmpresaPruebas.h"
 #include "core/AbreEmpresa.h"
 #include "core/Ficheros.h"
 #include "core/Globals.h"
@@ -218,10 +219,13 @@ CARPETASEMPRESAS::CARPETASEMPRESAS(GESTOREMPRESAS& gestor, PREGUNTASCARPETAS& pr
 
 bool CARPETASEMPRESAS::RECUPERAR() {
   JSERVER& lista = gestor_.lista();
-  // A creation that never finished is no deleted company.
+  // A creation that never finished is no deleted company. The test
+  // company's number is never listed with other data: the next test
+  // company would replace it.
   std::vector<CarpetaEmpresa> huerfanas = carpetasHuerfanas(gestor_.LISTAEMPRESAS());
-  std::erase_if(huerfanas,
-                [](const CarpetaEmpresa& c) { return creacionSinTerminar(os::join(GDIRPROGRAMA, c.nombre)); });
+  std::erase_if(huerfanas, [](const CarpetaEmpresa& c) {
+    return c.numero == kEmpresaPruebas || creacionSinTerminar(os::join(GDIRPROGRAMA, c.nombre));
+  });
   bool anadida = false;
   if (huerfanas.empty()) {
     MENSAJE(dueno_, "No hay ninguna empresa recuperable");

@@ -58,7 +58,8 @@ class CARPETASEMPRESAS {
 
   // Lists a deleted company again under a name asked for, in the currency
   // of its parameters (euros when they do not say), and writes "retodo.dat"
-  // into its folder. Ends on the first record. True when a record was added.
+  // into its folder. The test company's folder (950) is not offered. Ends
+  // on the first record. True when a record was added.
   bool RECUPERAR();
   // After its question, every deleted company's folder to the trash; those
   // that could not go are named in one message. Ends on the first record.

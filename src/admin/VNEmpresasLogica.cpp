@@ -33,7 +33,7 @@ const std::string* LogicaVNEmpresas::ocupado(int numero) const {
 
 std::string LogicaVNEmpresas::PONTEXTONUMERO(const std::string& textoNumero) const {
   const std::string* o = ocupado(static_cast<int>(Val(textoNumero)));
-  if (!o) return "Error: El número ha de estar entre 1 y 950";
+  if (!o) return "Error: El número ha de estar entre 1 y 949";
   const bool pruebas = Val(textoNumero) == kMaximo;
   if (pruebas && (o->empty() || *o == kBorrada)) return "Número de la empresa de pruebas";
   if (*o == kBorrada) return "Número de empresa borrada anteriormente";
@@ -44,7 +44,7 @@ std::string LogicaVNEmpresas::PONTEXTONUMERO(const std::string& textoNumero) con
 std::optional<LogicaVNEmpresas::Fallo> LogicaVNEmpresas::CONTROLERRORES(const std::string& textoNumero,
                                                                         const std::string& nombre) const {
   const std::string* o = ocupado(static_cast<int>(Val(textoNumero)));
-  if (!o) return Fallo{"El número de empresa ha de estar entre 1 y 950", Campo::Numero};
+  if (!o) return Fallo{"El número de empresa ha de estar entre 1 y 949", Campo::Numero};
   if (!o->empty() && *o != kBorrada) return Fallo{textoNumeroOcupado(), Campo::Numero};
   if (Val(textoNumero) == kMaximo) return Fallo{textoNumeroReservado(), Campo::Numero};
   if (AllTrim(nombre).empty()) return Fallo{"No se ha indicado el nombre de la empresa", Campo::Nombre};

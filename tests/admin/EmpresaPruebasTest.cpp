@@ -155,8 +155,9 @@ TEST_F(EmpresaPruebasTest, OverwritesWhatIdentifiesAndKeepsTheRest) {
   EXPECT_THAT(ui.progressLog(), ::testing::IsSupersetOf({"texto Creando la empresa de pruebas, copia de la actual....",
                                                          "texto Privatizando..."}));
   EXPECT_FALSE(ui.progress().open);
-  // The earlier folder went whole, from the scratch name it stepped aside to.
-  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(::testing::StartsWith(GDIRPROGRAMA + "VRK950.")));
+  // The earlier folder went whole, under the name of a folder set aside
+  // (never that of a new company's scratch folder).
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(carpetaApartada(kEmpresaPruebas)));
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "viejo.txt"));
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "copia.zip"));
 

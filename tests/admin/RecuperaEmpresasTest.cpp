@@ -212,6 +212,28 @@ TEST_F(RecuperaEmpresasTest, RecoveryListsTheCompanyInItsCurrencyAndLeavesTheMar
   EXPECT_THAT(nombres.pedidos, ElementsAre("", "", ""));
 }
 
+// The test company's number holds whatever the next test company replaces:
+// a folder there is never listed again (a company's data would go to the
+// trash with the next test company), whatever it holds; the purge still
+// takes it.
+TEST_F(RecuperaEmpresasTest, TheTestCompanysFolderIsNeverOfferedForRecovery) {
+  carpetaBorrada(carpeta(950), {{"ID_NOMBRE", "Mia"}});
+  ui.clear();
+  EXPECT_FALSE(carpetas->RECUPERAR());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Information), ElementsAre("No hay ninguna empresa recuperable"));
+  EXPECT_TRUE(preguntas.lineas.empty());
+
+  carpetaBorrada(carpeta(7), {});
+  preguntas.elegida = 0;
+  EXPECT_FALSE(carpetas->RECUPERAR());
+  EXPECT_THAT(preguntas.lineas, ElementsAre("Empresa nº 7"));
+  EXPECT_FALSE(enLista(950));
+
+  ui.answerYes("liberando espacio en el disco");
+  EXPECT_TRUE(carpetas->BORRADODEFINITIVO());
+  EXPECT_FALSE(fs::exists(carpeta(950)));
+}
+
 // The folder of a creation that never finished carries its marker: it is
 // not offered for recovery and the purge takes it; on a listed company's
 // folder the marker is stale, and the manager removes it.

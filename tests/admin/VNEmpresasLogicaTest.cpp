@@ -47,9 +47,9 @@ TEST_F(VNEmpresasLogicaTest, ProposesTheFirstUnlistedNumberAndTellsADeletedCompa
                         Caso{"7", "Número de empresa borrada anteriormente"},
                         Caso{"5", "Número de empresa libre"}, Caso{"12", "Número de empresa libre"},
                         Caso{"2", "Empresa 2"}, Caso{"  4", "Empresa 4"}, Caso{"950", "Número de la empresa de pruebas"},
-                        Caso{"0", "Error: El número ha de estar entre 1 y 950"},
-                        Caso{"", "Error: El número ha de estar entre 1 y 950"},
-                        Caso{"951", "Error: El número ha de estar entre 1 y 950"}})
+                        Caso{"0", "Error: El número ha de estar entre 1 y 949"},
+                        Caso{"", "Error: El número ha de estar entre 1 y 949"},
+                        Caso{"951", "Error: El número ha de estar entre 1 y 949"}})
     EXPECT_EQ(l.PONTEXTONUMERO(c.numero), c.estado) << c.numero;
 }
 
@@ -66,7 +66,7 @@ TEST_F(VNEmpresasLogicaTest, AllNumbersListedLeaveNoProposal) {
   }
   const LogicaVNEmpresas l = prepara();
   EXPECT_EQ(l.numeroPropuesto(), 0);
-  EXPECT_EQ(l.PONTEXTONUMERO(""), "Error: El número ha de estar entre 1 y 950");
+  EXPECT_EQ(l.PONTEXTONUMERO(""), "Error: El número ha de estar entre 1 y 949");
 }
 
 TEST_F(VNEmpresasLogicaTest, ChecksBeforeAcceptanceInTheirOrder) {
@@ -80,8 +80,8 @@ TEST_F(VNEmpresasLogicaTest, ChecksBeforeAcceptanceInTheirOrder) {
     const char* fallo;  // null: accepted
     C campo;
   };
-  for (const Caso& c : {Caso{"0", "", "El número de empresa ha de estar entre 1 y 950", C::Numero},
-                        Caso{"951", "X", "El número de empresa ha de estar entre 1 y 950", C::Numero},
+  for (const Caso& c : {Caso{"0", "", "El número de empresa ha de estar entre 1 y 949", C::Numero},
+                        Caso{"951", "X", "El número de empresa ha de estar entre 1 y 949", C::Numero},
                         Caso{"2", "", "Esta número de empresa ya está ocupado", C::Numero},
                         Caso{"1", "X", "Esta número de empresa ya está ocupado", C::Numero},
                         Caso{"5", "   ", "No se ha indicado el nombre de la empresa", C::Nombre},
