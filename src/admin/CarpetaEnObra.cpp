@@ -109,6 +109,29 @@ void asientaCreaciones(JSERVER& lista) {
   lista.GOTO(recno);
 }
 
+Error errorEnOrigen(const Error& e, const std::string& obra, const std::string& origen) {
+  if (e.GENCODE == EG_WRITE || e.GENCODE == EG_CREATE) return e;
+  const std::string de = ui::withoutTrailingSeparator(obra);
+  const std::string a = ui::withoutTrailingSeparator(origen);
+  if (de.empty()) return e;
+  // Only the folder itself, never a longer name that begins like it.
+  const auto cambia = [&](const std::string& t) {
+    std::string r;
+    std::size_t desde = 0;
+    for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, desde)) {
+      const std::size_t fin = i + de.size();
+      const bool carpeta = fin == t.size() || t[fin] == '/' || t[fin] == '\\';
+      r += t.substr(desde, i - desde) + (carpeta ? a : de);
+      desde = fin;
+    }
+    return r + t.substr(desde);
+  };
+  Error r = e;
+  r.FILENAME = cambia(e.FILENAME);
+  r.DESCRIPTION = cambia(e.DESCRIPTION);
+  return r;
+}
+
 bool carpetaAPapelera(const std::string& carpeta) {
   const std::string c = ui::withoutTrailingSeparator(carpeta);
   if (!os::isDirectory(c)) return false;

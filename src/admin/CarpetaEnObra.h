@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+class Error;
 class JSERVER;
 
 // Without closing separator, as renames and the trash take them.
@@ -43,6 +44,12 @@ void aseguraNombres(const std::string& carpeta, const char* funcion);
 // The scratch folder `obra` takes its company's name `destino`; Error when
 // it cannot.
 void ponEnSuCarpeta(const std::string& obra, const std::string& destino);
+
+// An Error met in the scratch copy `obra` of the folder `origen`, told with
+// the source's file: a table found damaged in the copy is damaged in the
+// source, which is what the user can look at (the scratch folder goes).
+// A failure to write or create keeps its own file.
+Error errorEnOrigen(const Error& e, const std::string& obra, const std::string& origen);
 
 // The folder, subfolders included, to the trash as one item; true when it
 // is gone from its place.

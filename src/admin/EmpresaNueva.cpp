@@ -202,7 +202,7 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
       }
     }
     FINMENSESPERA();
-    MUESTRAERROR(owner, textoFallo(paso, e));
+    MUESTRAERROR(owner, textoFallo(paso, errorEnOrigen(e, obra, carpetaOrigen)));
     if (enSuSitio)
       carpetaAPapelera(destino);
     else if (hecha)

@@ -320,7 +320,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
       // The next open of the list rolls it back.
     }
     FINMENSESPERA();
-    MUESTRAERROR(owner, textoFalloPruebas(paso, e));
+    MUESTRAERROR(owner, textoFalloPruebas(paso, errorEnOrigen(e, obra, carpetaOrigen)));
     // Everything back where it was, the list included.
     if (enSuSitio && aparte && vieja == obra) {
       if (os::exchangePaths(obra, destino)) enSuSitio = aparte = false;

@@ -300,7 +300,7 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     const auto usada =
         std::find_if(filas.begin(), filas.end(), [&](const FilaEmpresa& f) { return f.numero == nuevo; });
     if (usada != filas.end()) {
-      MUESTRAERROR(dueno_, "Este número de empresa ya está usado por " + usada->nombre);
+      MUESTRAERROR(dueno_, "Este número de empresa ya está usado por " + RTrim(usada->nombre));
       continue;
     }
     break;

@@ -182,6 +182,28 @@ TEST_F(EmpresaNuevaTest, ADeletedCompanysFolderIsReusedOnlyWhenTheUserAgreesAndN
   comprueba(6);
 }
 
+// A source table that cannot be read is named in the source, where the
+// user can look at it, not in the scratch copy that goes to the trash.
+TEST_F(EmpresaNuevaTest, ADamagedSourceTableIsNamedInTheSourceNotInTheScratchCopy) {
+  GSERVIDORES->CERRAR();
+  const std::string clientes = os::resolve(carpeta(1) + "Clientes.dbf");
+  ASSERT_TRUE(os::exists(clientes));
+  {
+    std::fstream f(clientes, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);
+    f.put('\xff').put('\xff');  // a header longer than the file
+  }
+  ui.clear();
+  EXPECT_FALSE(crea(1, "Copia", 3, std::nullopt));
+  const std::vector<std::string> errores = ui.texts(ui::MessageKind::Error);
+  ASSERT_EQ(errores.size(), 1u);
+  EXPECT_THAT(errores[0], HasSubstr(clientes));
+  EXPECT_THAT(errores[0], ::testing::Not(HasSubstr(".nueva")));
+  EXPECT_FALSE(listada(3));
+  EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK*.*.*").empty());
+  esperaEstadoDelHost();
+}
+
 // Whatever calls it, a listed number is refused before anything is asked
 // or touched, the open company's included; so is the test company's.
 TEST_F(EmpresaNuevaTest, AListedNumberAndTheTestCompanysAreRefusedAndNothingIsTouched) {

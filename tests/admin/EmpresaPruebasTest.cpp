@@ -360,6 +360,26 @@ TEST_F(EmpresaPruebasTest, KilledAtEveryStepNothingRealIsSeenAndTheListKeepsOneT
   EXPECT_FALSE(creacionSinTerminar(carpeta(kEmpresaPruebas)));
 }
 
+// A source table that cannot be read is named in the source, where the
+// user can look at it, not in the scratch copy that goes to the trash.
+TEST_F(EmpresaPruebasTest, ADamagedSourceTableIsNamedInTheSourceNotInTheScratchCopy) {
+  const std::string clientes = os::resolve(carpeta(1) + "Clientes.dbf");
+  ASSERT_TRUE(fs::exists(clientes));
+  {
+    std::fstream f(clientes, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);
+    f.put('\xff').put('\xff');  // a header longer than the file
+  }
+  ui.clear();
+  EXPECT_FALSE(crea());
+  const std::vector<std::string> errores = ui.texts(ui::MessageKind::Error);
+  ASSERT_EQ(errores.size(), 1u);
+  EXPECT_THAT(errores[0], ::testing::HasSubstr(clientes));
+  EXPECT_THAT(errores[0], ::testing::Not(::testing::HasSubstr(".nueva")));
+  EXPECT_FALSE(listada(kEmpresaPruebas));
+  EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK*.*.*").empty());
+}
+
 // A failure at any step, reported, leaves the earlier test company where
 // it was, listed as it was, and no scratch folder.
 TEST_F(EmpresaPruebasTest, AReportedFailureAtAnyStepChangesNothing) {

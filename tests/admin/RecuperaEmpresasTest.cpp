@@ -335,10 +335,11 @@ TEST_F(RecuperaEmpresasTest, RenumberingRefusesOutOfRangeAndTakenNumbersAndAsksA
   enRegistro(2);
   preguntas.numeros = {950, 2, 1, 0};
   EXPECT_FALSE(carpetas->CAMBIONUMERO());
+  // The company is named as the list shows it, without the field's blanks.
   EXPECT_THAT(ui.texts(ui::MessageKind::Error),
               ElementsAre("El número de empresa no puede exceder de 949",
-                          "Este número de empresa ya está usado por " + lista->NOMBRE(),
-                          HasSubstr("Este número de empresa ya está usado por Empresa 1")));
+                          "Este número de empresa ya está usado por Empresa 2",
+                          "Este número de empresa ya está usado por Empresa 1"));
   EXPECT_EQ(preguntas.pedidosNumero, 4);
   EXPECT_TRUE(fs::exists(carpeta(2) + "param.dbf"));
   EXPECT_TRUE(enLista(2));
