@@ -48,6 +48,19 @@ OpcionesControl OpcionesControl::deLetras(const std::string& letras) {
   return o;
 }
 
+std::optional<OpcionesControl> OpcionesControl::deLetrasEscritas(const std::string& letras) {
+  // Bytes are characters here: any byte of a longer UTF-8 character is
+  // neither letter.
+  if (letras.size() != kNumero) return std::nullopt;
+  OpcionesControl o;
+  for (std::size_t i = 1; i <= kNumero; ++i) {
+    const char c = letras[i - 1];
+    if (c != 'S' && c != 's' && c != 'N' && c != 'n') return std::nullopt;
+    o.flag(i) = c == 'S' || c == 's';
+  }
+  return o;
+}
+
 OpcionesControl LEEPARAMCONTROLFICHEROS() {
   std::string p = GPARGEN ? GPARGEN->PARAMCONTROL() : std::string();
   if (p.empty()) p = kParamControlDefecto;

@@ -5,6 +5,7 @@
 // letter "S" or "N" per flag in the same order.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/Value.h"
@@ -52,6 +53,9 @@ struct OpcionesControl {
   // Flag i is set exactly when letter i is "S" (upper case); a shorter text
   // is padded with "S", letters past the 20th are ignored.
   static OpcionesControl deLetras(const std::string& letras);
+  // The letters a user types (a command line): exactly 20, each "S" or "N"
+  // in either case, lower case meaning the same; nothing for anything else.
+  static std::optional<OpcionesControl> deLetrasEscritas(const std::string& letras);
 
   bool operator==(const OpcionesControl&) const = default;
 };

@@ -38,6 +38,36 @@ TEST_F(Opciones, TheSavedDefaultGivesTheVectorAndTheBoxes) {
   }
 }
 
+// Letters typed on a command line: exactly twenty, each S or N in either
+// case; anything else runs nothing instead of clearing every flag.
+TEST(OpcionesEscritas, AreTwentySOrNInEitherCaseAndNothingElse) {
+  const struct {
+    const char* letras;
+    const char* leidas;  // null: refused
+  } casos[] = {
+      {"SNSSSNSSSSSSSSSSSSSN", "SNSSSNSSSSSSSSSSSSSN"},
+      {"snsssnsssssssssssssn", "SNSSSNSSSSSSSSSSSSSN"},
+      {"NnSsNnSsNnSsNnSsNnSs", "NNSSNNSSNNSSNNSSNNSS"},
+      {"XXXXXXXXXXXXXXXXXXXX", nullptr},
+      {"SNSSSNSSSSSSSSSSSSSX", nullptr},
+      {"SNSSS SSSSSSSSSSSSSN", nullptr},
+      {"SNSSSNSSSSSSSSSSSSS", nullptr},
+      {"SNSSSNSSSSSSSSSSSSSNS", nullptr},
+      {"SNSSSNSSSSSSSSSSSSS\xc3\x91", nullptr},  // a Ñ: twenty characters, not twenty letters S or N
+      {"", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.letras);
+    const std::optional<OpcionesControl> o = OpcionesControl::deLetrasEscritas(c.letras);
+    if (!c.leidas) {
+      EXPECT_FALSE(o);
+      continue;
+    }
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->letras(), c.leidas);
+  }
+}
+
 TEST_F(Opciones, SavingWithEveryBoxOnStoresTheCorrectionsClearAndSaysSo) {
   FORMACONTROLFICHEROS forma;
   forma.POSTINIT();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # administra's control order on the seeded company, as a user runs it: the
-# bands of the run, the renumbering of repeated lines (flags 16 and 20, only
+# options typed (S and N in either case, nothing else), the bands of the run, the renumbering of repeated lines (flags 16 and 20, only
 # with --confirmo), the invoice accounts (flag 6: no without
 # --corrige-cuentas, yes with it), and every table clean afterwards.
 set -e
@@ -20,6 +20,18 @@ for banda in "FACTURAS EMITIDAS" "FACTURAS RECIBIDAS" "MOV. EXTRAS" "APUNTES DE 
 done
 test "$(grep -c 'MOV. DE TESORER' "$d/p/bin/errores.htm")" -eq 2
 if grep -q 'a la direcci' "$d/p/bin/errores.htm"; then exit 1; fi
+
+# Typed options: lower case means the same; any other letter, or another
+# count of letters, is refused before anything runs.
+"$administra" "$d/p" control --opciones snsssnsssssssssssssn --sin-informe > "$d/salida" 2> /dev/null
+grep -q '^2 ' "$d/salida"
+for malas in XXXXXXXXXXXXXXXXXXXX SNSSSNSSSSSSSSSSSSSX SNSSS-SSSSSSSSSSSSSN SNSSS; do
+  rc=0
+  "$administra" "$d/p" control --opciones "$malas" --sin-informe > "$d/salida" 2> "$d/errores" || rc=$?
+  test $rc -eq 2
+  grep -q -- "--opciones lleva 20 letras.*$malas" "$d/errores"
+  test ! -s "$d/salida"
+done
 
 "$producto" "$d/s" 1 --errores --soporte soporte@ejemplo.es > /dev/null
 "$administra" "$d/s" control --opciones SNSSSNSSSSSSSSSSSSSN --sin-informe > /dev/null 2>&1

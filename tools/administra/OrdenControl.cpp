@@ -2,8 +2,9 @@
 //   [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--corrige-cuentas]
 //   [--sin-informe]
 // The file control of the company: the options dialog (unless --opciones
-// gives the 20 letters), the run under its progress window, then the report
-// in the desktop's browser (unless --sin-informe). Prints the result (0, 1,
+// gives the 20 letters, each S or N in either case), the run under its
+// progress window, then the report in the desktop's browser (unless
+// --sin-informe). Prints the result (0, 1,
 // 2) and the report's path; exit 0 when the run ran, 1 when it was refused,
 // cancelled or failed, 2 on bad arguments. Options given with deletion
 // (flag 6) or renumbering (flag 20) need --confirmo, which answers the
@@ -69,8 +70,13 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
   const auto& a = c.argumentos;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const bool conValor = i + 1 < a.size();
-    if (a[i] == "--opciones" && conValor && Len(a[i + 1]) == OpcionesControl::kNumero) {
-      opciones = OpcionesControl::deLetras(a[++i]);
+    if (a[i] == "--opciones" && conValor) {
+      opciones = OpcionesControl::deLetrasEscritas(a[++i]);
+      if (!opciones) {
+        std::cerr << "control: --opciones lleva 20 letras, cada una S o N (o s, n): " << a[i] << "\n";
+        c.estado = 2;
+        return nullptr;
+      }
     } else if ((a[i] == "--desde" || a[i] == "--hasta") && conValor) {
       const Date d = CToD(a[i + 1]);
       if (d.isEmpty()) {
