@@ -16,6 +16,7 @@
 #include "core/windows/CorePresenter.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/runtime/Error.h"
+#include "platform/ui/Presenter.h"
 #include "transfer/Arranque.h"
 
 namespace {
@@ -98,8 +99,20 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   const std::string argumento = !opciones.empresa.empty() ? opciones.empresa : argc > 1 ? argv[1] : "";
   if (numeroEmpresaArgumento(argumento) == 0) return 0;
 
-  InicioPrograma inicio(argc, argv, opciones.carpetaTrabajo);
-  CorePresenter& presentador = *inicio.presentador();
+  InicioPrograma inicio(argc, argv, opciones.carpetaTrabajo,
+                        opciones.sinVentana ? InicioPrograma::Mensajes::EnErrorEstandar
+                                            : InicioPrograma::Mensajes::EnVentanas);
+  CorePresenter* presentador = inicio.presentador();
+  // Taken back before the application object goes.
+  struct Instalado {
+    explicit Instalado(ui::Presenter* p) : p_(p) {
+      if (p_) ui::install(p_);
+    }
+    ~Instalado() {
+      if (p_) ui::uninstall(p_);
+    }
+    ui::Presenter* p_;
+  } sinVentana(opciones.sinVentana);
   std::unique_ptr<GanchoCaptura> gancho;
   if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura);
   gPassRespaldo = opciones.passRespaldo;
@@ -107,7 +120,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   // On standard error too, for whoever started the program from a script.
   const auto falla = [&](const std::string& mensaje) {
     std::cerr << opciones.programa << ": " << mensaje << "\n";
-    presentador.error(nullptr, mensaje);
+    if (presentador) presentador->error(nullptr, mensaje);
   };
   // Every company table closed, so that no marker file stays, whatever came before.
   const auto cierra = [&]() {

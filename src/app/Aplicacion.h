@@ -13,6 +13,9 @@
 #include <string>
 
 class QWidget;
+namespace ui {
+class Presenter;
+}
 
 // The application object: an error that no handler caught is shown with the
 // standard error box and appended to the error log of the working folder
@@ -39,6 +42,11 @@ struct OpcionesInicio {
   std::string empresa;
   // The main window is shown maximized; a tool's smaller window shows at its own size.
   bool maximizada = true;
+  // A host that works without a window (a command-line order): this
+  // presenter (not owned) takes every message and question of the run, the
+  // company's opening included, and no box is shown; failures of the start
+  // and the end go to standard error only. Null: the boxes.
+  ui::Presenter* sinVentana = nullptr;
 };
 
 // Makes the main window; alCerrar quits the event loop and must be called

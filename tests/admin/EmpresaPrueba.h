@@ -4,6 +4,8 @@
 // without disturbing the host's state.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/TablasCore.h"
+#include "platform/dbf/DbfTable.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/producto/ProductoPrueba.h"
@@ -66,6 +69,48 @@ inline std::vector<std::string> ofrecidasParaRecuperar() {
   lista.CLOSE();
   return preguntas.lineas;
 }
+
+// A child that holds a table exclusively until the object goes: another
+// program with it open (the company, or the company list).
+class Retenedor {
+ public:
+  explicit Retenedor(const std::string& tabla) {
+    int listo[2], fin[2];
+    EXPECT_EQ(::pipe(listo), 0);
+    EXPECT_EQ(::pipe(fin), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(listo[0]);
+      ::close(fin[1]);
+      char c = 0;
+      try {
+        DbfTable t(tabla, TableOptions{ShareMode::Exclusive, false});
+        c = 1;
+        (void)!::write(listo[1], &c, 1);
+        (void)!::read(fin[0], &c, 1);
+      } catch (...) {
+        (void)!::write(listo[1], &c, 1);
+      }
+      ::_exit(0);
+    }
+    ::close(listo[1]);
+    ::close(fin[0]);
+    fin_ = fin[1];
+    char c = 0;
+    EXPECT_EQ(::read(listo[0], &c, 1), 1);
+    EXPECT_EQ(c, 1) << "the holder could not open " << tabla;
+    ::close(listo[0]);
+  }
+  ~Retenedor() {
+    ::close(fin_);
+    int estado = 0;
+    ::waitpid(pid_, &estado, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fin_ = -1;
+};
 
 class EmpresaPrueba : public ::testing::Test {
  protected:

@@ -84,47 +84,7 @@ void carpetaBorrada(const std::string& carpeta, const std::vector<std::pair<std:
   t.CLOSE();
 }
 
-// A child that holds a table of the folder exclusively until it is told to
-// go: another program with the company open.
-class Retenedor {
- public:
-  explicit Retenedor(const std::string& tabla) {
-    int listo[2], fin[2];
-    EXPECT_EQ(::pipe(listo), 0);
-    EXPECT_EQ(::pipe(fin), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(listo[0]);
-      ::close(fin[1]);
-      char c = 0;
-      try {
-        DbfTable t(tabla, TableOptions{ShareMode::Exclusive, false});
-        c = 1;
-        (void)!::write(listo[1], &c, 1);
-        (void)!::read(fin[0], &c, 1);
-      } catch (...) {
-        (void)!::write(listo[1], &c, 1);
-      }
-      ::_exit(0);
-    }
-    ::close(listo[1]);
-    ::close(fin[0]);
-    fin_ = fin[1];
-    char c = 0;
-    EXPECT_EQ(::read(listo[0], &c, 1), 1);
-    EXPECT_EQ(c, 1) << "the holder could not open " << tabla;
-    ::close(listo[0]);
-  }
-  ~Retenedor() {
-    ::close(fin_);
-    int estado = 0;
-    ::waitpid(pid_, &estado, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int fin_ = -1;
-};
+using testadmin::Retenedor;
 
 class RecuperaEmpresasTest : public testadmin::EmpresaPrueba {
  protected:

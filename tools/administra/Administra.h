@@ -5,7 +5,9 @@
 // itself with registraOrden from a static initialiser; the host opens the
 // company (1 unless --empresa says otherwise) as the program does, runs the
 // order, and closes every table. ADMINISTRA_CAPTURA=PNG saves the first
-// window shown and closes it.
+// window shown and closes it. An order without a window never shows a box
+// (PresentadorSi.h) and waits for a table another program holds at most
+// ADMINISTRA_ESPERA seconds (30 unless set), then fails naming it.
 
 #include <QWidget>
 #include <cstdint>
@@ -14,12 +16,17 @@
 #include <string>
 #include <vector>
 
+namespace administra {
+class PresentadorSi;
+}
+
 struct ContextoAdministra {
   std::string carpetaProducto;
   std::uint16_t empresa = 1;
   std::vector<std::string> argumentos;  // those after the order's name
   int estado = 0;                       // the exit status the order asks for
   std::function<void()> alCerrar;       // to be called once when the order's window closes
+  administra::PresentadorSi* consola = nullptr;  // the presenter of an order without a window
 };
 
 struct OrdenAdministra {
@@ -29,6 +36,9 @@ struct OrdenAdministra {
   // Returns the window to show until it closes, or none when the work ran
   // inside (a modal dialog, a job without a window).
   std::function<std::unique_ptr<QWidget>(ContextoAdministra&)> abre;
+  // A job without any window: its messages and questions go to PresentadorSi
+  // from the start, and the entry password, which it cannot ask, refuses it.
+  bool sinVentana = false;
 };
 
 // Called from a static initialiser; always true.

@@ -1,9 +1,8 @@
 #pragma once
 // What the folder orders of the company manager (pruebas, recupera, purga,
 // renumera) share when they run without the window: the company list open
-// on company n, the answers the window would ask for given in advance, and
-// a presenter that answers every question yes and writes every message to
-// the standard error (the trash still goes to the desktop's).
+// on company n and the answers the window would ask for given in advance
+// (their messages and questions go to the order's PresentadorSi).
 
 #include <iostream>
 #include <optional>
@@ -12,33 +11,8 @@
 #include "admin/GestorEmpresas.h"
 #include "admin/RecuperaEmpresas.h"
 #include "core/tablas/TablasCore.h"
-#include "platform/ui/ScriptedPresenter.h"
 
 namespace administra {
-
-class PresentadorSi : public ui::ScriptedPresenter {
- public:
-  PresentadorSi() : anterior_(ui::install(this)) {}
-  ~PresentadorSi() override {
-    ui::uninstall(this);
-    if (anterior_) ui::install(anterior_);
-  }
-  void error(ui::Window*, const std::string& text) override {
-    std::cerr << text << "\n";
-    ++errores;
-  }
-  void information(ui::Window*, const std::string&, const std::string& text) override { std::cerr << text << "\n"; }
-  void warning(ui::Window*, const std::string&, const std::string& text) override { std::cerr << text << "\n"; }
-  bool question(ui::Window*, const std::string&, const std::string& text) override {
-    std::cerr << text << " Sí\n";
-    return true;
-  }
-  bool moveToTrash(const std::string& path) override { return anterior_ && anterior_->moveToTrash(path); }
-  int errores = 0;
-
- private:
-  ui::Presenter* anterior_;
-};
 
 // The window's questions answered in advance: a name, a number (once), the
 // line of the pick list that names company `elegida`.

@@ -1,6 +1,8 @@
 // crea NUMERO NOMBRE [--copia-de N [--vacia]]: a company made without the
 // dialog, from "base" in euros, or as a copy of company N (emptied with
-// --vacia) keeping its currency; for checks by hand.
+// --vacia) keeping its currency; for checks by hand. Without a window, the
+// question about a deleted company's data in that number's folder is
+// answered yes: the data goes to the trash first.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -46,6 +48,7 @@ const bool registradaOrdenCrea = registraOrden(
        const bool hecha = CREANUEVAEMPRESA(nullptr, origen, a[1], vacia, true, lista, euros, *nuevo, Date{});
        c.estado = hecha ? 0 : 1;
        return nullptr;
-     }});
+     },
+     true});
 
 }  // namespace

@@ -14,11 +14,11 @@ const bool registradaOrdenPruebas =
                        c.estado = 2;
                        return nullptr;
                      }
-                     administra::PresentadorSi presentador;
                      FEMPRESAS lista;
                      c.estado = administra::sobreEmpresa(lista, *n) && CREAEMPRESAPRUEBAS(nullptr, lista) ? 0 : 1;
                      lista.CLOSE();
                      return nullptr;
-                   }});
+                   },
+                   true});
 
 }  // namespace

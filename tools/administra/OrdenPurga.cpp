@@ -2,20 +2,21 @@
 // window; status 1 when some could not go.
 #include "Administra.h"
 #include "CarpetasAdministra.h"
+#include "PresentadorSi.h"
 
 namespace {
 
 const bool registradaOrdenPurga =
     registraOrden({"purga", "", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-                     administra::PresentadorSi presentador;
                      administra::RespuestasFijas respuestas;
                      FEMPRESAS lista;
                      GESTOREMPRESAS gestor(lista, respuestas);
                      CARPETASEMPRESAS carpetas(gestor, respuestas);
                      carpetas.BORRADODEFINITIVO();
-                     c.estado = presentador.errores ? 1 : 0;
+                     c.estado = c.consola->errores ? 1 : 0;
                      lista.CLOSE();
                      return nullptr;
-                   }});
+                   },
+                   true});
 
 }  // namespace

@@ -2,6 +2,9 @@
 // without the window.
 #include "Administra.h"
 #include "CarpetasAdministra.h"
+#include "PresentadorSi.h"
+#include "admin/EmpresaNueva.h"
+#include "admin/EmpresaPruebas.h"
 
 namespace {
 
@@ -14,7 +17,11 @@ const bool registradaOrdenRecupera =
                        c.estado = 2;
                        return nullptr;
                      }
-                     administra::PresentadorSi presentador;
+                     if (*n == kEmpresaPruebas) {
+                       c.consola->error(nullptr, textoNumeroReservado());
+                       c.estado = 1;
+                       return nullptr;
+                     }
                      administra::RespuestasFijas respuestas;
                      respuestas.elegida = *n;
                      respuestas.nombre = c.argumentos[1];
@@ -24,6 +31,7 @@ const bool registradaOrdenRecupera =
                      c.estado = carpetas.RECUPERAR() ? 0 : 1;
                      lista.CLOSE();
                      return nullptr;
-                   }});
+                   },
+                   true});
 
 }  // namespace

@@ -15,7 +15,6 @@ const bool registradaOrdenRenumera = registraOrden(
          c.estado = 2;
          return nullptr;
        }
-       administra::PresentadorSi presentador;
        administra::RespuestasFijas respuestas;
        respuestas.numero = *nuevo;
        FEMPRESAS lista;
@@ -24,6 +23,7 @@ const bool registradaOrdenRenumera = registraOrden(
        c.estado = administra::sobreEmpresa(lista, *n) && carpetas.CAMBIONUMERO() ? 0 : 1;
        lista.CLOSE();
        return nullptr;
-     }});
+     },
+     true});
 
 }  // namespace

@@ -135,7 +135,9 @@ bool QtPresenter::openDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(qs(local)));
 }
 
-bool QtPresenter::moveToTrash(const std::string& path) {
+bool QtPresenter::moveToTrash(const std::string& path) { return moveToDesktopTrash(path); }
+
+bool moveToDesktopTrash(const std::string& path) {
   const std::string local = os::resolve(path);
   if (!os::exists(local)) return false;
   // Qt puts the files beside the working folder ("files", "info") when the

@@ -31,4 +31,7 @@ class QtPresenter : public ui::Presenter {
   ui::ScreenMetrics screenMetrics() const override;
 };
 
+// The desktop trash that moveToTrash uses, for a presenter without boxes.
+bool moveToDesktopTrash(const std::string& path);
+
 }  // namespace gui
