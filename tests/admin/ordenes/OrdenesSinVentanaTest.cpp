@@ -5,8 +5,6 @@
 // child process waited for with a generous bound (a run still going then
 // is killed and fails the test) and with a cap on what it may write (a
 // run that spins dies of it).
-#ifdef ADMINISTRA_BIN
-
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "EmpresaPrueba.h"
+#include "admin/EmpresaPrueba.h"
 #include "admin/EmpresaNueva.h"
 #include "admin/EmpresaPruebas.h"
 #include "platform/dbf/DbfTable.h"
@@ -225,4 +223,3 @@ TEST_F(OrdenesSinVentana, AnEntryPasswordRefusesTheOrdersWithoutAWindow) {
 
 }  // namespace
 
-#endif  // ADMINISTRA_BIN
