@@ -51,9 +51,9 @@ int conVentanaFormulario(const std::vector<std::string>& args) {
   if (posicionales.size() != 1 || disenos.empty()) return 2;
   const std::string fichero = posicionales[0];
   if (titulo.empty()) titulo = CNOMFICHERO(fichero, false);
-  return conVentanas(comun, titulo, [&](ui::Window& propietario) {
+  return conVentanas(comun, [&] {
     if (!os::exists(fichero)) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", fichero, 2);
-    JIMPFORM motor(&propietario, titulo, titulo, fichero, disenos);
+    JIMPFORM motor(nullptr, titulo, titulo, fichero, disenos);
     motor.IMPRIMIR();
   });
 }

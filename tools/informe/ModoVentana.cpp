@@ -1,8 +1,8 @@
 // informe ventana TABLA [--diccionario FICHERO --trabajo TRABAJO] [--comun CARPETA]
 //                       [--titulo TEXTO] [--decimales N]
 // A column-list report over one table with the real windows, as a user
-// meets it: a small owner window, then IMPRIMIR with the chooser offered
-// ("Indica que columnas imprimir", then "Control de impresión"). The columns
+// meets it: IMPRIMIR with the chooser offered ("Indica que columnas
+// imprimir", then "Control de impresión"). The columns
 // of a dictionary's job, or without one every field of the table.
 // INFORME_CAPTURA=PNG as VentanasInforme.h says.
 
@@ -62,10 +62,10 @@ void columnasDeLaTabla(JIMPREPORT& motor, DataServer& tabla) {
 int ventana(const std::vector<std::string>& args) {
   OpcionesVentana o;
   if (!leeOpciones(args, o)) return 2;
-  return conVentanas(o.comun, o.titulo, [&o](ui::Window& propietario) {
+  return conVentanas(o.comun, [&o] {
     JSERVER tabla(o.tabla, TableOptions{ShareMode::Shared, true});
     JIMPREPORT motor(
-        &propietario, o.titulo, o.titulo,
+        nullptr, o.titulo, o.titulo,
         [&tabla](bool primero) {
           if (primero) tabla.GOTOP();
           else tabla.SKIP(1);

@@ -47,8 +47,7 @@ gui::ModalRunner capturador(std::string png) {
 
 }  // namespace
 
-int conVentanas(const std::string& comun, const std::string& titulo,
-                const std::function<void(ui::Window& propietario)>& trabajo) {
+int conVentanas(const std::string& comun, const std::function<void()>& trabajo) {
   const std::string temporalAntes = GDIRTEMPORAL, comunAntes = GDIRCOMUN;
   std::unique_ptr<CarpetaTemporalInforme> propia;
   if (GDIRTEMPORAL.empty()) {
@@ -71,18 +70,11 @@ int conVentanas(const std::string& comun, const std::string& titulo,
   int estado = 0;
   try {
     GVIDEO = std::make_unique<DATOSVIDEO>(GDIRCOMUN + "Video");
-    gui::DialogResource recurso;
-    recurso.name = "vInforme";
-    recurso.caption = titulo;
-    recurso.width = 240;
-    recurso.height = 40;
-    gui::DIALOGWINDOW propietario(nullptr, recurso);
-    propietario.SHOW(false);
     try {
-      trabajo(propietario);
+      trabajo();
     } catch (const Error& e) {
-      // Told in a box before the windows go; a capture runs unattended.
-      if (!(captura && *captura)) MUESTRAERROR(&propietario, INFORMAERROR(e));
+      // Told in a box before the tool ends; a capture runs unattended.
+      if (!(captura && *captura)) MUESTRAERROR(nullptr, INFORMAERROR(e));
       throw;
     }
   } catch (const Error& e) {

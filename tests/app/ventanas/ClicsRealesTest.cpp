@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "admin/windows/VImporta.h"
 #include "admin/windows/VParGen.h"
@@ -31,6 +33,7 @@
 #include "printing/windows/VFonts.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
+#include "VentanasInforme.h"
 #include "x11/ManoX.h"
 
 namespace {
@@ -167,6 +170,31 @@ TEST_F(ClicsReales, ElegirLetraConElRatonDaLaRespuesta) {
   ASSERT_EQ(GRESPUESTA.size(), 4u);
   EXPECT_EQ(GRESPUESTA.at(1).toNumber(), 2);
   EXPECT_TRUE(GRESPUESTA.at(2).toLogic());
+}
+
+// A report run with its windows as informe runs it: while "Indica que
+// columnas imprimir" and then "Control de impresión" are up, the screen
+// shows no other window of the program (no empty window of the tool's own
+// behind them).
+TEST_F(ClicsReales, UnInformeConVentanasNoMuestraUnaVentanaVaciaDetras) {
+  std::vector<std::string> dialogos;
+  const auto soloEl = [&dialogos](QDialog* d) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const std::vector<unsigned long> suya{static_cast<unsigned long>(d->winId())};
+    std::vector<unsigned long> vistas;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (vistas = manox::ventanasVisibles()) == suya; }, 3000))
+        << d->windowTitle().toStdString() << ": " << vistas.size() << " ventanas a la vista";
+    dialogos.push_back(d->windowTitle().toStdString());
+  };
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme({[&](QDialog* d) {
+                   soloEl(d);
+                   if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+                 },
+                 soloEl});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(dialogos, (std::vector<std::string>{"Indica que columnas imprimir", "Lista"}));
 }
 
 }  // namespace

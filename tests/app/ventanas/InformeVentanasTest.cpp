@@ -17,7 +17,7 @@ TEST(InformeConVentanas, ElErrorQueLoParaSeDiceEnUnaCaja) {
   ::unsetenv("INFORME_CAPTURA");
   std::string caja;
   gui::testing::answerNextBox(QMessageBox::Ok, [&caja](QMessageBox* b) { caja = b->text().toStdString(); });
-  const int estado = conVentanas("", "Lista", [](ui::Window&) {
+  const int estado = conVentanas("", [] {
     throw Error(EG_ARG, "LEEDICCIONARIO", "La clave SALDOS del trabajo LISTA no es un campo de la tabla", "Lista.dbf");
   });
   EXPECT_EQ(estado, 1);

@@ -1,9 +1,11 @@
 #include "ClicX.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -12,6 +14,38 @@ namespace {
 bool hayExtension(Display* pantalla) {
   int evento = 0, error = 0, mayor = 0, menor = 0;
   return XTestQueryExtension(pantalla, &evento, &error, &mayor, &menor);
+}
+
+// The process that made the window, as the window says; 0 when it says not.
+long pidDe(Display* pantalla, Window ventana, Atom pid) {
+  Atom tipo = None;
+  int formato = 0;
+  unsigned long cuantos = 0, quedan = 0;
+  unsigned char* datos = nullptr;
+  long valor = 0;
+  if (XGetWindowProperty(pantalla, ventana, pid, 0, 1, False, XA_CARDINAL, &tipo, &formato, &cuantos, &quedan,
+                         &datos) == Success &&
+      datos) {
+    if (tipo == XA_CARDINAL && formato == 32 && cuantos == 1) valor = *reinterpret_cast<long*>(datos);
+    XFree(datos);
+  }
+  return valor;
+}
+
+// Below `ventana`, a window the server shows: the shown ones of this process.
+// A window manager puts each top-level window in a frame of its own, so
+// they lie a level or two down.
+void buscaVisibles(Display* pantalla, Window ventana, Atom pid, int nivel, std::vector<unsigned long>& halladas) {
+  Window raiz = None, padre = None, *hijas = nullptr;
+  unsigned int cuantas = 0;
+  if (nivel > 4 || !XQueryTree(pantalla, ventana, &raiz, &padre, &hijas, &cuantas)) return;
+  for (unsigned int i = 0; i < cuantas; ++i) {
+    XWindowAttributes atributos;
+    if (!XGetWindowAttributes(pantalla, hijas[i], &atributos) || atributos.map_state != IsViewable) continue;
+    if (pidDe(pantalla, hijas[i], pid) == static_cast<long>(getpid())) halladas.push_back(hijas[i]);
+    buscaVisibles(pantalla, hijas[i], pid, nivel + 1, halladas);
+  }
+  if (hijas) XFree(hijas);
 }
 
 }  // namespace
@@ -72,4 +106,14 @@ unsigned long ventanaConElTeclado() {
   XGetInputFocus(pantalla, &ventana, &vuelta);
   XCloseDisplay(pantalla);
   return ventana;
+}
+
+std::vector<unsigned long> ventanasVisiblesDelProceso() {
+  std::vector<unsigned long> halladas;
+  Display* pantalla = XOpenDisplay(nullptr);
+  if (!pantalla) return halladas;
+  const Atom pid = XInternAtom(pantalla, "_NET_WM_PID", True);
+  if (pid != None) buscaVisibles(pantalla, DefaultRootWindow(pantalla), pid, 0, halladas);
+  XCloseDisplay(pantalla);
+  return halladas;
 }

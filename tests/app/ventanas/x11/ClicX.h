@@ -6,6 +6,7 @@
 // which X's macros would break.
 
 #include <string>
+#include <vector>
 
 // False without an X display or the extension.
 bool clicEnPantalla(int x, int y);
@@ -16,3 +17,7 @@ bool tecleaEnPantalla(const std::string& texto);
 // The window the server sends the keyboard to (0 none, 1 whichever lies
 // under the pointer); 0 without an X display.
 unsigned long ventanaConElTeclado();
+// The windows of this process (by their _NET_WM_PID) that the server shows
+// on the screen: mapped, and every window above them mapped too; none
+// without an X display.
+std::vector<unsigned long> ventanasVisiblesDelProceso();

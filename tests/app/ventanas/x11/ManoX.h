@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #ifdef VRK_CLIC_X
 #include "ClicX.h"
@@ -45,6 +46,16 @@ inline bool tecleaEn(QWidget* w, const std::string& teclas) {
   (void)w;
   (void)teclas;
   return false;
+#endif
+}
+
+// The windows of this process that the screen shows, by their X ids (a
+// window's QWidget::winId()).
+inline std::vector<unsigned long> ventanasVisibles() {
+#ifdef VRK_CLIC_X
+  return ventanasVisiblesDelProceso();
+#else
+  return {};
 #endif
 }
 
