@@ -74,7 +74,8 @@ std::array<std::string, 5> filaListaFuente(std::size_t n, const FUENTEIMPRESION&
                                            const std::vector<std::string>& nombresStock) {
   std::string nombre;
   if (f.nombrada) {
-    nombre = f.cara + " " + std::to_string(f.puntos) + " Pts";
+    // Spelt as the stock fonts' names are.
+    nombre = f.cara + " " + std::to_string(f.puntos) + " pts";
   } else if (f.stock >= 0 && static_cast<std::size_t>(f.stock) < nombresStock.size()) {
     nombre = nombresStock[static_cast<std::size_t>(f.stock)];
   }

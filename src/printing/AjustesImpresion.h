@@ -85,7 +85,7 @@ class AjustesImpresion {
 // horizontal, margin. REQUIRES: n in 1..5.
 std::array<std::string, 5> filaListaPosicion(std::size_t n, const POSICIONIMPRESION& p);
 // The texts of one row of the fonts list: caption, font (nombresStock[stock],
-// the stock names from 0, or face + " " + points + " Pts"),
+// the stock names from 0, or face + " " + points + " pts"),
 // bold, italic, underline as "SI"/"NO". A stock number without a name shows
 // an empty font. REQUIRES: n in 1..4.
 std::array<std::string, 5> filaListaFuente(std::size_t n, const FUENTEIMPRESION& f,

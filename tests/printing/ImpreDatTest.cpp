@@ -356,7 +356,7 @@ TEST_F(AjustesImpreDatTest, FilasDeValoresGuardados) {
   EXPECT_EQ(filaListaPosicion(5, b.posicion(5)),
             (std::array<std::string, 5>{"Registros", "----------", "9", "A la derecha", "4"}));
   EXPECT_EQ(filaListaFuente(2, b.fuente(2), kNombresStock),
-            (std::array<std::string, 5>{"Título Trabajo", "Arial 10 Pts", "SI", "NO", "SI"}));
+            (std::array<std::string, 5>{"Título Trabajo", "Arial 10 pts", "SI", "NO", "SI"}));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(VCIAjustesTest, SavedFileIsLoadedForEachJob) {
   auto d = dialogo();
   EXPECT_THAT(fila(d->OAJUSTES()->LVPOSICION(), 2),
               ElementsAre("Título Trabajo", "Al final", "60", "A la izquierda", "4"));
-  EXPECT_THAT(fila(d->OAJUSTES()->LVTIPOLETRA(), 3), ElementsAre("Texto", "Arial 10 Pts", "SI", "NO", "NO"));
+  EXPECT_THAT(fila(d->OAJUSTES()->LVTIPOLETRA(), 3), ElementsAre("Texto", "Arial 10 pts", "SI", "NO", "NO"));
   EXPECT_EQ(d->ajustes().AFONTSACT[2], c.fuentes[2]);
 }
 
@@ -197,7 +197,7 @@ TEST_F(VCIAjustesTest, FontDialogCancelledKeepsTheFont) {
   pantalla.answerFont(ui::FontChoice{"DejaVu Serif", 14, false, true});
   pulsa(p, "TIPOLETRA");
   EXPECT_EQ(d->ajustes().AFONTSACT[1], FUENTEIMPRESION::deCara("DejaVu Serif", 14, false, true));
-  EXPECT_THAT(fila(p->LVTIPOLETRA(), 2), ElementsAre("Título Trabajo", "DejaVu Serif 14 Pts", "NO", "SI", "NO"));
+  EXPECT_THAT(fila(p->LVTIPOLETRA(), 2), ElementsAre("Título Trabajo", "DejaVu Serif 14 pts", "NO", "SI", "NO"));
   EXPECT_EQ(pantalla.count(ui::MessageKind::FontDialog), 3u);
 
   // The default button puts the built-in font back, not the saved one.
