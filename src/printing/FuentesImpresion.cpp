@@ -14,9 +14,8 @@ const std::vector<std::string>& NOMBREFUENTESSTANDARD() {
   return nombres;
 }
 
-std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner) {
-  // The dialog opens on its own default choice: nothing is preselected.
-  auto f = ui::presenter().chooseFont(owner, ui::FontChoice{});
+std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner, const ui::FontChoice& actual) {
+  auto f = ui::presenter().chooseFont(owner, actual);
   if (!f || f->face.empty() || f->points <= 0) return std::nullopt;
   return f;
 }

@@ -15,7 +15,8 @@ const std::vector<std::string>& NOMBREFUENTESSTANDARD();
 
 // A print font chosen by the user {face, points, bold, italic, underline};
 // none when cancelled, or when the face is empty or the points not above 0.
-std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner);
+// The dialog opens on `actual`, the font the choice replaces.
+std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner, const ui::FontChoice& actual = {});
 
 // A list font chosen by the user {face, points, bold, italic} (underline is
 // always false); none when cancelled. Nothing is checked.

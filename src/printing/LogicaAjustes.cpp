@@ -4,6 +4,7 @@
 
 #include "core/TextoError.h"
 #include "platform/runtime/Number.h"
+#include "platform/ui/PrintDevice.h"
 #include "printing/FuentesImpresion.h"
 #include "printing/ImpreDat.h"
 
@@ -41,6 +42,12 @@ Array filaPosiciones(const AjustesImpresion& ajustes, std::size_t n) {
 
 Array filaFuentes(const AjustesImpresion& ajustes, std::size_t n) {
   return comoArray(filaListaFuente(n, ajustes.fuente(n), nombresFuentesImpresion()));
+}
+
+ui::FontChoice eleccionDeFuente(const FUENTEIMPRESION& f) {
+  if (f.nombrada) return ui::FontChoice{f.cara, f.puntos, f.negrita, f.cursiva, f.subrayado};
+  const ui::StockPrintFont& s = ui::stockPrintFont(f.stock);
+  return ui::FontChoice{s.family, s.points, f.negrita, f.cursiva, f.subrayado};
 }
 
 std::optional<std::string> guardaConfiguracion(const AjustesImpresion& ajustes, const std::string& ruta) {

@@ -97,6 +97,26 @@ TEST(LogicaAjustes, ChosenFontIsNamed) {
             FUENTEIMPRESION::deCara("Arial", 9, false, true, true));
 }
 
+// The font dialog of a row opens on the row's font: a stock font by the
+// face the printers ask for and its points, the system font (also a stock
+// number a damaged file gives) by the desktop's own face.
+TEST(LogicaAjustes, FontDialogStartsOnTheRowsFont) {
+  const struct {
+    FUENTEIMPRESION fuente;
+    ui::FontChoice inicial;
+  } casos[] = {
+      {FUENTEIMPRESION::deStock(3), {"Times", 8}},
+      {FUENTEIMPRESION::deStock(7, true), {"Times", 18, true}},
+      {FUENTEIMPRESION::deStock(0, false, true, true), {"Courier", 8, false, true, true}},
+      {FUENTEIMPRESION::deStock(14), {"Helvetica", 24}},
+      {FUENTEIMPRESION::deStock(15), {"", 8}},
+      {FUENTEIMPRESION::deStock(99, true), {"", 8, true}},
+      {FUENTEIMPRESION::deCara("DejaVu Serif", 14, false, true), {"DejaVu Serif", 14, false, true}},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(eleccionDeFuente(c.fuente), c.inicial) << c.inicial.face << " " << c.inicial.points;
+}
+
 class GuardaConfiguracionTest : public ::testing::Test {
  protected:
   void SetUp() override { GDIRCOMUN = os::withSlash(comun.path()); }

@@ -181,14 +181,25 @@ std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::u
 }
 
 std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const ui::FontChoice& initial) {
-  bool ok = false;
   QFont start;
   if (!initial.face.empty()) {
     start = makeFont(initial.face, initial.points, initial.bold, initial.italic);
-    start.setUnderline(initial.underline);
+    // The dialog lists installed families only: an alias ("Times") or a
+    // mapped face opens on the family that stands for it.
+    start.setFamily(QFontInfo(start).family());
+  } else if (initial.points > 0) {
+    start.setPointSize(initial.points);
+    start.setBold(initial.bold);
+    start.setItalic(initial.italic);
   }
-  const QFont chosen = QFontDialog::getFont(&ok, start, widgetOf(owner));
-  if (!ok) return std::nullopt;
+  start.setUnderline(initial.underline);
+  QPointer<QFontDialog> dialog = new QFontDialog(start, widgetOf(owner));
+  dialog->setObjectName(QStringLiteral("fontDialog"));
+  const int result = runModal(dialog.data());
+  if (!dialog) return std::nullopt;
+  const QFont chosen = dialog->selectedFont();
+  delete dialog.data();
+  if (result != QDialog::Accepted) return std::nullopt;
   const QFontInfo info(chosen);
   return ui::FontChoice{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
                         chosen.weight() >= QFont::Bold, chosen.italic(), chosen.underline()};

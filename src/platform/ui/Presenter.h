@@ -126,7 +126,8 @@ class Presenter {
   virtual std::optional<std::string> chooseFolder(const FolderRequest& request) = 0;
   // Colours are Windows colour references (R + 256 G + 65536 B).
   virtual std::optional<std::uint32_t> chooseColour(Window* owner, std::uint32_t initial) = 0;
-  // An initial choice with an empty face preselects nothing.
+  // The dialog opens on the initial choice; an empty face is the desktop's
+  // own, at the initial points when given.
   virtual std::optional<FontChoice> chooseFont(Window* owner, const FontChoice& initial) = 0;
 
   // --- the screen

@@ -34,8 +34,8 @@ gui::DialogResource vCIAjustes() {
   return r;
 }
 
-std::optional<ui::FontChoice> eligeFuenteImpresion(ui::Window* owner) {
-  return ELIGEPRINTFONT(owner);
+std::optional<ui::FontChoice> eligeFuenteImpresion(ui::Window* owner, const FUENTEIMPRESION& actual) {
+  return ELIGEPRINTFONT(owner, eleccionDeFuente(actual));
 }
 
 namespace {
@@ -121,7 +121,8 @@ void VCIAJUSTES::TIPOLETRA() {
   const int n = lvTipoLetra_->UNSELECCIONADO();
   if (n < 1 || n > static_cast<int>(kNumFuentes)) return;
   const auto i = static_cast<std::size_t>(n);
-  if (const auto f = eligeFuenteImpresion(ventana_)) ajustes_.AFONTSACT.at(i - 1) = fuenteElegida(*f);
+  if (const auto f = eligeFuenteImpresion(ventana_, ajustes_.fuente(i)))
+    ajustes_.AFONTSACT.at(i - 1) = fuenteElegida(*f);
   ESCRIBELV(i, false, true);
 }
 

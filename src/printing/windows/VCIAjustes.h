@@ -19,9 +19,9 @@
 
 gui::DialogResource vCIAjustes();
 
-// The print font a user chooses, none when cancelled or when the font has
-// no face or size; the font dialog does not start from the current font.
-std::optional<ui::FontChoice> eligeFuenteImpresion(ui::Window* owner);
+// The print font a user chooses in place of `actual`, on which the font
+// dialog opens; none when cancelled or when the font has no face or size.
+std::optional<ui::FontChoice> eligeFuenteImpresion(ui::Window* owner, const FUENTEIMPRESION& actual);
 
 class VCIAJUSTES : public QWidget {
   Q_OBJECT

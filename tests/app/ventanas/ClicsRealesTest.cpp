@@ -8,11 +8,16 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -27,9 +32,11 @@
 #include "controls/windows/KestralSle.h"
 #include "core/Globals.h"
 #include "filecontrol/windows/VControlFicheros.h"
+#include "platform/gui/Fonts.h"
 #include "platform/runtime/Text.h"
 #include "printing/windows/VCIAjustes.h"
 #include "printing/windows/VCIPosicion.h"
+#include "printing/windows/VControlImpresion.h"
 #include "printing/windows/VFonts.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
@@ -195,6 +202,66 @@ TEST_F(ClicsReales, UnInformeConVentanasNoMuestraUnaVentanaVaciaDetras) {
   });
   EXPECT_EQ(estado, 0);
   EXPECT_EQ(dialogos, (std::vector<std::string>{"Indica que columnas imprimir", "Lista"}));
+}
+
+// The font chooser opened by hand on the "Texto" row (Times Roman 8) starts
+// on that face and size, not on the desktop's own font; the size clicked in
+// it then shows in the row, spelt as the other rows spell it.
+TEST_F(ClicsReales, ElegirLetraDeUnaFilaEmpiezaEnSuLetra) {
+  const QString times = QFontInfo(gui::makeFont("Times", 8)).family();
+  QString cara;
+  int puntos = 0;
+  std::string fila;
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme(
+        {[](QDialog* d) {
+           if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+         },
+         [&](QDialog* d) {
+           auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+           ASSERT_NE(control, nullptr);
+           QTabBar* pestanas = control->TC()->tabBar();
+           ASSERT_TRUE(clic(pestanas, [control] { return control->TC()->currentIndex() == 1; },
+                            pestanas->tabRect(1).center()))
+               << "Ajustes";
+           JLISTVIEW* lista = control->OAJUSTES()->LVTIPOLETRA();
+           const QRect texto = lista->visualItemRect(lista->topLevelItem(2));
+           ASSERT_TRUE(clic(lista->viewport(), [lista] { return lista->UNSELECCIONADO() == 3; }, texto.center()))
+               << "la fila Texto";
+           EXPECT_TRUE(pulsa(control->OAJUSTES()->controles().get<QPushButton>("TIPOLETRA")));
+           fila = lista->topLevelItem(2)->text(1).toStdString();
+         },
+         [&](QDialog* d) {
+           auto* letra = qobject_cast<QFontDialog*>(d);
+           ASSERT_NE(letra, nullptr);
+           ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+           cara = letra->currentFont().family();
+           puntos = letra->currentFont().pointSize();
+           // The sizes' list is the one that offers 72.
+           QListView* tamanos = nullptr;
+           for (QListView* l : letra->findChildren<QListView*>())
+             if (!l->model()->match(l->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("72"), 1, Qt::MatchExactly)
+                      .isEmpty())
+               tamanos = l;
+           ASSERT_NE(tamanos, nullptr);
+           QAbstractItemModel* m = tamanos->model();
+           const QModelIndex doce = m->match(m->index(0, 0), Qt::DisplayRole, QStringLiteral("12"), 1, Qt::MatchExactly)
+                                        .value(0);
+           ASSERT_TRUE(doce.isValid());
+           tamanos->scrollTo(doce);
+           EXPECT_TRUE(clic(tamanos->viewport(), [letra] { return letra->currentFont().pointSize() == 12; },
+                            tamanos->visualRect(doce).center()))
+               << "12";
+           auto* botones = letra->findChild<QDialogButtonBox*>();
+           ASSERT_NE(botones, nullptr);
+           EXPECT_TRUE(clic(botones->button(QDialogButtonBox::Ok), [letra] { return !letra->isVisible(); }))
+               << "Aceptar";
+         }});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(cara, times);
+  EXPECT_EQ(puntos, 8);
+  EXPECT_EQ(fila, times.toStdString() + " 12 pts");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFile>
 #include <QMessageBox>
 
+#include "platform/gui/Fonts.h"
 #include "platform/gui/QtPresenter.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/testing/Modal.h"
@@ -185,6 +187,21 @@ TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
   EXPECT_FALSE(font->face.empty());
   gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(p.chooseFont(nullptr, {"Arial", 10, false, false}), std::nullopt);
+}
+
+// The font dialog opens on the initial font; a face that is an alias
+// ("Times") opens on the installed family that stands for it.
+TEST(QtPresenter, FontDialogOpensOnTheInitialFont) {
+  TestPresenter p;
+  QFont abierta;
+  gui::testing::onNextModal([&abierta](QWidget* w) {
+    if (auto* d = qobject_cast<QFontDialog*>(w)) abierta = d->currentFont();
+    w->close();
+  });
+  EXPECT_EQ(p.chooseFont(nullptr, {"Times", 8, true, false}), std::nullopt);
+  EXPECT_EQ(abierta.family(), QFontInfo(gui::makeFont("Times", 8)).family());
+  EXPECT_EQ(abierta.pointSize(), 8);
+  EXPECT_TRUE(abierta.bold());
 }
 
 TEST(WidgetWindow, DisablesAndEnablesItsWidgetAndGoesQuietWhenItDies) {

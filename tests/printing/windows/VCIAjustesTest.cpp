@@ -206,6 +206,19 @@ TEST_F(VCIAjustesTest, FontDialogCancelledKeepsTheFont) {
   EXPECT_EQ(p->LVTIPOLETRA()->UNSELECCIONADO(), 2);
 }
 
+// The font dialog opens on the selected row's font, not on its own choice.
+TEST_F(VCIAjustesTest, FontDialogOpensOnTheRowsFont) {
+  auto d = dialogo();
+  muestra(d.get());
+  VCIAJUSTES* p = d->OAJUSTES();
+  p->LVTIPOLETRA()->SELECCIONA(3);
+  pantalla.answerFont(ui::FontChoice{"DejaVu Serif", 14, false, true});
+  pulsa(p, "TIPOLETRA");
+  pantalla.answerFont(std::nullopt);
+  pulsa(p, "TIPOLETRA");
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::FontDialog), ElementsAre("Times", "DejaVu Serif"));
+}
+
 TEST_F(VCIAjustesTest, NothingSelectedNothingDone) {
   auto d = dialogo();
   muestra(d.get());
