@@ -11,6 +11,7 @@
 #include "core/tablas/TablasCore.h"
 #include "core/windows/CorePresenter.h"
 #include "ledger/TablasLedger.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/ui/Presenter.h"
 #include "printing/DialogosInforme.h"
 #include "printing/windows/DialogosImpresion.h"
@@ -41,6 +42,9 @@ InicioPrograma::InicioPrograma(int& argc, char** argv, const std::string& carpet
     : app_(argc, argv, carpetaTrabajo) {
   ponValoresEjecucion();
   cargaTraduccionesQt(app_, traducciones_);
+  // What Qt words by the locale rather than by its texts (the type of a
+  // file in the file dialog) is Spanish too.
+  QLocale::setDefault(gui::spanishLocale());
   registraTablasCore();
   registraTablasLedger();
   if (!carpetaTrabajo.empty()) {

@@ -2,7 +2,7 @@
 // The start-up that every program and developer host runs, so that none
 // misses a part of it: the application object, the data defaults of the run
 // (deleted records hidden and the rest), Qt's own dialogs and buttons in
-// Spanish, the table classes, the error log, and the windows that dialogs
+// Spanish (its texts and its locale), the table classes, the error log, and the windows that dialogs
 // open (calendar, calculator, print windows). A host that works with windows
 // gets the core's presenter; one that prints unattended leaves its messages
 // on the error stream.

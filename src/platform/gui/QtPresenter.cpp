@@ -19,6 +19,7 @@
 
 #include "platform/gui/Colours.h"
 #include "platform/gui/DataDialog.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/FolderDialog.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
@@ -82,22 +83,6 @@ class QtProcess final : public ui::Process {
   std::string error_;
 };
 
-QString filterText(const std::vector<ui::FileFilter>& filters) {
-  QStringList parts;
-  for (const auto& f : filters) parts << qs(f.description) + QStringLiteral(" (") + qs(f.mask) + QStringLiteral(")");
-  return parts.join(QStringLiteral(";;"));
-}
-
-std::optional<std::string> runFileDialog(QPointer<QFileDialog>& dialog) {
-  const int result = dialog->exec();
-  if (!dialog) return std::nullopt;
-  std::optional<std::string> chosen;
-  if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-    chosen = str(dialog->selectedFiles().constFirst());
-  delete dialog.data();
-  return chosen;
-}
-
 }  // namespace
 
 void QtPresenter::error(ui::Window* owner, const std::string& text) {
@@ -157,15 +142,14 @@ std::unique_ptr<ui::Process> QtPresenter::startProcess(const std::string& progra
 }
 
 std::optional<std::string> QtPresenter::chooseFile(const ui::FileRequest& r) {
-  QPointer<QFileDialog> dialog = new QFileDialog(widgetOf(r.owner), qs(r.caption), qs(r.folder), filterText(r.filters));
-  dialog->setObjectName(QStringLiteral("fileDialog"));
-  dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  // The open dialog also takes a name that does not exist yet.
-  dialog->setFileMode(QFileDialog::AnyFile);
-  // Overwriting is asked by the caller with its own question.
-  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-  if (!r.proposedName.empty()) dialog->selectFile(qs(r.proposedName));
-  return runFileDialog(dialog);
+  QPointer<QFileDialog> dialog = makeFileDialog(widgetOf(r.owner), r);
+  const int result = runModal(dialog.data());
+  if (!dialog) return std::nullopt;
+  std::optional<std::string> chosen;
+  if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    chosen = str(dialog->selectedFiles().constFirst());
+  delete dialog.data();
+  return chosen;
 }
 
 std::optional<std::string> QtPresenter::chooseFolder(const ui::FolderRequest& r) {

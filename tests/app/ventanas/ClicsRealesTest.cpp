@@ -7,11 +7,16 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -20,6 +25,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,14 +37,17 @@
 #include "app/ventanas/EntornoVentanas.h"
 #include "controls/windows/KestralSle.h"
 #include "core/Globals.h"
+#include "core/windows/CorePresenter.h"
 #include "filecontrol/windows/VControlFicheros.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/testing/SettingsAside.h"
 #include "platform/runtime/Text.h"
 #include "printing/windows/VCIAjustes.h"
 #include "printing/windows/VCIPosicion.h"
 #include "printing/windows/VControlImpresion.h"
 #include "printing/windows/VFonts.h"
 #include "printing/windows/VJImpQueImprimir.h"
+#include "support/TempDir.h"
 
 #include "VentanasInforme.h"
 #include "x11/ManoX.h"
@@ -262,6 +271,71 @@ TEST_F(ClicsReales, ElegirLetraDeUnaFilaEmpiezaEnSuLetra) {
   EXPECT_EQ(cara, times);
   EXPECT_EQ(puntos, 8);
   EXPECT_EQ(fila, times.toStdString() + " 12 pts");
+}
+
+// The file dialog of an export speaks Spanish also on a machine whose
+// locale is C (CTest runs it so): a folder's type, a file's type, the date
+// of a change and the column headings, each heading whole. A name typed by
+// hand then gives the file.
+TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
+  testsupport::TempDir dir, ajustes;
+  const gui::testing::SettingsAside aparte(ajustes.path());
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.file("Datos"))));
+  QFile fichero(QString::fromStdString(dir.write("Cuentas.dbf", std::string(40, '\0'))));
+  ASSERT_TRUE(fichero.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(fichero.setFileTime(QDateTime(QDate(2024, 12, 16), QTime(10, 30)), QFileDevice::FileModificationTime));
+  fichero.close();
+
+  std::string carpeta, tipoDbf, fecha, cabecera;
+  bool cabeceraEntera = false;
+  gui::testing::SyncModal modal({[&](QDialog* d) {
+    auto* ficheros = qobject_cast<QFileDialog*>(d);
+    ASSERT_NE(ficheros, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    auto* detalle = d->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
+    auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(detalle, nullptr);
+    ASSERT_NE(vista, nullptr);
+    if (!vista->isVisible()) {
+      ASSERT_TRUE(clic(detalle, [vista] { return vista->isVisible(); })) << "Detalle";
+    }
+    QAbstractItemModel* m = vista->model();
+    const auto texto = [&](const char* nombre, int columna) {
+      const QModelIndex i =
+          m->match(m->index(0, 0, vista->rootIndex()), Qt::DisplayRole, QString(nombre), 1, Qt::MatchExactly).value(0);
+      return i.isValid() ? m->index(i.row(), columna, i.parent()).data().toString().toStdString() : std::string();
+    };
+    // The types come from a reader of the folder that runs beside the window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !texto("Datos", 2).empty() && !texto("Cuentas.dbf", 2).empty(); }, 5000));
+    carpeta = texto("Datos", 2);
+    tipoDbf = texto("Cuentas.dbf", 2);
+    fecha = texto("Cuentas.dbf", 3);
+    QHeaderView* cabeceras = vista->header();
+    cabecera = m->headerData(3, Qt::Horizontal).toString().toStdString();
+    cabeceraEntera = cabeceras->sectionSize(3) >= cabeceras->sectionSizeHint(3) &&
+                     cabeceras->sectionViewportPosition(3) + cabeceras->sectionSize(3) <= vista->viewport()->width();
+    auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    // The click puts the cursor in the proposed name, which it unselects.
+    ASSERT_TRUE(clic(nombre, [nombre] { return nombre->hasFocus() && !nombre->hasSelectedText(); })) << "Nombre";
+    nombre->selectAll();
+    EXPECT_TRUE(manox::tecleaEn(nombre, "Balance\n"));
+    EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 5000));
+  }});
+  CorePresenter presentador;
+  ui::FileRequest pide;
+  pide.caption = "Nombre del fichero";
+  pide.folder = dir.path();
+  pide.proposedName = "Listado";
+  pide.filters = {{"*.dbf", "Fichero de datos"}};
+  pide.save = true;
+  const std::optional<std::string> elegido = presentador.chooseFile(pide);
+  EXPECT_EQ(carpeta, "Carpeta");
+  EXPECT_EQ(tipoDbf, "documento Xbase");
+  EXPECT_EQ(fecha, "16/12/24 10:30");
+  EXPECT_EQ(cabecera, "Última modificación");
+  EXPECT_TRUE(cabeceraEntera) << "la cabecera de la fecha cortada";
+  EXPECT_EQ(elegido, dir.file("Balance"));
 }
 
 }  // namespace

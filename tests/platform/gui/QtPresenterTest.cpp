@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFile>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
+#include <memory>
 
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtPresenter.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/gui/testing/Modal.h"
+#include "platform/gui/testing/SettingsAside.h"
 #include "platform/ui/ProgressWindow.h"
 #include "support/TempDir.h"
 
@@ -187,6 +194,46 @@ TEST(QtPresenter, ChoosersAnswerTheUsersChoiceOrNothing) {
   EXPECT_FALSE(font->face.empty());
   gui::testing::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   EXPECT_EQ(p.chooseFont(nullptr, {"Arial", 10, false, false}), std::nullopt);
+}
+
+// Qt words sizes and dates by the machine's locale and leaves a folder's
+// type in English: the file dialog shows them in Spanish whatever the
+// machine's locale is, each column as wide as its heading at least, and all
+// of them within the view.
+TEST(QtPresenter, FileDialogShowsTypesAndDatesInSpanish) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.file("Datos"))));
+  QFile fichero(QString::fromStdString(dir.write("Cuentas.dbf", std::string(1536, 'x'))));
+  ASSERT_TRUE(fichero.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(fichero.setFileTime(QDateTime(QDate(2024, 12, 16), QTime(10, 30)), QFileDevice::FileModificationTime));
+  fichero.close();
+  testsupport::TempDir ajustes;
+  const gui::testing::SettingsAside aparte(ajustes.path());
+  ui::FileRequest r;
+  r.caption = "Nombre del fichero";
+  r.folder = dir.path();
+  r.save = true;
+  std::unique_ptr<QFileDialog> d(gui::makeFileDialog(nullptr, r));
+  EXPECT_EQ(d->locale(), QLocale(QLocale::Spanish, QLocale::Spain));
+  d->setViewMode(QFileDialog::Detail);
+  d->show();
+  auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(vista, nullptr);
+  QAbstractItemModel* m = vista->model();
+  const auto texto = [&](const char* nombre, int columna) {
+    const QModelIndex i =
+        m->match(m->index(0, 0, vista->rootIndex()), Qt::DisplayRole, QString(nombre), 1, Qt::MatchExactly).value(0);
+    return i.isValid() ? m->index(i.row(), columna, i.parent()).data().toString().toStdString() : std::string();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !texto("Datos", 2).empty() && !texto("Cuentas.dbf", 3).empty(); }));
+  EXPECT_EQ(texto("Datos", 1), "");
+  EXPECT_EQ(texto("Datos", 2), "Carpeta");
+  EXPECT_EQ(texto("Cuentas.dbf", 1), "1,50 KiB");
+  EXPECT_EQ(texto("Cuentas.dbf", 3), "16/12/24 10:30");
+  QHeaderView* cabeceras = vista->header();
+  for (int c = 1; c <= 3; ++c) EXPECT_GE(cabeceras->sectionSize(c), cabeceras->sectionSizeHint(c)) << c;
+  // The dialog opens wide enough for them all: no heading behind the edge.
+  EXPECT_LE(cabeceras->length(), vista->viewport()->width());
 }
 
 // The font dialog opens on the initial font; a face that is an alias

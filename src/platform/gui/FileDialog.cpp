@@ -1,0 +1,135 @@
+#include "platform/gui/FileDialog.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
+
+#include "platform/gui/QtWindow.h"
+
+namespace gui {
+
+namespace {
+
+// QFileSystemModel's columns.
+enum Column { kName = 0, kSize = 1, kType = 2, kModified = 3 };
+
+// Qt writes sizes and dates in the machine's locale, which a program cannot
+// change once started, and calls a folder "Folder" (its Spanish texts miss
+// that one): the detail view reads these columns through here.
+class SpanishColumns final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() == kName) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+      case kSize:
+        return files->isDir(source) ? QString() : locale_.formattedDataSize(files->size(source));
+      case kType:
+        if (files->isDir(source)) return QStringLiteral("Carpeta");
+        break;
+      case kModified: {
+        const QDateTime when = files->lastModified(source);
+        return when.isValid() ? locale_.toString(when, QLocale::ShortFormat) : QString();
+      }
+      default:
+        break;
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  const QLocale locale_ = spanishLocale();
+};
+
+QString filterText(const std::vector<ui::FileFilter>& filters) {
+  QStringList parts;
+  for (const auto& f : filters) parts << qs(f.description) + QStringLiteral(" (") + qs(f.mask) + QStringLiteral(")");
+  return parts.join(QStringLiteral(";;"));
+}
+
+// Each column at least as wide as its heading, with room for the sort
+// arrow, which a click on the heading puts beside it.
+void widenColumns(QHeaderView* header) {
+  const int arrow = header->sizeHint().height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c : {kSize, kType, kModified}) {
+    if (header->isSectionHidden(c)) continue;
+    int needed = header->sectionSizeHint(c);
+    if (header->sortIndicatorSection() != c) needed += arrow;
+    if (header->sectionSize(c) < needed) header->resizeSection(c, needed);
+  }
+}
+
+// The dialog as wide as the detail view's columns, within the screen, so
+// that no heading hides behind the view's edge. Measured when the dialog
+// first shows, laid out but not yet on the screen.
+class FitColumns final : public QObject {
+ public:
+  FitColumns(QFileDialog* dialog, QTreeView* tree) : QObject(dialog), dialog_(dialog), tree_(tree) {
+    dialog->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == dialog_ && event->type() == QEvent::Show) {
+      fit();
+      dialog_->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  void fit() {
+    if (!tree_->isVisible()) return;
+    // Room for the scroll bar that a longer folder brings.
+    const int bar = tree_->verticalScrollBar()->isVisible()
+                        ? 0
+                        : tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_);
+    const int missing = tree_->header()->length() + bar - tree_->viewport()->width();
+    if (missing <= 0) return;
+    int width = dialog_->width() + missing;
+    if (const QScreen* screen = dialog_->screen()) width = std::min(width, screen->availableGeometry().width());
+    dialog_->resize(width, dialog_->height());
+  }
+
+  QFileDialog* dialog_;
+  QTreeView* tree_;
+};
+
+}  // namespace
+
+QLocale spanishLocale() { return QLocale(QLocale::Spanish, QLocale::Spain); }
+
+QFileDialog* makeFileDialog(QWidget* parent, const ui::FileRequest& r) {
+  auto* dialog = new QFileDialog(parent, qs(r.caption), qs(r.folder), filterText(r.filters));
+  dialog->setObjectName(QStringLiteral("fileDialog"));
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setLocale(spanishLocale());
+  dialog->setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // The open dialog also takes a name that does not exist yet.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  // Overwriting is asked by the caller with its own question.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // A new model resets the columns: the widths the user left last time
+    // are put back.
+    const QByteArray widths = tree->header()->saveState();
+    dialog->setProxyModel(new SpanishColumns(dialog));
+    tree->header()->restoreState(widths);
+    widenColumns(tree->header());
+    new FitColumns(dialog, tree);
+  }
+  if (!r.proposedName.empty()) dialog->selectFile(qs(r.proposedName));
+  return dialog;
+}
+
+}  // namespace gui
