@@ -99,8 +99,8 @@ void putDate(std::uint8_t* ymd) {
 }  // namespace
 
 DbfTable::DbfTable(const std::string& path, const TableOptions& options, std::string alias)
-    : path_(os::resolve(withDbfExtension(path))), alias_(std::move(alias)) {
-  name_ = upperAscii(os::changeExtension(os::fileName(path_), ""));
+    : path_(pathOf(path)), alias_(std::move(alias)) {
+  name_ = upperAscii(os::changeExtension(os::fileName(os::resolve(withDbfExtension(path))), ""));
   if (alias_.empty()) alias_ = name_;
   open(options);
 }
@@ -112,6 +112,10 @@ DbfTable::~DbfTable() {
     // Nothing to report to from a destructor; COMMIT/CLOSE report it when called.
   }
 }
+
+// Every path to a table leads to one set of files: a journal left beside a
+// link would be missed by an open through the file's own name.
+std::string DbfTable::pathOf(const std::string& path) { return os::followLink(withDbfExtension(path)); }
 
 void DbfTable::open(const TableOptions& options) {
   exclusive_ = options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && settings().exclusive);
@@ -260,7 +264,7 @@ bool DbfTable::rollbackUnit() {
 void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fieldsIn, CodePage cp) {
   std::vector<FieldDef> fields = fieldsIn;
   const std::string problem = checkStructure(fields);
-  const std::string real = os::resolve(withDbfExtension(path));
+  const std::string real = pathOf(path);
   if (!problem.empty()) throw Error(EG_CREATE, "CREATE", "Estructura no válida: " + problem, real);
   const bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M'; });
 

@@ -42,13 +42,18 @@ class DbfTable : public RecordSource, public DataServer {
   // Opens path (".dbf" added when there is no extension; found without regard
   // to case) as the options say. Throws Error: OSCODE 2 missing, 32 locked
   // by another opener (EG_SHARED), 5 denied; EG_CORRUPTION for a damaged or
-  // foreign file. Visual FoxPro tables open read-only.
+  // foreign file. Visual FoxPro tables open read-only. A path that is a
+  // symbolic link opens the file it leads to, and that file's memos, index
+  // and journal (pathOf); NAME stays the name it was opened by.
   DbfTable(const std::string& path, const TableOptions& options, std::string alias = {});
   explicit DbfTable(const std::string& path, bool readOnly = false, std::string alias = {})
       : DbfTable(path, TableOptions{ShareMode::Default, readOnly}, std::move(alias)) {}
   ~DbfTable() override;
   DbfTable(const DbfTable&) = delete;
   DbfTable& operator=(const DbfTable&) = delete;
+
+  // The .dbf a path given to the constructor opens (FILESPEC).
+  static std::string pathOf(const std::string& path);
 
   // Creates an empty table (and its .fpt when a field is a memo), replacing
   // any table of that name that is not in use. Types C N D L M; the

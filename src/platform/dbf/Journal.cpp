@@ -284,7 +284,7 @@ void Journal::recharge() {
 }
 
 std::string Journal::pathFor(const std::string& tablePath) {
-  return os::resolve(os::changeExtension(tablePath, ".vrj"));
+  return os::resolve(os::changeExtension(os::followLink(tablePath), ".vrj"));
 }
 
 void Journal::abandon(bool dropped) noexcept {
@@ -325,6 +325,16 @@ void Journal::attach(os::File& file, bool created) {
         });
         return;
       }
+  }
+  // The journal lives beside one name of the file: an open through another
+  // hard link would not find it, and would keep a unit cut short.
+  if (!created && file.stamp().links > 1) {
+    const std::string name = os::fileName(file.path());
+    throw Error(EG_OPEN, "OPEN",
+                "El fichero " + name + " tiene más de un nombre en el disco (enlaces duros): la tabla no se abre "
+                    "para modificarla, porque unos cambios cortados por un cierre anómalo no se podrían deshacer "
+                    "al abrirla por otro de sus nombres. Ponga una copia del fichero en lugar de cada enlace.",
+                file.path(), OS_ACCESSDENIED);
   }
   if (marked_) markBroken_ = true;
   // A file closed and opened again (an index reopened after a rollback)

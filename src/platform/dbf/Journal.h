@@ -78,7 +78,8 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  static std::string pathFor(const std::string& tablePath);  // the .vrj beside the table
+  // The .vrj beside the table's file, a link followed (os::followLink).
+  static std::string pathFor(const std::string& tablePath);
   const std::string& path() const { return path_; }
   const std::string& tablePath() const { return tablePath_; }
 

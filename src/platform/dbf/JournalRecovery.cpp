@@ -272,7 +272,8 @@ void journal::sweepGroup(const std::string& masterPath, const std::string& recor
 }
 
 Recovery recoverJournal(const std::string& tablePath, os::File* heldTable) {
-  return recoverUnder(Journal::pathFor(tablePath), tablePath, heldTable, true);
+  const std::string table = os::followLink(tablePath);
+  return recoverUnder(Journal::pathFor(table), table, heldTable, true);
 }
 
 Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {

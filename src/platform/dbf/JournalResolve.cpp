@@ -61,7 +61,7 @@ void requireSameFile(const ParsedJournal& j, std::size_t i, os::File& f, const s
 
 JournalResolution resolveJournal(const std::string& tablePath, JournalDecision decision) {
   JournalResolution out;
-  const std::string journalPath = Journal::pathFor(os::resolve(tablePath));
+  const std::string journalPath = Journal::pathFor(tablePath);
   if (!os::exists(journalPath)) return out;
   const std::string folder = os::parentDir(journalPath);
   // The table's lock first: a live writer holds it (OSCODE 32).

@@ -11,8 +11,9 @@ namespace dbf {
 
 namespace {
 
+// The file a path leads to, as FILESPEC names it: a link to the table is the table.
 std::string dbfPath(const std::string& path) {
-  return os::resolve(os::extension(path).empty() ? path + ".dbf" : path);
+  return os::followLink(os::extension(path).empty() ? path + ".dbf" : path);
 }
 
 // The checks a DBF table behind the server needs before anything is created

@@ -66,6 +66,7 @@ class OsBackend final : public FileBackend {
     out.inode = static_cast<std::uint64_t>(st.st_ino);
     out.size = static_cast<std::uint64_t>(st.st_size);
     out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.links = static_cast<std::uint64_t>(st.st_nlink);
     return 0;
   }
 
@@ -142,6 +143,7 @@ bool stampOfPath(const std::string& path, FileStamp& out) {
   out.inode = static_cast<std::uint64_t>(st.st_ino);
   out.size = static_cast<std::uint64_t>(st.st_size);
   out.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out.links = static_cast<std::uint64_t>(st.st_nlink);
   return true;
 }
 

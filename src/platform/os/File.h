@@ -30,6 +30,7 @@ struct OpenOptions {
 struct FileStamp {
   std::uint64_t device = 0, inode = 0, size = 0;
   std::int64_t mtimeNs = 0;
+  std::uint64_t links = 1;  // names the file has (hard links)
 };
 
 // The operations under a File. Each returns 0 or an errno value; read and

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/os/ExchangePaths.h"
@@ -139,6 +140,26 @@ std::string resolve(std::string_view path) {
     pos = next + 1;
   }
   return done;
+}
+
+std::string followLink(std::string_view path) {
+  std::string p = resolve(path);
+  struct stat st {};
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+  // A loop of links stops here; opening it then fails as the system says.
+  for (int hops = 0; hops < 40 && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+    target.resize(static_cast<std::size_t>(n));
+    p = target[0] == '/' ? target : parentDir(p) + target;
+  }
+  const std::string folder = parentDir(p);
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (!real) return p;
+  std::string out = join(real, fileName(p));
+  std::free(real);
+  return out;
 }
 
 bool exists(std::string_view path) {

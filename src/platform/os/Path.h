@@ -29,6 +29,13 @@ std::string changeExtension(std::string_view path, std::string_view ext);  // ex
 // folder). Exact matches win.
 std::string resolve(std::string_view path);
 
+// Where the file `path` (resolved as above) lives when its last component
+// is a symbolic link: the link followed to its end (a relative target from
+// the link's folder), in a folder without links. Otherwise `path` resolved,
+// its folders as spelled. The files that go with a table (its memos, index
+// and rollback journal) are found beside this, whatever path opened it.
+std::string followLink(std::string_view path);
+
 bool exists(std::string_view path);          // case-insensitive
 bool isDirectory(std::string_view path);     // case-insensitive
 bool isReadOnly(std::string_view path);      // no write permission for us

@@ -2,6 +2,7 @@
 // derived server overrides, and DbfTable's own natural-order positions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "DbServerTestSupport.h"
@@ -131,6 +132,17 @@ TEST_F(DbServerTest, CopyRefusesItselfAndAClosedTableCreatesNothing) {
   auto s = makeServer(dir, "num", named(), {{Value(1), Value("a")}});
   EXPECT_THROW(s->COPYDB(dir.file("NUM")), Error);
   EXPECT_THROW(s->APPENDDB(dir.file("num.DBF")), Error);
+  // Nor through a link to it.
+  std::filesystem::create_symlink(dir.file("num.dbf"), dir.file("enlace.dbf"));
+  for (auto* op : {+[](DBSERVER& x, const std::string& p) { x.COPYDB(p); },
+                   +[](DBSERVER& x, const std::string& p) { x.APPENDDB(p); }}) {
+    try {
+      op(*s, dir.file("enlace"));
+      ADD_FAILURE() << "copied onto itself";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.GENCODE, EG_ARG) << e.DESCRIPTION;
+    }
+  }
   EXPECT_EQ(s->RECCOUNT(), 1);
   DbfTable& t = s->table();
   s->CLOSE();

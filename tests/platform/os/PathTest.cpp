@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "platform/os/Path.h"
 #include "support/TempDir.h"
@@ -81,6 +82,36 @@ TEST(Path, ResolveIgnoresCaseOnEveryComponent) {
   EXPECT_TRUE(os::isDirectory(root + "/COMUN/DATOS"));
   EXPECT_FALSE(os::isDirectory(root + "/COMUN/DATOS/pargen.dbf"));
   EXPECT_FALSE(os::exists(root + "/comun/otro.dbf"));
+}
+
+// A link in the last component is followed to the file it leads to, in a
+// folder without links; any other path is resolve()'s answer.
+TEST(Path, FollowLinkFindsTheFileALinkLeadsTo) {
+  testsupport::TempDir dir;
+  dir.write("Datos/DIARIO.DBF", "x");
+  const std::string root = std::filesystem::canonical(dir.path()).string();
+  std::filesystem::create_directory(dir.file("otra"));
+  std::filesystem::create_symlink("../Datos/DIARIO.DBF", dir.file("otra/ENLACE.dbf"));
+  std::filesystem::create_symlink("ENLACE.dbf", dir.file("otra/CADENA.dbf"));
+  std::filesystem::create_symlink(dir.file("Datos/DIARIO.DBF"), dir.file("otra/ABSOLUTO.dbf"));
+  std::filesystem::create_symlink("../Datos/NUEVO.dbf", dir.file("otra/ROTO.dbf"));
+  std::filesystem::create_symlink("BUCLE.dbf", dir.file("otra/BUCLE.dbf"));
+  std::filesystem::create_directory_symlink(dir.file("Datos"), dir.file("carpeta"));
+  const struct {
+    std::string asked, found;
+  } cases[] = {
+      {dir.file("otra/enlace.DBF"), root + "/Datos/DIARIO.DBF"},
+      {dir.file("otra/CADENA.dbf"), root + "/Datos/DIARIO.DBF"},
+      {dir.file("otra/ABSOLUTO.dbf"), root + "/Datos/DIARIO.DBF"},
+      // Where a table made through it goes.
+      {dir.file("otra/ROTO.dbf"), root + "/Datos/NUEVO.dbf"},
+      {dir.file("otra/BUCLE.dbf"), root + "/otra/BUCLE.dbf"},
+      // A linked folder is a folder like any other.
+      {dir.file("carpeta/diario.dbf"), dir.file("carpeta/DIARIO.DBF")},
+      {dir.file("datos/diario.dbf"), dir.file("Datos/DIARIO.DBF")},
+      {dir.file("Datos/OTRO.dbf"), dir.file("Datos/OTRO.dbf")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::followLink(c.asked), c.found) << c.asked;
 }
 
 TEST(Path, ExactSpellingWinsOverAnotherCase) {
