@@ -34,7 +34,8 @@ const char* const kUsage =
     "                                   then the journal (exit 1 on findings)\n"
     "  journal FILE                     the table's hot rollback journal, if any (exit 1 when it is damaged)\n"
     "  journal FILE --undo|--discard    decide on it: roll back what it still proves and keep the rest as\n"
-    "                                   it is, or keep the table as it is; copies of every file first\n";
+    "                                   it is, or keep the table as it is, the unfinished changes in it;\n"
+    "                                   copies of every file first\n";
 
 FolderCheck& folderCheck() {
   static FolderCheck check;
@@ -243,17 +244,24 @@ int cmdJournal(const std::string& file, const std::string& flag, std::ostream& o
     if (!r.changed.empty()) {
       out << "opening the table is refused: changed since the crash (" << r.changed << ")\n"
           << "put back a copy of the folder made right after the crash, or decide with: dbftool journal " << file
-          << " --discard\n";
+          << " --discard\n"
+          << "(--discard keeps the unfinished changes in the table; rebuild its orders after it with: dbftool reindex "
+          << file << ")\n";
       return kFaults;
     }
     out << "opening the table is refused\ndecide with: dbftool journal " << file << " --undo (or --discard)\n";
     return kFaults;
   }
   for (const std::string& c : r.copies) out << "copy: " << c << '\n';
-  if (decision == dbf::JournalDecision::UndoProven && !r.groupCommitted)
+  if (r.groupCommitted) {
+    out << "removed the journal: the table stays as its group committed it\n";
+  } else if (decision == dbf::JournalDecision::UndoProven) {
     out << "rolled back " << r.blocks << " old blocks; what the journal no longer proves stays as it was\n";
-  else
-    out << "removed the journal: the table stays as it was\n";
+  } else {
+    out << "removed the journal: the table keeps the unfinished changes\n"
+        << "rebuild its orders with: dbftool reindex " << file << "\n";
+    return kOk;
+  }
   out << "check the table with: dbftool check " << file << " (and rebuild its orders with dbftool reindex "
       << file << " when it finds faults)\n";
   return kOk;

@@ -69,8 +69,8 @@ Recovery unwritableTable(const std::string& tablePath, const std::string& journa
               "modificado ninguno de los dos ficheros. Guarde una copia de la carpeta y decida con la "
               "herramienta de tablas: \"dbftool journal " + table + " --undo\" deshace lo que el diario "
               "aún prueba y deja el resto como está; \"dbftool journal " + table + " --discard\" deja la tabla "
-              "como está. Las dos guardan antes una copia de los ficheros; después, reconstruya los índices "
-              "de la tabla.",
+              "como está, con los cambios sin terminar dentro. Las dos guardan antes una copia de los ficheros; "
+              "después, reconstruya los índices de la tabla con \"dbftool reindex " + table + "\".",
           journalPath);
   e.SUBCODE = kJournalDamaged;
   throw e;
@@ -83,8 +83,7 @@ Recovery unwritableTable(const std::string& tablePath, const std::string& journa
               "fuera del programa (" + why + "): no se pueden deshacer con seguridad y no se ha modificado "
               "ningún fichero. Si guarda una copia de la carpeta hecha justo después del fallo, póngala en su "
               "lugar y abra de nuevo la tabla. Si no, guarde una copia de la carpeta y decida con la "
-              "herramienta de tablas: \"dbftool journal " + table + " --discard\" deja la tabla como está "
-              "(guarda antes una copia de los ficheros); después, reconstruya los índices de la tabla.",
+              "herramienta de tablas: " + discardAdvice(table),
           journalPath);
   e.SUBCODE = kJournalChanged;
   throw e;
@@ -194,6 +193,12 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
 }
 
 }  // namespace
+
+std::string journal::discardAdvice(const std::string& table) {
+  return "\"dbftool journal " + table + " --discard\" deja la tabla como está, con esos cambios sin terminar "
+         "dentro, y guarda antes una copia de los ficheros; después, reconstruya los índices de la tabla con "
+         "\"dbftool reindex " + table + "\".";
+}
 
 TableLock journal::lockTable(const std::string& tablePath, os::File& out) {
   for (int attempt = 0; attempt < 3; ++attempt) {

@@ -51,10 +51,13 @@ int freeCopyNumber(const std::vector<os::File*>& files) {
 void requireSameFile(const ParsedJournal& j, std::size_t i, os::File& f, const std::string& folder) {
   const std::string why = memberChange(j, i, &f, folder, false);
   if (why.empty()) return;
-  throw Error(EG_CORRUPTION, "OPEN",
-              "El fichero " + j.members[i].name + " ya no es el que guardó el diario de cambios (" + why +
-                  "): no se deshace nada",
-              f.path());
+  const std::string table = j.members[0].present ? j.members[0].name : j.members[i].name;
+  Error e(EG_CORRUPTION, "OPEN",
+          "El fichero " + j.members[i].name + " ya no es el que guardó el diario de cambios (" + why +
+              "): no se ha deshecho nada ni se ha escrito ningún fichero. " + discardAdvice(table),
+          f.path());
+  e.SUBCODE = kJournalChanged;
+  throw e;
 }
 
 }  // namespace
@@ -137,6 +140,13 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   }
   if (decision == JournalDecision::Inspect) return out;
 
+  // Decided before anything is written: a refused undo leaves no copies.
+  const bool undo = decision == JournalDecision::UndoProven && j.headerOk && !out.groupCommitted;
+  if (undo)
+    for (std::size_t i = 0; i < j.members.size(); ++i)
+      if (files[i] && j.members[i].present && !(j.members[i].flags & kMemberCreated))
+        requireSameFile(j, i, *files[i], folder);
+
   const int n = freeCopyNumber(toCopy);
   for (os::File* f : toCopy) {
     copyTo(*f, copyName(f->path(), n));
@@ -144,10 +154,7 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   }
   syncFolder(folder);
 
-  if (decision == JournalDecision::UndoProven && j.headerOk && !out.groupCommitted) {
-    for (std::size_t i = 0; i < j.members.size(); ++i)
-      if (files[i] && j.members[i].present && !(j.members[i].flags & kMemberCreated))
-        requireSameFile(j, i, *files[i], folder);
+  if (undo) {
     keeps.clear();
     undoUnit(j, folder, files, true);
   } else if (j.headerOk) {

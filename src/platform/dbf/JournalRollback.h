@@ -29,6 +29,10 @@ TableLock lockTable(const std::string& tablePath, os::File& out);
 // names (a read that decides nothing), else its name with ".dbf".
 std::string tablePathOf(const std::string& journalPath);
 
+// What "dbftool journal TABLE --discard" does and what is left to do
+// after it, for the messages that offer it.
+std::string discardAdvice(const std::string& table);
+
 struct ParsedMember {
   bool present = false;
   std::uint32_t flags = 0;

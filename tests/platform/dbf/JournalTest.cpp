@@ -392,6 +392,7 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
     bool settled;
     std::function<void(const TempDir&)> change;
     bool refused;
+    bool undoRefused = false;  // the user's --undo too: bytes the journal proves unwritten are gone
   } rows[] = {
       {"grown by another program", true, [](const TempDir& d) { d.write("t.fpt", d.read("t.fpt") + "more"); }, true},
       {"edited in place, same size", true,
@@ -400,7 +401,7 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
          b[3] = '#';
          d.write("t.fpt", b);
        },
-       true},
+       true, true},
       // Bytes the unit never wrote (held, past the barrier) that are no
       // longer there: the file is not the one the unit left, whatever its name.
       {"held block changed, killed in a burst", false,
@@ -409,7 +410,7 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
          b[0] = '#';
          d.write("t.dbf", b);
        },
-       true},
+       true, true},
       {"removed", false, [](const TempDir& d) { ::unlink(d.file("t.dbf").c_str()); }, false},
       {"replaced by a copy", false,
        [](const TempDir& d) {
@@ -451,6 +452,20 @@ TEST_F(JournalTest, MemberChangedAfterTheCrashRefusesTheOpen) {
       }
       EXPECT_EQ(journalFileBytes(dir.file("t.vrj")), journal);
       EXPECT_EQ(onDisk(dir), before);
+      if (row.undoRefused) {
+        // Refused before anything is written, the copies included.
+        try {
+          dbf::resolveJournal(dir.file("t.dbf"), dbf::JournalDecision::UndoProven);
+          ADD_FAILURE() << "undone";
+        } catch (const Error& e) {
+          EXPECT_EQ(e.SUBCODE, dbf::kJournalChanged);
+          EXPECT_NE(e.DESCRIPTION.find("no se ha deshecho nada ni se ha escrito ningún fichero"), std::string::npos)
+              << e.DESCRIPTION;
+        }
+        EXPECT_TRUE(os::listDir(dir.path(), "*.copia").empty());
+        EXPECT_EQ(journalFileBytes(dir.file("t.vrj")), journal);
+        EXPECT_EQ(onDisk(dir), before);
+      }
     } else if (!os::exists(dir.file("t.dbf"))) {
       // No table, nothing to open: the journal waits for it.
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::None);

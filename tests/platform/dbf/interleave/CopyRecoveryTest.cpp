@@ -199,6 +199,21 @@ TEST(CopyRecovery, CopyChangedAfterTheCrashIsRefused) {
   const std::string said = tool({"journal", t}, rc);
   EXPECT_EQ(rc, 1);
   EXPECT_NE(said.find("opening the table is refused"), std::string::npos) << said;
+  EXPECT_NE(said.find("--discard keeps the unfinished changes in the table; rebuild its orders after it with: "
+                      "dbftool reindex " + t),
+            std::string::npos)
+      << said;
+  // The undo is refused before anything is written, no copy included, and
+  // says what --discard would leave and what to do after it.
+  const std::string undo = tool({"journal", t, "--undo"}, rc);
+  EXPECT_EQ(rc, 2);
+  EXPECT_NE(undo.find("no se ha deshecho nada ni se ha escrito ningún fichero"), std::string::npos) << undo;
+  EXPECT_NE(undo.find("\"dbftool journal T.dbf --discard\" deja la tabla como está, con esos cambios sin terminar "
+                      "dentro"),
+            std::string::npos)
+      << undo;
+  EXPECT_NE(undo.find("\"dbftool reindex T.dbf\""), std::string::npos) << undo;
+  EXPECT_TRUE(folderFiles(copy.path()) == seen) << differing(folderFiles(copy.path()), seen);
   for (Open o : {Open::Shared, Open::ReadOnly, Open::Exclusive}) {
     SCOPED_TRACE(name(o));
     try {
@@ -206,10 +221,24 @@ TEST(CopyRecovery, CopyChangedAfterTheCrashIsRefused) {
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
       EXPECT_NE(e.DESCRIPTION.find("La tabla T.dbf tiene cambios sin terminar"), std::string::npos) << e.DESCRIPTION;
-      EXPECT_NE(e.DESCRIPTION.find("dbftool journal T.dbf --discard"), std::string::npos) << e.DESCRIPTION;
+      EXPECT_NE(e.DESCRIPTION.find("dbftool journal T.dbf --discard\" deja la tabla como está, con esos cambios "
+                                   "sin terminar dentro"),
+                std::string::npos)
+          << e.DESCRIPTION;
+      EXPECT_NE(e.DESCRIPTION.find("reconstruya los índices de la tabla con \"dbftool reindex T.dbf\""),
+                std::string::npos)
+          << e.DESCRIPTION;
     }
   }
   EXPECT_TRUE(folderFiles(copy.path()) == seen);
+  // --discard keeps the table as the crash and the other program left it.
+  const std::string discard = tool({"journal", t, "--discard"}, rc);
+  EXPECT_EQ(rc, 0) << discard;
+  EXPECT_NE(discard.find("removed the journal: the table keeps the unfinished changes\nrebuild its orders with: "
+                         "dbftool reindex " + t),
+            std::string::npos)
+      << discard;
+  EXPECT_FALSE(os::exists(os::join(copy.path(), "T.vrj")));
 }
 
 }  // namespace
