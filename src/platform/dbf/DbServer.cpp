@@ -59,7 +59,24 @@ DBSERVER::DBSERVER(const std::string& file, NoIndex, const TableOptions& options
   registerOpen();
 }
 
+namespace {
+
+// The intent of a writer that waits for the table, or nothing when another
+// writer's is posted (this one waits all the same) or it cannot be taken.
+os::File postIntent(const std::string& file) {
+  os::OpenOptions o;
+  o.lock = os::LockMode::Intent;
+  try {
+    return os::File(DbfTable::pathOf(file), o, "OPEN");
+  } catch (const Error&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 DBSERVER::DBSERVER(const std::string& file, const TableOptions& options, const OpenRetry& retry) {
+  os::File intent;  // held while this writer waits; it goes with the loop
   for (;;) {
     try {
       open(file, options, true);
@@ -72,7 +89,9 @@ DBSERVER::DBSERVER(const std::string& file, const TableOptions& options, const O
       orders_.clear();
       cdx_.reset();
       table_.reset();
-      if (!retry || !retry(e)) throw;
+      if (!retry) throw;
+      if (e.OSCODE == OS_SHARING && !intent.isOpen() && DbfTable::writes(options)) intent = postIntent(file);
+      if (!retry(e)) throw;
     }
   }
   registerOpen();

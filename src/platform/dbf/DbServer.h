@@ -78,6 +78,9 @@ class DBSERVER : public DataServer {
   // Opens as the first constructor does; when an attempt fails, `retry` is
   // told the Error and answers whether to try again (true) or to let the
   // Error go on to the caller (false). Nothing of a failed attempt stays open.
+  // A writer refused because the table is in use posts its intent on the
+  // .dbf (os::LockMode::Intent) until it opens or gives up: readers that
+  // come meanwhile are refused too, so those in leave and it gets its turn.
   using OpenRetry = std::function<bool(const Error&)>;
   DBSERVER(const std::string& file, const TableOptions& options, const OpenRetry& retry);
   ~DBSERVER() override;

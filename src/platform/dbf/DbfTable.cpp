@@ -117,10 +117,16 @@ DbfTable::~DbfTable() {
 // link would be missed by an open through the file's own name.
 std::string DbfTable::pathOf(const std::string& path) { return os::followLink(withDbfExtension(path)); }
 
+bool DbfTable::writes(const TableOptions& options) {
+  const bool exclusive =
+      options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && settings().exclusive);
+  return exclusive && !options.readOnly;
+}
+
 void DbfTable::open(const TableOptions& options) {
   exclusive_ = options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && settings().exclusive);
   // Only an exclusive opener writes: whoever else has the table open only reads.
-  const bool readOnly = options.readOnly || !exclusive_;
+  const bool readOnly = !writes(options);
   openUnderLock(readOnly);
   if (!readOnly) sweepScratch();
   const std::uint64_t size = file_.size();

@@ -54,6 +54,8 @@ class DbfTable : public RecordSource, public DataServer {
 
   // The .dbf a path given to the constructor opens (FILESPEC).
   static std::string pathOf(const std::string& path);
+  // Whether the options open the table for writing (exclusively, not read-only).
+  static bool writes(const TableOptions& options);
 
   // Creates an empty table (and its .fpt when a field is a memo), replacing
   // any table of that name that is not in use. Types C N D L M; the

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "platform/os/Path.h"
@@ -15,10 +17,47 @@ namespace os {
 
 namespace {
 
+using FileKey = std::pair<dev_t, ino_t>;
+
+// The files this process holds under a read lock or an intent, by identity,
+// with how many descriptions hold each. A process already in a file is not
+// turned away by an intent: the writer waits for it anyway, and refusing
+// its second open could leave it waiting for itself.
+std::mutex gHeldMutex;
+std::map<FileKey, int> gHeld;
+
+void countHeld(const FileKey& key, int delta) {
+  std::lock_guard lock(gHeldMutex);
+  if ((gHeld[key] += delta) <= 0) gHeld.erase(key);
+}
+
+bool holdsAlready(const FileKey& key) {
+  std::lock_guard lock(gHeldMutex);
+  return gHeld.count(key) != 0;
+}
+
+// A writer's intent is posted on the file by another description.
+bool intentPosted(int fd) {
+  struct flock fl {};
+  fl.l_type = F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(kIntentByte);
+  fl.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 class OsBackend final : public FileBackend {
  public:
-  explicit OsBackend(int fd) : fd_(fd) {}
-  ~OsBackend() override { ::close(fd_); }  // closing the description releases its lock
+  OsBackend(int fd, const FileKey* held) : fd_(fd), counted_(held != nullptr) {
+    if (held) {
+      key_ = *held;
+      countHeld(key_, 1);
+    }
+  }
+  ~OsBackend() override {
+    ::close(fd_);  // closing the description releases its lock
+    if (counted_) countHeld(key_, -1);
+  }
 
   int read(void* buf, std::size_t n, std::uint64_t offset, std::size_t& done) override {
     done = 0;
@@ -72,6 +111,8 @@ class OsBackend final : public FileBackend {
 
  private:
   int fd_;
+  bool counted_;
+  FileKey key_{};
 };
 
 std::function<void(const std::string&)>& lockGapHook() {
@@ -82,33 +123,41 @@ std::function<void(const std::string&)>& lockGapHook() {
 class OsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& o, int& err) override {
-    int flags = (o.write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    int flags = (o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (o.create) flags |= O_CREAT;
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
       err = errno;
       return nullptr;
     }
+    auto refuse = [fd, &err](int e) -> std::unique_ptr<FileBackend> {
+      err = e;
+      ::close(fd);
+      return nullptr;
+    };
+    FileKey key{};
+    if (o.lock == LockMode::Read || o.lock == LockMode::Intent) {
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) return refuse(errno);
+      key = {st.st_dev, st.st_ino};
+    }
     if (o.lock != LockMode::None) {
       if (lockGapHook()) lockGapHook()(path);
       struct flock fl {};
-      fl.l_type = o.lock == LockMode::Write ? F_WRLCK : F_RDLCK;
+      fl.l_type = o.lock == LockMode::Read ? F_RDLCK : F_WRLCK;
       fl.l_whence = SEEK_SET;
-      fl.l_start = 0;
-      fl.l_len = 0;  // the whole file, whatever its size
-      if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-        err = errno == EACCES ? EAGAIN : errno;
-        ::close(fd);
-        return nullptr;
-      }
+      // Every byte a file can hold; the one after them is the intent's.
+      fl.l_start = o.lock == LockMode::Intent ? static_cast<off_t>(kIntentByte) : 0;
+      fl.l_len = o.lock == LockMode::Intent ? 1 : static_cast<off_t>(kIntentByte);
+      if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return refuse(errno == EACCES ? EAGAIN : errno);
+      // Checked once the lock is held: a writer that posts its intent after
+      // this finds this reader in, and waits for this one reader only.
+      if (o.lock == LockMode::Read && intentPosted(fd) && !holdsAlready(key)) return refuse(EAGAIN);
     }
     // Emptied only under the lock, so that a file another process holds stays intact.
-    if (o.truncate && ::ftruncate(fd, 0) != 0) {
-      err = errno;
-      ::close(fd);
-      return nullptr;
-    }
-    return std::make_unique<OsBackend>(fd);
+    if (o.truncate && ::ftruncate(fd, 0) != 0) return refuse(errno);
+    const bool counted = o.lock == LockMode::Read || o.lock == LockMode::Intent;
+    return std::make_unique<OsBackend>(fd, counted ? &key : nullptr);
   }
 };
 

@@ -18,7 +18,17 @@ namespace os {
 
 // An open-file-description lock over the whole file, taken without waiting:
 // a write lock excludes every other lock, a read lock only write locks.
-enum class LockMode { None, Read, Write };
+// Intent: a writer that waits for the readers of a file to leave says so.
+// While it is posted, a new read lock by a process that holds nothing of the
+// file yet is refused as if the writer held the file, so the readers drain
+// and the writer's next try finds it free. It is a write lock on the byte
+// past the range the other locks cover (kIntentByte): it excludes neither
+// the readers already in nor the writer's own lock, it goes when its holder
+// closes it or dies, and a program that knows nothing of it, locking the
+// whole file, at worst finds the file in use. Taking it needs the right to
+// write; another writer's intent refuses it (EAGAIN).
+enum class LockMode { None, Read, Write, Intent };
+inline constexpr std::uint64_t kIntentByte = std::uint64_t(1) << 62;
 
 struct OpenOptions {
   bool write = false;             // false: read-only

@@ -258,6 +258,7 @@ bool lockedByOther(const std::string& path) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
+  fl.l_len = static_cast<off_t>(kIntentByte);  // a writer's intent is no lock on the bytes
   const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
   ::close(fd);
   return locked;

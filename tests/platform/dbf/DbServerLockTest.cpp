@@ -1,19 +1,25 @@
 // Locks between processes: an exclusive opener (write locks on the .dbf,
 // .fpt and .cdx) and shared readers (read locks) refuse each other both
 // ways with the sharing error; readers share; a shared table is not written.
+// A writer waiting for readers that keep coming gets its turn.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "OrderTools.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Error.h"
+#include "support/DrivenChild.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using testsupport::Driven;
 
 // Runs `child` in a forked process; its exit status.
 int inChild(const std::function<int()>& child) {
@@ -135,6 +141,146 @@ TEST(DbServerLocks, AReaderNeverSeesAWriterHalfWay) {
     EXPECT_EQ(inChild(readerFindsItSound), 32);
   }
   EXPECT_EQ(inChild(readerFindsItSound), 0);
+}
+
+// A reader in its own process that opens and closes the table a cycle at a
+// time, on the word "c": it closes the table if it has it open and opens it
+// again, shared and read-only, answering 'o' (open), 'b' (refused as in
+// use) or 'e' (another error).
+std::unique_ptr<Driven> loopingReader(const std::string& path) {
+  return std::make_unique<Driven>([path](Driven& d) {
+    std::unique_ptr<DBSERVER> s;
+    while (d.command() == 'c') {
+      s.reset();
+      try {
+        s = std::make_unique<DBSERVER>(path, DBSERVER::Share::Shared, true);
+        d.answer('o');
+      } catch (const Error& e) {
+        d.answer(e.OSCODE == 32 ? 'b' : 'e');
+      }
+    }
+  });
+}
+
+// Readers each always back in before the last one leaves would keep a
+// writer out for good. A writer that waits turns the new opens away, so it
+// gets the table once each reader has ended the cycle it was in: its n-th
+// refusal lets the n-th reader end its cycle, and it opens after as many
+// refusals as there are readers.
+TEST(DbServerLocks, AWaitingWriterGetsItsTurnBesideLoopingReaders) {
+  for (int readers = 1; readers <= 3; ++readers) {
+    SCOPED_TRACE(std::to_string(readers) + " readers");
+    testsupport::TempDir dir;
+    const std::string path = makeLockTable(dir);
+    std::vector<std::unique_ptr<Driven>> rs;
+    for (int i = 0; i < readers; ++i) {
+      rs.push_back(loopingReader(path));
+      ASSERT_EQ(rs.back()->ask('c'), 'o');
+    }
+    int refusals = 0;
+    std::string cycles;
+    std::unique_ptr<DBSERVER> writer;
+    try {
+      writer = std::make_unique<DBSERVER>(path, TableOptions{ShareMode::Exclusive, false}, [&](const Error& e) {
+        if (e.OSCODE != 32 || refusals == 10 * readers) return false;
+        cycles += rs[static_cast<std::size_t>(refusals++ % readers)]->ask('c');
+        return true;
+      });
+    } catch (const Error& e) {
+      ADD_FAILURE() << "the writer never got the table: " << e.DESCRIPTION;
+    }
+    EXPECT_EQ(refusals, readers);
+    EXPECT_EQ(cycles, std::string(static_cast<std::size_t>(readers), 'b'));
+    if (writer) {
+      writer->APPEND();
+      writer->COMMIT();
+      writer->CLOSE();
+    }
+    // The writer's wait is over: the readers come back in, every one.
+    for (auto& r : rs) EXPECT_EQ(r->ask('c'), 'o');
+  }
+}
+
+// The turn a waiting writer takes ends with its wait, however that ends:
+// killed while it waits, or giving up (its process still running). Readers
+// already in are never disturbed.
+TEST(DbServerLocks, AWritersTurnEndsWithItsWait) {
+  for (bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed while waiting" : "gave up");
+    testsupport::TempDir dir;
+    const std::string path = makeLockTable(dir);
+    auto in = loopingReader(path);
+    ASSERT_EQ(in->ask('c'), 'o');
+    // The writer says 'w' at each refusal and waits for 'y' (try again) or
+    // 'n' (give up), then says 'g' once it has given up.
+    Driven writer([&](Driven& d) {
+      try {
+        DBSERVER s(path, TableOptions{ShareMode::Exclusive, false}, [&](const Error&) {
+          d.answer('w');
+          return d.command() == 'y';
+        });
+      } catch (const Error&) {
+        d.answer('g');
+      }
+      d.command();
+    });
+    ASSERT_EQ(writer.reply(), 'w');
+    auto comer = loopingReader(path);
+    EXPECT_EQ(comer->ask('c'), 'b') << "a new reader came in while the writer waited";
+    EXPECT_EQ(writer.ask('y'), 'w');
+    EXPECT_EQ(comer->ask('c'), 'b');
+    if (killed) {
+      writer.kill();
+    } else {
+      EXPECT_EQ(writer.ask('n'), 'g');
+    }
+    EXPECT_EQ(comer->ask('c'), 'o');
+    EXPECT_EQ(in->ask('c'), 'o');
+  }
+}
+
+// A program that knows nothing of a writer's turn and locks the whole .dbf
+// to read it: while it is in, the writer cannot take its turn (the lock
+// covers the turn's byte) but still gets in once it leaves; while a writer
+// waits with its turn taken, it finds the table in use, as it would while
+// a writer works.
+TEST(DbServerLocks, AReaderThatKnowsNothingOfTheTurnIsNotHeldUpForGood) {
+  testsupport::TempDir dir;
+  const std::string path = makeLockTable(dir);
+  auto lockWhole = [&path](int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;  // from 0, l_len 0: every byte
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 'o' : 'b';
+  };
+  auto reader = loopingReader(path);
+  ASSERT_EQ(reader->ask('c'), 'o');
+  int foreign = -1;
+  ASSERT_EQ(lockWhole(foreign), 'o');
+  int refusals = 0;
+  std::string seen;
+  std::unique_ptr<DBSERVER> writer;
+  try {
+    writer = std::make_unique<DBSERVER>(path, TableOptions{ShareMode::Exclusive, false}, [&](const Error& e) {
+      if (e.OSCODE != 32 || ++refusals > 6) return false;
+      if (refusals == 1) seen += reader->ask('c');  // no turn taken yet: back in
+      if (refusals == 2) {  // the foreign reader leaves
+        ::close(foreign);
+        foreign = -1;
+      }
+      if (refusals == 3) {
+        seen += reader->ask('c');
+        seen += lockWhole(foreign);
+      }
+      return true;
+    });
+  } catch (const Error& e) {
+    ADD_FAILURE() << "the writer never got the table: " << e.DESCRIPTION;
+  }
+  if (foreign >= 0) ::close(foreign);
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(seen, "obb");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "support/DrivenChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,3 +126,50 @@ TEST(FileLock, CopyDoesNotReplaceATableHeldByAnotherProcess) {
   EXPECT_TRUE(os::copyFile(dir.file("origen.dbf"), target));
   EXPECT_EQ(dir.read("TABLA.DBF"), "nuevo");
 }
+
+namespace {
+
+// A process holding `path` under `lock` from the word 'o' (it answers the
+// open's OSCODE, 0 when held) until 'q'; 'a' opens it once more for
+// reading beside what it holds, closes it and answers that open's code.
+std::unique_ptr<testsupport::Driven> holder(const std::string& path, os::LockMode lock) {
+  return std::make_unique<testsupport::Driven>([path, lock](testsupport::Driven& d) {
+    std::unique_ptr<os::File> held;
+    for (char c = d.command(); c == 'o' || c == 'a'; c = d.command()) {
+      try {
+        if (c == 'o') held = std::make_unique<os::File>(path, locked(lock));
+        else os::File(path, locked(os::LockMode::Read));
+        d.answer(0);
+      } catch (const Error& e) {
+        d.answer(static_cast<char>(e.OSCODE));
+      }
+    }
+  });
+}
+
+}  // namespace
+
+// A waiting writer's intent: a new read lock of another process is refused
+// as in use, one of a process already reading the file is not (it would
+// only hold the writer up longer by waiting for itself), a second intent is
+// refused, and the locks already held, the writer's own included, are
+// untouched. Copying onto the file does not take it for a lock on its bytes.
+TEST(FileLock, AnIntentTurnsAwayNewReadersOfOtherProcesses) {
+  testsupport::TempDir dir;
+  const std::string path = dir.write("TABLA.DBF", "x");
+  auto reader = holder(path, os::LockMode::Read);
+  ASSERT_EQ(reader->ask('o'), 0);
+  auto writer = holder(path, os::LockMode::Intent);
+  ASSERT_EQ(writer->ask('o'), 0);
+  EXPECT_EQ(inChild([&] { return tryOpen(path, os::LockMode::Read); }), 32);
+  EXPECT_EQ(inChild([&] { return tryOpen(path, os::LockMode::Intent); }), 32);
+  EXPECT_EQ(reader->ask('a'), 0);
+  EXPECT_EQ(writer->ask('a'), 0) << "the writer reads what it waits for";
+  reader.reset();
+  // Writers are not held up by it: the waiting one takes the file so.
+  EXPECT_EQ(inChild([&] { return tryOpen(path, os::LockMode::Write); }), 0);
+  EXPECT_TRUE(os::copyFile(dir.write("origen.dbf", "y"), path));
+  writer.reset();
+  EXPECT_EQ(inChild([&] { return tryOpen(path, os::LockMode::Read); }), 0) << "the intent went with its holder";
+}
+

@@ -222,17 +222,14 @@ TEST_F(Interleave, TwoReadersLoopingBesideAWriter) {
   testsupport::TempDir dir;
   fresh(dir);
   const std::string path = os::join(dir.path(), "U.dbf"), stop = os::join(dir.path(), "stop");
+  // Waiting as the program does, its turn taken: the readers let it in.
   auto openRetrying = [&](std::unique_ptr<DBSERVER>& s) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      try {
-        s = std::make_unique<DBSERVER>(path, DBSERVER::Share::Exclusive);
-        return;
-      } catch (const Error& e) {
-        if (e.OSCODE != 32 || std::chrono::steady_clock::now() > until) throw;
-        ::usleep(200);
-      }
-    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    s = std::make_unique<DBSERVER>(path, TableOptions{ShareMode::Exclusive, false}, [&](const Error& e) {
+      if (e.OSCODE != 32 || std::chrono::steady_clock::now() > until) return false;
+      ::usleep(200);
+      return true;
+    });
   };
   auto reader = [&](int seed) {
     return runChild([&, seed] {
