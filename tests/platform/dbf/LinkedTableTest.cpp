@@ -15,6 +15,7 @@
 #include "OrderTools.h"
 #include "platform/os/Path.h"
 
+namespace linked_table {
 namespace {
 
 namespace fs = std::filesystem;
@@ -222,3 +223,4 @@ TEST_F(DbServerTest, ATableFileWithASecondNameIsNotOpenedForWriting) {
 }
 
 }  // namespace
+}  // namespace linked_table
