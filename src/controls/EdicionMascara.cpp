@@ -758,30 +758,12 @@ bool EdicionMascara::cabe(const Value& v) const {
 
 void EdicionMascara::avisaNoCabe() { ui::presenter().error(ventanaAvisos, kNoCabe); }
 
-// Not every edit position blank (the empty date is typed with blanks), and
-// still no date: 31/02/2024, or a date left half typed.
-bool EdicionMascara::fechaImposible(const std::u32string& texto) const {
-  if (type_ != 'D' || mascara_.empty()) return false;
-  bool escrita = false;
-  for (int i = 1; i <= ITEMPLLEN() && i <= static_cast<int>(texto.size()); ++i)
-    if (ISEDITPOS(i) && texto[static_cast<std::size_t>(i - 1)] != ' ') escrita = true;
-  return escrita && unformat(utf8(texto), picture_, "D").toDate().isEmpty();
-}
-
-bool EdicionMascara::restauraFechaImposible() {
-  if (!fechaImposible(ventana_) && !fechaImposible(texto_)) return false;
-  INVALIDACTION();
-  USUALVALUE(value_.isDate() ? value_ : Value(Date{}));
-  MODIFIED = false;
-  VALUECHANGED = false;
-  return true;
-}
-
 std::string EdicionMascara::TEXTVALUE() const {
   if (conBrowser_) return textoVentana();
-  // What the edit cannot show (a date that is none, a number too wide for
-  // the picture) reads as the value it holds, never as empty or 0.
-  if (fechaImposible(texto_) || (type_ == 'N' && !MODIFIED && !cabe(value_))) return textoDelValor(value_);
+  // A number too wide for the picture, shown as asterisks, reads as the
+  // value it holds, never as 0. A text that is no date reads as the empty
+  // date: the caller refuses it or stores it, never another date.
+  if (type_ == 'N' && !MODIFIED && !cabe(value_)) return textoDelValor(value_);
   return textoDelValor(unformat(utf8(texto_), picture_, std::string(1, type_)));
 }
 
@@ -821,7 +803,6 @@ void EdicionMascara::UPDATE_() {
     return;
   }
   if (!MODIFIED) return;
-  if (restauraFechaImposible()) return;  // never the empty date for one mistyped
   std::string t = textoVentana();
   const std::string antes = textoDelValor(value_);
   if (type_ == 'N' && sinPuntoDecimal_) appendUtf8(t, sepDecimal_);

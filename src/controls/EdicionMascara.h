@@ -99,10 +99,6 @@ class EdicionMascara {
   std::string EMPTYVALUE() const;
   void UPDATE_();
   const Value& valor() const { return value_; }
-  // A typed text that is no date (31/02/2024) goes back to the edit's date,
-  // with a beep; true when it did. The commit does it first; the widget also
-  // when the edit loses the focus and before its text is read.
-  bool restauraFechaImposible();
   // The window that owns the "does not fit" message (not owned).
   ui::Window* ventanaAvisos = nullptr;
   static constexpr const char* kNoCabe = "El número no cabe en este campo";
@@ -159,7 +155,6 @@ class EdicionMascara {
   void ceroDeZ();
   bool cabe(const Value& v) const;
   void avisaNoCabe();
-  bool fechaImposible(const std::u32string& texto) const;
   void fueraDeLiteral();
   std::string textoDelValor(const Value& v) const;
   bool nulable() const;

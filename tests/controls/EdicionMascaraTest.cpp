@@ -419,26 +419,27 @@ TEST_F(EdicionMascaraTest, ElNumeroQueNoCabeSeRechazaDondeSeEscribe) {
   EXPECT_EQ(pantalla.texts(ui::MessageKind::Error), std::vector<std::string>{"El número no cabe en este campo"});
 }
 
-// A typed text that is no date never becomes the empty date: the commit
-// beeps and puts the edit's date back; the read gives that date too. Only
-// an edit emptied by the user commits the empty date.
-TEST_F(EdicionMascaraTest, UnaFechaImposibleVuelveALaFechaQueHabia) {
+// A typed text that is no date (31/02/2024, month 13, a date half rubbed
+// out) reads as the empty date, before the commit and after it, and never
+// as the date it was typed over nor any other: whoever reads the edit
+// refuses the empty date or stores it, but never uses a date the user did
+// not choose.
+TEST_F(EdicionMascaraTest, UnaFechaImposibleSeLeeComoLaFechaVaciaNuncaComoOtra) {
   const Date antes = fecha(10, 2, 2024);
+  const std::string vacia = DToC(Date{});
   struct Caso {
     const char* nombre;
     std::string guion;
     int selIni, selFin;
     std::string tecleado;
     Date valor;
-    std::string texto;
-    int pitidos;
   };
   for (const auto& c : std::vector<Caso>{
-           {"31 de febrero", "3 1", -1, -1, "31/02/2024", antes, "10/02/2024", 1},
-           {"29 de febrero de un bisiesto", "2 9", -1, -1, "29/02/2024", fecha(29, 2, 2024), "29/02/2024", 0},
-           {"mes 13", "<Right> <Right> 1 3", -1, -1, "10/13/2024", antes, "10/02/2024", 1},
-           {"medio borrada", "<Del> <Del>", -1, -1, "  /02/2024", antes, "10/02/2024", 1},
-           {"vaciada por el usuario", "<Del>", 0, 10, "  /  /    ", Date{}, "  /  /    ", 0},
+           {"31 de febrero", "3 1", -1, -1, "31/02/2024", Date{}},
+           {"29 de febrero de un bisiesto", "2 9", -1, -1, "29/02/2024", fecha(29, 2, 2024)},
+           {"mes 13", "<Right> <Right> 1 3", -1, -1, "10/13/2024", Date{}},
+           {"medio borrada", "<Del> <Del>", -1, -1, "  /02/2024", Date{}},
+           {"vaciada por el usuario", "<Del>", 0, 10, "  /  /    ", Date{}},
        }) {
     SCOPED_TRACE(c.nombre);
     EdicionMascara m;
@@ -451,11 +452,12 @@ TEST_F(EdicionMascaraTest, UnaFechaImposibleVuelveALaFechaQueHabia) {
     EXPECT_EQ(m.TEXTVALUE(), DToC(c.valor));  // before the commit too
     m.UPDATE_();
     EXPECT_EQ(m.valor().toDate(), c.valor);
-    EXPECT_EQ(m.textoVentana(), c.texto);
-    EXPECT_EQ(m.TEXTOEDICION(), c.texto);
-    EXPECT_EQ(m.pitidos(), c.pitidos);
+    EXPECT_EQ(m.TEXTVALUE(), DToC(c.valor));
+    // The commit shows what it stored: the empty date shows blank.
+    EXPECT_EQ(m.textoVentana(), c.valor.isEmpty() ? vacia : c.tecleado);
+    EXPECT_EQ(m.pitidos(), 0);
     EXPECT_FALSE(m.MODIFIED);
-    EXPECT_EQ(m.VALUECHANGED, c.valor != antes);
+    EXPECT_TRUE(m.VALUECHANGED);
   }
 }
 

@@ -114,15 +114,7 @@ Value KESTRALSLE::VALUE_(const Value& v) {
 
 std::string KESTRALSLE::TEXTVALUE() {
   tomaEstado();
-  restauraFecha();
   return modelo_.TEXTVALUE();
-}
-
-void KESTRALSLE::restauraFecha() {
-  const int antes = modelo_.pitidos();
-  if (!modelo_.restauraFechaImposible()) return;
-  muestra();
-  pita(antes);
 }
 
 void KESTRALSLE::TEXTVALUE(const std::string& t) {
@@ -318,7 +310,6 @@ void KESTRALSLE::focusInEvent(QFocusEvent* ev) {
 
 void KESTRALSLE::focusOutEvent(QFocusEvent* ev) {
   tomaEstado();
-  restauraFecha();
   QLineEdit::focusOutEvent(ev);
 }
 

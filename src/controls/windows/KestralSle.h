@@ -81,7 +81,6 @@ class KESTRALSLE : public QLineEdit {
   void tomaEstado();  // what QLineEdit did by itself, into the model
   void muestra();     // the model's text, caret and selection, on screen
   void pita(int antes);
-  void restauraFecha();  // a typed date that is none goes back to the edit's date
   void finCalculadora(bool guardado);
   bool pegaTexto(const QString& t);
 

@@ -36,6 +36,7 @@
 #include "admin/windows/VParGenPaginas.h"
 #include "app/ventanas/EntornoVentanas.h"
 #include "controls/windows/KestralSle.h"
+#include "controls/windows/VDesdeHasta.h"
 #include "core/Globals.h"
 #include "core/windows/CorePresenter.h"
 #include "filecontrol/windows/VControlFicheros.h"
@@ -53,6 +54,13 @@
 #include "x11/ManoX.h"
 
 namespace {
+
+// A tool of a dialog's toolbar by its caption, without its "&".
+QToolButton* herramienta(QWidget* d, const char* rotulo) {
+  for (QToolButton* b : d->findChildren<QToolButton*>())
+    if (b->text().remove('&') == QString::fromUtf8(rotulo)) return b;
+  return nullptr;
+}
 
 class ClicsReales : public testventanas::EntornoVentanas {
  protected:
@@ -336,6 +344,43 @@ TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
   EXPECT_EQ(cabecera, "Última modificación");
   EXPECT_TRUE(cabeceraEntera) << "la cabecera de la fecha cortada";
   EXPECT_EQ(elegido, dir.file("Balance"));
+}
+
+// 31/02/2024 typed as the first date of a range and "Aceptar" clicked: the
+// date went back to the one the dialog opened with and the range was
+// accepted. It is refused as no date, with the focus back on the edit.
+TEST_F(ClicsReales, UnaFechaImposibleSeRechazaComoFechaNula) {
+  const bool siglo = DToC(Date::fromYmd(2024, 2, 10)).size() == 10;
+  const std::string tecleado = siglo ? "31022024" : "310224";
+  const QString escrito = siglo ? QStringLiteral("31/02/2024") : QStringLiteral("31/02/24");
+  Array r;
+  bool abierto = false;
+  QWidget *foco = nullptr, *desde = nullptr;
+  {
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* v = static_cast<VDESDEHASTA*>(d);
+      UMSLE* e = v->edicionDesde();
+      desde = e;
+      // The first edit has the focus with its whole text selected.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == e && e->selectedText() == e->text(); },
+                                  5000));
+      ASSERT_TRUE(manox::tecleaEn(e, tecleado));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return e->text() == escrito; }, 3000)) << e->text().toStdString();
+      QToolButton* aceptar = herramienta(v, "Aceptar");
+      ASSERT_NE(aceptar, nullptr);
+      EXPECT_TRUE(clic(aceptar, [&] { return !pantalla.texts(ui::MessageKind::Error).empty() || !v->isVisible(); }));
+      abierto = v->isVisible();
+      foco = QApplication::focusWidget();
+      if (QToolButton* cancelar = herramienta(v, "Cancelar"); cancelar && v->isVisible())
+        clic(cancelar, [&] { return !v->isVisible(); });
+      if (v->isVisible()) v->reject();
+    }});
+    r = LEEDESDEHASTA(nullptr, Date::fromYmd(2024, 2, 10), Date::fromYmd(2024, 2, 29));
+  }
+  EXPECT_TRUE(abierto);
+  EXPECT_EQ(foco, desde);
+  EXPECT_EQ(pantalla.texts(ui::MessageKind::Error), std::vector<std::string>{"No se puede poner una fecha nula"});
+  EXPECT_TRUE(r.empty());
 }
 
 }  // namespace

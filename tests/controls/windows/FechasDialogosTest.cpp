@@ -79,32 +79,55 @@ TEST_F(FechasDialogosTest, RangeChecksKeepTheDialogOpen) {
   EXPECT_TRUE(esCero(GRESULTADO));
 }
 
-// 31/02/2024 typed over a date is no date: leaving the edit puts the date
-// back (with a beep), and the range is accepted with it, never with an
-// empty date the user did not type.
-TEST_F(FechasDialogosTest, AnImpossibleDateTypedGoesBackToTheDateItReplaced) {
-  pantalla.setReporter([](const std::string& w) { ADD_FAILURE() << w; });
-  std::string desdeTecleado, desdeAlSalir;
-  SyncModal modal({[&](QDialog* d) {
-    auto* v = static_cast<VDESDEHASTA*>(d);
-    UMSLE* desde = v->edicionDesde();
-    desde->setCursorPosition(0);
-    for (Qt::Key k : {Qt::Key_3, Qt::Key_1}) {
-      QKeyEvent pulsa(QEvent::KeyPress, k, Qt::NoModifier, QString(QChar(k)));
-      QApplication::sendEvent(desde, &pulsa);
-    }
-    desdeTecleado = desde->text().toStdString();
-    tecla(desde, Qt::Key_Return);
-    desdeAlSalir = desde->text().toStdString();
-    tecla(v->edicionHasta(), Qt::Key_Return);
-  }});
-  const Array r = LEEDESDEHASTA(nullptr, diaMesAno(10, 2, 2024), diaMesAno(29, 2, 2024));
-  EXPECT_EQ(desdeTecleado, "31/02/2024");
-  EXPECT_EQ(desdeAlSalir, "10/02/2024");
-  ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].toDate(), diaMesAno(10, 2, 2024));
-  EXPECT_EQ(r[1].toDate(), diaMesAno(29, 2, 2024));
-  EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+// Types characters into a masked edit as the keyboard does.
+void teclea(QWidget* e, const std::string& texto) {
+  for (char c : texto) {
+    QKeyEvent pulsa(QEvent::KeyPress, Qt::Key(c), Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(e, &pulsa);
+  }
+}
+
+// 31/02/2024 typed over a date used to go back to the date it replaced (or
+// to the fiscal year's first day the dialog opened with) when the edit was
+// left, and the range was accepted with a date the user never chose. It is
+// no date: it reads as the empty date and accepting is refused, in either
+// edit, with the focus back on the from-date edit and the text as typed.
+TEST_F(FechasDialogosTest, AnImpossibleDateIsRefusedAsAnEmptyOneNeverReplacedByAnother) {
+  for (const bool enDesde : {true, false}) {
+    SCOPED_TRACE(enDesde ? "desde" : "hasta");
+    pantalla.clear();
+    std::string tecleado, alSalir, alRechazar;
+    bool abiertoTrasRechazar = false, seleccionado = false;
+    QWidget* foco = nullptr;
+    UMSLE* desdeEdit = nullptr;
+    SyncModal modal({[&](QDialog* d) {
+      auto* v = static_cast<VDESDEHASTA*>(d);
+      desdeEdit = v->edicionDesde();
+      UMSLE* e = enDesde ? v->edicionDesde() : v->edicionHasta();
+      if (!enDesde) tecla(v->edicionDesde(), Qt::Key_Return);
+      e->setCursorPosition(0);
+      teclea(e, "31");
+      tecleado = e->text().toStdString();
+      tecla(e, Qt::Key_Return);
+      alSalir = e->text().toStdString();
+      if (enDesde) tecla(v->edicionHasta(), Qt::Key_Return);
+      abiertoTrasRechazar = v->isVisible();
+      foco = QApplication::focusWidget();
+      alRechazar = e->text().toStdString();
+      QApplication::processEvents();
+      seleccionado = v->edicionDesde()->selectedText() == v->edicionDesde()->text();
+      tecla(v->edicionDesde(), Qt::Key_Escape);
+    }});
+    const Array r = LEEDESDEHASTA(nullptr, diaMesAno(10, 2, 2024), diaMesAno(29, 2, 2024));
+    EXPECT_EQ(tecleado, "31/02/2024");
+    EXPECT_EQ(alSalir, "31/02/2024");
+    EXPECT_EQ(alRechazar, "31/02/2024");
+    EXPECT_TRUE(abiertoTrasRechazar);
+    EXPECT_EQ(foco, desdeEdit);
+    EXPECT_TRUE(seleccionado);
+    EXPECT_TRUE(r.empty());
+    EXPECT_THAT(pantalla.texts(ui::MessageKind::Error), ElementsAre("No se puede poner una fecha nula"));
+  }
 }
 
 TEST_F(FechasDialogosTest, RangeCancelledByEscOrTheCloseBox) {

@@ -63,6 +63,26 @@ TEST_F(JLeeTest, ResultsByType) {
   }
 }
 
+// 31/02/2024 typed over a date went back to that date, and the entry was
+// taken as a valid date the user never chose. It is no date: the result is
+// the empty date and not valid.
+TEST_F(JLeeTest, AnImpossibleDateTypedGivesNoDate) {
+  VJLEE d(nullptr);
+  d.SETUP(false, "Entrada", "Fecha :", "D", 8, 0);
+  d.FECHA(fecha(10, 2, 2024));
+  muestra(&d);
+  d.ODCSLE()->setCursorPosition(0);
+  for (char c : std::string("31")) {
+    QKeyEvent pulsa(QEvent::KeyPress, Qt::Key(c), Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(d.ODCSLE(), &pulsa);
+  }
+  EXPECT_EQ(d.ODCSLE()->text().toStdString(), "31/02/2024");
+  tecla(d.ODCSLE(), Qt::Key_Return);
+  EXPECT_TRUE(d.ACEPTADO());
+  EXPECT_EQ(d.RESULTADO(), Value(Date()));
+  EXPECT_FALSE(d.VALIDO());
+}
+
 // The calculator writes its result into the entry-number edit as text: a
 // number wider than the edit is refused there with a message, and the
 // number already typed stays the dialog's answer.

@@ -316,6 +316,33 @@ TEST_F(JGrideTest, TheFirstTypedCharacterIsKept) {
   EXPECT_EQ(propietario.llamadas.at(0).substr(0, 25), "GRIDPONVALOR 2 NOMBRE ABC");
 }
 
+// 31/02/2024 typed into a date cell went back to the cell's date without a
+// word, and the owner stored a date the user never chose. It reaches the
+// owner as the empty date, which the owner refuses or stores.
+TEST_F(JGrideTest, AnImpossibleDateInACellReachesTheOwnerAsTheEmptyDate) {
+  setCentury(true);
+  tabla = std::make_unique<JTABLA>(Array{Value(Array{Value("FECHA"), Value("D"), Value(8), Value(0)})},
+                                   Array{Value(Array{Value(Date::fromYmd(2024, 2, 10))})});
+  tabla->GOTOP();
+  defs.assign(1, defs[0]);
+  defs[0].SIMBOLO = "FECHA";
+  defs[0].TIPO = 7;
+  defs[0].CABECERA = "Fecha";
+  defs[0].EDICIONVARIOS = especificacionCelda(std::make_shared<D8>());
+  JGRIDE& g = monta();
+  QTest::keyClick(&g, Qt::Key_Return);
+  auto* sle = qobject_cast<MDPROPSLE*>(g.editorCelda());
+  ASSERT_NE(sle, nullptr);
+  QApplication::processEvents();
+  sle->setCursorPosition(0);
+  QTest::keyClicks(sle, "31");
+  EXPECT_EQ(sle->text().toStdString(), "31/02/2024");
+  QTest::keyClick(sle, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(propietario.llamadas.size(), 1u);
+  EXPECT_EQ(propietario.llamadas[0], "GRIDPONVALOR 1 FECHA " + valueToDebugText(Value(Date{})));
+}
+
 TEST_F(JGrideTest, EscDiscardsAndStillMovesLosingTheFocusDiscardsWithoutAMove) {
   JGRIDE& g = monta();
   ModeloGrid& m = g.modelo();
