@@ -132,7 +132,14 @@ void VLEEFECHA::SETUP(Date fecha) {
 }
 
 void VLEEFECHA::ACEPTAR() {
-  aceptada_ = CToD(fecha_->TEXTVALUE());
+  // No date (emptied, or 31/02) would read as the dialog cancelled.
+  const Date fecha = CToD(fecha_->TEXTVALUE());
+  if (fecha.isEmpty()) {
+    gui::WidgetControl edicion(fecha_);
+    MUESTRAERRORF(this, kFechaNula, &edicion);
+    return;
+  }
+  aceptada_ = fecha;
   ENDDIALOG(1);
 }
 

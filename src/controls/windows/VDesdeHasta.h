@@ -42,6 +42,7 @@ class VLEEFECHA : public gui::DATADIALOG, public PropietarioEdicion {
  public:
   VLEEFECHA(QWidget* parent, ui::Window* owner = nullptr);
   void SETUP(Date fecha);
+  // Ends the dialog with the date typed; refuses an empty or impossible one.
   void ACEPTAR();
   // The accepted date; empty when the dialog ended otherwise.
   Date FECHA() const { return aceptada_; }

@@ -130,6 +130,29 @@ TEST_F(FechasDialogosTest, AnImpossibleDateIsRefusedAsAnEmptyOneNeverReplacedByA
   }
 }
 
+// The one-date dialog gave no date for 31/02/2024, as if it had been
+// cancelled: it refuses it as the range dialog does, and takes the
+// corrected date.
+TEST_F(FechasDialogosTest, OneDateRefusesAnImpossibleDate) {
+  VLEEFECHA v(nullptr);
+  v.SETUP(diaMesAno(10, 2, 2024));
+  muestra(&v);
+  v.edicion()->setCursorPosition(0);
+  teclea(v.edicion(), "31");
+  auto* aceptar = qobject_cast<QPushButton*>(v.control("ACEPTAR"));
+  aceptar->click();
+  EXPECT_TRUE(v.isVisible());
+  EXPECT_TRUE(v.FECHA().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), v.edicion());
+  EXPECT_EQ(v.edicion()->text().toStdString(), "31/02/2024");
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::Error), ElementsAre("No se puede poner una fecha nula"));
+  v.edicion()->setCursorPosition(0);
+  teclea(v.edicion(), "29");
+  aceptar->click();
+  EXPECT_FALSE(v.isVisible());
+  EXPECT_EQ(v.FECHA(), diaMesAno(29, 2, 2024));
+}
+
 TEST_F(FechasDialogosTest, RangeCancelledByEscOrTheCloseBox) {
   SyncModal modal({[&](QDialog* d) { tecla(static_cast<VDESDEHASTA*>(d)->edicionDesde(), Qt::Key_Escape); },
                    [&](QDialog* d) { d->close(); }});
