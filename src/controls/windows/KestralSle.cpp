@@ -394,8 +394,10 @@ bool UMSLE::event(QEvent* ev) {
     auto* k = static_cast<QKeyEvent*>(ev);
     int codigo = 0;
     switch (k->key()) {
-      // Shift+Tab arrives as Backtab; Shift comes with the event itself.
-      case Qt::Key_Tab: codigo = k->modifiers() & Qt::ShiftModifier ? tecla::Arriba : tecla::Intro; break;
+      // Tab only moves the focus, as Down does: from the last edit it goes
+      // on to the next control instead of accepting the dialog. Shift+Tab
+      // arrives as Backtab; Shift comes with the event itself.
+      case Qt::Key_Tab: codigo = k->modifiers() & Qt::ShiftModifier ? tecla::Arriba : tecla::Abajo; break;
       case Qt::Key_Backtab: codigo = tecla::Arriba; break;
       case Qt::Key_Return: case Qt::Key_Enter: codigo = tecla::Intro; break;
       case Qt::Key_Up: codigo = tecla::Arriba; break;

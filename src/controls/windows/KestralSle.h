@@ -112,7 +112,8 @@ class SLEMIRAENTER : public KESTRALSLE {
   PropietarioEnter* enter_;
 };
 
-// For the dialogs walked with Enter, Up and Down: Shift+Tab as Up.
+// For the dialogs walked with Enter, Up and Down: Tab as Down, Shift+Tab
+// as Up.
 class UMSLE : public KESTRALSLE {
   Q_OBJECT
  public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "admin/EmpresaPrueba.h"
 #include "admin/windows/VNEmpresas.h"
@@ -79,6 +80,41 @@ TEST_F(VNEmpresasTest, EscapeLeavesNoResultAndTheProposedNameIsShown) {
   FEMPRESAS lista;
   EXPECT_TRUE(PIDENUEVAEMPRESA(nullptr, lista, "Copia de Ferretería").empty());
   EXPECT_EQ(nombre, "Copia de Ferretería");
+}
+
+// Tab out of the number (the last edit) accepted the dialog: "No se ha
+// indicado el nombre de la empresa" came before the user reached the name,
+// and the keys typed next went to the box. Tab only moves to the name and
+// updates the status; the checks wait for acceptance.
+TEST_F(VNEmpresasTest, TabOutOfTheNumberGoesToTheNameWithoutChecking) {
+  std::string alSalir;
+  QWidget *foco = nullptr, *nombre = nullptr;
+  bool abierto = false;
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VNEMPRESAS*>(d);
+    nombre = v->edicionNombre();
+    v->edicionNumero()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    v->edicionNumero()->selectAll();
+    QTest::keyClicks(v->edicionNumero(), "5");
+    tecla(v->edicionNumero(), Qt::Key_Tab);
+    abierto = v->isVisible();
+    foco = QApplication::focusWidget();
+    alSalir = estado(v);
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), "Siete");
+    tecla(QApplication::focusWidget(), Qt::Key_Return);
+    tecla(QApplication::focusWidget(), Qt::Key_Return);
+  }});
+  FEMPRESAS lista;
+  const Array r = PIDENUEVAEMPRESA(nullptr, lista, "");
+  EXPECT_TRUE(abierto);
+  EXPECT_TRUE(ui.texts(ui::MessageKind::Error).empty());
+  EXPECT_EQ(alSalir, "Número de empresa libre");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].asNumber(), 5);
+  EXPECT_EQ(RTrim(r[1].asText()), "Siete");
+  EXPECT_EQ(foco, nombre);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "admin/windows/VImporta.h"
+#include "admin/windows/VNEmpresas.h"
 #include "admin/windows/VParGen.h"
 #include "admin/windows/VParGenPaginas.h"
 #include "app/ventanas/EntornoVentanas.h"
@@ -39,6 +40,7 @@
 #include "controls/windows/VDesdeHasta.h"
 #include "core/Globals.h"
 #include "core/windows/CorePresenter.h"
+#include "core/tablas/TablasCore.h"
 #include "filecontrol/windows/VControlFicheros.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/testing/SettingsAside.h"
@@ -344,6 +346,36 @@ TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
   EXPECT_EQ(cabecera, "Última modificación");
   EXPECT_TRUE(cabeceraEntera) << "la cabecera de la fecha cortada";
   EXPECT_EQ(elegido, dir.file("Balance"));
+}
+
+// Tab out of the number accepted the dialog: "No se ha indicado el nombre
+// de la empresa" came up before the user reached the name, and took the
+// keys typed next. Tab now only takes the focus to the name.
+TEST_F(ClicsReales, TabFueraDelNumeroLlevaAlNombreSinAvisos) {
+  Array r;
+  {
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* v = static_cast<VNEMPRESAS*>(d);
+      UMSLE* numero = v->edicionNumero();
+      UMSLE* nombre = v->edicionNombre();
+      ASSERT_TRUE(clic(numero, [&] { return QApplication::focusWidget() == numero; })) << "el clic no llega al número";
+      ASSERT_TRUE(manox::tecleaEn(numero, "\t"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == nombre; }, 3000));
+      EXPECT_TRUE(v->isVisible());
+      ASSERT_TRUE(manox::tecleaEn(nombre, "Siete"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return RTrim(nombre->TEXTVALUE()) == "Siete"; }, 3000))
+          << "queda \"" << nombre->TEXTVALUE() << "\"";
+      EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+      ASSERT_TRUE(manox::tecleaEn(nombre, "\n\n"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !v->isVisible(); }, 3000)) << "no se acepta";
+      if (v->isVisible()) v->reject();
+    }});
+    FEMPRESAS lista;
+    r = PIDENUEVAEMPRESA(nullptr, lista, "");
+  }
+  EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(RTrim(r[1].asText()), "Siete");
 }
 
 // 31/02/2024 typed as the first date of a range and "Aceptar" clicked: the

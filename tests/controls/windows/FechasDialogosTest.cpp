@@ -153,6 +153,28 @@ TEST_F(FechasDialogosTest, OneDateRefusesAnImpossibleDate) {
   EXPECT_EQ(v.FECHA(), diaMesAno(29, 2, 2024));
 }
 
+// Tab walks the edits as Down does: on the to-date edit it goes on to the
+// next control instead of accepting the range behind the user's back.
+TEST_F(FechasDialogosTest, TabOnTheLastEditMovesOnAndDoesNotAccept) {
+  bool abierto = false;
+  QWidget* foco = nullptr;
+  UMSLE* desdeEdit = nullptr;
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VDESDEHASTA*>(d);
+    desdeEdit = v->edicionDesde();
+    tecla(v->edicionDesde(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), v->edicionHasta());
+    tecla(v->edicionHasta(), Qt::Key_Tab);
+    abierto = v->isVisible();
+    foco = QApplication::focusWidget();
+    tecla(v->edicionDesde(), Qt::Key_Escape);
+  }});
+  EXPECT_TRUE(LEEDESDEHASTA(nullptr, diaMesAno(1, 5, 2005), diaMesAno(31, 5, 2005)).empty());
+  EXPECT_TRUE(abierto);
+  EXPECT_EQ(foco, desdeEdit);
+  EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+}
+
 TEST_F(FechasDialogosTest, RangeCancelledByEscOrTheCloseBox) {
   SyncModal modal({[&](QDialog* d) { tecla(static_cast<VDESDEHASTA*>(d)->edicionDesde(), Qt::Key_Escape); },
                    [&](QDialog* d) { d->close(); }});

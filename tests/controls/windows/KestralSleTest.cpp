@@ -269,7 +269,7 @@ TEST_F(KestralSleTest, LasVariantesAvisanAlPropietario) {
   QTest::keyClick(um, Qt::Key_Up);
   QTest::keyClick(um, Qt::Key_Down);
   QTest::keyClick(um, Qt::Key_Enter, Qt::KeypadModifier);
-  EXPECT_EQ(p.enters, (std::vector<int>{13, 13, 38, 38, 40, 13}));
+  EXPECT_EQ(p.enters, (std::vector<int>{13, 40, 38, 38, 40, 13}));  // Tab as Down: it never accepts
   p.enters.clear();
   QTest::keyClick(mira, Qt::Key_Return);
   QTest::keyClick(mira, Qt::Key_Tab);
