@@ -174,6 +174,16 @@ void EdicionMascara::estadoPlataforma(std::string_view texto, int caret, int ini
   SELECTION(inicio, fin, caret);
 }
 
+void EdicionMascara::clicDelRaton(int caret) {
+  CURPOS_(caret);
+  if (type_ != 'C' || mascara_.empty()) return;
+  int ultimo = 0;
+  for (int i = 1; i <= static_cast<int>(texto_.size()); ++i)
+    if (ISEDITPOS(i) && !esBlanco(car(i))) ultimo = i;
+  const int trasElTexto = NEXTEDITPOS(ultimo + 1);
+  if (caret_ > trasElTexto) CURPOS_(trasElTexto);
+}
+
 bool EdicionMascara::modoSobrescribir() const {
   return sobrescritura == 2 || (sobrescritura == 1 && ISOVERWRITEMODEENABLED());
 }

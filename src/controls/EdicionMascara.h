@@ -128,6 +128,10 @@ class EdicionMascara {
   int selFin() const { return selFin_; }
   // The platform's selection (0-based, end exclusive) and the caret with it.
   void SELECTION(int inicio, int fin, int caret);
+  // A click put the caret at `caret`: in a text edit, a place past the
+  // typed text becomes the place right after it (the first edit position
+  // of an empty one), as in an edit without blanks to fill its template.
+  void clicDelRaton(int caret);
   // What the platform edit did by itself (a click, Shift with the caret
   // keys, typing into an unmasked edit): its text, caret and selection. A
   // text that differs sets MODIFIED; the edit text is not touched.

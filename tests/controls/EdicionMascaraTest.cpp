@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 
 namespace {
@@ -459,6 +460,50 @@ TEST_F(EdicionMascaraTest, UnaFechaImposibleSeLeeComoLaFechaVaciaNuncaComoOtra) 
     EXPECT_FALSE(m.MODIFIED);
     EXPECT_TRUE(m.VALUECHANGED);
   }
+}
+
+// A click in the blanks that fill a text edit's template put the caret
+// there, and the name typed next was stored after those blanks ("Siete" as
+// 49 blanks and "Siete"). Past the typed text the caret now stops right
+// after it, as in an edit without a template; before it, and in numbers and
+// dates, it stays where the click put it.
+TEST_F(EdicionMascaraTest, UnClicTrasElTextoDejaElCursorJuntoAlTexto) {
+  struct Caso {
+    const char* nombre;
+    std::shared_ptr<const FIELDSPEC> fs;
+    std::string picture;  // over the field specification's, when given
+    Value valor;
+    int clic;
+    int caret;
+  };
+  for (const auto& c : std::vector<Caso>{
+           {"nombre vacío, clic en medio", std::make_shared<C64>(), "", std::string(), 50, 1},
+           {"nombre vacío, clic al final", std::make_shared<C64>(), "", std::string(), 65, 1},
+           {"tras lo escrito", std::make_shared<C64>(), "", std::string("Siete"), 30, 6},
+           {"dentro de lo escrito", std::make_shared<C64>(), "", std::string("Siete"), 3, 3},
+           {"justo tras lo escrito", std::make_shared<C64>(), "", std::string("Siete"), 6, 6},
+           {"con un blanco dentro", std::make_shared<C64>(), "", std::string("Casa Pepe"), 40, 10},
+           {"lleno", std::make_shared<C64>(), "", std::string(64, 'x'), 65, 65},
+           {"con literales, vacío", std::make_shared<C64>(), "@R 999-999", std::string(), 7, 1},
+           {"con literales, tras el literal", std::make_shared<C64>(), "@R 999-999", std::string("123"), 7, 5},
+           {"número: donde el clic", std::make_shared<FE3N>(), "", 7.0, 1, 1},
+           {"fecha: donde el clic", std::make_shared<D8>(), "", Value(Date{}), 7, 7},
+       }) {
+    SCOPED_TRACE(c.nombre);
+    EdicionMascara m;
+    m.FIELDSPEC(c.fs);
+    if (!c.picture.empty()) m.PICTURE(c.picture);
+    m.VALUE_(c.valor);
+    m.clicDelRaton(c.clic);
+    EXPECT_EQ(m.CURPOS_(), c.caret);
+  }
+  // Typed after the click, the name starts at the first position.
+  EdicionMascara m;
+  m.FIELDSPEC(std::make_shared<C64>());
+  m.clicDelRaton(50);
+  tecleaGuion(m, "S i e t e");
+  m.UPDATE_();
+  EXPECT_EQ(m.valor().asText(), PadR("Siete", 64));
 }
 
 // Days, copy counts and company numbers are never negative: "-" is refused

@@ -279,6 +279,11 @@ void KESTRALSLE::mousePressEvent(QMouseEvent* ev) {
     }
   }
   QLineEdit::mousePressEvent(ev);
+  if (ev->button() == Qt::LeftButton && !(ev->modifiers() & Qt::ShiftModifier) && !hasSelectedText()) {
+    tomaEstado();
+    modelo_.clicDelRaton(modelo_.CURPOS_());
+    muestra();
+  }
 }
 
 void KESTRALSLE::mouseDoubleClickEvent(QMouseEvent* ev) {

@@ -117,4 +117,24 @@ TEST_F(VNEmpresasTest, TabOutOfTheNumberGoesToTheNameWithoutChecking) {
   EXPECT_EQ(foco, nombre);
 }
 
+// A click in the middle of the empty name, which has the focus from the
+// start, left the caret among the blanks that fill the edit: "Siete" was
+// stored after 49 of them. It starts the name now.
+TEST_F(VNEmpresasTest, ANameTypedAfterAClickInTheEmptyEditStartsAtItsBeginning) {
+  SyncModal modal({[&](QDialog* d) {
+    auto* v = static_cast<VNEMPRESAS*>(d);
+    UMSLE* nombre = v->edicionNombre();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nombre);
+    QTest::mouseClick(nombre, Qt::LeftButton, Qt::NoModifier, nombre->rect().center());
+    QTest::keyClicks(nombre, "Siete");
+    tecla(nombre, Qt::Key_Return);
+    tecla(v->edicionNumero(), Qt::Key_Return);
+  }});
+  FEMPRESAS lista;
+  const Array r = PIDENUEVAEMPRESA(nullptr, lista, "");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(RTrim(r[1].asText()), "Siete");
+}
+
 }  // namespace

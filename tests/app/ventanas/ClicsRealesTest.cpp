@@ -26,11 +26,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "admin/EmpresaNueva.h"
 #include "admin/windows/VImporta.h"
 #include "admin/windows/VNEmpresas.h"
 #include "admin/windows/VParGen.h"
@@ -40,6 +42,8 @@
 #include "controls/windows/VDesdeHasta.h"
 #include "core/Globals.h"
 #include "core/windows/CorePresenter.h"
+#include "core/Parametros.h"
+#include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/TablasCore.h"
 #include "filecontrol/windows/VControlFicheros.h"
 #include "platform/gui/Fonts.h"
@@ -56,6 +60,27 @@
 #include "x11/ManoX.h"
 
 namespace {
+
+// Counts the mouse buttons released over a widget: the sign that a click
+// sent through the window system got there, where the focus was already.
+class ClicRecibido : public QObject {
+ public:
+  explicit ClicRecibido(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  ~ClicRecibido() override {
+    if (w_) w_->removeEventFilter(this);
+  }
+  bool llego() const { return clics_ > 0; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == w_ && e->type() == QEvent::MouseButtonRelease) ++clics_;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> w_;
+  int clics_ = 0;
+};
 
 // A tool of a dialog's toolbar by its caption, without its "&".
 QToolButton* herramienta(QWidget* d, const char* rotulo) {
@@ -346,6 +371,46 @@ TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
   EXPECT_EQ(cabecera, "Última modificación");
   EXPECT_TRUE(cabeceraEntera) << "la cabecera de la fecha cortada";
   EXPECT_EQ(elegido, dir.file("Balance"));
+}
+
+// "Nueva empresa" by hand: a click in the middle of the empty name, which
+// has the focus from the start, and "Siete" typed. The caret stayed among
+// the blanks that fill the edit, and the company was listed as 49 blanks
+// and "Siete"; the name starts at the click now.
+TEST_F(ClicsReales, UnNombreTecleadoTrasUnClicEnMedioEmpiezaEnSuPrincipio) {
+  Array r;
+  {
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* v = static_cast<VNEMPRESAS*>(d);
+      UMSLE* nombre = v->edicionNombre();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == nombre; }, 5000));
+      ClicRecibido recibido(nombre);
+      ASSERT_TRUE(clic(nombre, [&] { return recibido.llego(); })) << "el clic no llega al nombre";
+      ASSERT_TRUE(manox::tecleaEn(nombre, "Siete"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return AllTrim(nombre->TEXTVALUE()) == "Siete"; }, 3000));
+      // Enter to the number, Enter there accepts.
+      ASSERT_TRUE(manox::tecleaEn(nombre, "\n\n"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !v->isVisible(); }, 3000)) << "no se acepta";
+      if (v->isVisible()) v->reject();
+    }});
+    FEMPRESAS lista;
+    r = PIDENUEVAEMPRESA(nullptr, lista, "");
+  }
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(RTrim(r[1].asText()), "Siete");
+  const auto numero = static_cast<std::uint16_t>(r[0].asNumber());
+  {
+    FEMPRESAS lista;
+    ASSERT_TRUE(CREANUEVAEMPRESA(nullptr, 0, r[1].asText(), false, false, lista, true, numero, Date{}));
+  }
+  FEMPRESAS lista;
+  std::string listado = "(no está)";
+  for (lista.GOTOP(); !lista.EOF_(); lista.SKIP(1))
+    if (lista.NUMERO() == numero) listado = RTrim(lista.NOMBRE());
+  EXPECT_EQ(listado, "Siete");
+  TrabajoEnEmpresa empresa(numero);
+  GPARAMETROS->LEER();
+  EXPECT_EQ(RTrim(GPARAMETROS->IDNOMBRE()), "Siete");
 }
 
 // Tab out of the number accepted the dialog: "No se ha indicado el nombre

@@ -19,6 +19,7 @@
 #include "core/Globals.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -297,6 +298,45 @@ TEST_F(KestralSleTest, DobleClicSeleccionaTodo) {
   e.show();
   QTest::mouseDClick(&e, Qt::LeftButton);
   EXPECT_EQ(e.selectedText(), e.text());
+}
+
+// A click in the blanks after a text edit's text, with the focus already
+// there, left the caret among them: what was typed next began after them.
+// The caret now stops right after the text; inside the text it stays where
+// the click put it. The grid's cell editor is the same edit.
+TEST_F(KestralSleTest, UnClicTrasElTextoDejaElCursorJuntoAlTexto) {
+  struct Caso {
+    const char* nombre;
+    std::string valor;
+    bool alPrincipio;  // the click at the text's second character, not at the centre
+    std::string tecleado;
+    std::string queda;
+  };
+  for (const auto& c : std::vector<Caso>{
+           {"vacío", "", false, "Siete", "Siete"},
+           {"tras lo escrito", "Casa", false, "s", "Casas"},
+           {"dentro de lo escrito", "Casa", true, "o", "Cosa"},
+       }) {
+    SCOPED_TRACE(c.nombre);
+    struct ConCursor : KESTRALSLE {
+      using KESTRALSLE::KESTRALSLE;
+      using QLineEdit::cursorRect;
+    };
+    QWidget w;
+    auto* e = new ConCursor(&w);
+    e->FIELDSPEC(std::make_shared<C64>());
+    e->VALUE_(c.valor);
+    e->setGeometry(0, 0, 400, 24);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    e->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    e->setCursorPosition(1);
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, c.alPrincipio ? e->cursorRect().center() : e->rect().center());
+    teclea(e, QString::fromStdString(c.tecleado));
+    EXPECT_EQ(RTrim(e->TEXTVALUE()), c.queda);
+  }
 }
 
 TEST_F(KestralSleTest, AlEntrarLaFechaSeSeleccionaYElNumeroNo) {

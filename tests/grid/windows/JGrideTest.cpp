@@ -343,6 +343,24 @@ TEST_F(JGrideTest, AnImpossibleDateInACellReachesTheOwnerAsTheEmptyDate) {
   EXPECT_EQ(propietario.llamadas[0], "GRIDPONVALOR 1 FECHA " + valueToDebugText(Value(Date{})));
 }
 
+// A click past the text of a text cell's editor left the caret among the
+// blanks that fill its field: what was typed went after them.
+TEST_F(JGrideTest, AClickPastTheTextOfACellEditorTypesRightAfterIt) {
+  defs[0].EDICIONVARIOS = especificacionCelda(std::make_shared<FIELDSPEC>("NOMBRE", 'C', 10, 0));
+  defs[0].LONGITUD = 30;
+  JGRIDE& g = monta();
+  QTest::keyClick(&g, Qt::Key_Return);
+  auto* sle = qobject_cast<MDPROPSLE*>(g.editorCelda());
+  ASSERT_NE(sle, nullptr);
+  QApplication::processEvents();
+  QTest::mouseClick(sle, Qt::LeftButton, Qt::NoModifier, QPoint(sle->width() - 4, sle->height() / 2));
+  QTest::keyClicks(sle, "s");
+  QTest::keyClick(sle, Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_FALSE(propietario.llamadas.empty());
+  EXPECT_EQ(propietario.llamadas.at(0), "GRIDPONVALOR 1 NOMBRE " + valueToDebugText(Value(std::string("Anas      "))));
+}
+
 TEST_F(JGrideTest, EscDiscardsAndStillMovesLosingTheFocusDiscardsWithoutAMove) {
   JGRIDE& g = monta();
   ModeloGrid& m = g.modelo();
