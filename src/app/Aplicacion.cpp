@@ -1,15 +1,10 @@
 #include "app/Aplicacion.h"
 
-#include <QDialog>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QPointer>
-#include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <iostream>
 
 #include "app/Entorno.h"
+#include "app/GanchoCaptura.h"
 #include "app/InicioPrograma.h"
 #include "core/Globals.h"
 #include "core/TextoError.h"
@@ -48,53 +43,6 @@ bool APLICACION::notify(QObject* receptor, QEvent* evento) {
   return false;
 }
 
-bool guardaCaptura(QWidget* ventana, const std::string& ruta) {
-  if (!ventana) return false;
-  QPixmap imagen;
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (QScreen* pantalla = ventana->screen()) imagen = pantalla->grabWindow(0);
-  }
-  if (imagen.isNull()) imagen = ventana->grab();
-  return !imagen.isNull() && imagen.save(QString::fromStdString(ruta), "PNG");
-}
-
-namespace {
-
-// The test hook: every box that shows before the window (a start-up message)
-// is saved and dismissed in turn; then the main window, which is closed as
-// "Terminar" closes it. The last picture saved is the one left.
-class GanchoCaptura {
- public:
-  explicit GanchoCaptura(std::string ruta) : ruta_(std::move(ruta)) {
-    QObject::connect(&reloj_, &QTimer::timeout, [this] { mira(); });
-    reloj_.start(700);
-  }
-  void ponPrincipal(QWidget* ventana) { principal_ = ventana; }
-
- private:
-  void mira() {
-    if (QWidget* caja = QApplication::activeModalWidget()) {
-      guarda(caja);
-      if (auto* dialogo = qobject_cast<QDialog*>(caja))
-        dialogo->reject();
-      else
-        caja->close();
-    } else if (principal_ && principal_->isVisible()) {
-      reloj_.stop();
-      guarda(principal_);
-      principal_->close();
-    }
-  }
-  void guarda(QWidget* w) {
-    if (!guardaCaptura(w, ruta_)) std::cerr << "trasvase: no se pudo guardar la captura " << ruta_ << "\n";
-  }
-  std::string ruta_;
-  QTimer reloj_;
-  QPointer<QWidget> principal_;
-};
-
-}  // namespace
-
 int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana) {
   const std::string argumento = !opciones.empresa.empty() ? opciones.empresa : argc > 1 ? argv[1] : "";
   if (numeroEmpresaArgumento(argumento) == 0) return 0;
@@ -114,7 +62,7 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
     ui::Presenter* p_;
   } sinVentana(opciones.sinVentana);
   std::unique_ptr<GanchoCaptura> gancho;
-  if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura);
+  if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura, opciones.programa);
   gPassRespaldo = opciones.passRespaldo;
 
   // On standard error too, for whoever started the program from a script.

@@ -34,7 +34,7 @@ struct OpcionesInicio {
   std::string passRespaldo;    // gPassRespaldo
   // Test hook: when not empty, each message box that shows is saved to this
   // PNG file and dismissed, then the main window once it shows, which is
-  // then closed: the run ends by itself.
+  // then closed: the run ends by itself (GanchoCaptura.h).
   std::string captura;
   // The program's name in the messages it writes to standard error.
   std::string programa = "trasvase";
@@ -57,7 +57,3 @@ using CreaVentana = std::function<std::unique_ptr<QWidget>(std::function<void()>
 // Returns the exit status: 0 when no company was named or the run ended
 // normally, 1 when the company could not be opened or closed.
 int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana);
-
-// The picture the test hook saves: the whole screen on a real display (what
-// the user sees), the widget alone where there is none. True when written.
-bool guardaCaptura(QWidget* ventana, const std::string& ruta);

@@ -117,3 +117,23 @@ std::vector<unsigned long> ventanasVisiblesDelProceso() {
   XCloseDisplay(pantalla);
   return halladas;
 }
+
+bool hayGestorDeVentanas() {
+  Display* pantalla = XOpenDisplay(nullptr);
+  if (!pantalla) return false;
+  const Atom comprobacion = XInternAtom(pantalla, "_NET_SUPPORTING_WM_CHECK", True);
+  bool hay = false;
+  if (comprobacion != None) {
+    Atom tipo = None;
+    int formato = 0;
+    unsigned long n = 0, resto = 0;
+    unsigned char* datos = nullptr;
+    if (XGetWindowProperty(pantalla, DefaultRootWindow(pantalla), comprobacion, 0, 1, False, XA_WINDOW, &tipo,
+                           &formato, &n, &resto, &datos) == Success) {
+      hay = tipo == XA_WINDOW && n == 1;
+      if (datos) XFree(datos);
+    }
+  }
+  XCloseDisplay(pantalla);
+  return hay;
+}

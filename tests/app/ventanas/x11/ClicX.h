@@ -21,3 +21,7 @@ unsigned long ventanaConElTeclado();
 // on the screen: mapped, and every window above them mapped too; none
 // without an X display.
 std::vector<unsigned long> ventanasVisiblesDelProceso();
+// A window manager runs on the display: the root window names the window
+// that proves it (the desktop standard's supporting-WM check). False
+// without an X display.
+bool hayGestorDeVentanas();

@@ -1,0 +1,38 @@
+#pragma once
+// The capture hook of the programs (TRASVASE_CAPTURA, ADMINISTRA_CAPTURA):
+// a window is saved to a PNG file once the window system has put it on the
+// screen, then dismissed, so that a run with the hook ends by itself. Every
+// box that shows before the main window (a start-up message) is saved and
+// dismissed in turn; then the main window, which is closed as "Terminar"
+// closes it. The last picture saved is the one left.
+// GUI thread only; lives as long as the run's event loop.
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+
+class GanchoCaptura {
+ public:
+  // programa: the name that a failure to save is said under on standard error.
+  GanchoCaptura(std::string ruta, std::string programa);
+  void ponPrincipal(QWidget* ventana) { principal_ = ventana; }
+
+ private:
+  void mira();
+  void guarda(QWidget* w);
+
+  std::string ruta_, programa_;
+  QTimer reloj_;
+  QPointer<QWidget> principal_;
+};
+
+// The window as the program draws it, at its own size (its client area,
+// without the desktop's frame): Qt renders it, rather than reading the
+// screen, which holds every other window and stays black where the server
+// has not painted yet. True when the file was written.
+bool guardaCaptura(QWidget* ventana, const std::string& ruta);
+
+// Shown and exposed by the window system: a picture taken earlier would
+// have the size the window had before the desktop placed and sized it.
+bool enPantalla(const QWidget* ventana);
