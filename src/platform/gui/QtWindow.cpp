@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace gui {
@@ -27,12 +28,40 @@ void WidgetControl::SETSELECTION(int from, int to) {
   edit->setSelection(from, to - from);
 }
 
+namespace {
+
+// A top-level window's frame as the window system has it. The widget keeps
+// a copy of the frame's margins that can lag behind the window manager's
+// framing (the frame then reads as the client area); the native window
+// asks the window system.
+QRect frameGeometryOf(const QWidget* w) {
+  if (w->isWindow())
+    if (const QWindow* native = w->windowHandle()) return native->frameGeometry();
+  return w->frameGeometry();
+}
+
+// Moves a window so that its frame's corner is at `corner` (a top-level
+// window's on the screen, a child's in its parent). move() takes a
+// top-level window's corner for the frame's only while the widget knows the
+// frame: a window made but not yet framed (a dialog placed as it shows), or
+// one whose copy of the margins lags, would have its client area put there
+// and its frame a title bar higher, so that a place read back and given
+// again crept up at each opening. Its native window tells the window
+// manager the corner is the frame's.
+void moveFrame(QWidget* w, const QPoint& corner) {
+  w->move(corner);
+  if (w->isWindow())
+    if (QWindow* native = w->windowHandle()) native->setFramePosition(corner);
+}
+
+}  // namespace
+
 ui::Rect QtWindow::frameRect() const {
   QWidget* w = widget();
   if (!w) return {};
   // A top-level window's frame geometry is on the screen already; a child's
   // is in its parent's coordinates.
-  QRect r = w->frameGeometry();
+  QRect r = frameGeometryOf(w);
   if (!w->isWindow() && w->parentWidget()) r.moveTopLeft(w->parentWidget()->mapToGlobal(r.topLeft()));
   return {r.left(), r.top(), r.width(), r.height()};
 }
@@ -42,13 +71,13 @@ void QtWindow::setFrameRect(const ui::Rect& r) {
   if (!w) return;
   // The frame's share is what the frame geometry adds to the client's; a
   // window not yet shown has none that Qt knows, so it is taken as none.
-  const QSize marco = w->frameGeometry().size() - w->geometry().size();
+  const QSize marco = frameGeometryOf(w).size() - w->geometry().size();
   QPoint esquina(r.left, r.top);
   if (!w->isWindow() && w->parentWidget()) esquina = w->parentWidget()->mapFromGlobal(esquina);
-  // move() places a top-level window by its frame. Under Wayland the
-  // compositor places windows, so the position is only a request there.
-  w->move(esquina);
   w->resize(std::max(0, r.width - marco.width()), std::max(0, r.height - marco.height()));
+  // Under Wayland the compositor places windows, so the position is only a
+  // request there.
+  moveFrame(w, esquina);
   w->update();
 }
 
@@ -67,10 +96,10 @@ ui::Rect availableArea(const QRect& frame) {
 }
 
 void moveOnScreen(QWidget* w, const QPoint& topLeft) {
-  const QSize size = w->frameGeometry().size();
+  const QSize size = frameGeometryOf(w).size();
   const ui::Rect r = ui::keepWithin({topLeft.x(), topLeft.y(), size.width(), size.height()},
                                     availableArea(QRect(topLeft, size)));
-  w->move(r.left, r.top);
+  moveFrame(w, QPoint(r.left, r.top));
 }
 
 QWidget* widgetOf(ui::Window* w) {

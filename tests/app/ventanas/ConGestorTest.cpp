@@ -1,8 +1,8 @@
 // Windows as a desktop handles them: a window manager (Openbox) on the
 // virtual display frames, places and maximizes them, and the windows are
-// driven by real clicks and keys. The pictures the programs save. Runs on an
-// X display with Openbox at hand (CTest gives both); elsewhere it is
-// skipped.
+// driven by real clicks and keys. The pictures the programs save and the
+// place a dialog comes back to. Runs on an X display with Openbox at hand
+// (CTest gives both); elsewhere it is skipped.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,18 +22,25 @@
 #include <string>
 #include <vector>
 
+#include "admin/TablasAdmin.h"
+#include "admin/windows/VNEmpresas.h"
 #include "admin/windows/VParGen.h"
 #include "app/EjecucionPrograma.h"
 #include "app/GanchoCaptura.h"
 #include "app/ventanas/EntornoVentanas.h"
+#include "controls/windows/VDesdeHasta.h"
+#include "core/tablas/TablasCore.h"
 #include "platform/gui/Snapshot.h"
+#include "platform/runtime/Date.h"
 #include "support/TempDir.h"
 
 #include "x11/GestorVentanas.h"
+#include "x11/ManoX.h"
 
 namespace fs = std::filesystem;
 
-// Sizes as a reader of a failure wants them.
+// Places and sizes as a reader of a failure wants them.
+void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
 
 namespace {
@@ -51,6 +60,38 @@ class ConGestor : public testventanas::EntornoVentanas {
       GTEST_SKIP() << "sin pantalla X con gestor de ventanas: se prueba en la pantalla virtual de CTest, con Openbox";
   }
 
+  // Shown, exposed and framed by the window manager, whose frame the native
+  // window reports (the widget's copy of its margins may lag behind).
+  static bool enmarcada(QWidget* w) {
+    return QTest::qWaitForWindowExposed(w, 10000) &&
+           QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 10000);
+  }
+  static QRect marco(QWidget* w) { return w->windowHandle()->frameGeometry(); }
+  // The frame's corner once the window manager has framed the window.
+  static QPoint esquina(QWidget* w) { return enmarcada(w) ? marco(w).topLeft() : QPoint(-1, -1); }
+
+  // A button of a dialog's toolbar, by its text without the mnemonic.
+  static QToolButton* botonBarra(QWidget* d, const QString& texto) {
+    for (QToolButton* b : d->findChildren<QToolButton*>())
+      if (b->text().remove('&') == texto) return b;
+    return nullptr;
+  }
+  // A real click on the button, and the dialog gone.
+  static bool cierraCon(QDialog* d, QWidget* boton) {
+    return boton && manox::clicEn(boton) && QTest::qWaitFor([d] { return !d->isVisible(); }, 10000);
+  }
+
+  // The window has the keyboard as the window manager sees it, which draws
+  // its title bar as the active one.
+  static bool conElTeclado(QWidget* w) {
+#ifdef VRK_CLIC_X
+    const unsigned long ventana = w->window()->winId();
+    return QTest::qWaitFor([ventana] { return ventanaConElTeclado() == ventana; }, 10000);
+#else
+    (void)w;
+    return false;
+#endif
+  }
   static manox::GestorVentanas* gestor_;
 };
 
@@ -153,6 +194,57 @@ TEST_F(ConGestor, LosProgramasGuardanSuVentanaDibujada) {
     EXPECT_LT(imagen.height(), pantalla.height()) << c.nombre;
     EXPECT_GT(colores(imagen), 2) << c.nombre << ": a blank picture";
     imagen.save(QString::fromStdString(gui::snapshotPath("captura-" + c.variable)), "PNG");
+  }
+}
+
+// ---- places -----------------------------------------------------------------
+
+// "Nueva empresa" and the transfer's date range came back a title bar
+// higher at each opening: the registry keeps the frame's corner, and a
+// dialog placed before the desktop had framed it put its client area
+// there. Opened and closed by a click on "Cancelar", dragged by its title
+// bar the second time, opened again: it comes back where it was left.
+TEST_F(ConGestor, UnDialogoReabiertoVuelveDondeSeCerro) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> abre;
+  };
+  FEMPRESAS lista;
+  const std::vector<Caso> casos = {
+      {"Nueva empresa", [&lista] { PIDENUEVAEMPRESA(nullptr, lista, ""); }},
+      {"Desde/hasta", [] { LEEDESDEHASTA(nullptr, Date(), Date()); }},
+  };
+  const QPoint paso(60, 40);
+  for (const Caso& c : casos) {
+    std::vector<QPoint> esquinas;
+    for (int vez = 0; vez < 4; ++vez) {
+      gui::testing::SyncModal modal({[&](QDialog* d) {
+        esquinas.push_back(esquina(d));
+        if (vez == 1) {
+          // Managed whole by the window manager, which gave it the keyboard.
+          EXPECT_TRUE(conElTeclado(d)) << c.nombre;
+          const QPoint destino = esquinas.back() + paso;
+          bool arrastrada = false;
+          // A busy window manager may take a drag for a click; a hand would
+          // drag again.
+          for (int intento = 0; intento < 3 && !arrastrada; ++intento) {
+            const QRect f = marco(d);
+            const QPoint agarre(f.center().x(), f.top() + d->windowHandle()->frameMargins().top() / 2);
+            arrastrada = manox::arrastra(agarre, agarre + paso) &&
+                         QTest::qWaitFor([&] { return marco(d).topLeft() == destino; }, 5000);
+          }
+          EXPECT_TRUE(arrastrada) << c.nombre << ": not dragged";
+        }
+        EXPECT_TRUE(cierraCon(d, botonBarra(d, QStringLiteral("Cancelar")))) << c.nombre << " " << vez;
+      }});
+      c.abre();
+      ASSERT_EQ(modal.runs(), 1) << c.nombre;
+    }
+    ASSERT_EQ(esquinas.size(), 4u);
+    EXPECT_NE(esquinas[0], QPoint(-1, -1)) << c.nombre << ": never framed";
+    EXPECT_EQ(esquinas[1], esquinas[0]) << c.nombre << ", opened again";
+    EXPECT_EQ(esquinas[2], esquinas[0] + paso) << c.nombre << ", opened after the drag";
+    EXPECT_EQ(esquinas[3], esquinas[0] + paso) << c.nombre << ", opened once more";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +59,34 @@ bool clicEnPantalla(int x, int y) {
   if (hay) {
     XTestFakeMotionEvent(pantalla, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(pantalla, 1, True, CurrentTime);
+    XTestFakeButtonEvent(pantalla, 1, False, CurrentTime);
+    XSync(pantalla, False);
+  }
+  XCloseDisplay(pantalla);
+  return hay;
+}
+
+bool arrastraEnPantalla(int desdeX, int desdeY, int hastaX, int hastaY) {
+  Display* pantalla = XOpenDisplay(nullptr);
+  if (!pantalla) return false;
+  const bool hay = hayExtension(pantalla);
+  if (hay) {
+    // At a hand's pace: a window manager that sees the button and the
+    // moves all at once may take them for a click.
+    const auto pausa = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+    XTestFakeMotionEvent(pantalla, -1, desdeX, desdeY, CurrentTime);
+    XSync(pantalla, False);
+    pausa();
+    XTestFakeButtonEvent(pantalla, 1, True, CurrentTime);
+    XSync(pantalla, False);
+    constexpr int kPasos = 8;
+    for (int i = 1; i <= kPasos; ++i) {
+      pausa();
+      XTestFakeMotionEvent(pantalla, -1, desdeX + (hastaX - desdeX) * i / kPasos, desdeY + (hastaY - desdeY) * i / kPasos,
+                           CurrentTime);
+      XSync(pantalla, False);
+    }
+    pausa();
     XTestFakeButtonEvent(pantalla, 1, False, CurrentTime);
     XSync(pantalla, False);
   }

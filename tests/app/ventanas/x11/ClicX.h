@@ -10,6 +10,9 @@
 
 // False without an X display or the extension.
 bool clicEnPantalla(int x, int y);
+// The mouse's first button held down at one point of the screen, the mouse
+// moved in a few steps to another and the button let go there: a drag.
+bool arrastraEnPantalla(int desdeX, int desdeY, int hastaX, int hastaY);
 // Each character of `texto` as its key ('\n' Return, '\t' Tab), with Shift
 // where the server's keyboard map needs it. False without an X display, the
 // extension or a key for a character (nothing is typed then).

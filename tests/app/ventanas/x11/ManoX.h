@@ -25,6 +25,17 @@ inline bool clicEn(QWidget* w) {
 #endif
 }
 
+// A drag with the first button, between two points of the screen.
+inline bool arrastra(const QPoint& desde, const QPoint& hasta) {
+#ifdef VRK_CLIC_X
+  return arrastraEnPantalla(desde.x(), desde.y(), hasta.x(), hasta.y());
+#else
+  (void)desde;
+  (void)hasta;
+  return false;
+#endif
+}
+
 // Keys typed wherever the server sends the keyboard.
 inline bool teclea(const std::string& texto) {
 #ifdef VRK_CLIC_X
