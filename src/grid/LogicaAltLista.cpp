@@ -57,12 +57,24 @@ TABLAALTLISTA tablaAltLista(const Array& items, const Value& columnas, bool mult
 
 ALTURAALTLISTA alturaAltLista(int filas, int maxcly, int marco, bool multiple) {
   const int disponible = maxcly - (multiple ? 24 : 0);
-  ALTURAALTLISTA a{20 * filas + marco, false};
+  ALTURAALTLISTA a{20 * std::max(filas, kFilasMinimasAltLista) + marco, false};
   if (a.alto > disponible) {
     a.scroll = true;
     a.alto = ((disponible - marco) / 20) * 20 + marco;
   }
   return a;
+}
+
+void ensanchaAltLista(COLUMNASDLV& definiciones, const std::vector<int>& anchosTexto, int minimo) {
+  int total = 0;
+  for (std::size_t i = 0; i < definiciones.size(); ++i) {
+    CLDLVCOLUMNA& d = definiciones[i];
+    // The cell's text starts 3 pixels in and keeps as much free on its right.
+    if (i < anchosTexto.size() && anchosTexto[i] > 0)
+      d.LONGITUD = std::max(d.LONGITUD, static_cast<std::uint32_t>(anchosTexto[i] + 6));
+    total += static_cast<int>(d.LONGITUD);
+  }
+  if (!definiciones.empty() && total < minimo) definiciones.back().LONGITUD += static_cast<std::uint32_t>(minimo - total);
 }
 
 std::pair<int, int> posicionAltLista(int x, int y, int ancho, int alto, int maxx, int maxcly, bool multiple) {

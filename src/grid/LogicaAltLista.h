@@ -21,12 +21,21 @@ struct TABLAALTLISTA {
 // pairs; multiple adds the tick column C1 first.
 TABLAALTLISTA tablaAltLista(const Array& items, const Value& columnas, bool multiple);
 
+// A list of one or two items is as tall as three rows: one row under a
+// title bar reads as a strip, not as a list.
+inline constexpr int kFilasMinimasAltLista = 3;
+
 struct ALTURAALTLISTA {
   int alto = 0;
   bool scroll = false;
 };
 // maxcly: the work area's height; frame: 2 x BORDEY + CABECERAY + 8.
 ALTURAALTLISTA alturaAltLista(int filas, int maxcly, int marco, bool multiple);
+// The columns' pixel widths grown so that each column holds its widest text
+// whole (anchosTexto: one per definition, in pixels, 0 where there is none to
+// hold) and so that together they are `minimo` pixels at least, the last
+// column taking what is missing (the window's caption needs the room).
+void ensanchaAltLista(COLUMNASDLV& definiciones, const std::vector<int>& anchosTexto, int minimo);
 // The top-left corner for a window ancho x alto at the pointer (x, y); maxx is
 // the screen width, maxcly the work area's height (less 24 in multiple choice
 // is applied here). Negative results stay: PONPOSWINDOW makes them 0.

@@ -51,11 +51,46 @@ TEST(LogicaAltLista, HeightInWholeRows) {
     int alto;
     bool scroll;
   };
-  for (const auto& c : {Caso{3, false, 60 + marco, false}, Caso{40, false, 35 * 20 + marco, true},
+  // One or two items show as three rows, not as a strip under the title bar.
+  for (const auto& c : {Caso{3, false, 60 + marco, false}, Caso{1, false, 60 + marco, false},
+                        Caso{2, true, 60 + marco, false}, Caso{40, false, 35 * 20 + marco, true},
                         Caso{40, true, 34 * 20 + marco, true}, Caso{35, false, 35 * 20 + marco, false}}) {
     const auto a = alturaAltLista(c.filas, 740, marco, c.multiple);
     EXPECT_EQ(a.alto, c.alto) << c.filas << " " << c.multiple;
     EXPECT_EQ(a.scroll, c.scroll) << c.filas << " " << c.multiple;
+  }
+}
+
+// "¿ Qué importamos desde CONTAPLUS ?" cut its caption in a window made for
+// 25 characters, and a caller's width in characters may not hold a text in
+// the grid's font: each column holds its widest text, and the last one
+// takes what the caption still needs.
+TEST(LogicaAltLista, ColumnsHoldTheirTextsAndTheCaption) {
+  struct Caso {
+    const char* nombre;
+    std::vector<std::uint32_t> anchos;
+    std::vector<int> textos;
+    int minimo;
+    std::vector<std::uint32_t> esperado;
+  };
+  const Caso casos[] = {
+      {"room enough", {178}, {160}, 100, {178}},
+      {"a text wider than its column", {178}, {190}, 100, {196}},
+      {"the caption needs more", {178}, {160}, 390, {390}},
+      {"the last column takes it", {3, 80}, {0, 50}, 200, {3, 197}},
+      {"a tick column is not measured", {3, 80}, {0, 90}, 0, {3, 96}},
+  };
+  for (const Caso& c : casos) {
+    COLUMNASDLV defs;
+    for (std::uint32_t a : c.anchos) {
+      CLDLVCOLUMNA d;
+      d.LONGITUD = a;
+      defs.push_back(d);
+    }
+    ensanchaAltLista(defs, c.textos, c.minimo);
+    std::vector<std::uint32_t> r;
+    for (const auto& d : defs) r.push_back(d.LONGITUD);
+    EXPECT_EQ(r, c.esperado) << c.nombre;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "grid/windows/AltLista.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QResizeEvent>
 
 #include "core/Comandos.h"
@@ -12,6 +13,7 @@
 #include "grid/LogicaDlv.h"
 #include "grid/TeclasGrid.h"
 #include "grid/windows/JGride.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/runtime/Text.h"
 
 namespace {
@@ -48,8 +50,9 @@ void VALTLISTA::SETUP(const Array& items, const Value& columnas, const std::stri
   tabla_->PONSTRU(t.estructura);
   tabla_->PONDATOS(t.filas);
   tabla_->GOTOP();
-  SETUPVIDEO(t.definiciones);
+  // Before the sizes: the window is as wide as its caption needs.
   setWindowTitle(QString::fromStdString(rotulo));
+  SETUPVIDEO(t.definiciones);
 }
 
 void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
@@ -64,6 +67,12 @@ void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
   const int marco = 2 * v.BORDEY + v.CABECERAY + 8;
   const auto altura = alturaAltLista(static_cast<int>(tabla_->RECCOUNT()), v.MAXCLY, marco, multiple_);
   m.SISCROLL = altura.scroll;
+
+  // The width in characters that the caller gives is a guess at the texts
+  // in another font: the columns take their texts' measured widths, and
+  // the window the room its caption needs in the title bar.
+  const int extra = 3 + (altura.scroll ? grid_->VSCROLLX() : 0) + 6;
+  ensanchaAltLista(definiciones_, anchosTextos(), gui::captionBarWidth(windowTitle(), v.CABECERAY) - extra);
 
   const auto columnas = columnasDefecto(definiciones_, static_cast<int>(definiciones_.size()));
   m.COLORFONDOCA = kVerdeOscuro;
@@ -98,7 +107,25 @@ void VALTLISTA::SETUPVIDEO(const COLUMNASDLV& definiciones) {
     aceptar_->show();
     connect(aceptar_, &QPushButton::clicked, this, [this] { TERMINA(true); });
   }
+  // A modal frame: the user does not resize it, and the desktop draws no grips.
+  setFixedSize(size());
   GR_LIMPIA();
+}
+
+std::vector<int> VALTLISTA::anchosTextos() {
+  const QFontMetrics medida(grid_->fuente());
+  std::vector<int> anchos(definiciones_.size(), 0);
+  for (std::size_t i = 0; i < definiciones_.size(); ++i) {
+    if (definiciones_[i].TIPO != 2) continue;
+    const int campo = tabla_->FIELDPOS(std::string_view(definiciones_[i].SIMBOLO));
+    for (long n = 1; n <= tabla_->RECCOUNT(); ++n) {
+      tabla_->GOTO(n);
+      const QString texto = QString::fromStdString(AllTrim(tabla_->FIELDGET(campo).toText()));
+      anchos[i] = std::max(anchos[i], medida.horizontalAdvance(texto));
+    }
+  }
+  tabla_->GOTOP();
+  return anchos;
 }
 
 void VALTLISTA::coloca(const Array& pos) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <memory>
+#include <vector>
 
 #include "core/ColumnaDlv.h"
 #include "core/JTabla.h"
@@ -54,6 +55,8 @@ class VALTLISTA : public gui::DIALOGWINDOW, public PROPIETARIOGRID {
   // while the desktop has given the window no frame yet.
   void coloca(const Array& pos);
   void cambiaMarca();
+  // The widest text of each text column, in the grid's font; 0 for the others.
+  std::vector<int> anchosTextos();
 
   JGRIDE* grid_ = nullptr;
   std::unique_ptr<JTABLA> tabla_;

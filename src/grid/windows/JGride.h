@@ -66,6 +66,8 @@ class JGRIDE : public QWidget, public VISTAGRID, public GRIDVIDEO {
   void ASSIGNFIXEDFONT();
   int TAM10X() const override;
   int TAMTXT(const std::string& texto) const;
+  // The font the cells are drawn in.
+  const QFont& fuente() const { return fuente_; }
 
   // ---- the button bar
   void BTBARCREA();

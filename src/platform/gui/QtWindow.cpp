@@ -1,5 +1,7 @@
 #include "platform/gui/QtWindow.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -100,6 +102,17 @@ void moveOnScreen(QWidget* w, const QPoint& topLeft) {
   const ui::Rect r = ui::keepWithin({topLeft.x(), topLeft.y(), size.width(), size.height()},
                                     availableArea(QRect(topLeft, size)));
   moveFrame(w, QPoint(r.left, r.top));
+}
+
+int captionBarWidth(const QString& caption, int captionHeight) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // The icon, up to three buttons (a window manager may show minimise and
+  // maximise boxes whatever the window asks) and the margins between them,
+  // which grow with the bar's font as much as with its height; the window
+  // manager's own font may be drawn somewhat wider than ours.
+  return metrics.horizontalAdvance(caption) + std::max(5 * captionHeight, 8 * metrics.lineSpacing());
 }
 
 QWidget* widgetOf(ui::Window* w) {

@@ -62,6 +62,13 @@ ui::Rect availableArea(const QRect& frame);
 // the program places itself goes through here or through PONPOSWINDOW.
 void moveOnScreen(QWidget* w, const QPoint& topLeft);
 
+// The width a window needs for its caption to show whole in the desktop's
+// title bar: the caption in the desktop's font, bold as title bars draw it,
+// beside the bar's icon and buttons, each about captionHeight square. The
+// window manager draws the bar with fonts of its own, so this is an ample
+// guess, not a measure.
+int captionBarWidth(const QString& caption, int captionHeight);
+
 // The widget to parent a box to: the window's widget, or null.
 QWidget* widgetOf(ui::Window* w);
 

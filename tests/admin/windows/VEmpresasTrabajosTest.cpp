@@ -170,7 +170,8 @@ TEST_F(VEmpresasTrabajosTest, RecoversThroughThePickListAndTheNameInput) {
   SyncModal modal({[](QDialog* d) {
                      auto* v = static_cast<VALTLISTA*>(d);
                      EXPECT_EQ(v->windowTitle(), "Elige la empresa a recuperar");
-                     EXPECT_EQ(v->DLV()->modelo().ROWCOUNT, 2);  // the fixture's unlisted company 5 too
+                     // The fixture's unlisted company 5 too (a list shows three rows at least).
+                     EXPECT_EQ(v->tabla()->RECCOUNT(), 2);
                      QApplication::setActiveWindow(v);
                      QTest::keyClick(v->DLV(), Qt::Key_Down);
                      QTest::keyClick(v->DLV(), Qt::Key_Return);

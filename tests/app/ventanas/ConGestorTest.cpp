@@ -1,8 +1,8 @@
 // Windows as a desktop handles them: a window manager (Openbox) on the
 // virtual display frames, places and maximizes them, and the windows are
-// driven by real clicks and keys. The pictures the programs save and the
-// place a dialog comes back to. Runs on an X display with Openbox at hand
-// (CTest gives both); elsewhere it is skipped.
+// driven by real clicks and keys. The pictures the programs save, the place
+// a dialog comes back to, and the size of the pick lists. Runs on an X
+// display with Openbox at hand (CTest gives both); elsewhere it is skipped.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "admin/TablasAdmin.h"
+#include "admin/windows/EligeEmpresaVentana.h"
 #include "admin/windows/VNEmpresas.h"
 #include "admin/windows/VParGen.h"
 #include "app/EjecucionPrograma.h"
@@ -30,9 +32,12 @@
 #include "app/ventanas/EntornoVentanas.h"
 #include "controls/windows/VDesdeHasta.h"
 #include "core/tablas/TablasCore.h"
+#include "grid/windows/AltLista.h"
+#include "grid/windows/JGride.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/runtime/Date.h"
 #include "support/TempDir.h"
+#include "transfer/windows/EleccionesVentana.h"
 
 #include "x11/GestorVentanas.h"
 #include "x11/ManoX.h"
@@ -81,6 +86,30 @@ class ConGestor : public testventanas::EntornoVentanas {
     return boton && manox::clicEn(boton) && QTest::qWaitFor([d] { return !d->isVisible(); }, 10000);
   }
 
+  // The screen where the window stands, frame and title bar included, for
+  // a person to look at.
+  static void fotoDePantalla(QWidget* w, const std::string& nombre) {
+    QApplication::processEvents();
+    const QRect f = marco(w);
+    w->screen()->grabWindow(0, f.x(), f.y(), f.width(), f.height()).save(
+        QString::fromStdString(gui::snapshotPath(nombre)), "PNG");
+  }
+
+  // The title bar as the window manager has drawn it, once it holds still
+  // for a few looks in a row; a null picture if it never does.
+  static QImage barra(QWidget* w) {
+    const QRect f = marco(w);
+    const int alto = w->windowHandle()->frameMargins().top();
+    QImage antes;
+    int iguales = 0;
+    for (int intento = 0; intento < 200 && iguales < 3; ++intento) {
+      QTest::qWait(50);
+      const QImage ahora = w->screen()->grabWindow(0, f.x(), f.y(), f.width(), alto).toImage();
+      iguales = ahora == antes ? iguales + 1 : 0;
+      antes = ahora;
+    }
+    return iguales >= 3 ? antes : QImage();
+  }
   // The window has the keyboard as the window manager sees it, which draws
   // its title bar as the active one.
   static bool conElTeclado(QWidget* w) {
@@ -92,6 +121,37 @@ class ConGestor : public testventanas::EntornoVentanas {
     return false;
 #endif
   }
+  // How wide the window manager drew the caption's text: the columns of the
+  // title bar that change when the caption is taken away. A caption cut
+  // short (with an ellipsis in its middle) is drawn narrower than whole.
+  static int rotuloDibujado(QWidget* w) {
+    const QImage con = barra(w);
+    const QString rotulo = w->windowTitle();
+    w->setWindowTitle(QString());
+    const bool cambio = QTest::qWaitFor([&] { return barra(w) != con; }, 10000);
+    const QImage sin = barra(w);
+    w->setWindowTitle(rotulo);
+    if (con.isNull() || !cambio || sin.isNull()) return -1;
+    int izquierda = sin.width(), derecha = -1;
+    for (int y = 0; y < std::min(con.height(), sin.height()); ++y)
+      for (int x = 0; x < std::min(con.width(), sin.width()); ++x)
+        if (con.pixel(x, y) != sin.pixel(x, y)) {
+          izquierda = std::min(izquierda, x);
+          derecha = std::max(derecha, x);
+        }
+    return derecha - izquierda + 1;
+  }
+  // The same caption drawn whole, in a window far wider than it needs.
+  static int rotuloEntero(const QString& rotulo) {
+    QWidget ancha;
+    ancha.setWindowTitle(rotulo);
+    ancha.resize(1000, 60);
+    ancha.show();
+    ancha.activateWindow();
+    if (!enmarcada(&ancha) || !conElTeclado(&ancha)) return -1;
+    return rotuloDibujado(&ancha);
+  }
+
   static manox::GestorVentanas* gestor_;
 };
 
@@ -245,6 +305,70 @@ TEST_F(ConGestor, UnDialogoReabiertoVuelveDondeSeCerro) {
     EXPECT_EQ(esquinas[1], esquinas[0]) << c.nombre << ", opened again";
     EXPECT_EQ(esquinas[2], esquinas[0] + paso) << c.nombre << ", opened after the drag";
     EXPECT_EQ(esquinas[3], esquinas[0] + paso) << c.nombre << ", opened once more";
+  }
+}
+
+// ---- pick lists ----------------------------------------------------------
+
+// "¿ Qué importamos desde CONTAPLUS ?" was 195 pixels wide and cut its
+// caption; "Elige una empresa" over one company was one row and a strip
+// high. A pick list is wide enough for the window manager to draw its
+// caption whole and for its rows' texts, and high enough to show its rows
+// whole, three at least.
+TEST_F(ConGestor, UnaListaDeEleccionCabeSuTituloYSusFilas) {
+  struct Caso {
+    const char* foto;
+    std::function<void()> abre;
+  };
+  // One company besides the open one.
+  {
+    FEMPRESAS lista;
+    lista.APPEND();
+    lista.NUMERO(2);
+    lista.NOMBRE("Otra empresa");
+  }
+  ui::Window* sinDueno = nullptr;
+  const std::vector<Caso> casos = {
+      {"altlista-que-importamos", [&] { EleccionesVentana(sinDueno).queImportar(); }},
+      {"altlista-elige-empresa", [&] { ELIGEEMPRESA(sinDueno, false); }},
+  };
+  for (const Caso& c : casos) {
+    int dibujado = 0;
+    QString rotulo;
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* lista = dynamic_cast<VALTLISTA*>(d);
+      ASSERT_NE(lista, nullptr) << c.foto;
+      ASSERT_TRUE(enmarcada(d)) << c.foto;
+      // Active, as the one a user looks at, and as the wide one will be.
+      ASSERT_TRUE(conElTeclado(d)) << c.foto;
+      rotulo = d->windowTitle();
+      fotoDePantalla(d, c.foto);
+      dibujado = rotuloDibujado(d);
+      JTABLA& tabla = *lista->tabla();
+      const JGRIDE* grid = lista->DLV();
+      ASSERT_EQ(grid->modelo().COLUMNASVISIBLES.size(), 1u);
+      const int columna = grid->modelo().COLUMNASVISIBLES[0].ancho;
+      EXPECT_LE(columna, grid->width());
+      const long filas = tabla.RECCOUNT();
+      for (long n = 1; n <= filas; ++n) {
+        tabla.GOTO(n);
+        const QString texto = QString::fromStdString(tabla.FIELDGET(1).toText()).trimmed();
+        // Drawn 3 pixels into its cell.
+        EXPECT_GE(columna, QFontMetrics(grid->fuente()).horizontalAdvance(texto) + 3)
+            << c.foto << ": " << texto.toStdString();
+      }
+      // Every row whole above the grid's bottom strip.
+      EXPECT_GE(grid->modelo().ROWCOUNT, std::max(3L, filas)) << c.foto;
+      EXPECT_GE(grid->height(), grid->modelo().ROWCOUNT * 20 + 8) << c.foto;
+      EXPECT_GE(d->height(), grid->height()) << c.foto;
+      EXPECT_TRUE(manox::teclea("\n")) << c.foto;
+      EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 10000)) << c.foto;
+    }});
+    c.abre();
+    ASSERT_EQ(modal.runs(), 1) << c.foto;
+    const int entero = rotuloEntero(rotulo);
+    EXPECT_GT(entero, 0) << c.foto;
+    EXPECT_NEAR(dibujado, entero, 1) << c.foto << ": \"" << rotulo.toStdString() << "\" cut short";
   }
 }
 

@@ -84,11 +84,11 @@ TEST_F(Listas, PickListTypeAheadAndLook) {
     EXPECT_EQ(v->windowTitle(), "Importar asientos");
     EXPECT_EQ(v->DLV()->modelo().TAMCABECERA, 0);
     EXPECT_FALSE(v->DLV()->modelo().SISCROLL);
-    // Two rows of 20 and the 8 pixels below them; the frame (2 x 3 + 18) is
-    // the desktop's. The client used to take the frame's share too, which
-    // showed as a blank third row.
-    EXPECT_EQ(v->height(), 40 + 8);
-    EXPECT_EQ(v->DLV()->modelo().ROWCOUNT, 2);
+    // Three rows of 20 (two items, and a list's least height) and the 8
+    // pixels below them; the frame (2 x 3 + 18) is the desktop's. The client
+    // used to take the frame's share too, which showed as a blank row more.
+    EXPECT_EQ(v->height(), 60 + 8);
+    EXPECT_EQ(v->DLV()->modelo().ROWCOUNT, 3);
     QTest::keyClicks(v->DLV(), "a");
     EXPECT_EQ(v->DLV()->modelo().GETCURREC(), 2);
     QTest::keyClicks(v->DLV(), "z");
