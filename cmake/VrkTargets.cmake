@@ -20,10 +20,55 @@ function(vrk_library name)
   endif()
 endfunction()
 
-# COST: a test program's rough running time in seconds; CTest starts the
-# longest first, so that the last ones to end run side by side.
+# A GoogleTest program registered with CTest: one entry NAME running
+# COMMAND (the program, after whatever starts it, such as xvfb-run, and
+# before its own arguments) in WORKING_DIRECTORY with ENVIRONMENT.
+# COST: an entry's rough running time in seconds; CTest starts the longest
+# first, so that the last ones to end run side by side.
+# SHARDS N: the program's cases are run as N entries, NAME.1 to NAME.N, each
+# a share of them by GoogleTest's sharding, so that no entry comes near the
+# time limit on a busy machine; NAME.reparto checks that the shares together
+# list every case exactly once. A case that starts its own program again
+# must take GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX out of the child's
+# environment, or the child runs its filter's share only.
+function(vrk_gtest_entries name)
+  cmake_parse_arguments(ARG "" "COST;SHARDS;TIMEOUT;WORKING_DIRECTORY" "COMMAND;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    add_test(NAME ${name}.${n} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    set_tests_properties(${name}.${n} PROPERTIES
+      ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}"
+      TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_COST)
+      set_tests_properties(${name}.${n} PROPERTIES COST ${ARG_COST})
+    endif()
+  endforeach()
+  string(REPLACE ";" "|" command "${ARG_COMMAND}")
+  add_test(NAME ${name}.reparto
+           COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${command}" -DSHARDS=${ARG_SHARDS} -DOUT=${name}.reparto
+                   -P ${PROJECT_SOURCE_DIR}/cmake/VrkShardCheck.cmake
+           WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  set_tests_properties(${name}.reparto PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# COST and SHARDS as vrk_gtest_entries takes them.
 function(vrk_test name)
-  cmake_parse_arguments(ARG "QT" "COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "COST;SHARDS" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -39,14 +84,11 @@ function(vrk_test name)
   endif()
   target_compile_definitions(${name} PRIVATE VRK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              VRK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/src/app/FugasSistema.supp")
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
-  if(ARG_COST)
-    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
-  endif()
+  vrk_gtest_entries(${name} COMMAND $<TARGET_FILE:${name}> ENVIRONMENT ${env}
+                    COST "${ARG_COST}" SHARDS "${ARG_SHARDS}")
 endfunction()
