@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "CheckEmpresa.h"
@@ -33,15 +34,17 @@ namespace {
 
 struct Fallo {
   const char* nombre;
+  const char* clave;  // the case's name when a test takes one kind at a time
   Op op;
   int err;  // 0: a short write, then a full disk
 };
 const Fallo kFallos[] = {
-    {"escritura sin espacio", Op::Write, ENOSPC},
-    {"escritura a medias", Op::Write, 0},
-    {"truncado con error", Op::Truncate, EIO},
-    {"sincronización con error", Op::Sync, EIO},
+    {"escritura sin espacio", "EscrituraSinEspacio", Op::Write, ENOSPC},
+    {"escritura a medias", "EscrituraAMedias", Op::Write, 0},
+    {"truncado con error", "TruncadoConError", Op::Truncate, EIO},
+    {"sincronización con error", "SincronizacionConError", Op::Sync, EIO},
 };
+void PrintTo(const Fallo& f, std::ostream* os) { *os << f.nombre; }
 
 int cuenta(const os::FaultyFileSystem& f, Op op) {
   switch (op) {
@@ -75,10 +78,11 @@ class FallosImportacion : public EmpresaTransfer {
       fs::copy_file(e.path(), producto->empresa() + e.path().filename().string());
   }
   // Runs `importa` once with no fault to count its operations of each
-  // kind, then once per operation with that one failing; `comprueba`
-  // gets the result afterwards, the registry closed.
+  // kind, then once per operation with that one failing, for each kind of
+  // fault in `fallos`; `comprueba` gets the result afterwards, the registry
+  // closed.
   template <class Importa, class Comprueba>
-  void entodoPunto(Importa importa, Comprueba comprueba) {
+  void entodoPunto(Importa importa, Comprueba comprueba, std::span<const Fallo> fallos = kFallos) {
     int total[3] = {};
     {
       restaura();
@@ -89,7 +93,7 @@ class FallosImportacion : public EmpresaTransfer {
       for (Op op : {Op::Write, Op::Truncate, Op::Sync}) total[static_cast<int>(op)] = cuenta(f, op);
       GSERVIDORES->CERRAR();
     }
-    for (const Fallo& fallo : kFallos) {
+    for (const Fallo& fallo : fallos) {
       const int n = total[static_cast<int>(fallo.op)];
       int interrumpidas = 0;
       for (int i = 1; i <= n; ++i) {
@@ -225,15 +229,22 @@ class FallosClientes : public FallosImportacion {
       {"4300001", "Ana"}, {"4300002", "Berta"}, {"4300003", "Carmen"}, {"4300001", "Ana otra vez"}, {"4300004", "Diana"}};
 };
 
-TEST_F(FallosClientes, EnCualquierPunto) {
+// One kind of fault per case: every point of every kind is a long run.
+class FallosClientesPorClase : public FallosClientes, public ::testing::WithParamInterface<Fallo> {};
+
+TEST_P(FallosClientesPorClase, EnCualquierPunto) {
   entodoPunto([&] { return importa(); },
               [&](const ResultadoImportacion& r) {
                 if (r.mensaje.empty()) {
                   EXPECT_EQ(r.unidades, static_cast<long>(unidades.size()));
                 }
                 soloLosPrimeros(r.unidades);
-              });
+              },
+              {&GetParam(), 1});
 }
+
+INSTANTIATE_TEST_SUITE_P(, FallosClientesPorClase, ::testing::ValuesIn(kFallos),
+                         [](const ::testing::TestParamInfo<Fallo>& i) { return std::string(i.param.clave); });
 
 TEST_F(FallosClientes, CorteDeLuzEnCualquierPunto) {
   cortaEnCadaCambio([&] { return importa(); }, [&] { return clientes(); }, [&](long k) { soloLosPrimeros(k); });

@@ -137,7 +137,15 @@ enum class End { Commit, Rollback, Destroy };
 
 struct Fault {
   const char* name;
+  const char* key;  // the case's name
   std::function<void(os::FaultyFileSystem&, int)> plan;
+};
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+const Fault kFaults[] = {
+    {"power cut", "PowerCut", [](os::FaultyFileSystem& fs, int n) { fs.crashAt(n); }},
+    {"failing write", "FailingWrite",
+     [](os::FaultyFileSystem& fs, int n) { fs.fail(os::FaultyFileSystem::Op::Write, n, EIO); }},
 };
 
 class CommitGroupCloseTest : public ::testing::Test {
@@ -149,101 +157,102 @@ class CommitGroupCloseTest : public ::testing::Test {
   }
 };
 
+// One kind of fault per case, each a long run of points.
+class CommitGroupCloseFault : public CommitGroupCloseTest, public ::testing::WithParamInterface<Fault> {};
+
 // Regression: a table closed after its group's failed commit left the group
 // pointing at its freed journal, and the group's next commit read it.
-TEST_F(CommitGroupCloseTest, ATableClosedAfterAFailedGroupCommitLeavesItsGroup) {
-  const Fault faults[] = {
-      {"power cut", [](os::FaultyFileSystem& fs, int n) { fs.crashAt(n); }},
-      {"failing write", [](os::FaultyFileSystem& fs, int n) { fs.fail(os::FaultyFileSystem::Op::Write, n, EIO); }},
-  };
-  for (const Fault& fault : faults) {
-    for (const ClosePath& close : closePaths()) {
-      for (const End end : {End::Commit, End::Rollback, End::Destroy}) {
-        for (int point = 1;; ++point) {
-          SCOPED_TRACE(std::string(fault.name) + " at " + std::to_string(point) + ", " + close.name + ", then " +
-                       (end == End::Commit ? "commit" : end == End::Rollback ? "rollback" : "destroy"));
-          testsupport::TempDir dir;
-          const std::string pathA = makeTable(dir, "A", !close.bare), pathB = makeTable(dir, "B", true);
-          bool failed = false, crashed = false;
-          Left left = Left::Unknown;
-          std::optional<bool> groupCommitted;
-          {
-            os::FaultyFileSystem fs(static_cast<std::uint64_t>(point));
-            os::UseFileSystem use(fs);
-            fs.dropAllUnsynced(point % 2 == 0);
-            auto group = std::make_unique<dbf::CommitGroup>(dir.path());
-            Member a;
-            if (close.bare) {
-              a.table = std::make_unique<DbfTable>(pathA, TableOptions{ShareMode::Exclusive, false});
-              group->join(*a.table->journal());
-              change(*a.table);
-            } else {
-              a.server = std::make_unique<DBSERVER>(pathA, DBSERVER::Share::Exclusive);
-              a.server->joinGroup(*group);
-              change(*a.server);
-            }
-            auto b = std::make_unique<DBSERVER>(pathB, DBSERVER::Share::Exclusive);
-            b->joinGroup(*group);
-            change(*b);
-            fault.plan(fs, point);
-            try {
-              group->commit();
-            } catch (const Error&) {
-              failed = true;
-            }
-            crashed = fs.crashed();
-            fs.clearFaults();
-            if (failed) {
-              left = close.run(a);
-              if (end == End::Commit) {
-                try {
-                  group->commit();
-                  groupCommitted = true;
-                } catch (const Error&) {
-                  groupCommitted = false;
-                }
-              } else if (end == End::Rollback) {
-                try {
-                  group->rollback();
-                } catch (const Error&) {
-                  EXPECT_TRUE(crashed) << "only a dead disk stops a rollback";
-                }
+TEST_P(CommitGroupCloseFault, ATableClosedAfterAFailedGroupCommitLeavesItsGroup) {
+  const Fault& fault = GetParam();
+  for (const ClosePath& close : closePaths()) {
+    for (const End end : {End::Commit, End::Rollback, End::Destroy}) {
+      for (int point = 1;; ++point) {
+        SCOPED_TRACE(std::string(fault.name) + " at " + std::to_string(point) + ", " + close.name + ", then " +
+                     (end == End::Commit ? "commit" : end == End::Rollback ? "rollback" : "destroy"));
+        testsupport::TempDir dir;
+        const std::string pathA = makeTable(dir, "A", !close.bare), pathB = makeTable(dir, "B", true);
+        bool failed = false, crashed = false;
+        Left left = Left::Unknown;
+        std::optional<bool> groupCommitted;
+        {
+          os::FaultyFileSystem fs(static_cast<std::uint64_t>(point));
+          os::UseFileSystem use(fs);
+          fs.dropAllUnsynced(point % 2 == 0);
+          auto group = std::make_unique<dbf::CommitGroup>(dir.path());
+          Member a;
+          if (close.bare) {
+            a.table = std::make_unique<DbfTable>(pathA, TableOptions{ShareMode::Exclusive, false});
+            group->join(*a.table->journal());
+            change(*a.table);
+          } else {
+            a.server = std::make_unique<DBSERVER>(pathA, DBSERVER::Share::Exclusive);
+            a.server->joinGroup(*group);
+            change(*a.server);
+          }
+          auto b = std::make_unique<DBSERVER>(pathB, DBSERVER::Share::Exclusive);
+          b->joinGroup(*group);
+          change(*b);
+          fault.plan(fs, point);
+          try {
+            group->commit();
+          } catch (const Error&) {
+            failed = true;
+          }
+          crashed = fs.crashed();
+          fs.clearFaults();
+          if (failed) {
+            left = close.run(a);
+            if (end == End::Commit) {
+              try {
+                group->commit();
+                groupCommitted = true;
+              } catch (const Error&) {
+                groupCommitted = false;
               }
-              group.reset();
+            } else if (end == End::Rollback) {
+              try {
+                group->rollback();
+              } catch (const Error&) {
+                EXPECT_TRUE(crashed) << "only a dead disk stops a rollback";
+              }
             }
-            b.reset();
+            group.reset();
           }
-          if (crashed) dbf::journal::setBootIdForTests("after the power cut");
-          const bool aNew = holdsTheUnit(pathA), bNew = holdsTheUnit(pathB);
-          dbf::journal::setBootIdForTests("");
-          EXPECT_EQ(os::listDir(dir.path(), "*.vrj").size(), 0u);
-          // A power cut may leave a master whose journals it emptied.
+          b.reset();
+        }
+        if (crashed) dbf::journal::setBootIdForTests("after the power cut");
+        const bool aNew = holdsTheUnit(pathA), bNew = holdsTheUnit(pathB);
+        dbf::journal::setBootIdForTests("");
+        EXPECT_EQ(os::listDir(dir.path(), "*.vrj").size(), 0u);
+        // A power cut may leave a master whose journals it emptied.
+        if (!crashed) {
+          EXPECT_EQ(os::listDir(dir.path(), "*.vrg").size(), 0u);
+        }
+        if (!failed) {
+          EXPECT_TRUE(aNew && bNew);
+          break;
+        }
+        if (left == Left::Committed) {
+          EXPECT_TRUE(aNew) << "a table whose close succeeded committed its part";
+        }
+        if (left == Left::Abandoned || left == Left::RolledBack) {
+          EXPECT_EQ(aNew, bNew) << "the group's unit is whole or not at all";
           if (!crashed) {
-            EXPECT_EQ(os::listDir(dir.path(), "*.vrg").size(), 0u);
+            EXPECT_FALSE(aNew || bNew);
           }
-          if (!failed) {
-            EXPECT_TRUE(aNew && bNew);
-            break;
-          }
-          if (left == Left::Committed) {
-            EXPECT_TRUE(aNew) << "a table whose close succeeded committed its part";
-          }
-          if (left == Left::Abandoned || left == Left::RolledBack) {
-            EXPECT_EQ(aNew, bNew) << "the group's unit is whole or not at all";
-            if (!crashed) {
-              EXPECT_FALSE(aNew || bNew);
-            }
-          }
-          if (left == Left::Abandoned) {
-            EXPECT_NE(groupCommitted, std::optional<bool>(true)) << "a unit with a part lost was reported committed";
-          }
-          if (groupCommitted == true && left != Left::RolledBack) {
-            EXPECT_TRUE(bNew);
-          }
+        }
+        if (left == Left::Abandoned) {
+          EXPECT_NE(groupCommitted, std::optional<bool>(true)) << "a unit with a part lost was reported committed";
+        }
+        if (groupCommitted == true && left != Left::RolledBack) {
+          EXPECT_TRUE(bNew);
         }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, CommitGroupCloseFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.key); });
 
 }  // namespace
