@@ -15,10 +15,16 @@
 # - AUTOMOC only where Qt is linked.
 # - The test programs' own code (everything under tests/ but the fuzz
 #   targets, which have flags of their own) is compiled without optimisation
-#   (-DVRK_TEST_O0=OFF keeps the build type's flags): it is most of what a
-#   first build compiles, and optimising its expanded test macros takes two
-#   to three times as long, while the tests spend their time in the
-#   product's code, which keeps its flags and sanitizers.
+#   and, in a sanitizer build, without UndefinedBehaviorSanitizer's checks
+#   (AddressSanitizer stays; -DVRK_TEST_O0=OFF keeps the build type's flags):
+#   it is most of what a first build compiles, optimising its expanded test
+#   macros takes two to three times as long, and checking them for undefined
+#   behaviour half as long again, while the tests spend their time in the
+#   product's code, which keeps its flags and both sanitizers.
+#
+# - A faster linker where the machine has one (lld, else gold): the test
+#   programs with the sanitizers are large, and GNU ld takes about twice as
+#   long to link each (-DVRK_FAST_LINK=OFF keeps the default linker).
 #
 # -DVRK_PCH=OFF compiles each file with only the headers it includes (which
 # shows an #include a file lacks).
@@ -40,6 +46,19 @@ else()
 endif()
 option(VRK_PCH "Precompile the standard library's, Qt's and GoogleTest's headers" ${vrk_pch_default})
 option(VRK_TEST_O0 "Compile the test programs' own code without optimisation" ON)
+option(VRK_FAST_LINK "Link with lld or gold where the machine has one" ON)
+if(VRK_FAST_LINK AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld VRK_HAVE_LLD)
+  if(VRK_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  else()
+    check_linker_flag(CXX -fuse-ld=gold VRK_HAVE_GOLD)
+    if(VRK_HAVE_GOLD)
+      add_link_options(-fuse-ld=gold)
+    endif()
+  endif()
+endif()
 
 set(VRK_PCH_STD
   <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
@@ -158,6 +177,9 @@ function(vrk_fast_build)
     set(added "")
     if(VRK_TEST_O0 AND NOT own_flags AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
       set(added -O0)
+      if(VRK_SANITIZE)
+        list(APPEND added -fno-sanitize=undefined)
+      endif()
       target_compile_options(${t} PRIVATE ${added})
     endif()
     if(VRK_PCH AND NOT own_flags)
