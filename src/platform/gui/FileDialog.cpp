@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -72,22 +73,47 @@ void widenColumns(QHeaderView* header) {
 
 // The dialog as wide as the detail view's columns, within the screen, so
 // that no heading hides behind the view's edge. Measured when the dialog
-// first shows, laid out but not yet on the screen.
+// first shows, laid out but not yet on the screen, and again once a
+// folder's rows are in: a file's type ("documento Xbase") is wider than its
+// heading, and its column widens to the widest type the view shows.
 class FitColumns final : public QObject {
  public:
-  FitColumns(QFileDialog* dialog, QTreeView* tree) : QObject(dialog), dialog_(dialog), tree_(tree) {
+  FitColumns(QFileDialog* dialog, QTreeView* tree, QFileSystemModel* files)
+      : QObject(dialog), dialog_(dialog), tree_(tree) {
     dialog->installEventFilter(this);
+    // The detail view may come after the rows, chosen by hand.
+    tree->installEventFilter(this);
+    // The rows come from a reader beside the window; the view sorts them a
+    // moment after the signal.
+    if (files) connect(files, &QFileSystemModel::directoryLoaded, this, [this] { fitTypesSoon(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == dialog_ && event->type() == QEvent::Show) {
+    if (event->type() != QEvent::Show) return false;
+    if (watched == dialog_) {
       fit();
       dialog_->removeEventFilter(this);
+    } else if (watched == tree_) {
+      fitTypesSoon();
     }
     return false;
   }
 
  private:
+  void fitTypesSoon() {
+    QTimer::singleShot(0, this, [this] { fitTypes(); });
+  }
+
+  void fitTypes() {
+    QHeaderView* header = tree_->header();
+    if (!tree_->isVisible() || header->isSectionHidden(kType)) return;
+    // The tree's own measure (the rows in view), public through its base.
+    const int needed = static_cast<const QAbstractItemView*>(tree_)->sizeHintForColumn(kType);
+    if (header->sectionSize(kType) >= needed) return;
+    header->resizeSection(kType, needed);
+    fit();
+  }
+
   void fit() {
     if (!tree_->isVisible()) return;
     // Room for the scroll bar that a longer folder brings.
@@ -126,7 +152,7 @@ QFileDialog* makeFileDialog(QWidget* parent, const ui::FileRequest& r) {
     dialog->setProxyModel(new SpanishColumns(dialog));
     tree->header()->restoreState(widths);
     widenColumns(tree->header());
-    new FitColumns(dialog, tree);
+    new FitColumns(dialog, tree, qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel()));
   }
   if (!r.proposedName.empty()) dialog->selectFile(qs(r.proposedName));
   return dialog;

@@ -4,8 +4,9 @@
 // machine's locale is. Qt's own texts come from its Spanish translations,
 // loaded at start-up; what Qt takes from the machine's locale or leaves
 // untranslated (a folder's type, sizes, dates) is shown in Spanish here; the
-// detail view's columns are wide enough for their headings, and the dialog
-// opens wide enough for its columns. GUI thread only.
+// detail view's columns are wide enough for their headings and the type
+// column for the types it shows, and the dialog is wide enough for its
+// columns. GUI thread only.
 
 #include <QLocale>
 

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -371,6 +372,71 @@ TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
   EXPECT_EQ(cabecera, "Última modificación");
   EXPECT_TRUE(cabeceraEntera) << "la cabecera de la fecha cortada";
   EXPECT_EQ(elegido, dir.file("Balance"));
+}
+
+// A file's type in the file dialog of an export, "documento Xbase", showed
+// cut to "docu...base": its column was only as wide as its heading. It
+// shows whole once the folder's rows are in, and every heading stays in
+// view; "Cancelar" clicked then gives no file.
+TEST_F(ClicsReales, ElTipoDeUnFicheroSeVeEnteroEnElDialogoDeFicheros) {
+  testsupport::TempDir dir, ajustes;
+  const gui::testing::SettingsAside aparte(ajustes.path());
+  dir.write("Cuentas.dbf", std::string(40, '\0'));
+
+  std::string tipo;
+  int ancho = 0, necesario = 0;
+  bool cabecerasALaVista = false;
+  gui::testing::SyncModal modal({[&](QDialog* d) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    auto* detalle = d->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
+    auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(detalle, nullptr);
+    ASSERT_NE(vista, nullptr);
+    if (!vista->isVisible()) {
+      ASSERT_TRUE(clic(detalle, [vista] { return vista->isVisible(); })) << "Detalle";
+    }
+    QAbstractItemModel* m = vista->model();
+    QHeaderView* cabeceras = vista->header();
+    // What the view draws in the cell: the text between the margins the
+    // style leaves each side, cut short when it does not fit.
+    const int margenes = 2 * (vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1);
+    const auto mide = [&] {
+      const QModelIndex i = m->match(m->index(0, 0, vista->rootIndex()), Qt::DisplayRole,
+                                     QStringLiteral("Cuentas.dbf"), 1, Qt::MatchExactly)
+                                .value(0);
+      tipo = i.isValid() ? m->index(i.row(), 2, i.parent()).data().toString().toStdString() : std::string();
+      necesario = QFontMetrics(vista->font()).horizontalAdvance(QString::fromStdString(tipo)) + margenes;
+      ancho = cabeceras->sectionSize(2);
+      return !tipo.empty() && ancho >= necesario;
+    };
+    // The widths are looked at below, after the wait, fitting or not.
+    (void)QTest::qWaitFor(mide, 5000);
+    mide();
+    cabecerasALaVista = true;
+    for (int c = 0; c < cabeceras->count(); ++c)
+      if (!cabeceras->isSectionHidden(c))
+        cabecerasALaVista = cabecerasALaVista && cabeceras->sectionViewportPosition(c) >= 0 &&
+                            cabeceras->sectionViewportPosition(c) + cabeceras->sectionSize(c) <=
+                                vista->viewport()->width();
+    auto* botones = d->findChild<QDialogButtonBox*>();
+    ASSERT_NE(botones, nullptr);
+    QPushButton* cancelar = botones->button(QDialogButtonBox::Cancel);
+    ASSERT_NE(cancelar, nullptr);
+    EXPECT_TRUE(clic(cancelar, [d] { return !d->isVisible(); })) << "Cancelar";
+    if (d->isVisible()) d->reject();
+  }});
+  CorePresenter presentador;
+  ui::FileRequest pide;
+  pide.caption = "Nombre del fichero";
+  pide.folder = dir.path();
+  pide.proposedName = "Listado";
+  pide.filters = {{"*.dbf", "Fichero de datos"}};
+  pide.save = true;
+  const std::optional<std::string> elegido = presentador.chooseFile(pide);
+  EXPECT_EQ(tipo, "documento Xbase");
+  EXPECT_GE(ancho, necesario) << "el tipo se ve cortado";
+  EXPECT_TRUE(cabecerasALaVista) << "una cabecera queda tras el borde de la vista";
+  EXPECT_EQ(elegido, std::nullopt);
 }
 
 // "Nueva empresa" by hand: a click in the middle of the empty name, which
