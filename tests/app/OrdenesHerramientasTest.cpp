@@ -60,6 +60,16 @@ TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
       {ADMINISTRA_EXE, {p, "asiento"}, "uso: administra CARPETA_PRODUCTO [--empresa N] asiento TIPO NUMERO"},
       {ADMINISTRA_EXE, {p, "asiento", "X", "1", " ", "sobra"}, "asiento TIPO NUMERO [MULTI]"},
       {ADMINISTRA_EXE, {p, "infoadicional", "E"}, "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional"},
+      // Said before any window: no entry or document 0 for a number that is
+      // not one, no box for a kind of two letters.
+      {ADMINISTRA_EXE, {p, "asiento", "X", "uno"}, "asiento TIPO NUMERO [MULTI]"},
+      {ADMINISTRA_EXE, {p, "infoadicional", "EE", "1"}, "infoadicional TIPO NUMERO"},
+      {ADMINISTRA_EXE, {p, "infoadicional", "E", "1.5"}, "infoadicional TIPO NUMERO"},
+      {ADMINISTRA_EXE, {p, "importa", "3x"}, "importa FICHERO [TIPO]"},
+      {ADMINISTRA_EXE, {p, "pgc", "1", "2"}, "pgc [CODIGO]"},
+      // An order that takes nothing does not run on what it would ignore.
+      {ADMINISTRA_EXE, {p, "periodos", "--foo"}, "uso: administra CARPETA_PRODUCTO [--empresa N] periodos\n"},
+      {ADMINISTRA_EXE, {p, "parametros", "1"}, "uso: administra CARPETA_PRODUCTO [--empresa N] parametros\n"},
       // Not company 1: the number is whole or no number.
       {ADMINISTRA_EXE, {p, "--empresa", "1.5", "parametros"}, "uso: administra"},
       {ADMINISTRA_EXE, {p, "--empresa", "1x", "parametros"}, "uso: administra"},

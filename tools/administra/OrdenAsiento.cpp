@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Administra.h"
+#include "CarpetasAdministra.h"
 #include "admin/TablasAdmin.h"
 #include "admin/windows/EdicionAsientosVentana.h"
 
@@ -11,16 +12,19 @@ namespace {
 
 const bool registradaOrdenAsiento = registraOrden(
     {"asiento", "TIPO NUMERO [MULTI]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-       // On standard error, not in a box that nobody answers without a desktop.
-       if (c.argumentos.size() < 2 || c.argumentos.size() > 3) {
+       // On standard error, not in a box that nobody answers without a desktop;
+       // a number that is not one is no entry 0.
+       const auto numero = c.argumentos.size() >= 2 && c.argumentos.size() <= 3
+                               ? administra::numeroArgumento(c.argumentos[1], 0, 2147483647)
+                               : std::nullopt;
+       if (!numero) {
          std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] asiento TIPO NUMERO [MULTI]\n";
          c.estado = 2;
          return nullptr;
        }
        registraTablasAdmin();
        const std::string multi = c.argumentos.size() == 3 ? c.argumentos[2] : " ";
-       return std::make_unique<VEDICIONASIENTO>(
-           c.argumentos[0], static_cast<std::int32_t>(std::strtol(c.argumentos[1].c_str(), nullptr, 10)), multi);
+       return std::make_unique<VEDICIONASIENTO>(c.argumentos[0], static_cast<std::int32_t>(*numero), multi);
      }});
 
 }  // namespace

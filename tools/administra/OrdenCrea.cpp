@@ -10,6 +10,7 @@
 #include "Administra.h"
 #include "admin/EmpresaNueva.h"
 #include "core/tablas/TablasCore.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ std::optional<std::uint16_t> numero(const std::string& s, long desde) {
 const bool registradaOrdenCrea = registraOrden(
     {"crea", "NUMERO NOMBRE [--copia-de N [--vacia]]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
        const std::vector<std::string>& a = c.argumentos;
-       std::optional<std::uint16_t> nuevo = a.size() >= 2 ? numero(a[0], 1) : std::nullopt;
+       // A blank name is a missing one, as the dialog takes it.
+       std::optional<std::uint16_t> nuevo = a.size() >= 2 && !AllTrim(a[1]).empty() ? numero(a[0], 1) : std::nullopt;
        std::uint16_t origen = 0;
        bool vacia = false;
        bool bien = nuevo.has_value();

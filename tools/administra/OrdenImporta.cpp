@@ -1,11 +1,11 @@
 // importa SLOT [TIPO]: the configuration import over the open company, for
 // one kind (15 reference types, 3 accounts, 8 VAT types, 10 operation
 // types, 6 entry templates, 19 reports, 24 sheet formats) and type code.
-#include <cstdlib>
 #include <iostream>
 #include <map>
 
 #include "Administra.h"
+#include "CarpetasAdministra.h"
 #include "admin/windows/VImporta.h"
 #include "platform/runtime/Error.h"
 
@@ -16,7 +16,9 @@ const bool registradaOrdenImporta = registraOrden(
        static const std::map<int, const char*> titulos = {
            {15, "tipos de referencias"},  {3, "cuentas"},   {8, "tipos de IVA"},      {10, "tipos de operaciones"},
            {6, "plantillas de asientos"}, {19, "informes"}, {24, "formatos de hojas"}};
-       const auto titulo = c.argumentos.empty() ? titulos.end() : titulos.find(std::atoi(c.argumentos[0].c_str()));
+       // "3x" is no kind 3.
+       const auto clase = c.argumentos.empty() ? std::nullopt : administra::numeroArgumento(c.argumentos[0], 1, 99);
+       const auto titulo = clase ? titulos.find(static_cast<int>(*clase)) : titulos.end();
        if (titulo == titulos.end() || c.argumentos.size() > 2) {
          std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] importa FICHERO [TIPO]"
                       " (FICHERO: 15, 3, 8, 10, 6, 19 o 24)\n";

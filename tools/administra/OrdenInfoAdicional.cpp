@@ -6,26 +6,31 @@
 #include <iostream>
 
 #include "Administra.h"
+#include "CarpetasAdministra.h"
 #include "admin/TablasAdmin.h"
 #include "admin/windows/VEInfoAdicional.h"
 #include "core/Mensajes.h"
 #include "core/TextoError.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
 const bool registradaOrdenInfoAdicional = registraOrden(
     {"infoadicional", "TIPO NUMERO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-       // On standard error, not in a box that nobody answers without a desktop.
-       if (c.argumentos.size() != 2) {
+       // On standard error, not in a box that nobody answers without a desktop:
+       // the kind is one character and the number a whole one.
+       const auto documento =
+           c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[1], 0, 2147483647) : std::nullopt;
+       if (!documento || Len(c.argumentos[0]) != 1) {
          std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional TIPO NUMERO\n";
          c.estado = 2;
          return nullptr;
        }
        registraTablasAdmin();
        const std::string tipo = c.argumentos[0];
-       const double numero = std::strtod(c.argumentos[1].c_str(), nullptr);
+       const auto numero = static_cast<double>(*documento);
        auto anfitrion = std::make_unique<QWidget>();
        anfitrion->setWindowTitle(QString::fromStdString("Información adicional " + tipo + " " + c.argumentos[1]));
        auto* capa = new QVBoxLayout(anfitrion.get());

@@ -1,4 +1,6 @@
 // administra ... pgc [CODIGO]: the chart-of-accounts lookup on a code.
+#include <iostream>
+
 #include "Administra.h"
 #include "admin/TablasAdmin.h"
 #include "admin/windows/VPgc.h"
@@ -7,6 +9,11 @@ namespace {
 
 const bool registradaOrdenPgc =
     registraOrden({"pgc", "[CODIGO]", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+                     if (c.argumentos.size() > 1) {
+                       std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] pgc [CODIGO]\n";
+                       c.estado = 2;
+                       return nullptr;
+                     }
                      registraTablasAdmin();
                      const std::string codigo = c.argumentos.empty() ? "" : c.argumentos[0];
                      std::unique_ptr<CONSULTAPGC> plan = CONSULTAPGC::abre(nullptr);

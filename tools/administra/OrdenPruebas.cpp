@@ -1,6 +1,7 @@
 // pruebas N: the test company (950) made from company N, without the window.
 #include "Administra.h"
 #include "CarpetasAdministra.h"
+#include "PresentadorSi.h"
 #include "admin/EmpresaPruebas.h"
 
 namespace {
@@ -12,6 +13,13 @@ const bool registradaOrdenPruebas =
                      if (!n) {
                        std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] pruebas N\n";
                        c.estado = 2;
+                       return nullptr;
+                     }
+                     // The window does nothing on it; a command line says why.
+                     if (*n == kEmpresaPruebas) {
+                       c.consola->error(nullptr,
+                                        "La empresa 950 es la de pruebas, que se hace como copia de otra empresa");
+                       c.estado = 1;
                        return nullptr;
                      }
                      FEMPRESAS lista;

@@ -5,6 +5,7 @@
 #include "PresentadorSi.h"
 #include "admin/EmpresaNueva.h"
 #include "admin/EmpresaPruebas.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const bool registradaOrdenRecupera =
     registraOrden({"recupera", "N NOMBRE", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
                      const auto n =
                          c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[0], 1, 999) : std::nullopt;
-                     if (!n || c.argumentos[1].empty()) {
+                     if (!n || AllTrim(c.argumentos[1]).empty()) {
                        std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] recupera N NOMBRE\n";
                        c.estado = 2;
                        return nullptr;

@@ -57,6 +57,12 @@ int main(int argc, char** argv) {
   const auto orden = ordenes().find(args[i]);
   if (orden == ordenes().end()) return uso();
   contexto.argumentos.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  // An order that takes nothing is not run on arguments it would ignore:
+  // "purga 7" would send every deleted company to the trash, not company 7.
+  if (orden->second.uso.empty() && !contexto.argumentos.empty()) {
+    std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] " << orden->first << "\n";
+    return 2;
+  }
 
   // Nobody answers a box in an order without a window, and a table held
   // elsewhere is waited for only so long.

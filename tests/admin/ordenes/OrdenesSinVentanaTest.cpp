@@ -208,6 +208,48 @@ TEST_F(OrdenesSinVentana, RenumeraOntoATakenNumberNamesTheCompanyWithoutTrailing
   EXPECT_THAT(r.errores, HasSubstr("Este número de empresa ya está usado por Segunda\n"));
 }
 
+// "purga" takes no company: given one, it is refused before anything goes,
+// instead of sending every deleted company to the trash.
+TEST_F(OrdenesSinVentana, PurgaGivenACompanyNumberSendsNothingToTheTrash) {
+  copiaSinListar(7);
+  copiaSinListar(8);
+  const Corrida r = administra({"purga", "7"});
+  ASSERT_FALSE(r.colgada) << r.errores;
+  EXPECT_EQ(r.estado, 2);
+  EXPECT_THAT(r.errores, HasSubstr("uso: administra CARPETA_PRODUCTO [--empresa N] purga\n"));
+  EXPECT_TRUE(enPapelera().empty());
+  EXPECT_TRUE(fs::exists(carpeta(7)));
+  EXPECT_TRUE(fs::exists(carpeta(8)));
+}
+
+// A blank name is a missing one, as the dialog takes it, and the test
+// company is no source of itself: each is said, and nothing is listed,
+// made or moved.
+TEST_F(OrdenesSinVentana, ABlankNameOrTheTestCompanyAsItsOwnSourceIsSaidAndChangesNothing) {
+  copiaSinListar(7);
+  ASSERT_EQ(administra({"pruebas", "1"}).estado, 0);
+  const struct {
+    std::vector<std::string> orden;
+    int estado;
+    std::string dice;
+  } casos[] = {
+      {{"crea", "5", "   "}, 2, "crea NUMERO NOMBRE"},
+      {{"recupera", "7", " "}, 2, "recupera N NOMBRE"},
+      {{"pruebas", "950"}, 1, "La empresa 950 es la de pruebas, que se hace como copia de otra empresa\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.orden[0]);
+    const Corrida r = administra(c.orden);
+    ASSERT_FALSE(r.colgada) << r.errores;
+    EXPECT_EQ(r.estado, c.estado) << r.errores;
+    EXPECT_THAT(r.errores, HasSubstr(c.dice));
+  }
+  EXPECT_THAT(listados(), ::testing::ElementsAre(1, 950));
+  EXPECT_FALSE(fs::exists(carpeta(5)));
+  EXPECT_TRUE(fs::exists(carpeta(7)));
+  EXPECT_TRUE(enPapelera().empty());
+}
+
 // The entry password has nobody to ask it: the orders without a window
 // refuse to run instead of showing its dialog.
 TEST_F(OrdenesSinVentana, AnEntryPasswordRefusesTheOrdersWithoutAWindow) {
