@@ -78,6 +78,11 @@ TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
       {ADMINISTRA_EXE, {p, "nada"}, "uso: administra"},
       {PRODUCTO_EXE, {dir.file("otro"), "1", "--foo"}, "uso: producto"},
       {PRODUCTO_EXE, {dir.file("otro")}, "uso: producto"},
+      // Whole numbers: "1.5" is no company 1, "diez" no 0 entries, "7x" no seed 7.
+      {PRODUCTO_EXE, {dir.file("otro"), "1.5"}, "producto: la empresa va de 1 a 999"},
+      {PAQUETE_EXE, {dir.file("paquete"), "1", "diez"}, "paquete: empresa de 0 a 99 y un número de asientos"},
+      {PAQUETE_EXE, {dir.file("paquete"), "uno", "10"}, "paquete: empresa de 0 a 99 y un número de asientos"},
+      {PAQUETE_EXE, {dir.file("paquete"), "1", "10", "7x"}, "uso: paquete"},
       // Not a seed of 0.
       {PAQUETE_EXE, {dir.file("paquete"), "1", "10", "--foo"}, "uso: paquete"},
       {PAQUETE_EXE, {dir.file("paquete"), "1"}, "uso: paquete"},

@@ -3,9 +3,11 @@
 // ENTRIES entries: the tests' package, or with --demostracion the
 // demonstration's trading year, whose entries all balance.
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ namespace {
 int uso() {
   std::cerr << "uso: paquete CARPETA EMPRESA_ORIGEN ASIENTOS [SEMILLA] [--demostracion]\n";
   return 2;
+}
+
+// A whole number from `desde` to `hasta`: "abc", "1.5" or "10x" is none.
+std::optional<long> entero(const std::string& s, long desde, long hasta) {
+  char* fin = nullptr;
+  errno = 0;
+  const long n = std::strtol(s.c_str(), &fin, 10);
+  if (s.empty() || *fin != '\0' || errno == ERANGE || n < desde || n > hasta) return std::nullopt;
+  return n;
 }
 
 }  // namespace
@@ -35,21 +46,23 @@ int main(int argc, char** argv) {
       a.push_back(s);
   }
   if (a.size() < 3 || a.size() > 4) return uso();
-  const long empresa = std::strtol(a[1].c_str(), nullptr, 10);
-  const long n = std::strtol(a[2].c_str(), nullptr, 10);
-  if (empresa < 0 || empresa > 99 || n < 0) {
+  const auto empresa = entero(a[1], 0, 99);
+  const auto n = entero(a[2], 0, 2147483647);
+  const auto semilla = a.size() == 4 ? entero(a[3], 0, 4294967295) : std::optional<long>(1);
+  if (!empresa || !n) {
     std::cerr << "paquete: empresa de 0 a 99 y un número de asientos\n";
     return 2;
   }
+  if (!semilla) return uso();
   std::string carpeta = a[0];
   if (carpeta.empty() || carpeta.back() != '/') carpeta += '/';
-  const auto semilla = static_cast<std::uint32_t>(a.size() == 4 ? std::strtoul(a[3].c_str(), nullptr, 10) : 1);
   try {
     std::filesystem::create_directories(carpeta);
-    const std::string origen = PadL(std::to_string(empresa), 2, U'0');
-    const auto lineas = demostracion
-                            ? testsupport::escribePaqueteDemostracion(carpeta, origen, static_cast<int>(n), semilla)
-                            : testsupport::escribePaqueteEjemplo(carpeta, origen, static_cast<int>(n), semilla);
+    const std::string origen = PadL(std::to_string(*empresa), 2, U'0');
+    const int asientos = static_cast<int>(*n);
+    const auto s = static_cast<std::uint32_t>(*semilla);
+    const auto lineas = demostracion ? testsupport::escribePaqueteDemostracion(carpeta, origen, asientos, s)
+                                     : testsupport::escribePaqueteEjemplo(carpeta, origen, asientos, s);
     std::cout << lineas.size() << " apuntes\n";
   } catch (const std::exception& e) {
     std::cerr << "paquete: " << e.what() << "\n";

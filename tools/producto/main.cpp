@@ -11,6 +11,7 @@
 // the file control reports. --soporte writes the support contact "bin/eMail"
 // that the file control's report names (without it the report names none).
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
       a.push_back(s);
   }
   if (a.size() != 2) return uso();
-  const long empresa = std::strtol(a[1].c_str(), nullptr, 10);
-  if (empresa < 1 || empresa > 999) {
+  // Whole: "1.5" or "1x" is no company 1.
+  char* fin = nullptr;
+  const long empresa = std::strtol(a[1].c_str(), &fin, 10);
+  if (a[1].empty() || *fin != '\0' || empresa < 1 || empresa > 999) {
     std::cerr << "producto: la empresa va de 1 a 999\n";
     return 2;
   }
