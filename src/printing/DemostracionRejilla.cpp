@@ -1,5 +1,6 @@
 #include "printing/DemostracionRejilla.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -17,6 +18,16 @@ const DemostracionRejilla::Linea DemostracionRejilla::kJustificado{"Texto justif
 const DemostracionRejilla::Linea DemostracionRejilla::kPuntos{"Total .... 1.234,56", 14, 5, 30, 4};
 
 namespace {
+
+// A whole number of rows or columns as typed; "1.5", "10x", "abc" or one
+// beyond what the printer divides a page into is none. Below 1 is left to
+// the printer's own refusal.
+bool leeCeldas(const std::string& texto, long& n) {
+  char* fin = nullptr;
+  errno = 0;
+  n = std::strtol(texto.c_str(), &fin, 10);
+  return !texto.empty() && *fin == '\0' && errno != ERANGE && n < 1000000;
+}
 
 // A 48 x 24 picture of 24 bits: a red-to-blue ramp over a green band.
 std::string bmpDemostracion() {
@@ -93,10 +104,12 @@ int ordenInformeRejilla(const std::vector<std::string>& args, std::ostream& err,
   long filas = 60, columnas = 80;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hayValor = i + 1 < args.size();
+    bool bien = true;
     if (args[i] == "--pdf" && hayValor) fichero = args[++i];
-    else if (args[i] == "--filas" && hayValor) filas = std::strtol(args[++i].c_str(), nullptr, 10);
-    else if (args[i] == "--columnas" && hayValor) columnas = std::strtol(args[++i].c_str(), nullptr, 10);
-    else return 2;
+    else if (args[i] == "--filas" && hayValor) bien = leeCeldas(args[++i], filas);
+    else if (args[i] == "--columnas" && hayValor) bien = leeCeldas(args[++i], columnas);
+    else bien = false;
+    if (!bien) return 2;
   }
   // Said before any printer or file is asked for.
   if (filas < 1 || columnas < 1) {

@@ -57,6 +57,10 @@ TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
       {INFORME_EXE, {"formulario", "f.dbf", "--ventana"}, "uso: informe formulario"},
       {INFORME_EXE, {"lista", "d.dbf"}, "uso: informe lista"},
       {INFORME_EXE, {"nada"}, "uso: informe MODO"},
+      // Rows and columns are whole numbers the printer can take.
+      {INFORME_EXE, {"rejilla", "--pdf", "r.pdf", "--filas", "1.5"}, "uso: informe rejilla"},
+      {INFORME_EXE, {"rejilla", "--pdf", "r.pdf", "--columnas", "40x"}, "uso: informe rejilla"},
+      {INFORME_EXE, {"rejilla", "--pdf", "r.pdf", "--filas", "99999999999"}, "uso: informe rejilla"},
       {ADMINISTRA_EXE, {p, "asiento"}, "uso: administra CARPETA_PRODUCTO [--empresa N] asiento TIPO NUMERO"},
       {ADMINISTRA_EXE, {p, "asiento", "X", "1", " ", "sobra"}, "asiento TIPO NUMERO [MULTI]"},
       {ADMINISTRA_EXE, {p, "infoadicional", "E"}, "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional"},
@@ -103,6 +107,7 @@ TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
   }
   EXPECT_FALSE(fs::exists(dir.file("otro")));
   EXPECT_FALSE(fs::exists(dir.file("paquete")));
+  EXPECT_FALSE(fs::exists(dir.file("r.pdf")));
 }
 
 TEST_F(OrdenesHerramientas, ProductoSinCarpetaMadreNombraLaCarpetaYLaCausa) {

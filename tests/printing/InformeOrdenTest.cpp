@@ -151,4 +151,21 @@ TEST_F(RejillaTest, AGridWithoutCellsSaysSo) {
   EXPECT_EQ(rejilla({"--otra"}, &mensajes), 2);
 }
 
+// "1.5" is no one row, "40x" no 40 columns, and a count beyond what the
+// printer takes is not told as a grid without cells: bad arguments, before
+// any file is asked for.
+TEST_F(RejillaTest, RowsOrColumnsThatAreNoWholeNumberAreBadArguments) {
+  std::string mensajes;
+  for (const auto& args : {std::vector<std::string>{"--filas", "1.5"},
+                           {"--columnas", "40x", "--pdf", "x.pdf"},
+                           {"--filas", "abc"},
+                           {"--filas", "99999999999"},
+                           {"--columnas", "1000000"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    EXPECT_EQ(rejilla(args, &mensajes), 2);
+    EXPECT_EQ(mensajes, "");
+  }
+  EXPECT_THAT(pedidos, IsEmpty());
+}
+
 }  // namespace
