@@ -116,6 +116,16 @@ class ClicsReales : public testventanas::EntornoVentanas {
     return false;
 #endif
   }
+  // The file dialog's list in detail view, where the types and dates show,
+  // switched to by a click on its button when the dialog opens on another;
+  // null when the dialog has neither.
+  static QTreeView* vistaEnDetalle(QDialog* d) {
+    auto* detalle = d->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
+    auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (detalle == nullptr || vista == nullptr) return nullptr;
+    if (!vista->isVisible() && !clic(detalle, [vista] { return vista->isVisible(); })) return nullptr;
+    return vista;
+  }
   // A button's click, whatever its own handler does next.
   static bool pulsa(QAbstractButton* boton) {
     bool pulsado = false;
@@ -328,13 +338,8 @@ TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
     auto* ficheros = qobject_cast<QFileDialog*>(d);
     ASSERT_NE(ficheros, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
-    auto* detalle = d->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
-    auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
-    ASSERT_NE(detalle, nullptr);
-    ASSERT_NE(vista, nullptr);
-    if (!vista->isVisible()) {
-      ASSERT_TRUE(clic(detalle, [vista] { return vista->isVisible(); })) << "Detalle";
-    }
+    QTreeView* vista = vistaEnDetalle(d);
+    ASSERT_NE(vista, nullptr) << "Detalle";
     QAbstractItemModel* m = vista->model();
     const auto texto = [&](const char* nombre, int columna) {
       const QModelIndex i =
@@ -388,13 +393,8 @@ TEST_F(ClicsReales, ElTipoDeUnFicheroSeVeEnteroEnElDialogoDeFicheros) {
   bool cabecerasALaVista = false;
   gui::testing::SyncModal modal({[&](QDialog* d) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
-    auto* detalle = d->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
-    auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
-    ASSERT_NE(detalle, nullptr);
-    ASSERT_NE(vista, nullptr);
-    if (!vista->isVisible()) {
-      ASSERT_TRUE(clic(detalle, [vista] { return vista->isVisible(); })) << "Detalle";
-    }
+    QTreeView* vista = vistaEnDetalle(d);
+    ASSERT_NE(vista, nullptr) << "Detalle";
     QAbstractItemModel* m = vista->model();
     QHeaderView* cabeceras = vista->header();
     // What the view draws in the cell: the text between the margins the
