@@ -39,12 +39,12 @@ class PresentadorSi : public ui::Presenter {
     std::cerr << text << "\n";
     return {};
   }
-  std::unique_ptr<ui::ProgressWindow> openProgress(ui::Window*) override { return std::make_unique<SinProgreso>(); }
+  std::unique_ptr<ui::ProgressWindow> openProgress(ui::Window*) override { return ui::silentProgress(nullptr); }
   void processPendingEvents() override {}
   bool openDocument(const std::string&) override { return false; }
   bool moveToTrash(const std::string& path) override { return gui::moveToDesktopTrash(path); }
   std::unique_ptr<ui::Process> startProcess(const std::string&, const std::vector<std::string>&) override {
-    return std::make_unique<SinProceso>();
+    return ui::processNotStarted("una orden sin ventana no arranca programas");
   }
   std::optional<std::string> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
   std::optional<std::string> chooseFolder(const ui::FolderRequest&) override { return std::nullopt; }
@@ -52,28 +52,6 @@ class PresentadorSi : public ui::Presenter {
   std::optional<ui::FontChoice> chooseFont(ui::Window*, const ui::FontChoice&) override { return std::nullopt; }
 
   int errores = 0;  // error messages shown
-
- private:
-  class SinProgreso final : public ui::ProgressWindow {
-   public:
-    void TEXTO(const std::string&) override {}
-    void PRINCIPAL(const std::string&) override {}
-    void showCancel(bool) override {}
-    void PONTOTAL(std::int32_t) override {}
-    void hideBar() override {}
-    void POSICION(std::int32_t) override {}
-    bool LCANCELADO() const override { return false; }
-    void TERMINAR() override {}
-  };
-  class SinProceso final : public ui::Process {
-   public:
-    bool started() const override { return false; }
-    std::string errorText() const override { return "una orden sin ventana no arranca programas"; }
-    bool running() override { return false; }
-    std::optional<int> exitCode() override { return std::nullopt; }
-    std::int64_t processId() const override { return 0; }
-    bool waitForEnd(int) override { return true; }
-  };
 };
 
 }  // namespace administra

@@ -1,6 +1,7 @@
 #include "platform/ui/Presenter.h"
 
 #include <iostream>
+#include <utility>
 
 #include "platform/os/Path.h"
 #include "platform/ui/ProgressWindow.h"
@@ -29,12 +30,16 @@ class NullProgress final : public ProgressWindow {
 
 class NoProcess final : public Process {
  public:
+  explicit NoProcess(std::string why) : why_(std::move(why)) {}
   bool started() const override { return false; }
-  std::string errorText() const override { return "no hay interfaz instalada"; }
+  std::string errorText() const override { return why_; }
   bool running() override { return false; }
   std::optional<int> exitCode() override { return std::nullopt; }
   std::int64_t processId() const override { return 0; }
   bool waitForEnd(int) override { return true; }
+
+ private:
+  std::string why_;
 };
 
 // Used before the application installs its presenter (tools, early start-up):
@@ -63,13 +68,13 @@ class FallbackPresenter final : public Presenter {
     return {};
   }
   std::unique_ptr<ProgressWindow> openProgress(Window* owner) override {
-    return std::make_unique<NullProgress>(owner);
+    return silentProgress(owner);
   }
   void processPendingEvents() override {}
   bool openDocument(const std::string&) override { return false; }
   bool moveToTrash(const std::string&) override { return false; }
   std::unique_ptr<Process> startProcess(const std::string&, const std::vector<std::string>&) override {
-    return std::make_unique<NoProcess>();
+    return processNotStarted("no hay interfaz instalada");
   }
   std::optional<std::string> chooseFile(const FileRequest&) override { return std::nullopt; }
   std::optional<std::string> chooseFolder(const FolderRequest&) override { return std::nullopt; }
@@ -81,6 +86,10 @@ FallbackPresenter gFallback;
 Presenter* gInstalled = nullptr;
 
 }  // namespace
+
+std::unique_ptr<ProgressWindow> silentProgress(Window* owner) { return std::make_unique<NullProgress>(owner); }
+
+std::unique_ptr<Process> processNotStarted(std::string why) { return std::make_unique<NoProcess>(std::move(why)); }
 
 Presenter& presenter() { return gInstalled ? *gInstalled : gFallback; }
 

@@ -134,6 +134,12 @@ class Presenter {
   virtual ScreenMetrics screenMetrics() const { return {}; }
 };
 
+// For presenters with no screen: a progress window that shows nothing and
+// gives owner (may be null) back its input when it ends, and a program that
+// never starts, whose errorText() is why.
+std::unique_ptr<ProgressWindow> silentProgress(Window* owner);
+std::unique_ptr<Process> processNotStarted(std::string why);
+
 // The installed presenter, or the silent fallback.
 Presenter& presenter();
 // Installs p (not owned) and returns the one it replaces (may be null).
