@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "Fixture.h"
@@ -48,35 +49,51 @@ class Interleave : public ::testing::Test {
 
   testsupport::TempDir fixture;
   std::map<std::string, std::string> before, after;
+
+  // The writer runs its unit in `dir`, stopped at every step for a reader of
+  // each kind that opens T as `readerDir`/T.dbf.
+  void readersAtEveryStep(const std::string& dir, const std::string& readerDir) {
+    Child w([&](Pauser& p) { return writer(p, dir, false, 0); });
+    std::string what;
+    int steps = 0;
+    bool committing = false;
+    while (w.next(what)) {
+      ++steps;
+      if (what == "commit") committing = true;
+      const auto seen = folderFiles(dir);
+      for (Open o : kOpens) {
+        SCOPED_TRACE("step " + std::to_string(steps) + " (" + what + "), " + name(o));
+        // This process is the reader: its locks meet the writer's as another
+        // program's would (they belong to the open file, not the process).
+        const int rc = openT(readerDir, o);
+        // Refused while the writer holds the table; past its commit an open
+        // that gets in sees the commit.
+        EXPECT_TRUE(rc == 32 || (rc == 0 && (committing || o == Open::JournalTool))) << rc;
+        ASSERT_EQ(differing(folderFiles(dir), seen), "") << "an open changed the folder";
+      }
+      w.go();
+    }
+    EXPECT_EQ(w.wait(), 0);
+    ASSERT_EQ(w.notes(), std::vector<std::string>{"committed"});
+    EXPECT_GT(steps, 20);
+    EXPECT_EQ(folderFiles(dir), after);
+  }
 };
 
 TEST_F(Interleave, ReadersAtEveryStepOfTheWriterChangeNothing) {
   testsupport::TempDir dir;
   fresh(dir);
-  Child w([&](Pauser& p) { return writer(p, dir.path(), false, 0); });
-  std::string what;
-  int steps = 0;
-  bool committing = false;
-  while (w.next(what)) {
-    ++steps;
-    if (what == "commit") committing = true;
-    const auto seen = folderFiles(dir.path());
-    for (Open o : kOpens) {
-      SCOPED_TRACE("step " + std::to_string(steps) + " (" + what + "), " + name(o));
-      // This process is the reader: its locks meet the writer's as another
-      // program's would (they belong to the open file, not the process).
-      const int rc = openT(dir.path(), o);
-      // Refused while the writer holds the table; past its commit an open
-      // that gets in sees the commit.
-      EXPECT_TRUE(rc == 32 || (rc == 0 && (committing || o == Open::JournalTool))) << rc;
-      ASSERT_EQ(differing(folderFiles(dir.path()), seen), "") << "an open changed the folder";
-    }
-    w.go();
-  }
-  EXPECT_EQ(w.wait(), 0);
-  ASSERT_EQ(w.notes(), std::vector<std::string>{"committed"});
-  EXPECT_GT(steps, 20);
-  EXPECT_EQ(folderFiles(dir.path()), after);
+  readersAtEveryStep(dir.path(), dir.path());
+}
+
+// A program that reaches the table by a symbolic link to its file meets the
+// writer's locks and journal on the real file, as one by its own name does.
+TEST_F(Interleave, ReadersThroughALinkAtEveryStepOfTheWriterChangeNothing) {
+  testsupport::TempDir dir, links;
+  fresh(dir);
+  std::filesystem::create_symlink(os::join(dir.path(), "T.dbf"), os::join(links.path(), "T.dbf"));
+  readersAtEveryStep(dir.path(), links.path());
+  EXPECT_EQ(folderFiles(links.path()).size(), 1u) << "something was written beside the link";
 }
 
 TEST_F(Interleave, WriterKilledAtEveryStepLeavesTheLastCommit) {
