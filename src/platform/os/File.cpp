@@ -1,13 +1,19 @@
 #include "platform/os/File.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <utility>
 
 #include "platform/os/Path.h"
@@ -115,6 +121,47 @@ class OsBackend final : public FileBackend {
   FileKey key_{};
 };
 
+// The mount options of the file system `fd` is on, as the kernel lists
+// them (its super options); empty when they cannot be read.
+std::string superOptionsOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  const std::string device = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    // "id parent MAJ:MIN root point options [tags...] - type source super"
+    std::istringstream fields(line);
+    std::string id, parent, dev;
+    if (!(fields >> id >> parent >> dev) || dev != device) continue;
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::istringstream tail(line.substr(dash + 3));
+    std::string type, source, super;
+    if (tail >> type >> source >> super) return super;
+  }
+  return {};
+}
+
+// Whether this open also takes a flock() beside its fcntl lock.
+bool takesFlockOn(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return true;
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  return takesFlock(type, type == kNfsMagic ? superOptionsOf(fd) : std::string());
+}
+
+// flock() without waiting: 0, EAGAIN when another description holds a
+// conflicting one, or the file system's refusal.
+int takeFlock(int fd, LockMode lock) {
+  const int how = (lock == LockMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (;;) {
+    if (::flock(fd, how) == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? EAGAIN : errno;
+  }
+}
+
 std::function<void(const std::string&)>& lockGapHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
@@ -150,6 +197,14 @@ class OsFileSystem final : public FileSystem {
       fl.l_start = o.lock == LockMode::Intent ? static_cast<off_t>(kIntentByte) : 0;
       fl.l_len = o.lock == LockMode::Intent ? 1 : static_cast<off_t>(kIntentByte);
       if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return refuse(errno == EACCES ? EAGAIN : errno);
+      // Other xBase programs take their open modes with flock(), which
+      // Linux keeps apart from fcntl locks: the same description takes one
+      // too, so each side sees the other. An intent is no open of the file.
+      // A file system that has no flock() leaves the fcntl lock alone.
+      if (o.lock != LockMode::Intent && takesFlockOn(fd)) {
+        const int err = takeFlock(fd, o.lock);
+        if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) return refuse(err);
+      }
       // Checked once the lock is held: a writer that posts its intent after
       // this finds this reader in, and waits for this one reader only.
       if (o.lock == LockMode::Read && intentPosted(fd) && !holdsAlready(key)) return refuse(EAGAIN);
@@ -164,6 +219,19 @@ class OsFileSystem final : public FileSystem {
 FileSystem* gInstalled = nullptr;
 
 }  // namespace
+
+bool takesFlock(unsigned long fsType, std::string_view superOptions) {
+  if (fsType == kSmbMagic || fsType == kCifsMagic || fsType == kSmb2Magic) return false;
+  if (fsType != kNfsMagic) return true;
+  std::size_t from = 0;
+  while (from <= superOptions.size()) {
+    const std::size_t comma = std::min(superOptions.find(',', from), superOptions.size());
+    const std::string_view option = superOptions.substr(from, comma - from);
+    if (option == "local_lock=flock" || option == "local_lock=all") return true;
+    from = comma + 1;
+  }
+  return false;
+}
 
 int FileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 

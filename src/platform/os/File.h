@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace os {
@@ -27,8 +28,22 @@ namespace os {
 // closes it or dies, and a program that knows nothing of it, locking the
 // whole file, at worst finds the file in use. Taking it needs the right to
 // write; another writer's intent refuses it (EAGAIN).
+//
+// A Read or Write lock also takes a flock() on the same description (shared
+// or exclusive), which other xBase programs on Linux lock with and which
+// never meets an fcntl lock there. Where flock() is itself turned into
+// byte-range locks on a server (NFS unless mounted with local_lock=flock or
+// all, SMB), those meet ours on the server already, and a second lock of
+// ours could meet our own intent there: only the fcntl lock is taken.
 enum class LockMode { None, Read, Write, Intent };
 inline constexpr std::uint64_t kIntentByte = std::uint64_t(1) << 62;
+
+// File system types (statfs) whose flock() goes to a server.
+inline constexpr unsigned long kNfsMagic = 0x6969, kSmbMagic = 0x517B, kCifsMagic = 0xFF534D42,
+                               kSmb2Magic = 0xFE534D42;
+// Whether an open on a file system of `fsType`, mounted with the kernel's
+// `superOptions` (as /proc/self/mountinfo lists them), takes a flock().
+bool takesFlock(unsigned long fsType, std::string_view superOptions);
 
 struct OpenOptions {
   bool write = false;             // false: read-only

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,7 +260,10 @@ bool lockedByOther(const std::string& path) {
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_len = static_cast<off_t>(kIntentByte);  // a writer's intent is no lock on the bytes
-  const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+  bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
+  // Another xBase program's exclusive open is a flock(): a shared one of
+  // our own is refused then, and goes with the description.
+  if (!locked) locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return locked;
 }

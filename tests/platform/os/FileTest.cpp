@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,3 +175,97 @@ TEST(FileLock, AnIntentTurnsAwayNewReadersOfOtherProcesses) {
   EXPECT_EQ(inChild([&] { return tryOpen(path, os::LockMode::Read); }), 0) << "the intent went with its holder";
 }
 
+
+namespace {
+
+// Another xBase program, which takes its open modes with flock(): a child
+// that opens `path` and holds flock(`how`) from 'o' (answering 0, or 32 when
+// refused) until 'q'.
+std::unique_ptr<testsupport::Driven> flockHolder(const std::string& path, int how) {
+  return std::make_unique<testsupport::Driven>([path, how](testsupport::Driven& d) {
+    int fd = -1;
+    for (char c = d.command(); c == 'o'; c = d.command()) {
+      fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      d.answer(fd >= 0 && ::flock(fd, how | LOCK_NB) == 0 ? 0 : 32);
+    }
+  });
+}
+
+}  // namespace
+
+// Linux keeps flock() apart from fcntl locks: our opens take both, so that
+// such a program and we exclude each other both ways, as two of ours do.
+TEST(FileLock, AnotherProgramsFlockAndOurOpensExcludeEachOther) {
+  using os::LockMode;
+  struct Case {
+    int flock;
+    LockMode ours;
+    int code;  // of whichever side comes second
+  };
+  const Case cases[] = {{LOCK_EX, LockMode::Read, 32},  {LOCK_EX, LockMode::Write, 32},
+                        {LOCK_SH, LockMode::Read, 0},   {LOCK_SH, LockMode::Write, 32},
+                        {LOCK_EX, LockMode::None, 0},   {LOCK_EX, LockMode::Intent, 0}};
+  testsupport::TempDir dir;
+  const std::string path = dir.write("TABLA.DBF", "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flock) + "/" + std::to_string(static_cast<int>(c.ours)));
+    {
+      auto other = flockHolder(path, c.flock);
+      ASSERT_EQ(other->ask('o'), 0);
+      EXPECT_EQ(tryOpen(path, c.ours), c.code) << "theirs first";
+    }
+    if (c.ours == LockMode::Intent) continue;  // an intent holds no bytes, and no open of the file
+    {
+      os::File ours(path, locked(c.ours));
+      auto other = flockHolder(path, c.flock);
+      EXPECT_EQ(other->ask('o'), c.code) << "ours first";
+    }
+    auto other = flockHolder(path, c.flock);
+    EXPECT_EQ(other->ask('o'), 0) << "closing releases the flock too";
+  }
+}
+
+// Where flock() becomes a byte-range lock on a server, only the fcntl lock
+// is taken: the server already sets it against the others' flock(), and a
+// flock() of ours could meet our own intent there.
+TEST(FileLock, FlockIsTakenWhereItStaysApartFromFcntlLocks) {
+  struct Case {
+    unsigned long type;
+    const char* options;
+    bool takes;
+  };
+  const Case cases[] = {
+      {0xEF53, "rw,errors=remount-ro", true},  // ext4
+      {0x01021994, "rw,size=100k", true},      // tmpfs
+      {os::kNfsMagic, "rw,vers=4.2,rsize=1048576,local_lock=none,addr=10.0.0.1", false},
+      {os::kNfsMagic, "", false},
+      {os::kNfsMagic, "rw,vers=3,local_lock=flock,addr=10.0.0.1", true},
+      {os::kNfsMagic, "local_lock=all", true},
+      {os::kNfsMagic, "rw,local_lock=posix", false},
+      {os::kNfsMagic, "rw,nolocal_lock=flock", false},
+      {os::kCifsMagic, "rw,vers=3.1.1", false},
+      {os::kSmb2Magic, "rw", false},
+      {os::kSmbMagic, "rw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.options);
+    EXPECT_EQ(os::takesFlock(c.type, c.options), c.takes);
+  }
+}
+
+// A copy onto a table another program holds with flock() is refused as one
+// onto a table of ours.
+TEST(FileLock, CopyDoesNotReplaceATableAnotherProgramHoldsWithFlock) {
+  testsupport::TempDir dir;
+  dir.write("origen.dbf", "nuevo");
+  const std::string target = dir.write("TABLA.DBF", "en uso");
+  {
+    auto other = flockHolder(target, LOCK_EX);
+    ASSERT_EQ(other->ask('o'), 0);
+    EXPECT_FALSE(os::copyFile(dir.file("origen.dbf"), target));
+    EXPECT_EQ(os::lastOsError(), 32);
+    EXPECT_EQ(dir.read("TABLA.DBF"), "en uso");
+  }
+  EXPECT_TRUE(os::copyFile(dir.file("origen.dbf"), target));
+  EXPECT_EQ(dir.read("TABLA.DBF"), "nuevo");
+}
