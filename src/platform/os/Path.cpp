@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 #include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
@@ -299,9 +300,15 @@ bool copyFile(std::string_view from, std::string_view to) {
     ::close(in);
     return fail(EBUSY);
   }
-  // Write beside the target first so a failed copy never leaves half a file.
-  const std::string tmp = dst + ".part~";
-  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Write beside the target first so a failed copy never leaves half a file,
+  // under a fresh name: a file of the user's that happens to have it stays.
+  std::string tmp;
+  int out = -1;
+  for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+    tmp = dst + "." + std::to_string(::getpid()) + "." + std::to_string(std::random_device{}() % 1000000) + ".part~";
+    out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0 && errno != EEXIST) break;
+  }
   if (out < 0) {
     const int err = errno;
     ::close(in);

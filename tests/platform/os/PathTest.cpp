@@ -182,6 +182,18 @@ TEST(Path, CopyOverwritesAndKeepsTheModificationTime) {
   EXPECT_EQ(dir.read("Copia.DBF"), "nuevo");
 }
 
+// The copy is written beside its target under a name of its own: a user's
+// file that looks like that scratch file is neither emptied nor replaced.
+TEST(Path, CopyLeavesAUsersFileNamedLikeItsScratchFile) {
+  testsupport::TempDir dir;
+  dir.write("origen.dbf", "nuevo");
+  dir.write("destino.dbf.part~", "del usuario");
+  ASSERT_TRUE(os::copyFile(dir.file("origen.dbf"), dir.file("destino.dbf")));
+  EXPECT_EQ(dir.read("destino.dbf"), "nuevo");
+  EXPECT_EQ(dir.read("destino.dbf.part~"), "del usuario");
+  EXPECT_EQ(os::listDir(dir.path()).size(), 3u);
+}
+
 // Regression: copying an empty file used to fail because nothing was written.
 TEST(Path, CopiesAnEmptyFile) {
   testsupport::TempDir dir;
