@@ -22,9 +22,14 @@
 #   behaviour half as long again, while the tests spend their time in the
 #   product's code, which keeps its flags and both sanitizers.
 #
-# - A faster linker where the machine has one (lld, else gold): the test
-#   programs with the sanitizers are large, and GNU ld takes about twice as
-#   long to link each (-DVRK_FAST_LINK=OFF keeps the default linker).
+# - A faster linker where the machine has one (gold): the test programs with
+#   the sanitizers are large, and GNU ld takes about half as long again to
+#   link each (-DVRK_FAST_LINK=OFF keeps the default linker). Never lld: at
+#   -O2 GCC leaves an empty frame description where a function's ".cold"
+#   part comes out empty, lld 14 keeps it, and the unwinder's search table
+#   then holds it in place of the real one of the code at the same address,
+#   so an exception thrown there ends the program. GNU ld and gold drop it;
+#   the CTest entry check_frames proves it of every program built.
 #
 # -DVRK_PCH=OFF compiles each file with only the headers it includes (which
 # shows an #include a file lacks).
@@ -46,17 +51,12 @@ else()
 endif()
 option(VRK_PCH "Precompile the standard library's, Qt's and GoogleTest's headers" ${vrk_pch_default})
 option(VRK_TEST_O0 "Compile the test programs' own code without optimisation" ON)
-option(VRK_FAST_LINK "Link with lld or gold where the machine has one" ON)
+option(VRK_FAST_LINK "Link with gold where the machine has it" ON)
 if(VRK_FAST_LINK AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   include(CheckLinkerFlag)
-  check_linker_flag(CXX -fuse-ld=lld VRK_HAVE_LLD)
-  if(VRK_HAVE_LLD)
-    add_link_options(-fuse-ld=lld)
-  else()
-    check_linker_flag(CXX -fuse-ld=gold VRK_HAVE_GOLD)
-    if(VRK_HAVE_GOLD)
-      add_link_options(-fuse-ld=gold)
-    endif()
+  check_linker_flag(CXX -fuse-ld=gold VRK_HAVE_GOLD)
+  if(VRK_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
   endif()
 endif()
 
