@@ -92,3 +92,25 @@ function(vrk_test name)
   vrk_gtest_entries(${name} COMMAND $<TARGET_FILE:${name}> ENVIRONMENT ${env}
                     COST "${ARG_COST}" SHARDS "${ARG_SHARDS}")
 endfunction()
+
+# The test folders a build takes: VRK_TEST_FOLDERS lists paths below tests/
+# ("core", "platform/dbf"); empty, every one. A folder listed comes with its
+# own entries, its subfolders only when listed too; a subfolder listed
+# brings the folders above it (and their own entries).
+set(VRK_TEST_FOLDERS "" CACHE STRING "Test folders to build, as paths below tests/ (empty: every one)")
+function(vrk_test_folder dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(VRK_TEST_FOLDERS)
+    set(take OFF)
+    foreach(f IN LISTS VRK_TEST_FOLDERS)
+      string(FIND "${f}/" "${rel}/" at)
+      if(at EQUAL 0)
+        set(take ON)
+      endif()
+    endforeach()
+    if(NOT take)
+      return()
+    endif()
+  endif()
+  add_subdirectory(${dir})
+endfunction()
