@@ -4,6 +4,7 @@
 // A writer waiting for readers that keep coming gets its turn.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,37 @@ TEST(DbServerLocks, TheMemoAndTheIndexAreLockedToo) {
     EXPECT_EQ(inChild([&] { return openCode(path, DBSERVER::Share::Exclusive); }), 32);
     EXPECT_EQ(inChild([&] { return openCode(path, DBSERVER::Share::Shared); }), 0);
   }
+}
+
+// Another xBase program takes its open modes with flock() on each file: its
+// exclusive use of any of the three keeps us out, its shared use keeps out
+// only our writer, and our writer keeps its flock() out of all three.
+TEST(DbServerLocks, AnotherProgramsFlockOnAnyOfTheFilesAndOursExcludeEachOther) {
+  testsupport::TempDir dir;
+  const std::string path = makeLockTable(dir);
+  const auto flockCode = [](const std::string& file, int how) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 && ::flock(fd, how | LOCK_NB) == 0 ? 0 : 32;  // the description goes with the child
+  };
+  for (const char* file : {"T.dbf", "T.fpt", "T.cdx"}) {
+    SCOPED_TRACE(file);
+    for (const int how : {LOCK_EX, LOCK_SH}) {
+      Driven other([&](Driven& d) {
+        const int fd = ::open(dir.file(file).c_str(), O_RDWR | O_CLOEXEC);
+        const bool held = fd >= 0 && ::flock(fd, how | LOCK_NB) == 0;
+        while (d.command() == 'o') d.answer(held ? 0 : 1);
+      });
+      ASSERT_EQ(other.ask('o'), 0);
+      EXPECT_EQ(openCode(path, DBSERVER::Share::Exclusive), 32) << how;
+      EXPECT_EQ(openCode(path, DBSERVER::Share::Shared), how == LOCK_EX ? 32 : 0) << how;
+    }
+    DBSERVER held(path, DBSERVER::Share::Exclusive);
+    EXPECT_EQ(inChild([&] { return flockCode(dir.file(file), LOCK_SH); }), 32);
+    EXPECT_EQ(inChild([&] { return flockCode(dir.file(file), LOCK_EX); }), 32);
+  }
+  DBSERVER reader(path, DBSERVER::Share::Shared, true);
+  EXPECT_EQ(inChild([&] { return flockCode(dir.file("T.dbf"), LOCK_SH); }), 0);
+  EXPECT_EQ(inChild([&] { return flockCode(dir.file("T.cdx"), LOCK_EX); }), 32);
 }
 
 TEST(DbServerLocks, ASharedTableIsNeverWritten) {
