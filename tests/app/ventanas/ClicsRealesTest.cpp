@@ -20,15 +20,18 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +91,17 @@ QToolButton* herramienta(QWidget* d, const char* rotulo) {
   for (QToolButton* b : d->findChildren<QToolButton*>())
     if (b->text().remove('&') == QString::fromUtf8(rotulo)) return b;
   return nullptr;
+}
+
+// Runs act on the first message box shown within about five seconds.
+void enLaCaja(std::function<void(QMessageBox*)> act, int intentos = 500) {
+  QTimer::singleShot(10, [act = std::move(act), intentos]() mutable {
+    auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (caja && caja->isVisible())
+      act(caja);
+    else if (intentos > 0)
+      enLaCaja(std::move(act), intentos - 1);
+  });
 }
 
 class ClicsReales : public testventanas::EntornoVentanas {
@@ -544,6 +558,63 @@ TEST_F(ClicsReales, UnaFechaImposibleSeRechazaComoFechaNula) {
   EXPECT_EQ(foco, desde);
   EXPECT_EQ(pantalla.texts(ui::MessageKind::Error), std::vector<std::string>{"No se puede poner una fecha nula"});
   EXPECT_TRUE(r.empty());
+}
+
+// "Con fecha" typed by hand as 31/02 printed "/ /" where the date goes.
+// "Imprimir", clicked while "Ajustes" shows, is refused as the date
+// dialogs refuse such a date: the box says so, the "Datos" page comes back
+// with the date as typed and selected, and nothing is printed.
+TEST_F(ClicsReales, ConFechaNoImprimeUnaFechaImposible) {
+  const bool siglo = DToC(Date::fromYmd(2024, 2, 10)).size() == 10;
+  const std::string tecleado = siglo ? "31022024" : "310224";
+  const QString escrito = siglo ? QStringLiteral("31/02/2024") : QStringLiteral("31/02/24");
+  const auto caja = std::make_shared<std::string>();
+  int pagina = -1;
+  bool enLaFecha = false, seleccionada = false;
+  QString queda;
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme({[](QDialog* d) {
+                   if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+                 },
+                 [&](QDialog* d) {
+                   auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+                   ASSERT_NE(control, nullptr);
+                   KESTRALSLE* fecha = control->OGENERAL()->FECHA();
+                   ASSERT_TRUE(clic(fecha, [&] { return QApplication::focusWidget() == fecha; })) << "la fecha";
+                   // The date edit selects its text as it takes the focus.
+                   if (!QTest::qWaitFor([&] { return fecha->selectedText() == fecha->text(); }, 2000))
+                     fecha->selectAll();
+                   ASSERT_TRUE(manox::tecleaEn(fecha, tecleado));
+                   ASSERT_TRUE(QTest::qWaitFor([&] { return fecha->text() == escrito; }, 3000))
+                       << fecha->text().toStdString();
+                   QTabBar* pestanas = control->TC()->tabBar();
+                   ASSERT_TRUE(clic(pestanas, [control] { return control->TC()->currentIndex() == 1; },
+                                    pestanas->tabRect(1).center()))
+                       << "Ajustes";
+                   QToolButton* imprimir = herramienta(control, "Imprimir");
+                   ASSERT_NE(imprimir, nullptr);
+                   // The box runs a loop of its own; printing would ask for
+                   // the PDF's name instead, and that dialog is cancelled.
+                   enLaCaja([caja](QMessageBox* aviso) {
+                     *caja = aviso->text().toStdString();
+                     if (!pulsa(aviso->button(QMessageBox::Ok))) aviso->reject();
+                   });
+                   EXPECT_TRUE(clic(imprimir, [&] { return !caja->empty() && QApplication::focusWidget() == fecha; }))
+                       << "Imprimir";
+                   pagina = control->TC()->currentIndex();
+                   enLaFecha = QApplication::focusWidget() == fecha;
+                   seleccionada = QTest::qWaitFor([&] { return fecha->selectedText() == fecha->text(); }, 2000);
+                   queda = fecha->text();
+                   if (QToolButton* terminar = herramienta(control, "Terminar"))
+                     clic(terminar, [control] { return !control->isVisible(); });
+                 }});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(*caja, "No se puede poner una fecha nula");
+  EXPECT_EQ(pagina, 0);
+  EXPECT_TRUE(enLaFecha);
+  EXPECT_TRUE(seleccionada);
+  EXPECT_EQ(queda, escrito);
 }
 
 }  // namespace
