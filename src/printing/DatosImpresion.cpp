@@ -32,6 +32,10 @@ bool todasLasPaginas(const std::string& quePaginas) {
   return t.empty() || t.starts_with("TODAS");
 }
 
+bool fechaImprimible(const ControlesDatos& controles) {
+  return !controles.CBFECHA || !CToD(controles.FECHA).isEmpty();
+}
+
 bool ACTVARIABLES(AjustesImpresion& ajustes, const ControlesDatos& controles) {
   ajustes.CTITULOGENERAL = AllTrim(controles.TITULOGENERAL);
   ajustes.CTITULOTRABAJO = AllTrim(controles.TITULOTRABAJO);

@@ -42,6 +42,12 @@ inline constexpr const char* kMensajeListaPaginas =
 // default comparison has it).
 bool todasLasPaginas(const std::string& quePaginas);
 
+// False when "Con fecha" is checked and its edit gives no date: emptied, or
+// a text that is none (31/02/24, 00/01/24), which would print as "/ /".
+// Such a date is refused as the date dialogs refuse it (kFechaNula) before
+// anything is copied; unchecked, the date is not printed and passes.
+bool fechaImprimible(const ControlesDatos& controles);
+
 // Copies the controls into the settings. False when the page list is wrong:
 // the caller then shows kMensajeListaPaginas with the focus on QUEPAGINAS
 // and sends no command; titles, date and numbering are copied already,

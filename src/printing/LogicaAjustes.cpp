@@ -47,7 +47,7 @@ Array filaFuentes(const AjustesImpresion& ajustes, std::size_t n) {
 ui::FontChoice eleccionDeFuente(const FUENTEIMPRESION& f) {
   if (f.nombrada) return ui::FontChoice{f.cara, f.puntos, f.negrita, f.cursiva, f.subrayado};
   const ui::StockPrintFont& s = ui::stockPrintFont(f.stock);
-  return ui::FontChoice{s.family, s.points, f.negrita, f.cursiva, f.subrayado};
+  return ui::FontChoice{s.name, s.points, f.negrita, f.cursiva, f.subrayado};
 }
 
 std::optional<std::string> guardaConfiguracion(const AjustesImpresion& ajustes, const std::string& ruta) {

@@ -33,9 +33,11 @@ inline constexpr const char* kMensajeNoGuardada = "No se ha podido guardar la co
 // the reason below it). The settings stay as they are either way.
 std::optional<std::string> guardaConfiguracion(const AjustesImpresion& ajustes, const std::string& ruta);
 
-// The font a row's font dialog opens on: a stock font by the face the
-// printers use for it (the system font by the desktop's own, an empty face)
-// and its points; a named font as it is.
+// The font a row's font dialog opens on, the row's face as the list shows
+// it: a stock font by its name ("Times Roman", "Sistema") and its points,
+// which the dialog looks up as the family the font prints in; a named font
+// as it is. The dialog gives the face back as given while its family is
+// kept, so a new size alone keeps the face.
 ui::FontChoice eleccionDeFuente(const FUENTEIMPRESION& f);
 
 // The named print font of a font the user chose. A dialog that reports no

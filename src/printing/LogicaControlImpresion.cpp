@@ -1,5 +1,6 @@
 #include "printing/LogicaControlImpresion.h"
 
+#include "controls/DesdeHasta.h"
 #include "core/Comandos.h"
 #include "core/Mensajes.h"
 
@@ -46,6 +47,10 @@ bool LOGICACONTROLIMPRESION::habilitado(int comando) const {
 bool LOGICACONTROLIMPRESION::ACTVARIABLES() {
   const ControlesDatos controles = leeDatos();
   orientacion(controles.ORINORMAL);
+  if (!fechaImprimible(controles)) {
+    MUESTRAERRORF(ventana(), kFechaNula, controlFecha());
+    return false;
+  }
   if (::ACTVARIABLES(ajustes_, controles)) return true;
   MUESTRAERRORF(ventana(), kMensajeListaPaginas, controlListaPaginas());
   return false;

@@ -56,8 +56,8 @@ class LOGICACONTROLIMPRESION : public DialogoImpresion {
              bool totales, bool datos, const Array& menuExportar);
 
   // Copies the "Datos" page into the settings and sets the printer's
-  // orientation; false after the page-list message, shown with the focus
-  // on the page list.
+  // orientation; false after the message of a date that is none (with the
+  // focus on the date) or of a wrong page list (on the page list).
   bool ACTVARIABLES();
   void COMANDO(int comando);
   // Commands 1005 and 1006.
@@ -88,8 +88,10 @@ class LOGICACONTROLIMPRESION : public DialogoImpresion {
   // The printer's orientation: portrait when normal.
   virtual void orientacion(bool normal) = 0;
   virtual void muestraComando(int comando, bool habilitado) = 0;
-  // The page-list edit, where the focus goes after its message.
+  // The page-list edit and the date edit, where the focus goes after their
+  // messages.
   virtual ui::Control* controlListaPaginas() = 0;
+  virtual ui::Control* controlFecha() = 0;
   // Ends the modal dialog.
   virtual void cierra() = 0;
   // The pop-up menu of the items, numbered from primero; a chosen entry

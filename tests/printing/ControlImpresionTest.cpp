@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "controls/DesdeHasta.h"
 #include "core/Comandos.h"
 #include "core/Globals.h"
 #include "platform/os/Path.h"
@@ -41,7 +42,7 @@ class DialogoPrueba : public LOGICACONTROLIMPRESION {
   std::optional<bool> normal;
   std::vector<Array> menus;
   std::optional<int> eleccion;  // the entry chosen in the next menu, from 1
-  ControlPrueba lista;
+  ControlPrueba lista, fecha;
 
   ui::Window* ventana() override { return nullptr; }
 
@@ -52,6 +53,7 @@ class DialogoPrueba : public LOGICACONTROLIMPRESION {
   void orientacion(bool n) override { normal = n; }
   void muestraComando(int comando, bool si) override { botones[comando] = si; }
   ui::Control* controlListaPaginas() override { return &lista; }
+  ui::Control* controlFecha() override { return &fecha; }
   void cierra() override { ++cierres; }
   void lanzaMenu(const Array& menu, int primero) override {
     menus.push_back(menu);
@@ -262,6 +264,33 @@ TEST_F(ControlImpresionTest, AWrongPageListSendsNothing) {
   // The orientation goes to the printer before the list is checked.
   EXPECT_EQ(dialogo.normal, false);
   EXPECT_EQ(dialogo.cierres, 0);
+}
+
+// "Con fecha" with 31/02 printed "/ /" where the date goes: no way of
+// printing lets such a date through; the message is the date dialogs' and
+// the focus goes to the date. Unchecked, the date is not printed and the
+// job prints.
+TEST_F(ControlImpresionTest, ADateThatIsNonePrintsNothing) {
+  prepara();
+  dialogo.datos.FECHA = "31/02/24";
+  dialogo.datos.QUEPAGINAS = "3-2";  // the date is told first
+  for (int c : {kImprimir, kImpTotales}) dialogo.COMANDO(c);
+  motor.pantallaPideImprimir = true;
+  for (int c : {kVer, kVerTotales}) dialogo.COMANDO(c);
+  EXPECT_THAT(motor.ordenes, ElementsAre("ORDENPANTALLA", "ORDENTOTPANTALLA"));
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::Error), ElementsAre(kFechaNula, kFechaNula, kFechaNula, kFechaNula));
+  EXPECT_EQ(std::string(kFechaNula), "No se puede poner una fecha nula");
+  EXPECT_EQ(dialogo.fecha.focos, 4);
+  EXPECT_EQ(dialogo.lista.focos, 0);
+  EXPECT_EQ(dialogo.cierres, 0);
+
+  dialogo.datos.CBFECHA = false;
+  dialogo.datos.QUEPAGINAS = "";
+  motor.pantallaPideImprimir = false;
+  pantalla.answerNo(kPreguntaImpreso);
+  dialogo.COMANDO(kImprimir);
+  ASSERT_EQ(motor.impresos.size(), 1u);
+  EXPECT_FALSE(motor.impresos[0].SIFECHA);
 }
 
 TEST_F(ControlImpresionTest, EachPrintTakesTheDatosPageAsItIsThen) {

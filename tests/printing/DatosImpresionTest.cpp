@@ -59,6 +59,28 @@ TEST(DatosImpresionTest, FechaYPaginaIlegibles) {
   }
 }
 
+// A date that is none printed as "/ /": with "Con fecha" checked only a
+// date passes, whatever the century setting writes; unchecked, any text.
+TEST(DatosImpresionTest, SoloSeImprimeUnaFechaQueLoEs) {
+  const std::string hoy = DToC(Date::today()), bisiesto = DToC(Date::fromYmd(2024, 2, 29));
+  const std::string siglo = hoy.size() == 10 ? "20" : "";
+  const struct {
+    bool conFecha;
+    std::string texto;
+    bool imprimible;
+  } casos[] = {{true, hoy, true},          {true, bisiesto, true},
+               {true, "31/02/" + siglo + "24", false}, {true, "00/01/" + siglo + "24", false},
+               {true, "29/02/" + siglo + "23", false}, {true, "15/13/" + siglo + "24", false},
+               {true, "", false},           {true, "  /  /  ", false},
+               {false, "31/02/" + siglo + "24", true}, {false, "", true}};
+  for (const auto& c : casos) {
+    ControlesDatos d;
+    d.CBFECHA = c.conFecha;
+    d.FECHA = c.texto;
+    EXPECT_EQ(fechaImprimible(d), c.imprimible) << c.conFecha << " \"" << c.texto << "\"";
+  }
+}
+
 TEST(DatosImpresionTest, TodasLasPaginas) {
   for (const std::string texto : {"", "   ", "TODAS", "todas", " ToDaS ", "Todas las de hoy"}) {
     ControlesDatos c;

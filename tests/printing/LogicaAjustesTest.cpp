@@ -98,19 +98,21 @@ TEST(LogicaAjustes, ChosenFontIsNamed) {
 }
 
 // The font dialog of a row opens on the row's font: a stock font by the
-// face the printers ask for and its points, the system font (also a stock
-// number a damaged file gives) by the desktop's own face.
+// face its row shows and its points, the system font (also a stock number
+// a damaged file gives) by its name too. A face that is the family the
+// dialog lists ("Times") came back as that family's installed name when
+// only the size changed.
 TEST(LogicaAjustes, FontDialogStartsOnTheRowsFont) {
   const struct {
     FUENTEIMPRESION fuente;
     ui::FontChoice inicial;
   } casos[] = {
-      {FUENTEIMPRESION::deStock(3), {"Times", 8}},
-      {FUENTEIMPRESION::deStock(7, true), {"Times", 18, true}},
+      {FUENTEIMPRESION::deStock(3), {"Times Roman", 8}},
+      {FUENTEIMPRESION::deStock(7, true), {"Times Roman", 18, true}},
       {FUENTEIMPRESION::deStock(0, false, true, true), {"Courier", 8, false, true, true}},
       {FUENTEIMPRESION::deStock(14), {"Helvetica", 24}},
-      {FUENTEIMPRESION::deStock(15), {"", 8}},
-      {FUENTEIMPRESION::deStock(99, true), {"", 8, true}},
+      {FUENTEIMPRESION::deStock(15), {"Sistema", 8}},
+      {FUENTEIMPRESION::deStock(99, true), {"Sistema", 8, true}},
       {FUENTEIMPRESION::deCara("DejaVu Serif", 14, false, true), {"DejaVu Serif", 14, false, true}},
   };
   for (const auto& c : casos)

@@ -55,12 +55,20 @@ QString monospaceFace() {
   return chosen;
 }
 
+QString stockFamily(const ui::StockPrintFont& font) {
+  QString family = QString::fromUtf8(font.family);
+  if (family.isEmpty()) family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  if (family.isEmpty()) family = QStringLiteral("Sans Serif");
+  return family;
+}
+
 QString systemFace(const std::string& face) {
   switch (familyOf(face)) {
     case Family::Sans: return QStringLiteral("Sans Serif");
     case Family::Mono: return monospaceFace();
     case Family::Other: break;
   }
+  if (const ui::StockPrintFont* stock = ui::stockFontNamed(face)) return stockFamily(*stock);
   return QString::fromStdString(face);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/gui/PrintDevices.h"
 
-#include <QFontDatabase>
 #include <QIODevice>
 #include <QFontMetrics>
 #include <QImage>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "platform/gui/Colours.h"
+#include "platform/gui/Fonts.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
@@ -133,11 +133,11 @@ QFont printFont(const ui::PrintFont& f, int dpi) {
   int height = f.height;
   if (f.stock >= 0) {
     const ui::StockPrintFont& s = ui::stockPrintFont(f.stock);
-    QString family = QString::fromUtf8(s.family);
-    if (family.isEmpty()) family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    if (family.isEmpty()) family = QStringLiteral("Sans Serif");
-    font.setFamily(family);
+    font.setFamily(stockFamily(s));
     height = -ui::mulDiv(s.points, dpi, 72);
+  } else if (const ui::StockPrintFont* s = ui::stockFontNamed(f.face)) {
+    // A stock font's face at another size: the same family.
+    font.setFamily(stockFamily(*s));
   } else {
     font.setFamily(qsUtf8(f.face));
   }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
+#include <vector>
 
 #include "platform/gui/Colours.h"
 #include "platform/gui/DataDialog.h"
@@ -24,6 +26,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/os/Path.h"
+#include "platform/ui/FontDialogAnswer.h"
 #include "platform/ui/ProgressWindow.h"
 
 namespace gui {
@@ -168,14 +171,25 @@ std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const u
   QFont start;
   if (!initial.face.empty()) {
     start = makeFont(initial.face, initial.points, initial.bold, initial.italic);
-    // The dialog lists installed families only: an alias ("Times") or a
-    // mapped face opens on the family that stands for it.
-    start.setFamily(QFontInfo(start).family());
   } else if (initial.points > 0) {
     start.setPointSize(initial.points);
     start.setBold(initial.bold);
     start.setItalic(initial.italic);
   }
+  // The dialog lists installed families only: an alias ("Times") or a
+  // mapped face opens on the family that stands for it. It finds the style
+  // by its name, which it words in the program's language ("Negrita")
+  // while the families name theirs in their own: it is given the family's
+  // own style that shows the weight and slant asked.
+  const QString family = QFontInfo(start).family();
+  start.setFamily(family);
+  std::vector<ui::FontStyle> styles;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const QFont f = QFontDatabase::font(family, style, 12);
+    styles.push_back({str(style), f.weight(), f.italic()});
+  }
+  const ui::FontListed opened{str(family), ui::styleShowing(styles, start.bold(), start.italic())};
+  if (!opened.style.empty()) start.setStyleName(qs(opened.style));
   start.setUnderline(initial.underline);
   QPointer<QFontDialog> dialog = new QFontDialog(start, widgetOf(owner));
   dialog->setObjectName(QStringLiteral("fontDialog"));
@@ -185,8 +199,9 @@ std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const u
   delete dialog.data();
   if (result != QDialog::Accepted) return std::nullopt;
   const QFontInfo info(chosen);
-  return ui::FontChoice{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
-                        chosen.weight() >= QFont::Bold, chosen.italic(), chosen.underline()};
+  const ui::FontChoice picked{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
+                              chosen.weight() >= QFont::Bold, chosen.italic(), chosen.underline()};
+  return ui::fontAnswer(initial, opened, {str(chosen.family()), str(chosen.styleName())}, picked);
 }
 
 ui::ScreenMetrics QtPresenter::screenMetrics() const {

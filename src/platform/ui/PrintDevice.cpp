@@ -1,5 +1,7 @@
 #include "platform/ui/PrintDevice.h"
 
+#include "platform/runtime/Text.h"
+
 namespace ui {
 
 namespace {
@@ -17,6 +19,13 @@ constexpr StockPrintFont kStock[kStockPrintFonts] = {
 const StockPrintFont& stockPrintFont(int n) {
   if (n < 0 || n >= kStockPrintFonts) n = kStockPrintFonts - 1;
   return kStock[n];
+}
+
+const StockPrintFont* stockFontNamed(const std::string& face) {
+  const std::string f = Upper(AllTrim(face));
+  for (const StockPrintFont& s : kStock)
+    if (f == Upper(s.name)) return &s;
+  return nullptr;
 }
 
 }  // namespace ui

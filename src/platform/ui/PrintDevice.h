@@ -53,6 +53,11 @@ struct StockPrintFont {
 inline constexpr int kStockPrintFonts = 16;
 // Stock number n, 0 to 15; any other number gives the system font (15).
 const StockPrintFont& stockPrintFont(int n);
+// The stock font a face is the name of ("Times Roman", " sistema "), by
+// that name without regard to case or outer blanks; null for any other
+// face. A named print font of such a face prints in the stock font's
+// family, so the face is kept as the user reads it.
+const StockPrintFont* stockFontNamed(const std::string& face);
 
 // Pen style codes: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot,
 // 5 none; anything else draws solid.

@@ -33,8 +33,13 @@ std::vector<gui::Accelerator> teclasControlImpresion() {
 
 }  // namespace
 
+void ControlDePagina::SETFOCUS() {
+  if (paginas_ && pagina_) paginas_->setCurrentWidget(pagina_);
+  control_.SETFOCUS();
+}
+
 VCONTROLIMPRESION::VCONTROLIMPRESION(ui::Window* owner)
-    : gui::DATADIALOG(gui::widgetOf(owner), vControlImpresion(), {}, owner), listaPaginas_(nullptr) {
+    : gui::DATADIALOG(gui::widgetOf(owner), vControlImpresion(), {}, owner) {
   setObjectName(QStringLiteral("VCONTROLIMPRESION"));
   tc_ = replaceControl(100, new QTabWidget(this));
   general_ = new VCIGENERAL(tc_, impresora_);
@@ -42,7 +47,8 @@ VCONTROLIMPRESION::VCONTROLIMPRESION(ui::Window* owner)
   tc_->addTab(general_, QStringLiteral("Datos"));
   tc_->addTab(paginaAjustes_, QStringLiteral("Ajustes"));
   tc_->setCurrentIndex(0);
-  listaPaginas_ = gui::WidgetControl(general_->QUEPAGINAS());
+  listaPaginas_ = std::make_unique<ControlDePagina>(tc_, general_, general_->QUEPAGINAS());
+  fecha_ = std::make_unique<ControlDePagina>(tc_, general_, general_->FECHA());
   setWindowTitle(QStringLiteral("Control de impresión"));
 }
 

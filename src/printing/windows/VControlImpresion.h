@@ -7,6 +7,7 @@
 // the caption, calls SETUP and SHOW (modal).
 // GUI thread only; the caller owns the dialog, the engine outlives it.
 
+#include <QPointer>
 #include <QTabWidget>
 #include <cstdint>
 #include <memory>
@@ -16,12 +17,30 @@
 #include "platform/ui/PrintDevice.h"
 #include "core/windows/LanzaMenu.h"
 #include "platform/gui/DataDialog.h"
+#include "platform/gui/QtWindow.h"
 #include "printing/LogicaControlImpresion.h"
 #include "printing/windows/ImpresoraDialogo.h"
 #include "printing/windows/VCIAjustes.h"
 #include "printing/windows/VCIGeneral.h"
 
 gui::DialogResource vControlImpresion();
+
+// A control of one page of the dialog: a message that puts the focus on it
+// may come while the other page is shown, so its page comes to the front
+// first.
+class ControlDePagina final : public ui::Control {
+ public:
+  ControlDePagina(QTabWidget* paginas, QWidget* pagina, QWidget* control)
+      : paginas_(paginas), pagina_(pagina), control_(control) {}
+  void SETFOCUS() override;
+  bool isSingleLineEdit() const override { return control_.isSingleLineEdit(); }
+  void SETSELECTION(int from, int to) override { control_.SETSELECTION(from, to); }
+
+ private:
+  QPointer<QTabWidget> paginas_;
+  QPointer<QWidget> pagina_;
+  gui::WidgetControl control_;
+};
 
 class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION, public PropietarioMenu {
   Q_OBJECT
@@ -50,7 +69,8 @@ class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION,
   void preparaAjustes() override { paginaAjustes_->SETUP(); }
   void orientacion(bool normal) override { impresora_.normal(normal); }
   void muestraComando(int comando, bool habilitado) override;
-  ui::Control* controlListaPaginas() override { return &listaPaginas_; }
+  ui::Control* controlListaPaginas() override { return listaPaginas_.get(); }
+  ui::Control* controlFecha() override { return fecha_.get(); }
   void cierra() override { ENDDIALOG(0); }
   void lanzaMenu(const Array& menu, int primero) override;
   void ayuda() override;
@@ -63,7 +83,7 @@ class VCONTROLIMPRESION : public gui::DATADIALOG, public LOGICACONTROLIMPRESION,
   QTabWidget* tc_;
   VCIGENERAL* general_;
   VCIAJUSTES* paginaAjustes_;
-  gui::WidgetControl listaPaginas_;
+  std::unique_ptr<ControlDePagina> listaPaginas_, fecha_;
   JTOOLBAR* toolbar_ = nullptr;
   std::unique_ptr<ui::PrintDevice> dispositivo_;
 };

@@ -20,15 +20,19 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +52,7 @@
 #include "core/tablas/TablasCore.h"
 #include "filecontrol/windows/VControlFicheros.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/SettingsAside.h"
 #include "platform/runtime/Text.h"
 #include "printing/windows/VCIAjustes.h"
@@ -90,6 +95,17 @@ QToolButton* herramienta(QWidget* d, const char* rotulo) {
   return nullptr;
 }
 
+// Runs act on the first message box shown within about five seconds.
+void enLaCaja(std::function<void(QMessageBox*)> act, int intentos = 500) {
+  QTimer::singleShot(10, [act = std::move(act), intentos]() mutable {
+    auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (caja && caja->isVisible())
+      act(caja);
+    else if (intentos > 0)
+      enLaCaja(std::move(act), intentos - 1);
+  });
+}
+
 class ClicsReales : public testventanas::EntornoVentanas {
  protected:
   void SetUp() override {
@@ -125,6 +141,34 @@ class ClicsReales : public testventanas::EntornoVentanas {
     if (detalle == nullptr || vista == nullptr) return nullptr;
     if (!vista->isVisible() && !clic(detalle, [vista] { return vista->isVisible(); })) return nullptr;
     return vista;
+  }
+  // The font dialog's size clicked in its list of sizes (the one that
+  // offers 72).
+  static bool clicEnTamano(QFontDialog* letra, int puntos) {
+    QListView* tamanos = nullptr;
+    for (QListView* l : letra->findChildren<QListView*>())
+      if (!l->model()->match(l->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("72"), 1, Qt::MatchExactly)
+               .isEmpty())
+        tamanos = l;
+    if (tamanos == nullptr) return false;
+    QAbstractItemModel* m = tamanos->model();
+    const QModelIndex i =
+        m->match(m->index(0, 0), Qt::DisplayRole, QString::number(puntos), 1, Qt::MatchExactly).value(0);
+    if (!i.isValid()) return false;
+    tamanos->scrollTo(i);
+    return clic(tamanos->viewport(), [letra, puntos] { return letra->currentFont().pointSize() == puntos; },
+                tamanos->visualRect(i).center());
+  }
+  // The print control dialog's "Ajustes" page, and on it the font row n
+  // selected and its font button pressed, all by clicks.
+  static bool abreLetraDeFila(VCONTROLIMPRESION* control, int n) {
+    QTabBar* pestanas = control->TC()->tabBar();
+    if (!clic(pestanas, [control] { return control->TC()->currentIndex() == 1; }, pestanas->tabRect(1).center()))
+      return false;
+    JLISTVIEW* lista = control->OAJUSTES()->LVTIPOLETRA();
+    const QRect fila = lista->visualItemRect(lista->topLevelItem(n - 1));
+    return clic(lista->viewport(), [lista, n] { return lista->UNSELECCIONADO() == n; }, fila.center()) &&
+           pulsa(control->OAJUSTES()->controles().get<QPushButton>("TIPOLETRA"));
   }
   // A button's click, whatever its own handler does next.
   static bool pulsa(QAbstractButton* boton) {
@@ -261,7 +305,8 @@ TEST_F(ClicsReales, UnInformeConVentanasNoMuestraUnaVentanaVaciaDetras) {
 
 // The font chooser opened by hand on the "Texto" row (Times Roman 8) starts
 // on that face and size, not on the desktop's own font; the size clicked in
-// it then shows in the row, spelt as the other rows spell it.
+// it then shows in the row, spelt as the other rows spell it, by the face
+// the row had (not by the installed family that stands for it).
 TEST_F(ClicsReales, ElegirLetraDeUnaFilaEmpiezaEnSuLetra) {
   const QString times = QFontInfo(gui::makeFont("Times", 8)).family();
   QString cara;
@@ -275,16 +320,8 @@ TEST_F(ClicsReales, ElegirLetraDeUnaFilaEmpiezaEnSuLetra) {
          [&](QDialog* d) {
            auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
            ASSERT_NE(control, nullptr);
-           QTabBar* pestanas = control->TC()->tabBar();
-           ASSERT_TRUE(clic(pestanas, [control] { return control->TC()->currentIndex() == 1; },
-                            pestanas->tabRect(1).center()))
-               << "Ajustes";
-           JLISTVIEW* lista = control->OAJUSTES()->LVTIPOLETRA();
-           const QRect texto = lista->visualItemRect(lista->topLevelItem(2));
-           ASSERT_TRUE(clic(lista->viewport(), [lista] { return lista->UNSELECCIONADO() == 3; }, texto.center()))
-               << "la fila Texto";
-           EXPECT_TRUE(pulsa(control->OAJUSTES()->controles().get<QPushButton>("TIPOLETRA")));
-           fila = lista->topLevelItem(2)->text(1).toStdString();
+           EXPECT_TRUE(abreLetraDeFila(control, 3)) << "la fila Texto";
+           fila = control->OAJUSTES()->LVTIPOLETRA()->topLevelItem(2)->text(1).toStdString();
          },
          [&](QDialog* d) {
            auto* letra = qobject_cast<QFontDialog*>(d);
@@ -292,21 +329,7 @@ TEST_F(ClicsReales, ElegirLetraDeUnaFilaEmpiezaEnSuLetra) {
            ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
            cara = letra->currentFont().family();
            puntos = letra->currentFont().pointSize();
-           // The sizes' list is the one that offers 72.
-           QListView* tamanos = nullptr;
-           for (QListView* l : letra->findChildren<QListView*>())
-             if (!l->model()->match(l->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("72"), 1, Qt::MatchExactly)
-                      .isEmpty())
-               tamanos = l;
-           ASSERT_NE(tamanos, nullptr);
-           QAbstractItemModel* m = tamanos->model();
-           const QModelIndex doce = m->match(m->index(0, 0), Qt::DisplayRole, QStringLiteral("12"), 1, Qt::MatchExactly)
-                                        .value(0);
-           ASSERT_TRUE(doce.isValid());
-           tamanos->scrollTo(doce);
-           EXPECT_TRUE(clic(tamanos->viewport(), [letra] { return letra->currentFont().pointSize() == 12; },
-                            tamanos->visualRect(doce).center()))
-               << "12";
+           EXPECT_TRUE(clicEnTamano(letra, 12)) << "12";
            auto* botones = letra->findChild<QDialogButtonBox*>();
            ASSERT_NE(botones, nullptr);
            EXPECT_TRUE(clic(botones->button(QDialogButtonBox::Ok), [letra] { return !letra->isVisible(); }))
@@ -316,7 +339,48 @@ TEST_F(ClicsReales, ElegirLetraDeUnaFilaEmpiezaEnSuLetra) {
   EXPECT_EQ(estado, 0);
   EXPECT_EQ(cara, times);
   EXPECT_EQ(puntos, 8);
-  EXPECT_EQ(fila, times.toStdString() + " 12 pts");
+  EXPECT_EQ(fila, "Times Roman 12 pts");
+}
+
+// The chooser opened on "Título Trabajo" (Times Roman 18, bold, not
+// italic) showed "Bold Italic", the first style of the family, as it did
+// not find the bold style by the Spanish word for it, and "Aceptar" made
+// the row italic. It opens on the row's weight and slant, and a new size
+// alone gives them back with the row's face.
+TEST_F(ClicsReales, ElegirLetraDeUnaFilaEnNegritaLaDejaEnNegrita) {
+  bool negrita = false, cursiva = true;
+  std::vector<std::string> fila;
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme(
+        {[](QDialog* d) {
+           if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+         },
+         [&](QDialog* d) {
+           auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+           ASSERT_NE(control, nullptr);
+           EXPECT_TRUE(abreLetraDeFila(control, 2)) << "la fila Título Trabajo";
+           const QTreeWidgetItem* f = control->OAJUSTES()->LVTIPOLETRA()->topLevelItem(1);
+           for (int c = 1; c <= 3; ++c) fila.push_back(f->text(c).toStdString());
+           EXPECT_TRUE(gui::renderToPng(control, gui::snapshotPath("clics-letra-titulo-trabajo")));
+         },
+         [&](QDialog* d) {
+           auto* letra = qobject_cast<QFontDialog*>(d);
+           ASSERT_NE(letra, nullptr);
+           ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+           negrita = letra->currentFont().bold();
+           cursiva = letra->currentFont().italic();
+           EXPECT_TRUE(gui::renderToPng(letra, gui::snapshotPath("clics-letra-negrita")));
+           EXPECT_TRUE(clicEnTamano(letra, 20)) << "20";
+           auto* botones = letra->findChild<QDialogButtonBox*>();
+           ASSERT_NE(botones, nullptr);
+           EXPECT_TRUE(clic(botones->button(QDialogButtonBox::Ok), [letra] { return !letra->isVisible(); }))
+               << "Aceptar";
+         }});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_TRUE(negrita);
+  EXPECT_FALSE(cursiva);
+  EXPECT_EQ(fila, (std::vector<std::string>{"Times Roman 20 pts", "SI", "NO"}));
 }
 
 // The file dialog of an export speaks Spanish also on a machine whose
@@ -544,6 +608,63 @@ TEST_F(ClicsReales, UnaFechaImposibleSeRechazaComoFechaNula) {
   EXPECT_EQ(foco, desde);
   EXPECT_EQ(pantalla.texts(ui::MessageKind::Error), std::vector<std::string>{"No se puede poner una fecha nula"});
   EXPECT_TRUE(r.empty());
+}
+
+// "Con fecha" typed by hand as 31/02 printed "/ /" where the date goes.
+// "Imprimir", clicked while "Ajustes" shows, is refused as the date
+// dialogs refuse such a date: the box says so, the "Datos" page comes back
+// with the date as typed and selected, and nothing is printed.
+TEST_F(ClicsReales, ConFechaNoImprimeUnaFechaImposible) {
+  const bool siglo = DToC(Date::fromYmd(2024, 2, 10)).size() == 10;
+  const std::string tecleado = siglo ? "31022024" : "310224";
+  const QString escrito = siglo ? QStringLiteral("31/02/2024") : QStringLiteral("31/02/24");
+  const auto caja = std::make_shared<std::string>();
+  int pagina = -1;
+  bool enLaFecha = false, seleccionada = false;
+  QString queda;
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme({[](QDialog* d) {
+                   if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+                 },
+                 [&](QDialog* d) {
+                   auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+                   ASSERT_NE(control, nullptr);
+                   KESTRALSLE* fecha = control->OGENERAL()->FECHA();
+                   ASSERT_TRUE(clic(fecha, [&] { return QApplication::focusWidget() == fecha; })) << "la fecha";
+                   // The date edit selects its text as it takes the focus.
+                   if (!QTest::qWaitFor([&] { return fecha->selectedText() == fecha->text(); }, 2000))
+                     fecha->selectAll();
+                   ASSERT_TRUE(manox::tecleaEn(fecha, tecleado));
+                   ASSERT_TRUE(QTest::qWaitFor([&] { return fecha->text() == escrito; }, 3000))
+                       << fecha->text().toStdString();
+                   QTabBar* pestanas = control->TC()->tabBar();
+                   ASSERT_TRUE(clic(pestanas, [control] { return control->TC()->currentIndex() == 1; },
+                                    pestanas->tabRect(1).center()))
+                       << "Ajustes";
+                   QToolButton* imprimir = herramienta(control, "Imprimir");
+                   ASSERT_NE(imprimir, nullptr);
+                   // The box runs a loop of its own; printing would ask for
+                   // the PDF's name instead, and that dialog is cancelled.
+                   enLaCaja([caja](QMessageBox* aviso) {
+                     *caja = aviso->text().toStdString();
+                     if (!pulsa(aviso->button(QMessageBox::Ok))) aviso->reject();
+                   });
+                   EXPECT_TRUE(clic(imprimir, [&] { return !caja->empty() && QApplication::focusWidget() == fecha; }))
+                       << "Imprimir";
+                   pagina = control->TC()->currentIndex();
+                   enLaFecha = QApplication::focusWidget() == fecha;
+                   seleccionada = QTest::qWaitFor([&] { return fecha->selectedText() == fecha->text(); }, 2000);
+                   queda = fecha->text();
+                   if (QToolButton* terminar = herramienta(control, "Terminar"))
+                     clic(terminar, [control] { return !control->isVisible(); });
+                 }});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(*caja, "No se puede poner una fecha nula");
+  EXPECT_EQ(pagina, 0);
+  EXPECT_TRUE(enLaFecha);
+  EXPECT_TRUE(seleccionada);
+  EXPECT_EQ(queda, escrito);
 }
 
 }  // namespace

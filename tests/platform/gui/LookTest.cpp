@@ -13,6 +13,7 @@
 #include "platform/gui/Colours.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/PrintDevices.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,8 +54,19 @@ TEST(Fonts, WindowsFacesMapToTheSystemFamilies) {
   const Case cases[] = {{"MS Sans Serif", "Sans Serif"}, {"MS Shell Dlg", "Sans Serif"},
                         {"Microsoft Sans Serif", "Sans Serif"}, {"Arial", "Sans Serif"},
                         {"arial ", "Sans Serif"}, {"Courier", gui::monospaceFace()},
-                        {"Courier New", gui::monospaceFace()}, {"DejaVu Serif", "DejaVu Serif"}};
+                        {"Courier New", gui::monospaceFace()}, {"DejaVu Serif", "DejaVu Serif"},
+                        {"Times Roman", "Times"}, {"Helvetica", "Helvetica"},
+                        {" sistema", QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()}};
   for (const auto& c : cases) EXPECT_EQ(gui::systemFace(c.stored), c.face) << c.stored;
+  // A stock font's name stored as a face prints in that stock font's family.
+  for (int stock : {7, 15}) {
+    ui::PrintFont nombrada;
+    nombrada.face = ui::stockPrintFont(stock).name;
+    nombrada.height = -100;
+    ui::PrintFont deStock;
+    deStock.stock = stock;
+    EXPECT_EQ(gui::printFont(nombrada, 600).family(), gui::printFont(deStock, 600).family()) << nombrada.face;
+  }
   const QFont mono = gui::makeFont("Courier", 10, true, true);
   EXPECT_EQ(mono.styleHint(), QFont::TypeWriter);
   EXPECT_EQ(mono.pointSize(), 10);

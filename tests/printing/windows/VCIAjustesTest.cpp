@@ -206,7 +206,8 @@ TEST_F(VCIAjustesTest, FontDialogCancelledKeepsTheFont) {
   EXPECT_EQ(p->LVTIPOLETRA()->UNSELECCIONADO(), 2);
 }
 
-// The font dialog opens on the selected row's font, not on its own choice.
+// The font dialog opens on the selected row's font, by the face the row
+// shows, not on its own choice.
 TEST_F(VCIAjustesTest, FontDialogOpensOnTheRowsFont) {
   auto d = dialogo();
   muestra(d.get());
@@ -216,7 +217,7 @@ TEST_F(VCIAjustesTest, FontDialogOpensOnTheRowsFont) {
   pulsa(p, "TIPOLETRA");
   pantalla.answerFont(std::nullopt);
   pulsa(p, "TIPOLETRA");
-  EXPECT_THAT(pantalla.texts(ui::MessageKind::FontDialog), ElementsAre("Times", "DejaVu Serif"));
+  EXPECT_THAT(pantalla.texts(ui::MessageKind::FontDialog), ElementsAre("Times Roman", "DejaVu Serif"));
 }
 
 TEST_F(VCIAjustesTest, NothingSelectedNothingDone) {

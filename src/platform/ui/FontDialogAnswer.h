@@ -1,0 +1,47 @@
+#pragma once
+// The font dialog's choices apart from the dialog: which of a family's
+// styles shows a font's weight and slant, and the answer that gives back
+// unchanged what the user left as the dialog opened. The desktop's dialog
+// lists installed families and their styles by their own names, which need
+// not be the face and the words asked for ("Times Roman" is listed as the
+// family that stands for it; a bold face's style may be "Bold" or "Negrita"
+// by the language). Qt-free.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Presenter.h"
+
+namespace ui {
+
+// One style of a family as the dialog lists it.
+struct FontStyle {
+  std::string name;
+  int weight = 400;  // 400 regular, 700 bold
+  bool italic = false;  // italic or oblique
+};
+
+// The style among `styles` that shows bold (700) or regular (400) with the
+// slant asked: the slant first, then the weight nearest, then the shortest
+// name ("Bold" before "Condensed Bold"), then the first listed. Empty when
+// there are none.
+std::string styleShowing(const std::vector<FontStyle>& styles, bool bold, bool italic);
+
+// A family and a style as the dialog lists them.
+struct FontListed {
+  std::string family;
+  std::string style;
+  bool operator==(const FontListed&) const = default;
+};
+
+// The answer of a dialog opened on `asked` and listed then as `opened`,
+// accepted on `picked` (its face the family listed) and listed then as
+// `accepted`. The family kept gives back asked's face as it was named (a
+// face stored in a settings file stays as stored); the family and the
+// style kept give back asked's bold and italic. Points and underline are
+// picked's. An empty asked face (the desktop's own) gives the family
+// picked.
+FontChoice fontAnswer(const FontChoice& asked, const FontListed& opened, const FontListed& accepted,
+                      const FontChoice& picked);
+
+}  // namespace ui
