@@ -9,6 +9,19 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/Presenter.h"
 
+namespace {
+
+// The scratch file's name leaves room for the files a writer makes beside
+// it (a table's rollback journal takes a longer name), however long the
+// chosen name is; it keeps the chosen extension, which a table's writer
+// reads, unless that is itself a long name.
+std::string nombreProvisional(const std::string& fichero) {
+  const std::string extension = os::extension(fichero);
+  return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
+}
+
+}  // namespace
+
 bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
   if (!os::isDirectory(fichero)) return true;
   MUESTRAERROR(owner, "No se puede grabar el fichero " + CNOMFICHERO(fichero, true) + ": es una carpeta");
@@ -28,7 +41,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
     MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + ": " + os::failureCause(e.OSCODE, fichero));
     return false;
   }
-  const std::string provisional = obra.path() + os::fileName(fichero);
+  const std::string provisional = obra.path() + nombreProvisional(fichero);
   try {
     escribe(provisional);
   } catch (const Error& e) {

@@ -205,6 +205,21 @@ TEST_F(InformeExportaTest, ANameThatCannotBeWrittenSaysWhy) {
   EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
 }
 
+// A name as long as the file system takes is exported: the scratch table
+// and the rollback journal made beside it do not take their names from it.
+TEST_F(InformeExportaTest, ANameAsLongAsTheFileSystemTakesIsExported) {
+  corre();
+  std::string enes;
+  for (int i = 0; i < 124; ++i) enes += "ñ";
+  for (const std::string& nombre : {enes + ".dbf", std::string(251, 'x') + ".dbf"}) {
+    ui.answerFile(dir.file(nombre));
+    EXPECT_TRUE(motor_->ORDENEXPORTARDBF()) << nombre.size() << " bytes";
+    EXPECT_EQ(compruebaTabla(dir.file(nombre)), 0) << nombre.size() << " bytes";
+  }
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ::testing::IsEmpty());
+  EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
+}
+
 // An export killed while it writes leaves its work folder, which the next
 // export in that folder removes; the user's files beside it, names of the
 // older scratch files and of ours included, stay byte for byte.
@@ -223,7 +238,7 @@ TEST_F(InformeExportaTest, TheNextExportRemovesWhatAKilledOneLeftAndNothingElse)
   ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
   const std::vector<std::string> dejada = obras(dir.path());
   ASSERT_EQ(dejada.size(), 1u);
-  EXPECT_EQ(bytes(os::join(dir.file(dejada[0]), "matado.dbf")), "a medias");
+  EXPECT_EQ(bytes(os::join(dir.file(dejada[0]), "exportacion.dbf")), "a medias");
   EXPECT_FALSE(std::filesystem::exists(dir.file("matado.dbf")));
 
   const std::map<std::string, std::string> delUsuario = {{"T_1.dbf", "tabla del usuario"},

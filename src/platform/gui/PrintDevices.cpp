@@ -283,7 +283,9 @@ bool PdfPrintDevice::startJob() {
     failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(e.OSCODE, path_);
     return false;
   }
-  partial_ = work_.path() + os::fileName(path_) + ".part";
+  // One name whatever the target's: a target as long as a name can be
+  // leaves no room for a suffix.
+  partial_ = work_.path() + kPartialName;
   if (!file_->create(partial_)) {
     failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(file_->error()->OSCODE, path_);
     discard();

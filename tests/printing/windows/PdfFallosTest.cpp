@@ -336,12 +336,12 @@ TEST(PdfSobrantes, TheNextJobRemovesWhatKilledJobsLeftAndNothingElse) {
 
   jobMatado(dir.file("matado.pdf"));
   const auto primera = unaObra(dir.path(), parecida);
-  EXPECT_THAT(primera.second, ElementsAre("matado.pdf.part", "trasvase.propietario"));
+  EXPECT_THAT(primera.second, ElementsAre(gui::PdfPrintDevice::kPartialName, "trasvase.propietario"));
   EXPECT_FALSE(std::filesystem::exists(dir.file("matado.pdf")));
   // The next job, killed too, takes the first one's away.
   jobMatado(dir.file("listado"));
   const auto segunda = unaObra(dir.path(), parecida);
-  EXPECT_THAT(segunda.second, ElementsAre("listado.part", "trasvase.propietario"));
+  EXPECT_THAT(segunda.second, ElementsAre(gui::PdfPrintDevice::kPartialName, "trasvase.propietario"));
   EXPECT_NE(segunda.first, primera.first);
 
   os::ScratchFolder viva(dir.path(), os::kWorkFolderPrefix, "PRUEBA");
@@ -418,6 +418,23 @@ TEST_F(PdfFallos, ATargetThatIsAFolderIsRefusedBeforeAnyPage) {
               ElementsAre("No se puede grabar el fichero " + carpeta + ": es una carpeta"));
   EXPECT_THAT(ui.texts(ui::MessageKind::Question), IsEmpty());
   EXPECT_EQ(contenido(dir.file("listado.pdf/dentro.txt")), "del usuario");
+}
+
+// A name the file system takes is printed however long it is: the
+// unfinished file's name does not grow with it (124 "ñ" and ".pdf" are 252
+// bytes, 257 with a ".part").
+TEST_F(PdfFallos, ANameAsLongAsTheFileSystemTakesIsPrinted) {
+  std::string enes;
+  for (int i = 0; i < 124; ++i) enes += "ñ";
+  for (const std::string& pdf : {dir.file(enes + ".pdf"), dir.file(std::string(251, 'a') + ".pdf")}) {
+    SCOPED_TRACE(std::to_string(os::fileName(pdf).size()) + " bytes");
+    Contadas contadas;
+    gui::PdfPrintDevice dispositivo(pdf);
+    JIMPRIME j(contadas, "Listado", dispositivo, fuenteDemostracion(), 60, 80);
+    EXPECT_EQ(j.START(), ResultadoImpresion::Impreso) << j.motivoFallo();
+    EXPECT_EQ(contenido(pdf).substr(0, 5), "%PDF-");
+  }
+  EXPECT_THAT(obras(dir.path()), IsEmpty());
 }
 
 // A file system that refuses to give a file the name `destino`.
