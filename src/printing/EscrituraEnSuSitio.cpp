@@ -23,8 +23,11 @@ std::string nombreProvisional(const std::string& fichero) {
 }  // namespace
 
 bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
-  if (!os::isDirectory(fichero)) return true;
-  MUESTRAERROR(owner, "No se puede grabar el fichero " + CNOMFICHERO(fichero, true) + ": es una carpeta");
+  const std::string causa = os::unwritableTarget(fichero);
+  if (causa.empty()) return true;
+  // A name that ends in a separator has no file name to show.
+  const std::string nombre = CNOMFICHERO(fichero, true);
+  MUESTRAERROR(owner, "No se puede grabar el fichero " + (nombre.empty() ? fichero : nombre) + ": " + causa);
   return false;
 }
 

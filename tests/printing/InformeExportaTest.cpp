@@ -183,13 +183,20 @@ std::vector<std::string> obras(const std::string& carpeta) {
   return out;
 }
 
-// A chosen name that is a folder is refused before the question about
-// replacing it (a question would fail the scripted user); a folder that
-// refuses the rename says why. Nothing is left beside.
+// A chosen name that is a folder, that ends in a separator where no folder
+// is, or that is longer than the file system takes is refused before the
+// question about replacing it (a question would fail the scripted user); a
+// folder that refuses the rename says why. Nothing is left beside.
 TEST_F(InformeExportaTest, ANameThatCannotBeWrittenSaysWhy) {
   corre();
   std::filesystem::create_directory(dir.file("carpeta.dbf"));
   ui.answerFile(dir.file("carpeta.dbf"));
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  const std::string sinCarpeta = os::withSlash(dir.file("sin-carpeta"));
+  ui.answerFile(sinCarpeta);
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  const std::string largo = std::string(252, 'l') + ".dbf";
+  ui.answerFile(dir.file(largo));
   EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
   {
     SinRenombrar sinRenombrar(dir.file("nuevo.dbf"));
@@ -198,10 +205,13 @@ TEST_F(InformeExportaTest, ANameThatCannotBeWrittenSaysWhy) {
   }
   EXPECT_THAT(ui.texts(ui::MessageKind::Error),
               ElementsAre("No se puede grabar el fichero carpeta.dbf: es una carpeta",
+                          "No se puede grabar el fichero " + sinCarpeta + ": no existe la carpeta " + sinCarpeta,
+                          "No se puede grabar el fichero " + largo + ": el nombre es demasiado largo",
                           "No se ha podido grabar el fichero nuevo.dbf: no hay permiso para escribir en la carpeta " +
                               os::withSlash(dir.path())));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("carpeta.dbf")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nuevo.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(sinCarpeta));
   EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
 }
 

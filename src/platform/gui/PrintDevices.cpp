@@ -266,8 +266,8 @@ bool PdfPrintDevice::open(const std::string& jobName) {
   if (path_.empty()) return false;
   // Told before a page is printed, not when the finished file cannot take
   // the name.
-  if (os::isDirectory(path_)) {
-    failure_ = "No se puede grabar el fichero " + path_ + ": es una carpeta";
+  if (const std::string causa = os::unwritableTarget(path_); !causa.empty()) {
+    failure_ = "No se puede grabar el fichero " + path_ + ": " + causa;
     return false;
   }
   return true;
