@@ -38,6 +38,7 @@ std::string causa(int oscode) {
     case OS_ACCESSDENIED: return "permiso denegado";
     case 112: return "no queda espacio en el disco";
     case 1117: return "el disco ha fallado";
+    case OS_NAMETOOLONG: return "el nombre es demasiado largo";
     default: return "error del sistema " + std::to_string(oscode);
   }
 }

@@ -250,6 +250,10 @@ bool ModeloGrid::UPDATEREC(long nRecno) {
       }
       s.GOTO(nRecno);
     }
+    // A list that fits in the window shows from its first row, whatever
+    // row was current: no record stays out of view above blank rows.
+    if (const long primero = primeroSiCabe(); primero > 0) inicio = primero;
+    s.GOTO(nRecno);
   } else {
     s.GOTOP();
     nRecno = inicio = s.RECNO();
@@ -259,6 +263,16 @@ bool ModeloGrid::UPDATEREC(long nRecno) {
     return true;
   }
   return false;
+}
+
+long ModeloGrid::primeroSiCabe() {
+  if (ROWCOUNT < 1) return 0;
+  DataServer& s = *SERVIDORDATOS;
+  s.GOTOP();
+  if (s.EOF_()) return 0;
+  const long primero = s.RECNO();
+  for (int n = 0; n < ROWCOUNT && !s.EOF_(); ++n) s.SKIP(1);
+  return s.EOF_() ? primero : 0;
 }
 
 long ModeloGrid::GETCURREC() const {

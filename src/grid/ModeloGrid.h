@@ -235,6 +235,9 @@ class ModeloGrid {
 
  private:
   Value valorCelda(const CLDLVCOLUMNA& d);
+  // The first record when every record of the order fits in ROWCOUNT rows,
+  // else 0; moves the server.
+  long primeroSiCabe();
   void liberaHueco(long recno);
   void acabaEdicionSinEditor(long recno, const std::string& campo, const Value& valor);
   void teclaAlPropietario(int tecla, long recno, const std::string& campo);

@@ -9,9 +9,25 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/Presenter.h"
 
+namespace {
+
+// The scratch file's name leaves room for the files a writer makes beside
+// it (a table's rollback journal takes a longer name), however long the
+// chosen name is; it keeps the chosen extension, which a table's writer
+// reads, unless that is itself a long name.
+std::string nombreProvisional(const std::string& fichero) {
+  const std::string extension = os::extension(fichero);
+  return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
+}
+
+}  // namespace
+
 bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
-  if (!os::isDirectory(fichero)) return true;
-  MUESTRAERROR(owner, "No se puede grabar el fichero " + CNOMFICHERO(fichero, true) + ": es una carpeta");
+  const std::string causa = os::unwritableTarget(fichero);
+  if (causa.empty()) return true;
+  // A name that ends in a separator has no file name to show.
+  const std::string nombre = CNOMFICHERO(fichero, true);
+  MUESTRAERROR(owner, "No se puede grabar el fichero " + (nombre.empty() ? fichero : nombre) + ": " + causa);
   return false;
 }
 
@@ -28,7 +44,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
     MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + ": " + os::failureCause(e.OSCODE, fichero));
     return false;
   }
-  const std::string provisional = obra.path() + os::fileName(fichero);
+  const std::string provisional = obra.path() + nombreProvisional(fichero);
   try {
     escribe(provisional);
   } catch (const Error& e) {

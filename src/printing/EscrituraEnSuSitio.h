@@ -3,8 +3,9 @@
 // the file is written in a work folder of the export's own beside the chosen
 // name (os/ScratchFolder.h, which also removes what killed exports left
 // there), a file it replaces goes to the desktop trash, then the rename puts
-// it in place. A chosen name that is a folder is refused before anything is
-// written. GUI thread only.
+// it in place. A chosen name that no file can take (a folder, a missing
+// folder, a name too long) is refused before anything is written. GUI
+// thread only.
 
 #include <functional>
 #include <string>
@@ -14,8 +15,8 @@ class Window;
 }
 
 // False, the user told ("No se puede grabar el fichero X: es una
-// carpeta"), when the chosen name is a folder: asked before the question
-// about replacing a file, which a folder is not.
+// carpeta"), when no file can take the chosen name (os::unwritableTarget):
+// asked before the question about replacing a file, which a folder is not.
 bool destinoEscribible(ui::Window* owner, const std::string& fichero);
 
 // escribe gets the scratch name and throws Error on failure. False, the

@@ -13,7 +13,7 @@
 
 const char* const kUsoInformeFormulario =
     "informe formulario FICHERO --diseno \"10,C,I,CCONCEPTO;12,N,D,NIMPORTE\" [--diseno ...] [--titulo TEXTO] "
-    "[--comun CARPETA] [--pdf FICHERO [--paginas LISTA]] [--dbf FICHERO] [--txt FICHERO]";
+    "[--comun CARPETA] [--pdf FICHERO [--paginas LISTA]] [--dbf FICHERO] [--txt FICHERO] [--ventana]";
 
 namespace {
 

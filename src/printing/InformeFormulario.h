@@ -17,6 +17,8 @@
 // 0 done; 1 refused, with the message on `err`; 2 bad arguments.
 int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {});
 
+// The usage line of the order, with the developer command's --ventana,
+// which runs the same job with its windows instead.
 extern const char* const kUsoInformeFormulario;
 
 // "10,C,I,CCONCEPTO;12,N,D,NIMPORTE"; none when a column is not

@@ -20,7 +20,7 @@
 
 const char* const kUsoInformeLista =
     "informe lista DICCIONARIO TRABAJO TABLA [--comun CARPETA] [--decimales N] [--titulo TEXTO] "
-    "[--datos-dbf FICHERO] [--totales-dbf FICHERO] [--pdf FICHERO [--paginas LISTA]]";
+    "[--datos-dbf FICHERO] [--totales-dbf FICHERO] [--pdf FICHERO [--paginas LISTA]] [--ventana]";
 
 namespace {
 

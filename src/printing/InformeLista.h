@@ -35,7 +35,8 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
 // the page list is wrong.
 bool ajustesSinDialogo(AjustesImpresion& ajustes, const std::string& titulo, const std::string& paginas);
 
-// The usage line of the order.
+// The usage line of the order, with the developer command's --ventana,
+// which runs the same job with its windows instead.
 extern const char* const kUsoInformeLista;
 
 // The print control dialog of a run without a user: its settings and the

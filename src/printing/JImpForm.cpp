@@ -129,7 +129,9 @@ struct CierraEsperaForm {
 };
 
 std::string anadeExtension(std::string fichero, const std::string& extension) {
-  if (CNOMFICHERO(fichero, true).find('.') == std::string::npos) fichero += extension;
+  // A name that ends in a separator names a folder, not a file without one.
+  const std::string nombre = CNOMFICHERO(fichero, true);
+  if (!nombre.empty() && nombre.find('.') == std::string::npos) fichero += extension;
   return fichero;
 }
 

@@ -35,7 +35,9 @@ constexpr int kAnchoNumeroExportado = 20;
 std::string pideFichero(ui::Window* owner, const std::string& propuesto) {
   std::string fichero = CPIDEFICHERODBF(owner, "Nombre del fichero", AllTrim(GIMPEXPOR), propuesto, true);
   if (fichero.empty()) return {};
-  if (os::extension(fichero).empty()) fichero += ".dbf";
+  // A name that ends in a separator names a folder, not a file without an
+  // extension.
+  if (!os::fileName(fichero).empty() && os::extension(fichero).empty()) fichero += ".dbf";
   if (!destinoEscribible(owner, fichero) || !LSOBREESCRIBIR(owner, fichero)) return {};
   GIMPEXPOR = FILEPATH(fichero);
   return fichero;

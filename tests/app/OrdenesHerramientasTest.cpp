@@ -57,6 +57,11 @@ TEST_F(OrdenesHerramientas, OrdenMalDadaDiceSuUsoYAcabaConDos) {
       {INFORME_EXE, {"formulario", "f.dbf", "--ventana"}, "uso: informe formulario"},
       {INFORME_EXE, {"lista", "d.dbf"}, "uso: informe lista"},
       {INFORME_EXE, {"nada"}, "uso: informe MODO"},
+      // The list's usage names --ventana, which the README gives it, both
+      // in the command's usage and in the mode's.
+      {INFORME_EXE, {}, "  lista DICCIONARIO TRABAJO TABLA [--comun CARPETA] [--decimales N] [--titulo TEXTO] "
+                        "[--datos-dbf FICHERO] [--totales-dbf FICHERO] [--pdf FICHERO [--paginas LISTA]] [--ventana]\n"},
+      {INFORME_EXE, {"lista"}, "[--pdf FICHERO [--paginas LISTA]] [--ventana]\n"},
       // Rows and columns are whole numbers the printer can take.
       {INFORME_EXE, {"rejilla", "--pdf", "r.pdf", "--filas", "1.5"}, "uso: informe rejilla"},
       {INFORME_EXE, {"rejilla", "--pdf", "r.pdf", "--columnas", "40x"}, "uso: informe rejilla"},

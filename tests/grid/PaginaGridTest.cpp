@@ -127,6 +127,32 @@ TEST_P(PaginaGrid, UpdateRecKeepsTheCurrentScreenRowUnlessTheTopIsNearer) {
   EXPECT_EQ(g.GETCURREC(), 1);
 }
 
+// A list that fits in its window shows from its first row whatever row was
+// current when it is read again: the company list after a second "Nueva"
+// showed companies 2 and 3 above blank rows, company 1 out of view. One
+// record more than the rows keeps the current row's place.
+TEST_P(PaginaGrid, AListThatFitsShowsFromItsFirstRow) {
+  const struct {
+    int registros, filas, filaActual;
+    long registro, primero;
+    int fila;
+  } casos[] = {
+      {3, 7, 2, 3, 1, 3}, {3, 7, 1, 2, 1, 2}, {7, 7, 1, 5, 1, 5}, {7, 7, 6, 7, 1, 7}, {8, 7, 2, 6, 5, 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.registros) + " registros en " + std::to_string(c.filas) + " filas, " +
+                 std::to_string(c.registro) + " en la fila " + std::to_string(c.filaActual));
+    ModeloGrid& g = monta(c.registros, c.filas);
+    g.FILAACTUAL = c.filaActual;
+    servidor->GOTO(c.registro);
+    g.REFRESH();
+    EXPECT_EQ(g.RECNOFILA[1], c.primero);
+    EXPECT_EQ(g.FILAACTUAL, c.fila);
+    EXPECT_EQ(g.GETCURREC(), c.registro);
+    EXPECT_EQ(servidor->RECNO(), c.registro);
+  }
+}
+
 TEST_P(PaginaGrid, UpFromTheKeyboardAndTheArrowScrollByOneRecord) {
   ModeloGrid& g = monta(40, 10);
   g.READPAGE(11, 11);

@@ -183,13 +183,20 @@ std::vector<std::string> obras(const std::string& carpeta) {
   return out;
 }
 
-// A chosen name that is a folder is refused before the question about
-// replacing it (a question would fail the scripted user); a folder that
-// refuses the rename says why. Nothing is left beside.
+// A chosen name that is a folder, that ends in a separator where no folder
+// is, or that is longer than the file system takes is refused before the
+// question about replacing it (a question would fail the scripted user); a
+// folder that refuses the rename says why. Nothing is left beside.
 TEST_F(InformeExportaTest, ANameThatCannotBeWrittenSaysWhy) {
   corre();
   std::filesystem::create_directory(dir.file("carpeta.dbf"));
   ui.answerFile(dir.file("carpeta.dbf"));
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  const std::string sinCarpeta = os::withSlash(dir.file("sin-carpeta"));
+  ui.answerFile(sinCarpeta);
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  const std::string largo = std::string(252, 'l') + ".dbf";
+  ui.answerFile(dir.file(largo));
   EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
   {
     SinRenombrar sinRenombrar(dir.file("nuevo.dbf"));
@@ -198,10 +205,28 @@ TEST_F(InformeExportaTest, ANameThatCannotBeWrittenSaysWhy) {
   }
   EXPECT_THAT(ui.texts(ui::MessageKind::Error),
               ElementsAre("No se puede grabar el fichero carpeta.dbf: es una carpeta",
+                          "No se puede grabar el fichero " + sinCarpeta + ": no existe la carpeta " + sinCarpeta,
+                          "No se puede grabar el fichero " + largo + ": el nombre es demasiado largo",
                           "No se ha podido grabar el fichero nuevo.dbf: no hay permiso para escribir en la carpeta " +
                               os::withSlash(dir.path())));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("carpeta.dbf")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("nuevo.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(sinCarpeta));
+  EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
+}
+
+// A name as long as the file system takes is exported: the scratch table
+// and the rollback journal made beside it do not take their names from it.
+TEST_F(InformeExportaTest, ANameAsLongAsTheFileSystemTakesIsExported) {
+  corre();
+  std::string enes;
+  for (int i = 0; i < 124; ++i) enes += "ñ";
+  for (const std::string& nombre : {enes + ".dbf", std::string(251, 'x') + ".dbf"}) {
+    ui.answerFile(dir.file(nombre));
+    EXPECT_TRUE(motor_->ORDENEXPORTARDBF()) << nombre.size() << " bytes";
+    EXPECT_EQ(compruebaTabla(dir.file(nombre)), 0) << nombre.size() << " bytes";
+  }
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ::testing::IsEmpty());
   EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
 }
 
@@ -223,7 +248,7 @@ TEST_F(InformeExportaTest, TheNextExportRemovesWhatAKilledOneLeftAndNothingElse)
   ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
   const std::vector<std::string> dejada = obras(dir.path());
   ASSERT_EQ(dejada.size(), 1u);
-  EXPECT_EQ(bytes(os::join(dir.file(dejada[0]), "matado.dbf")), "a medias");
+  EXPECT_EQ(bytes(os::join(dir.file(dejada[0]), "exportacion.dbf")), "a medias");
   EXPECT_FALSE(std::filesystem::exists(dir.file("matado.dbf")));
 
   const std::map<std::string, std::string> delUsuario = {{"T_1.dbf", "tabla del usuario"},

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <iterator>
@@ -278,6 +279,27 @@ TEST_F(ExportaFormularioTest, TextLinesWithoutTrailingBlanks) {
   ui.answerFile(std::nullopt);
   motor.ORDENEXPORTAR(d, 2);
   EXPECT_EQ(bytesFichero(dir.file("exportado.txt")), esperado);
+}
+
+// A name ending in a separator names a folder: no extension is added to
+// make it a hidden file in there; the folder's name is refused, as an
+// existing one or as one that is not there.
+TEST_F(ExportaFormularioTest, ANameEndingInASeparatorIsAFolderNotAFile) {
+  JIMPFORM motor(nullptr, "General", "Balance", fichero, disenos);
+  DialogoPrueba d;
+  std::filesystem::create_directory(dir.file("hay"));
+  const std::string hay = os::withSlash(dir.file("hay")), falta = os::withSlash(dir.file("falta"));
+  for (int tipo : {1, 2}) {
+    ui.answerFile(hay);
+    motor.ORDENEXPORTAR(d, tipo);
+    ui.answerFile(falta);
+    motor.ORDENEXPORTAR(d, tipo);
+  }
+  const std::string enHay = "No se puede grabar el fichero " + hay + ": es una carpeta";
+  const std::string enFalta = "No se puede grabar el fichero " + falta + ": no existe la carpeta " + falta;
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(enHay, enFalta, enHay, enFalta));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("hay")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("falta")));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ int conVentanaFormulario(const std::vector<std::string>& args) {
 
 const bool registradoModoFormulario = registraModo(
     {"formulario",
-     std::string(kUsoInformeFormulario).substr(std::string("informe formulario ").size()) + " [--ventana]",
+     std::string(kUsoInformeFormulario).substr(std::string("informe formulario ").size()),
      [](const std::vector<std::string>& args) {
        if (std::find(args.begin(), args.end(), "--ventana") != args.end()) return conVentanaFormulario(args);
        return ordenInformeFormulario(args, std::cerr, [](const std::string& fichero) {

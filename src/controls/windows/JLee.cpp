@@ -2,11 +2,14 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 
+#include "core/DatosVideo.h"
 #include "core/FieldSpec.h"
 #include "core/Globals.h"
 #include "core/PosVentana.h"
 #include "platform/gui/Colours.h"
+#include "platform/gui/QtWindow.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 
@@ -100,7 +103,10 @@ void VJLEE::EXPOSE() {
   const int minimo = (toolbar_ ? toolbar_->ANCHO() : 0) + 30;
   const Array yo = MIRAPOSWINDOW(*this);
   const int marco = frameGeometry().width() - width();
-  const int ancho = std::max(anchoEdit + anchoRotulo + 26, minimo);
+  // As wide as its caption needs in the title bar too: a narrow number's
+  // dialog cut "Apunte a importar desde Fentorix" to "Apunte... entorix".
+  const int titulo = gui::captionBarWidth(windowTitle(), GVIDEO ? GVIDEO->CABECERAY : 0);
+  const int ancho = std::max({anchoEdit + anchoRotulo + 26, minimo, titulo});
   const int alto = static_cast<int>(yo[3].toNumber());
   int left = static_cast<int>(yo[0].toNumber()), top = static_cast<int>(yo[1].toNumber());
   if (ui::Window* o = owner()) {

@@ -266,8 +266,8 @@ bool PdfPrintDevice::open(const std::string& jobName) {
   if (path_.empty()) return false;
   // Told before a page is printed, not when the finished file cannot take
   // the name.
-  if (os::isDirectory(path_)) {
-    failure_ = "No se puede grabar el fichero " + path_ + ": es una carpeta";
+  if (const std::string causa = os::unwritableTarget(path_); !causa.empty()) {
+    failure_ = "No se puede grabar el fichero " + path_ + ": " + causa;
     return false;
   }
   return true;
@@ -283,7 +283,9 @@ bool PdfPrintDevice::startJob() {
     failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(e.OSCODE, path_);
     return false;
   }
-  partial_ = work_.path() + os::fileName(path_) + ".part";
+  // One name whatever the target's: a target as long as a name can be
+  // leaves no room for a suffix.
+  partial_ = work_.path() + kPartialName;
   if (!file_->create(partial_)) {
     failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(file_->error()->OSCODE, path_);
     discard();

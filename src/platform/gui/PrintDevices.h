@@ -74,15 +74,18 @@ class PainterPrintDevice : public ui::PrintDevice {
 
 class PdfFileWriter;
 
-// A target that is a folder is refused by open(), before any page. The file
-// is written through the file layer (os::File) as NAME.part inside a work
-// folder of the job's own beside the target (os/ScratchFolder.h); every
+// A target that no file can take (a folder, a missing folder, a name too
+// long) is refused by open(), before any page. The file is written through
+// the file layer (os::File) as kPartialName inside a work folder of the
+// job's own beside the target (os/ScratchFolder.h); every
 // write, the last flush and a sync are checked, and only a complete file
 // takes the name (after the replace hook, when an old file has it). A
 // failure or a killed job leaves the old file as it was. A job's start
 // removes the work folders there whose jobs have ended, and nothing else.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
+  // The unfinished file's name in the work folder.
+  static constexpr const char* kPartialName = "trabajo.pdf.part";
   // orientation: 1 portrait, 2 landscape.
   explicit PdfPrintDevice(const std::string& path, int orientation = 1);
   ~PdfPrintDevice() override;

@@ -1,9 +1,36 @@
 #include "platform/os/FailureCause.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
 namespace os {
+
+namespace {
+
+// Whether one of the names along `path` is longer than the file system of
+// its folder takes, rather than the path as a whole.
+bool nameTooLong(std::string_view path) {
+  const std::string p = native(path);
+  const std::string folder = parentDir(p);
+  long limit = ::pathconf(folder.empty() ? "." : resolve(folder).c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find('/', start);
+    if (end == std::string::npos) end = p.size();
+    if (static_cast<long>(end - start) > limit) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string failureCause(int osCode, std::string_view path) {
   switch (osCode) {
@@ -13,8 +40,21 @@ std::string failureCause(int osCode, std::string_view path) {
     case OS_PATHNOTFOUND:
     case OS_NOTFOUND: return "no existe la carpeta " + parentDir(path);
     case OS_SHARING: return "lo está usando otro programa";
+    case OS_NAMETOOLONG: return nameTooLong(path) ? "el nombre es demasiado largo" : "la ruta es demasiado larga";
     default: return "error del sistema " + std::to_string(osCode);
   }
+}
+
+std::string unwritableTarget(std::string_view path) {
+  const std::string p = native(path);
+  if (isDirectory(p)) return "es una carpeta";
+  if (!p.empty() && p.back() == '/') return "no existe la carpeta " + std::string(path);
+  if (p.size() >= PATH_MAX) return failureCause(OS_NAMETOOLONG, path);
+  // The file system of the folder says how long a name it takes, before
+  // anything is made there.
+  struct stat st {};
+  if (::lstat(resolve(p).c_str(), &st) != 0 && errno == ENAMETOOLONG) return failureCause(OS_NAMETOOLONG, path);
+  return {};
 }
 
 }  // namespace os

@@ -12,4 +12,11 @@ namespace os {
 // whose folder a refusal or a missing folder names.
 std::string failureCause(int osCode, std::string_view path);
 
+// Why no file can take the name `path` whatever is written: it is a folder,
+// it ends in a separator and so names a folder that is not there, or the
+// file system takes no name that long. Said as failureCause says it; empty
+// when none of these holds. A job asks before it writes anything, so that
+// it is not refused only once its work is done.
+std::string unwritableTarget(std::string_view path);
+
 }  // namespace os

@@ -16,6 +16,7 @@
 #include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
 namespace os {
@@ -50,6 +51,7 @@ int osCodeFromErrno(int err) {
     case EDQUOT:
     case EFBIG: return 112;   // the disk is full
     case EIO: return 1117;    // the device failed
+    case ENAMETOOLONG: return OS_NAMETOOLONG;
     default: return 31;  // general failure
   }
 }

@@ -71,7 +71,8 @@ bool linkFile(std::string_view existing, std::string_view newPath);  // a hard l
 bool syncFolder(std::string_view folder);
 bool makeDir(std::string_view path);
 bool removeEmptyDir(std::string_view path);
-// Windows-style code of the last failure: 2 missing, 3 path missing, 5 denied, 32 in use.
+// Windows-style code of the last failure: 2 missing, 3 path missing, 5 denied, 32 in use,
+// 206 a name too long.
 int lastOsError();
 int osCodeFromErrno(int err);
 

@@ -32,7 +32,13 @@ enum GenCode : int {
 enum Severity : int { ES_WHOCARES = 0, ES_WARNING = 1, ES_ERROR = 2, ES_CATASTROPHIC = 3 };
 
 // Operating-system codes the system relies on (Windows numbering, kept on Linux).
-enum OsCode : int { OS_NOTFOUND = 2, OS_PATHNOTFOUND = 3, OS_ACCESSDENIED = 5, OS_SHARING = 32 };
+enum OsCode : int {
+  OS_NOTFOUND = 2,
+  OS_PATHNOTFOUND = 3,
+  OS_ACCESSDENIED = 5,
+  OS_SHARING = 32,
+  OS_NAMETOOLONG = 206,  // a name or a path longer than the file system takes
+};
 
 class Error : public std::exception {
  public:

@@ -38,6 +38,8 @@
 #include <vector>
 
 #include "admin/EmpresaNueva.h"
+#include "admin/windows/TrabajosVEmpresas.h"
+#include "admin/windows/VEmpresas.h"
 #include "admin/windows/VImporta.h"
 #include "admin/windows/VNEmpresas.h"
 #include "admin/windows/VParGen.h"
@@ -51,6 +53,7 @@
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/TablasCore.h"
 #include "filecontrol/windows/VControlFicheros.h"
+#include "grid/windows/JGride.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/SettingsAside.h"
@@ -541,6 +544,49 @@ TEST_F(ClicsReales, UnNombreTecleadoTrasUnClicEnMedioEmpiezaEnSuPrincipio) {
   TrabajoEnEmpresa empresa(numero);
   GPARAMETROS->LEER();
   EXPECT_EQ(RTrim(GPARAMETROS->IDNOMBRE()), "Siete");
+}
+
+// The company manager over company 1, "Nueva" clicked twice and a name
+// typed each time: the list showed companies 2 and 3 above blank rows,
+// company 1 out of view until "Inicio". A list that fits in its window
+// shows from its first row, the new company current.
+TEST_F(ClicsReales, LaListaDeEmpresasQueCabeSeVeDesdeLaPrimera) {
+  FEMPRESAS lista;
+  lista.GOTOP();
+  VEMPRESAS ventana(nullptr, lista);
+  TRABAJOSVEMPRESAS trabajos(ventana, lista);
+  ventana.ponTrabajos(&trabajos);
+  PREPARAVEMPRESAS(ventana);
+  ventana.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+  QToolButton* nueva = herramienta(&ventana, "Nueva");
+  ASSERT_NE(nueva, nullptr);
+  const ModeloGrid& grid = ventana.DLV()->modelo();
+  for (const char* nombre : {"Dos", "Tres"}) {
+    SCOPED_TRACE(nombre);
+    bool aceptada = false;
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+      auto* v = static_cast<VNEMPRESAS*>(d);
+      UMSLE* edicion = v->edicionNombre();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edicion; }, 5000));
+      ASSERT_TRUE(manox::tecleaEn(edicion, std::string(nombre) + "\n\n"));
+      aceptada = QTest::qWaitFor([&] { return !v->isVisible(); }, 3000);
+      if (v->isVisible()) v->reject();
+    }});
+    const long antes = lista.RECCOUNT();
+    ASSERT_TRUE(clic(nueva, [&] { return lista.RECCOUNT() > antes && nueva->isEnabled(); }));
+    EXPECT_TRUE(aceptada);
+  }
+  QApplication::processEvents();
+  gui::renderToPng(&ventana, gui::snapshotPath("empresas-tras-dos-nuevas"));
+  ASSERT_EQ(lista.RECCOUNT(), 3);
+  EXPECT_GE(grid.ROWCOUNT, 3);
+  std::vector<std::string> vistas;
+  for (int f = 1; f <= grid.FILASBUFFER; ++f) vistas.push_back(RTrim(grid.BUFFERVALOR(f, 2).toText()));
+  EXPECT_EQ(vistas, (std::vector<std::string>{"Empresa 1", "Dos", "Tres"}));
+  EXPECT_EQ(grid.FILAACTUAL, 3);
+  EXPECT_TRUE(pantalla.texts(ui::MessageKind::Error).empty());
+  ventana.ponTrabajos(nullptr);
 }
 
 // Tab out of the number accepted the dialog: "No se ha indicado el nombre

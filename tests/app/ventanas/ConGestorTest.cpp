@@ -1,8 +1,9 @@
 // Windows as a desktop handles them: a window manager (Openbox) on the
 // virtual display frames, places and maximizes them, and the windows are
 // driven by real clicks and keys. The pictures the programs save, the place
-// a dialog comes back to, and the size of the pick lists. Runs on an X
-// display with Openbox at hand (CTest gives both); elsewhere it is skipped.
+// a dialog comes back to, and the size of the pick lists and of the
+// one-value dialog. Runs on an X display with Openbox at hand (CTest gives
+// both); elsewhere it is skipped.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "app/EjecucionPrograma.h"
 #include "app/GanchoCaptura.h"
 #include "app/ventanas/EntornoVentanas.h"
+#include "controls/windows/JLee.h"
 #include "controls/windows/VDesdeHasta.h"
 #include "core/tablas/TablasCore.h"
 #include "grid/windows/AltLista.h"
@@ -370,6 +372,30 @@ TEST_F(ConGestor, UnaListaDeEleccionCabeSuTituloYSusFilas) {
     EXPECT_GT(entero, 0) << c.foto;
     EXPECT_NEAR(dibujado, entero, 1) << c.foto << ": \"" << rotulo.toStdString() << "\" cut short";
   }
+}
+
+// The first entry number of "Asientos entre dos números" was asked in a
+// dialog 216 pixels wide, its title bar cut to "Apunte... entorix". The
+// one-value dialog is as wide as its caption needs.
+TEST_F(ConGestor, ElDialogoDeUnValorCabeSuTitulo) {
+  int dibujado = 0;
+  QString rotulo;
+  gui::testing::SyncModal modal({[&](QDialog* d) {
+    ASSERT_NE(dynamic_cast<VJLEE*>(d), nullptr);
+    ASSERT_TRUE(enmarcada(d));
+    ASSERT_TRUE(conElTeclado(d));
+    rotulo = d->windowTitle();
+    fotoDePantalla(d, "jlee-desde-asiento");
+    dibujado = rotuloDibujado(d);
+    EXPECT_TRUE(cierraCon(d, botonBarra(d, "Cancelar")));
+  }});
+  ui::Window* sinDueno = nullptr;
+  EXPECT_FALSE(EleccionesVentana(sinDueno).numeros());
+  ASSERT_EQ(modal.runs(), 1);
+  EXPECT_EQ(rotulo, "Apunte a importar desde Fentorix");
+  const int entero = rotuloEntero(rotulo);
+  EXPECT_GT(entero, 0);
+  EXPECT_NEAR(dibujado, entero, 1) << "\"" << rotulo.toStdString() << "\" cut short";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A PDF that cannot be written whole is never reported as printed and never
 // takes the place of the old file: a full disk or a failing disk (the fake
 // file layer, or a file size limit on the developer command), a folder that
-// refuses new files, a target that is a folder or cannot take its name; and
+// refuses new files, a target that is a folder, a missing folder or a name
+// too long, or that cannot take its name; long names that can be taken; and
 // the work folders of killed jobs, removed by the next job, beside the
 // user's files that only look like them.
 
@@ -336,12 +337,12 @@ TEST(PdfSobrantes, TheNextJobRemovesWhatKilledJobsLeftAndNothingElse) {
 
   jobMatado(dir.file("matado.pdf"));
   const auto primera = unaObra(dir.path(), parecida);
-  EXPECT_THAT(primera.second, ElementsAre("matado.pdf.part", "trasvase.propietario"));
+  EXPECT_THAT(primera.second, ElementsAre(gui::PdfPrintDevice::kPartialName, "trasvase.propietario"));
   EXPECT_FALSE(std::filesystem::exists(dir.file("matado.pdf")));
   // The next job, killed too, takes the first one's away.
   jobMatado(dir.file("listado"));
   const auto segunda = unaObra(dir.path(), parecida);
-  EXPECT_THAT(segunda.second, ElementsAre("listado.part", "trasvase.propietario"));
+  EXPECT_THAT(segunda.second, ElementsAre(gui::PdfPrintDevice::kPartialName, "trasvase.propietario"));
   EXPECT_NE(segunda.first, primera.first);
 
   os::ScratchFolder viva(dir.path(), os::kWorkFolderPrefix, "PRUEBA");
@@ -418,6 +419,49 @@ TEST_F(PdfFallos, ATargetThatIsAFolderIsRefusedBeforeAnyPage) {
               ElementsAre("No se puede grabar el fichero " + carpeta + ": es una carpeta"));
   EXPECT_THAT(ui.texts(ui::MessageKind::Question), IsEmpty());
   EXPECT_EQ(contenido(dir.file("listado.pdf/dentro.txt")), "del usuario");
+}
+
+// A name the file system takes is printed however long it is: the
+// unfinished file's name does not grow with it (124 "ñ" and ".pdf" are 252
+// bytes, 257 with a ".part").
+TEST_F(PdfFallos, ANameAsLongAsTheFileSystemTakesIsPrinted) {
+  std::string enes;
+  for (int i = 0; i < 124; ++i) enes += "ñ";
+  for (const std::string& pdf : {dir.file(enes + ".pdf"), dir.file(std::string(251, 'a') + ".pdf")}) {
+    SCOPED_TRACE(std::to_string(os::fileName(pdf).size()) + " bytes");
+    Contadas contadas;
+    gui::PdfPrintDevice dispositivo(pdf);
+    JIMPRIME j(contadas, "Listado", dispositivo, fuenteDemostracion(), 60, 80);
+    EXPECT_EQ(j.START(), ResultadoImpresion::Impreso) << j.motivoFallo();
+    EXPECT_EQ(contenido(pdf).substr(0, 5), "%PDF-");
+  }
+  EXPECT_THAT(obras(dir.path()), IsEmpty());
+}
+
+// A name that no file system takes, and a name ending in a separator, which
+// names a folder, where there is none, are refused before any page with the
+// cause in words.
+TEST_F(PdfFallos, NamesNoFileCanTakeAreRefusedBeforeAnyPage) {
+  std::string ruta = dir.path();
+  while (ruta.size() < 4096) ruta = os::join(ruta, std::string(200, 'c'));
+  const std::string nuevo = os::withSlash(dir.file("nuevo"));
+  struct Caso {
+    std::string pdf;
+    std::string causa;
+  };
+  for (const Caso& c : {Caso{dir.file(std::string(252, 'b') + ".pdf"), "el nombre es demasiado largo"},
+                        Caso{os::join(ruta, "x.pdf"), "la ruta es demasiado larga"},
+                        Caso{nuevo, "no existe la carpeta " + nuevo}}) {
+    SCOPED_TRACE(c.causa);
+    Contadas contadas;
+    gui::PdfPrintDevice dispositivo(c.pdf);
+    JIMPRIME j(contadas, "Listado", dispositivo, fuenteDemostracion(), 60, 80);
+    EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
+    EXPECT_EQ(j.motivoFallo(), "No se puede grabar el fichero " + c.pdf + ": " + c.causa);
+    EXPECT_EQ(contadas.pedidas, 0);
+  }
+  EXPECT_THAT(obras(dir.path()), IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nuevo")));
 }
 
 // A file system that refuses to give a file the name `destino`.
@@ -520,6 +564,42 @@ TEST_F(PdfFallos, TheCommandLeavesTheUsersFilesAlone) {
   EXPECT_EQ(informe(dir.file("dl")), 1);
   EXPECT_THAT(contenido(dir.file("err")), HasSubstr("No se puede grabar el fichero " + dir.file("dl") + ": es una carpeta\n"));
   EXPECT_THAT(obras(dir.path()), IsEmpty());
+#endif
+}
+
+// A name ending in a separator, typed as a folder to write in: the missing
+// folder is named, before the job is printed and whether the name starts
+// from the current folder or not; the same for an export.
+TEST_F(PdfFallos, TheCommandNamesTheMissingFolderOfANameEndingInASeparator) {
+#ifndef VRK_INFORME
+  GTEST_SKIP() << "sin la orden informe";
+#else
+  const std::string tabla = dir.file("Clientes.dbf");
+  DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
+  {
+    DbfTable t(tabla);
+    t.APPEND();
+    t.FIELDPUT(1, Value("Cliente"));
+    t.CLOSE();
+  }
+  const std::string dic = dir.file("Listados.dbf");
+  testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre",
+                                         .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+  for (const std::string& destino : {std::string("--pdf nuevo/"), std::string("--pdf ./nuevo/"),
+                                     "--pdf " + dir.file("nuevo") + "/", std::string("--datos-dbf nuevo/")}) {
+    SCOPED_TRACE(destino);
+    const std::string nombre = destino.substr(destino.find(' ') + 1);
+    const std::string linea = "cd '" + dir.path() + "' && QT_QPA_PLATFORM=offscreen TMPDIR='" + dir.path() +
+                              "' " VRK_INFORME " lista '" + dic + "' clientes '" + tabla + "' " + destino +
+                              " > err 2>&1";
+    const int estado = std::system(("sh -c \"" + linea + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    EXPECT_THAT(contenido(dir.file("err")),
+                HasSubstr("No se puede grabar el fichero " + nombre + ": no existe la carpeta " + nombre + "\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nuevo")));
+    EXPECT_THAT(obras(dir.path()), IsEmpty());
+  }
 #endif
 }
 

@@ -198,7 +198,7 @@ TEST(PdfMatado, AKilledJobLeavesNoFileUnderTheName) {
   // The child did write, in its own work folder.
   const auto obras = os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + ".*");
   ASSERT_EQ(obras.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(os::join(dir.file(obras[0].name), "matado.pdf.part")));
+  EXPECT_TRUE(std::filesystem::exists(os::join(dir.file(obras[0].name), gui::PdfPrintDevice::kPartialName)));
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
