@@ -183,6 +183,13 @@ int FileSystem::syncFolder(const std::string& folder) {
   return err;
 }
 
+int FileSystem::createNew(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 void setLockGapHookForTests(std::function<void(const std::string& path)> hook) { lockGapHook() = std::move(hook); }
 
 bool stampOfPath(const std::string& path, FileStamp& out) {
@@ -220,7 +227,19 @@ FileSystem* setFileSystem(FileSystem* fs) { return std::exchange(gInstalled, fs)
 File::File(const std::string& path, const OpenOptions& options, const std::string& funcSym)
     : path_(path), options_(options) {
   int err = 0;
-  backend_ = fileSystem().open(path, options, err);
+  if (options.create && options.exclusive) {
+    // The name is made first, so that nothing already there is ever opened
+    // as ours; then opened as any file is, locks and all.
+    err = fileSystem().createNew(path);
+    if (err == 0) {
+      OpenOptions made = options;
+      made.create = made.truncate = made.exclusive = false;
+      backend_ = fileSystem().open(path, made, err);
+      if (!backend_) fileSystem().remove(path);
+    }
+  } else {
+    backend_ = fileSystem().open(path, options, err);
+  }
   if (backend_) return;
   const int code = osCodeFromErrno(err);
   std::string text;

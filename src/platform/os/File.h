@@ -35,6 +35,8 @@ struct OpenOptions {
   LockMode lock = LockMode::None;
   bool create = false;            // created (empty) when missing
   bool truncate = false;          // emptied, once the lock is held
+  bool exclusive = false;         // with create: a new file only, never one that
+                                  // is there (EEXIST, OSCODE 80)
 };
 
 struct FileStamp {
@@ -72,6 +74,8 @@ class FileSystem {
   virtual int rename(const std::string& from, const std::string& to);
   virtual int link(const std::string& existing, const std::string& newPath);
   virtual int syncFolder(const std::string& folder);
+  // Makes an empty file at `path`, which nothing may name yet (EEXIST).
+  virtual int createNew(const std::string& path);
 };
 
 FileSystem& osFileSystem();

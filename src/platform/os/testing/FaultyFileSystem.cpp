@@ -409,6 +409,20 @@ std::unique_ptr<FileBackend> FaultyFileSystem::open(const std::string& path, con
   return backend;
 }
 
+int FaultyFileSystem::createNew(const std::string& path) {
+  std::lock_guard lock(state_->mutex);
+  FileId id;
+  if (idOf(path, id)) return EEXIST;  // nothing changes
+  if (const int err = state_->folderTick(path)) return err;
+  if (const int err = osFileSystem().createNew(path)) return err;
+  if (!idOf(path, id)) return errno;
+  state_->files.erase(id);  // a new file, whatever its number was before
+  FolderChange c{FolderChange::Create, path, {}, id, {}, {}, {}};
+  state_->pendingFolder(path, c.folders);
+  state_->pending.push_back(std::move(c));
+  return 0;
+}
+
 int FaultyFileSystem::remove(const std::string& path) {
   std::lock_guard lock(state_->mutex);
   if (const int err = state_->folderTick(path)) return err;

@@ -40,6 +40,7 @@ class FaultyFileSystem final : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int link(const std::string& existing, const std::string& newPath) override;
   int syncFolder(const std::string& folder) override;
+  int createNew(const std::string& path) override;
 
   // Planned faults. `nth` counts from now, 1 being the next operation of
   // that kind on a path ending with `pathEnding` (empty: any path; the
