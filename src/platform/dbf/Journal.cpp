@@ -453,7 +453,7 @@ void Journal::appendRecord(const std::string& rec) {
   if (pending_.size() >= kPendingMax && unitOpen_) flushPending();
 }
 
-void Journal::writeHeader() {
+std::string Journal::headerBytes() const {
   std::string h(kHeaderSize, '\0');
   std::memcpy(h.data(), kJournalMagic, 8);
   std::string salt;
@@ -472,6 +472,11 @@ void Journal::writeHeader() {
   std::string crc;
   put32(crc, crc32(salt_, h.data(), kHeaderCrcAt));
   std::memcpy(h.data() + kHeaderCrcAt, crc.data(), 4);
+  return h;
+}
+
+void Journal::writeHeader() {
+  const std::string h = headerBytes();
   try {
     file_.writeAt(h.data(), h.size(), 0);
   } catch (const Error& e) {
@@ -485,27 +490,34 @@ void Journal::beginUnit() {
   if (unitOpen_) return;
   // Made and locked under a scratch name, then renamed into place: under
   // its own name the journal is never seen unlocked, nor without a header.
-  // Only a new file: whatever a name of ours already holds stays as it is.
+  // A new file only, born with its header: a name of ours that is there
+  // stays as it is, and what a killed unit leaves proves itself ours.
+  journalEnd_ = 0;
+  barrier_ = kHeaderSize;
+  pending_.clear();
   std::string scratch;
   for (int attempt = 1;; ++attempt) {
     salt_ = randomSalt();
     scratch = scratchPath(path_, ::getpid(), salt_);
     try {
-      os::OpenOptions o;
-      o.write = o.create = o.exclusive = true;
-      o.lock = os::LockMode::Write;
-      file_ = os::File(scratch, o, "COMMIT");
+      os::createFile(scratch, headerBytes(), "COMMIT");
       break;
     } catch (const Error& e) {
       if (e.OSCODE != os::osCodeFromErrno(EEXIST) || attempt == 100)
         journalError(path_, "No se puede crear el diario de cambios", e);
     }
   }
-  journalEnd_ = 0;
-  barrier_ = kHeaderSize;
-  pending_.clear();
+  journalEnd_ = kHeaderSize;
+  synced_ = false;
   try {
-    writeHeader();
+    try {
+      os::OpenOptions o;
+      o.write = true;
+      o.lock = os::LockMode::Write;
+      file_ = os::File(scratch, o, "COMMIT");
+    } catch (const Error& e) {
+      journalError(path_, "No se puede crear el diario de cambios", e);
+    }
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
   } catch (...) {

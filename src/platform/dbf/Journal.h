@@ -49,7 +49,7 @@
 // be lost) is checked by its bytes only. A member that fails has been
 // changed by someone else since: the open is refused.
 //
-// The journal is made under a scratch name, locked, given its header, and
+// The journal is made under a scratch name with its header, locked, and
 // renamed into place; it is removed at the end of the unit while still
 // locked. The table's write lock, held from before until after, is what
 // tells another process that its writer is alive.
@@ -209,6 +209,7 @@ class Journal {
 
  private:
   friend class JournalMember;
+  std::string headerBytes() const;
   void writeHeader();
   void recordsDurable();
   void writeHeldBlocks(bool syncMembers);

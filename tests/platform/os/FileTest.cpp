@@ -140,6 +140,17 @@ TEST(FileLock, AnExclusiveCreationNeverOpensWhatIsThere) {
   EXPECT_EQ(inChild([&] { return tryOpen(dir.file("NUEVO.tmp")); }), 32);
   nuevo.writeAt("x", 1, 0);
   EXPECT_EQ(dir.read("NUEVO.tmp"), "x");
+
+  // Made with its bytes in one step, on the same terms.
+  try {
+    os::createFile(dir.file("LLENO.tmp"), "nuestro", "CREA");
+    ADD_FAILURE() << "written over what was there";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.OSCODE, 80);
+  }
+  EXPECT_EQ(dir.read("LLENO.tmp"), "del usuario");
+  os::createFile(dir.file("CON.tmp"), "cabecera", "CREA");
+  EXPECT_EQ(dir.read("CON.tmp"), "cabecera");
 }
 
 TEST(FileLock, CopyDoesNotReplaceATableHeldByAnotherProcess) {
