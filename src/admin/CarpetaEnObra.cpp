@@ -1,12 +1,9 @@
 #include "admin/CarpetaEnObra.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <set>
 
 #include "core/AbreEmpresa.h"
 #include "core/Ficheros.h"
@@ -27,40 +24,38 @@ PasoCreacion& gancho() {
   return paso;
 }
 
-std::string conSufijo(unsigned numero, const char* sufijo) {
-  return ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero))) + "." +
-         std::to_string(::getpid()) + "." + sufijo;
+// The company folder's name a work folder's name begins with ("VRKnnn."),
+// or "" when it begins otherwise.
+std::string empresaDe(const std::string& nombre) {
+  if (nombre.size() < 8 || nombre.compare(0, 3, "VRK") != 0 || nombre[6] != '.') return {};
+  for (std::size_t i = 3; i < 6; ++i)
+    if (nombre[i] < '0' || nombre[i] > '9') return {};
+  return nombre.substr(0, 6);
 }
 
-bool soloDigitos(const std::string& s) {
-  return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The process of a scratch folder's name, 0 when the name is not one.
-long procesoDe(const std::string& nombre) {
-  // "VRKnnn.<pid>.nueva" or ".vieja"
-  if (nombre.size() < 14 || (nombre.compare(0, 3, "VRK") != 0 && nombre.compare(0, 3, "vrk") != 0)) return 0;
-  if (!soloDigitos(nombre.substr(3, 3)) || nombre[6] != '.') return 0;
-  const std::size_t punto = nombre.find('.', 7);
-  if (punto == std::string::npos) return 0;
-  const std::string sufijo = nombre.substr(punto + 1);
-  if (sufijo != "nueva" && sufijo != "vieja") return 0;
-  const std::string pid = nombre.substr(7, punto - 7);
-  return soloDigitos(pid) ? std::stol(pid) : 0;
+std::string nombreEmpresa(unsigned numero) {
+  return os::fileName(ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero))));
 }
 
 }  // namespace
 
-std::string carpetaEnObra(unsigned numero) { return conSufijo(numero, "nueva"); }
-std::string carpetaApartada(unsigned numero) { return conSufijo(numero, "vieja"); }
+ObraEmpresa::ObraEmpresa(unsigned numero) : obra_(GDIRPROGRAMA, nombreEmpresa(numero), "HAZDIRECTORIO") {
+  carpeta_ = ui::withoutTrailingSeparator(obra_.path());
+  nueva_ = os::join(carpeta_, nombreEmpresa(numero) + ".nueva");
+  vieja_ = os::join(carpeta_, nombreEmpresa(numero) + ".vieja");
+}
+
+ObraEmpresa::~ObraEmpresa() {
+  if (os::exists(nueva_) || os::exists(vieja_)) obra_.abandon();
+  else obra_.remove();
+}
 
 void barreCarpetasEnObra() {
-  for (const os::DirEntry& e : os::listDir(GDIRPROGRAMA)) {
-    if (!e.isDirectory) continue;
-    const long pid = procesoDe(e.name);
-    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    carpetaAPapelera(os::join(GDIRPROGRAMA, e.name));
-  }
+  std::set<std::string> empresas;
+  for (const os::DirEntry& e : os::listDir(GDIRPROGRAMA, "VRK???.*"))
+    if (e.isDirectory && !empresaDe(e.name).empty()) empresas.insert(empresaDe(e.name));
+  for (const std::string& empresa : empresas)
+    os::ScratchFolder::sweep(GDIRPROGRAMA, empresa, [](const std::string& carpeta) { return carpetaAPapelera(carpeta); });
 }
 
 void ponMarcaCreacion(const std::string& carpeta) {

@@ -1,28 +1,49 @@
 #pragma once
 // A company folder built apart. A new company, a copy and the test company
-// are made in a scratch folder beside the company folders,
-// "VRKnnn.<pid>.nueva", whose name no reader of company folders takes for a
-// company, and renamed to "VRKnnn" only once whole. From its making until
-// the list's commit the folder holds the marker "creando.dat": an unlisted
-// company folder that still has it is a creation that never finished, never
-// a deleted company (recovery does not offer it; the next creation of its
-// number trashes it). An earlier folder set aside for a replacement is
-// "VRKnnn.<pid>.vieja". Scratch folders of processes that are gone are sent
-// to the trash, each as one item, when the next creation starts.
-// Single GUI thread.
+// are made in a work folder of the run's own beside the company folders,
+// "VRKnnn.<pid>.<8 random characters>" holding the marker of an
+// os::ScratchFolder (locked while the run lives), as "VRKnnn.nueva" in it,
+// and renamed to "VRKnnn" only once whole. From its making until the list's
+// commit the company's folder holds the marker "creando.dat": an unlisted
+// company folder that still has it is a creation that never finished,
+// never a deleted company (recovery does not offer it; the next creation of
+// its number trashes it). An earlier test company is set aside in the same
+// work folder as "VRKnnn.vieja" and goes to the trash from there. Work
+// folders whose run is gone are sent to the trash, each as one item, when
+// the next creation starts; nothing else is taken for one (a user's
+// "VRK003.123.nueva" stays). Single GUI thread.
 
 #include <functional>
 #include <string>
 
+#include "platform/os/ScratchFolder.h"
+
 class Error;
 class JSERVER;
 
-// Without closing separator, as renames and the trash take them.
-std::string carpetaEnObra(unsigned numero);
-std::string carpetaApartada(unsigned numero);
+// The work folder of one creation of company `numero`, made at once in
+// GDIRPROGRAMA (Error when it cannot be). Paths without closing separator,
+// as renames and the trash take them.
+class ObraEmpresa {
+ public:
+  explicit ObraEmpresa(unsigned numero);
+  // The work folder goes when nothing is left in it but its marker; with
+  // anything else (a trash that failed) it stays for the next sweep.
+  ~ObraEmpresa();
+  ObraEmpresa(const ObraEmpresa&) = delete;
+  ObraEmpresa& operator=(const ObraEmpresa&) = delete;
 
-// Every "VRKnnn.<pid>.nueva" and "VRKnnn.<pid>.vieja" of GDIRPROGRAMA whose
-// process has ended, to the trash; failures are left for the next time.
+  const std::string& carpeta() const { return carpeta_; }
+  const std::string& nueva() const { return nueva_; }  // the company being made
+  const std::string& vieja() const { return vieja_; }  // an earlier one set aside
+
+ private:
+  os::ScratchFolder obra_;
+  std::string carpeta_, nueva_, vieja_;
+};
+
+// Every work folder of a creation in GDIRPROGRAMA whose run has ended, to
+// the trash whole; failures are left for the next time.
 void barreCarpetasEnObra();
 
 // The marker of an unfinished creation in `carpeta`: written and made

@@ -1,5 +1,7 @@
 #include "admin/EmpresaNueva.h"
 
+#include <optional>
+
 #include "admin/CarpetaEnObra.h"
 #include "admin/EmpresaNuevaCopia.h"
 #include "admin/EmpresaPruebas.h"
@@ -132,12 +134,15 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
   }
 
   MENSESPERA(owner, "Creando : " + nombre, false, 0);
-  const std::string obra = carpetaEnObra(nuevo);
+  std::optional<ObraEmpresa> enObra;
+  std::string obra;
   std::string paso = "crear la carpeta de la empresa";
   bool hecha = false;     // the scratch folder is this run's: a failure sends it to the trash
   bool enSuSitio = false;  // renamed into place, not yet listed
   bool anadido = false;
   try {
+    enObra.emplace(nuevo);
+    obra = enObra->nueva();
     {
       TrabajoEnEmpresa trabajo(obra, nuevo);
       const int codigo = HAZDIRECTORIO(obra);
@@ -183,6 +188,7 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
     ponEnSuCarpeta(obra, destino);
     enSuSitio = true;
     // The list's commit must not reach the disk before the rename does.
+    aseguraNombres(enObra->carpeta(), "CREAEMPRESA");
     aseguraNombres(GDIRPROGRAMA, "CREAEMPRESA");
     pasoCreacion("en su carpeta");
     // Last: the list shows only a company whose folder is whole.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "admin/CarpetaEnObra.h"
@@ -185,8 +186,8 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
   const std::string carpetaOrigen = carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(origen));
   MENSESPERA(owner, "Creando la empresa de pruebas, copia de la actual....", false, 0);
   barreCarpetasEnObra();
-  const std::string obra = carpetaEnObra(kEmpresaPruebas);
-  const std::string apartada = carpetaApartada(kEmpresaPruebas);
+  std::optional<ObraEmpresa> enObra;
+  std::string obra, apartada;
   std::string paso = "retirar la empresa de pruebas anterior";
   bool hecha = false;     // the scratch folder is this run's: a failure sends it to the trash
   bool enSuSitio = false;  // the new one under its name, not yet listed
@@ -203,9 +204,12 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
     }
     // Built apart and anonymised before anything can see it under the
     // company's name.
+    paso = "crear la carpeta de la empresa";
+    enObra.emplace(kEmpresaPruebas);
+    obra = enObra->nueva();
+    apartada = enObra->vieja();
     {
       TrabajoEnEmpresa trabajo(obra, kEmpresaPruebas);
-      paso = "crear la carpeta de la empresa";
       if (const int codigo = HAZDIRECTORIO(obra); codigo != 0)
         throw Error(EG_CREATE, "HAZDIRECTORIO", "No se puede crear la carpeta " + obra, obra, codigo);
       hecha = true;
@@ -290,6 +294,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
       ponEnSuCarpeta(obra, destino);
       enSuSitio = true;
     }
+    aseguraNombres(enObra->carpeta(), "CREAEMPRESAPRUEBAS");
     aseguraNombres(GDIRPROGRAMA, "CREAEMPRESAPRUEBAS");
     pasoCreacion("en su carpeta");
     // Last, in one unit: the earlier record goes as the new one comes.

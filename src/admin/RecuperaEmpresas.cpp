@@ -178,35 +178,49 @@ struct BloqueoCarpeta::Ficheros {
   std::vector<os::File> abiertos;
 };
 
-BloqueoCarpeta::BloqueoCarpeta(const std::string& carpeta) : ficheros_(new Ficheros) {
-  bloqueada_ = true;
+namespace {
+
+// Every table of the folder locked into `abiertos`; the refusal that
+// stopped it, when one did.
+std::optional<Error> bloquea(const std::string& carpeta, std::vector<os::File>& abiertos) {
   for (const os::DirEntry& e : os::listDir(carpeta)) {
     if (e.isDirectory || !esTabla(e.name)) continue;
     os::OpenOptions o;
     o.write = true;
     o.lock = os::LockMode::Write;
     try {
-      ficheros_->abiertos.emplace_back(os::join(carpeta, e.name), o, "BLOQUEACARPETA");
+      abiertos.emplace_back(os::join(carpeta, e.name), o, "BLOQUEACARPETA");
     } catch (const Error& fallo) {
-      if (fallo.OSCODE != 5) {
-        bloqueada_ = false;
-        break;
-      }
+      if (fallo.OSCODE != 5) return fallo;
       // A write-protected table: a read lock still keeps every writer out.
       o.write = false;
       o.lock = os::LockMode::Read;
       try {
-        ficheros_->abiertos.emplace_back(os::join(carpeta, e.name), o, "BLOQUEACARPETA");
-      } catch (const Error&) {
-        bloqueada_ = false;
-        break;
+        abiertos.emplace_back(os::join(carpeta, e.name), o, "BLOQUEACARPETA");
+      } catch (const Error& otro) {
+        return otro;
       }
     }
   }
-  if (!bloqueada_) ficheros_->abiertos.clear();
+  return std::nullopt;
 }
 
-BloqueoCarpeta::~BloqueoCarpeta() { delete ficheros_; }
+}  // namespace
+
+BloqueoCarpeta::BloqueoCarpeta(const std::string& carpeta, bool espera) : ficheros_(std::make_unique<Ficheros>()) {
+  EsperaEnUso enUso;
+  for (;;) {
+    const std::optional<Error> rechazo = bloquea(carpeta, ficheros_->abiertos);
+    if (!rechazo) {
+      bloqueada_ = true;
+      return;
+    }
+    ficheros_->abiertos.clear();
+    if (!espera || !enUso.otraVez(*rechazo, carpeta)) return;
+  }
+}
+
+BloqueoCarpeta::~BloqueoCarpeta() = default;
 
 // ---- CARPETASEMPRESAS
 
@@ -327,8 +341,9 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
     return false;
   }
   // The company keeps its tables while it moves: neither the host nor
-  // another program may have them open.
-  BloqueoCarpeta bloqueo(origen);
+  // another program may have them open. With nobody to ask, a program that
+  // holds one is waited for, and named when it does not let go.
+  BloqueoCarpeta bloqueo(origen, true);
   if (!bloqueo.bloqueada()) {
     MUESTRAERROR(dueno_, textoCambioNumeroFallido());
     return false;
@@ -336,9 +351,12 @@ bool CARPETASEMPRESAS::CAMBIONUMERO() {
   if (conDatos) {
     MENSESPERA(dueno_, "Borrando los datos antiguos ...", false, 0);
     bool borrada = false;
-    {
-      BloqueoCarpeta viejos(destino);
+    try {
+      BloqueoCarpeta viejos(destino, true);
       borrada = viejos.bloqueada() && !esEmpresaAbierta(static_cast<unsigned>(nuevo)) && carpetaAPapelera(destino);
+    } catch (const Error&) {
+      FINMENSESPERA();
+      throw;
     }
     if (!borrada) {
       MUESTRAERROR(dueno_, "No se han podido eliminar los datos de la empresa borrada");

@@ -13,6 +13,7 @@
 // of a creation that never finished (CarpetaEnObra.h) is not offered for
 // recovery; the purge takes it. Single GUI thread.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,12 @@ bool esEmpresaAbierta(unsigned numero);
 
 // Every table file (.dbf, .fpt, .cdx) of a folder locked as the table
 // layer's exclusive opener locks it, for as long as the object lives.
+// `espera`: a table another program holds is waited for as an open waits
+// in a run with nobody to ask (EsperaEnUso: the sharing Error naming it
+// once the wait is over); a run that asks does not wait.
 class BloqueoCarpeta {
  public:
-  explicit BloqueoCarpeta(const std::string& carpeta);
+  explicit BloqueoCarpeta(const std::string& carpeta, bool espera = false);
   ~BloqueoCarpeta();
   BloqueoCarpeta(const BloqueoCarpeta&) = delete;
   BloqueoCarpeta& operator=(const BloqueoCarpeta&) = delete;
@@ -48,7 +52,7 @@ class BloqueoCarpeta {
 
  private:
   struct Ficheros;
-  Ficheros* ficheros_;
+  std::unique_ptr<Ficheros> ficheros_;
   bool bloqueada_ = false;
 };
 
@@ -68,7 +72,9 @@ class CARPETASEMPRESAS {
   // Asks for a new number (1 to 949, not listed) and renames the current
   // company's folder to it; a deleted company's data there goes to the
   // trash first, after a question. Nothing without a current record. True
-  // when the company was renumbered.
+  // when the company was renumbered. In a run with nobody to ask, a table
+  // of either folder that another program holds is waited for, and the
+  // sharing Error naming it is thrown when the wait is over.
   bool CAMBIONUMERO();
 
  private:

@@ -1,10 +1,5 @@
 #include "core/BaseParametros.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 
@@ -16,6 +11,7 @@
 #include "platform/dbf/JournalFormat.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -91,24 +87,6 @@ void escribeMarcaActualiza() {
   os::File f(GDIRCOMUN + "actualiza.dat", os::OpenOptions{true, os::LockMode::None, true, true}, "LEERCOMANDOS");
   f.writeAt("XX", 2, 0);
   f.close();
-}
-
-// What saves killed before their rename left beside the table: the scratch
-// table ruta.<pid>.tmp and its journal, of processes no longer alive (a
-// live one's, a process of another user's included, stays).
-void barreProvisionales(const std::string& ruta) {
-  const std::string carpeta = os::parentDir(ruta), nombre = os::fileName(ruta);
-  for (const os::DirEntry& e : os::listDir(carpeta, nombre + ".*.*")) {
-    const std::string resto = e.name.substr(nombre.size() + 1);
-    const std::size_t punto = resto.find('.');
-    const std::string pid = resto.substr(0, punto);
-    if (e.isDirectory || pid.empty() || pid.size() > 9 ||
-        !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    const long n = std::stol(pid);
-    if (n <= 0 || n == ::getpid() || ::kill(static_cast<pid_t>(n), 0) == 0 || errno != ESRCH) continue;
-    os::removeFile(os::join(carpeta, e.name));
-  }
 }
 
 // Writes the pairs into a new table at `provisional` with the structure and
@@ -201,21 +179,22 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
   std::vector<FieldDef> campos;
   for (int i = 1; i <= viejo.FCOUNT(); ++i) campos.push_back(viejo.table().fieldDef(i));
   const CodePage pagina = viejo.table().codePage();
-  const std::string provisional = ruta + "." + std::to_string(::getpid()) + ".tmp";
-  barreProvisionales(ruta);
-  try {
-    escribeProvisional(ruta, provisional, campos, pagina, pares_);
-    if (ganchoAntesDeSustituir()) ganchoAntesDeSustituir()(provisional);
-    if (!os::renamePath(provisional, ruta))
-      throw Error(EG_WRITE, "GRABARCOMANDOS", "No se puede sustituir la tabla de parámetros", ruta,
-                  os::lastOsError());
-  } catch (...) {
-    os::removeFile(provisional);
-    os::removeFile(os::changeExtension(provisional, ".vrj"));
-    throw;
-  }
+  // The new table is written in a work folder beside the old one, which
+  // only a save killed before its rename leaves behind, for the next save
+  // to remove: nothing of the user's there is taken for a leftover.
+  const std::string carpeta = os::parentDir(ruta);
+  os::ScratchFolder::sweep(carpeta, os::kWorkFolderPrefix);
+  os::ScratchFolder obra(carpeta, os::kWorkFolderPrefix, "GRABARCOMANDOS");
+  const std::string provisional = obra.path() + os::fileName(ruta) + ".tmp";
+  escribeProvisional(ruta, provisional, campos, pagina, pares_);
+  if (ganchoAntesDeSustituir()) ganchoAntesDeSustituir()(provisional);
+  if (!os::renamePath(provisional, ruta))
+    throw Error(EG_WRITE, "GRABARCOMANDOS", "No se puede sustituir la tabla de parámetros", ruta, os::lastOsError());
   viejo.CLOSE();
-  if (settings().syncCommits) dbf::journal::syncFolder(os::parentDir(ruta));
+  if (settings().syncCommits) {
+    os::syncFolder(obra.path());
+    dbf::journal::syncFolder(carpeta);
+  }
 }
 
 std::string BASEPARAMETROS::VALORCOMANDO(const std::string& clave) const {

@@ -45,18 +45,8 @@ void confirmaTodas() {
 // The retry policy of the opening, with its counter and, when nobody can
 // be asked, the time waited for a file another process holds.
 DBSERVER::OpenRetry reintentos(const std::string& fichero) {
-  return [fichero, intentos = 0, esperado = 0](const Error& e) mutable {
-    if (e.OSCODE == OS_SHARING && esperaSinPregunta()) {
-      const EsperaSinPregunta espera = *esperaSinPregunta();
-      const std::string nombre = e.FILENAME.empty() ? fichero : e.FILENAME;
-      if (esperado >= espera.limiteMs) {
-        ANOTAERROR(e, "la apertura de " + fichero);
-        throw Error(EG_SHARED, e.FUNCSYM, textoSigueEnUso(nombre, espera.limiteMs), nombre, OS_SHARING);
-      }
-      if (esperado == 0) MENSAJE(nullptr, textoEsperaEnUso(nombre, espera.limiteMs));
-      const int ms = std::max(1, std::min(espera.pausaMs, espera.limiteMs - esperado));
-      pausa(ms);
-      esperado += ms;
+  return [fichero, intentos = 0, enUso = EsperaEnUso()](const Error& e) mutable {
+    if (enUso.otraVez(e, fichero)) {
       confirmaTodas();
       return true;
     }
@@ -106,6 +96,21 @@ bool mismoCampo(const FieldDef& a, const FieldDef& b) {
 void ponPausaApertura(PausaApertura p) { pausaApertura() = std::move(p); }
 
 void ponEsperaSinPregunta(std::optional<EsperaSinPregunta> espera) { esperaSinPregunta() = espera; }
+
+bool EsperaEnUso::otraVez(const Error& e, const std::string& fichero) {
+  if (e.OSCODE != OS_SHARING || !esperaSinPregunta()) return false;
+  const EsperaSinPregunta espera = *esperaSinPregunta();
+  const std::string nombre = e.FILENAME.empty() ? fichero : e.FILENAME;
+  if (esperado_ >= espera.limiteMs) {
+    ANOTAERROR(e, "la apertura de " + fichero);
+    throw Error(EG_SHARED, e.FUNCSYM, textoSigueEnUso(nombre, espera.limiteMs), nombre, OS_SHARING);
+  }
+  if (esperado_ == 0) MENSAJE(nullptr, textoEsperaEnUso(nombre, espera.limiteMs));
+  const int ms = std::max(1, std::min(espera.pausaMs, espera.limiteMs - esperado_));
+  pausa(ms);
+  esperado_ += ms;
+  return true;
+}
 
 namespace {
 

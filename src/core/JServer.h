@@ -165,6 +165,20 @@ struct EsperaSinPregunta {
 };
 void ponEsperaSinPregunta(std::optional<EsperaSinPregunta> espera);
 
+// That wait for a caller that takes a file's lock itself: each refusal
+// (`rechazo`, of `fichero` when it names no file) of a run with nobody to
+// ask pauses and answers true, to try again, after the one message that
+// it waits; once the pauses reach the limit it throws the sharing Error
+// that names the file. Any other refusal, or a run that asks (nothing
+// set), answers false at once: the caller says what it says then.
+class EsperaEnUso {
+ public:
+  bool otraVez(const Error& rechazo, const std::string& fichero);
+
+ private:
+  int esperado_ = 0;
+};
+
 // What such a run says (MENSAJE) when it starts to wait, and the text of
 // the Error when it gives up.
 std::string textoEsperaEnUso(const std::string& fichero, int limiteMs);

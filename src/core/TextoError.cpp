@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Parametros.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
@@ -13,16 +14,29 @@ RegistroErrores& registro() {
   return r;
 }
 
+std::string sinBarra(std::string c) {
+  while (c.size() > 1 && c.back() == '/') c.pop_back();
+  return c;
+}
+
+bool esCarpetaDeTrabajo(const std::string& ruta) {
+  return os::fileName(sinBarra(ruta)).rfind(std::string(os::kWorkFolderPrefix) + ".", 0) == 0;
+}
+
+// The folder a user knows a file by: the program's own work folders stand
+// for the folder that holds them.
+std::string carpetaVisible(const std::string& fichero) {
+  std::string c = os::parentDir(fichero);
+  while (esCarpetaDeTrabajo(c)) c = os::parentDir(sinBarra(c));
+  return c;
+}
+
 // Files the program makes beside the tables for its own use: the user never
 // named them, so a failure to write one is the folder's.
 bool ficheroPropio(const std::string& fichero) {
   const std::string ext = Lower(os::extension(fichero));
-  return ext == ".vrj" || ext == ".vrg" || ext == ".vrk" || ext == ".tmp" || ext == ".g";
-}
-
-std::string sinBarra(std::string c) {
-  while (c.size() > 1 && c.back() == '/') c.pop_back();
-  return c;
+  return ext == ".vrj" || ext == ".vrg" || ext == ".vrk" || ext == ".tmp" || ext == ".g" ||
+         esCarpetaDeTrabajo(fichero) || carpetaVisible(fichero) != os::parentDir(fichero);
 }
 
 std::string nombreCarpeta(const std::string& carpeta) {
@@ -57,12 +71,12 @@ std::string TEXTOERROR(const Error& e) {
     case OS_PATHNOTFOUND: return "No existe la carpeta " + os::parentDir(f);
     case OS_ACCESSDENIED:
       if (ficheroPropio(f) || !os::exists(f) || os::isReadOnly(os::parentDir(f)))
-        return "No se puede escribir en " + nombreCarpeta(os::parentDir(f)) + ": " + causa(e.OSCODE);
+        return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE);
       break;
     default: break;
   }
   if (e.GENCODE == EG_READ) return "No se puede leer el fichero " + f + ": " + causa(e.OSCODE);
-  if (ficheroPropio(f)) return "No se puede escribir en " + nombreCarpeta(os::parentDir(f)) + ": " + causa(e.OSCODE);
+  if (ficheroPropio(f)) return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE);
   return "No se puede escribir en el fichero " + f + ": " + causa(e.OSCODE);
 }
 

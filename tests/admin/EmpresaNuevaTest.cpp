@@ -14,6 +14,8 @@
 #include <random>
 #include <thread>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "CheckEmpresa.h"
@@ -133,7 +135,7 @@ TEST_F(EmpresaNuevaTest, EmptiedCopyLosesMovementsAndAdjustmentsButTheSourceKeep
 TEST_F(EmpresaNuevaTest, AFailedCopyListsNothingNamesStepAndFileAndTrashesTheFolder) {
   os::FaultyFileSystem fs;
   // The company is built in its scratch folder.
-  fs.fail(os::FaultyFileSystem::Op::Write, 1, ENOSPC, os::fileName(carpetaEnObra(2)) + "/Cuentas.dbf");
+  fs.fail(os::FaultyFileSystem::Op::Write, 1, ENOSPC, "VRK002.nueva/Cuentas.dbf");
   {
     os::UseFileSystem usa(fs);
     EXPECT_FALSE(crea(0, "Nueva", 2, true));
@@ -143,9 +145,11 @@ TEST_F(EmpresaNuevaTest, AFailedCopyListsNothingNamesStepAndFileAndTrashesTheFol
   ASSERT_EQ(errores.size(), 1u);
   EXPECT_THAT(errores[0], HasSubstr("copiar los ficheros"));
   EXPECT_THAT(errores[0], HasSubstr("Cuentas.dbf"));
-  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::ElementsAre(carpetaEnObra(2)));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash),
+              ::testing::ElementsAre(::testing::AllOf(::testing::StartsWith(GDIRPROGRAMA + "VRK002."),
+                                           ::testing::EndsWith("/VRK002.nueva"))));
   EXPECT_FALSE(os::exists(carpeta(2)));
-  EXPECT_FALSE(os::exists(carpetaEnObra(2)));
+  EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK002.*.*").empty()) << "its work folder went too";
   esperaEstadoDelHost();
 }
 
@@ -286,6 +290,51 @@ TEST_F(EmpresaNuevaTest, ACreationKilledAtEveryStepNeverComesBackAsACompany) {
     EXPECT_FALSE(creacionSinTerminar(carpeta(n)));
   }
   EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK*.*.*").empty());
+}
+
+// The work folder a killed creation left goes to the trash whole at the
+// next creation; the user's folders beside it stay as they are, named as
+// the old sweep took them ("VRKnnn.<number>.nueva" or ".vieja", any case)
+// or as a work folder is, but without its marker.
+TEST_F(EmpresaNuevaTest, TheNextCreationTrashesOnlyWhatAKilledOneProvablyLeft) {
+  GSERVIDORES->CERRAR();
+  const pid_t hijo = ::fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    ponPasoCreacion([](const std::string& p) {
+      if (p == "copia") ::raise(SIGKILL);
+    });
+    try {
+      crea(0, "Matada", 40, true);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+  ASSERT_TRUE(WIFSIGNALED(estado));
+  const std::vector<os::DirEntry> dejada = os::listDir(GDIRPROGRAMA, "VRK040.*.*");
+  ASSERT_EQ(dejada.size(), 1u);
+  ASSERT_TRUE(os::exists(GDIRPROGRAMA + dejada[0].name + "/VRK040.nueva/creando.dat"));
+
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> delUsuario;
+  for (const char* nombre : {"VRK003.123.nueva", "vrk003.99999.VIEJA", "VRK004.4194305.nueva", "VRK005.4194306.vieja",
+                             "VRK006.4194307.abcdefgh", "VRK040.4194308.abcdefgh"}) {
+    fs::create_directories(GDIRPROGRAMA + nombre);
+    delUsuario[nombre] = std::string("datos de ") + nombre;
+    escribeTexto(GDIRPROGRAMA + nombre + "/Diario.dbf", delUsuario[nombre]);
+  }
+  ui.clear();
+  ASSERT_TRUE(crea(0, "Otra", 41, true));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::ElementsAre(GDIRPROGRAMA + dejada[0].name));
+  EXPECT_FALSE(os::exists(GDIRPROGRAMA + dejada[0].name));
+  for (const auto& [nombre, datos] : delUsuario) {
+    std::ifstream f(GDIRPROGRAMA + nombre + "/Diario.dbf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), datos) << nombre;
+    EXPECT_EQ(std::distance(fs::directory_iterator(GDIRPROGRAMA + nombre), fs::directory_iterator()), 1) << nombre;
+  }
+  EXPECT_FALSE(listada(40));
 }
 
 TEST_F(EmpresaNuevaTest, AKilledCreationListsNothingOrAWholeCompany) {

@@ -157,7 +157,10 @@ TEST_F(EmpresaPruebasTest, OverwritesWhatIdentifiesAndKeepsTheRest) {
   EXPECT_FALSE(ui.progress().open);
   // The earlier folder went whole, under the name of a folder set aside
   // (never that of a new company's scratch folder).
-  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(carpetaApartada(kEmpresaPruebas)));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash),
+              ElementsAre(::testing::AllOf(::testing::StartsWith(GDIRPROGRAMA + "VRK950."),
+                                           ::testing::EndsWith("/VRK950.vieja"))));
+  EXPECT_TRUE(os::listDir(GDIRPROGRAMA, "VRK950.*.*").empty()) << "its work folder went too";
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "viejo.txt"));
   EXPECT_FALSE(fs::exists(carpeta(kEmpresaPruebas) + "copia.zip"));
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "CheckEmpresa.h"
@@ -18,6 +19,8 @@
 #include "admin/CarpetaEnObra.h"
 #include "admin/RecuperaEmpresas.h"
 #include "admin/EmpresaNueva.h"
+#include "core/JServer.h"
+#include "core/TextoError.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 
@@ -403,6 +406,56 @@ TEST_F(RecuperaEmpresasTest, RenumberingTheOpenCompanyOrAHeldOneMovesNothing) {
   EXPECT_TRUE(papelera().empty());
   EXPECT_TRUE(enLista(2));
   EXPECT_FALSE(enLista(5));
+}
+
+// With nobody to ask (an order without a window), a table of the company
+// that another program holds is waited for, pause after pause, as an open
+// is: told once, then named when the wait is over, nothing moved; let go
+// meanwhile, the company moves. A run with a window keeps its box (above).
+TEST_F(RecuperaEmpresasTest, RenumberingWithNobodyToAskWaitsForAHeldTableThenNamesIt) {
+  listaEmpresa(2);
+  const std::string diario = carpeta(2) + "Diario.dbf";
+  DbfTable::create(diario, {{"N", 'N', 5, 0}});
+  struct Restaura {
+    ~Restaura() {
+      ponEsperaSinPregunta(std::nullopt);
+      ponPausaApertura({});
+    }
+  } restaura;
+  std::vector<int> pausas;
+  std::optional<Retenedor> otro;
+  otro.emplace(diario);
+  ponPausaApertura([&](int ms) {
+    pausas.push_back(ms);
+    if (pausas.size() == 5) otro.reset();  // the second run's second pause
+  });
+  ponEsperaSinPregunta(EsperaSinPregunta{1000, 2500});
+  enRegistro(2);
+  preguntas.numeros = {9};
+  std::string texto;
+  try {
+    carpetas->CAMBIONUMERO();
+  } catch (const Error& e) {
+    texto = TEXTOERROR(e);
+  }
+  EXPECT_EQ(texto, textoSigueEnUso(diario, 2500));
+  EXPECT_THAT(pausas, ElementsAre(1000, 1000, 500));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Information), ElementsAre(textoEsperaEnUso(diario, 2500)));
+  EXPECT_TRUE(ui.texts(ui::MessageKind::Error).empty());
+  EXPECT_TRUE(fs::exists(diario));
+  EXPECT_FALSE(fs::exists(carpeta(9)));
+  EXPECT_TRUE(enLista(2));
+
+  ui.clear();
+  enRegistro(2);
+  preguntas.numeros = {9};
+  EXPECT_TRUE(carpetas->CAMBIONUMERO());
+  EXPECT_THAT(pausas, ElementsAre(1000, 1000, 500, 1000, 1000));
+  EXPECT_EQ(ui.count(ui::MessageKind::Information), 1u);
+  EXPECT_TRUE(ui.texts(ui::MessageKind::Error).empty());
+  EXPECT_TRUE(fs::exists(carpeta(9) + "Diario.dbf"));
+  EXPECT_FALSE(enLista(2));
+  EXPECT_TRUE(enLista(9));
 }
 
 }  // namespace

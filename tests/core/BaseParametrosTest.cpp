@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/BaseParametros.h"
@@ -40,11 +41,14 @@ class BaseParametrosTest : public ::testing::Test {
   testsupport::ProductoPrueba producto;
   std::string param() const { return os::resolve(producto.enEmpresa("Param.dbf")); }
   std::string pargen() const { return os::resolve(producto.comun() + "Pargen.dbf"); }
-  // Files of a folder whose name ends in ".tmp" or ".vrj": what a save may leave behind.
+  // Files of a folder whose name ends in ".tmp" or ".vrj", and work folders:
+  // what a save may leave behind.
   static std::vector<std::string> restos(const std::string& carpeta) {
     std::vector<std::string> r;
     for (const os::DirEntry& e : os::listDir(carpeta))
-      if (os::wildcardMatch("*.tmp", e.name) || os::wildcardMatch("*.vrj", e.name)) r.push_back(e.name);
+      if (os::wildcardMatch("*.tmp", e.name) || os::wildcardMatch("*.vrj", e.name) ||
+          os::wildcardMatch(".trasvase-obra.*", e.name))
+        r.push_back(e.name);
     return r;
   }
 };
@@ -259,9 +263,9 @@ TEST_F(BaseParametrosTest, ASaveThatFailsOrIsKilledBeforeItsRenameLeavesTheOldTa
   EXPECT_EQ(q.VALORCOMANDO("PASS"), "secreta");
   EXPECT_EQ(q.VALORCOMANDO("OTRA"), std::string(100, 'z'));
 
-  // A save of the shared "Pargen" killed before its rename leaves its
-  // scratch table; the next save removes it, and leaves those of live
-  // processes alone (process 1 never ends).
+  // A save of the shared "Pargen" killed before its rename leaves its work
+  // folder; the next save removes it and nothing else: the user's files
+  // named like the table's, whatever number they carry, stay byte for byte.
   BASEPARAMETROS g(0, "_G");
   g.ESCRIBIRCOMANDO("SIGLO", "S");
   g.GRABARCOMANDOS();
@@ -276,14 +280,24 @@ TEST_F(BaseParametrosTest, ASaveThatFailsOrIsKilledBeforeItsRenameLeavesTheOldTa
   int estado = 0;
   ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
   ASSERT_TRUE(WIFSIGNALED(estado));
-  const std::string dejado = pargen() + "." + std::to_string(hijo) + ".tmp";
-  ASSERT_TRUE(os::exists(dejado));
-  const std::string vivo = pargen() + ".1.tmp";
-  std::ofstream(vivo) << "en curso";
+  const std::string comun = os::parentDir(pargen());
+  const std::vector<os::DirEntry> dejadas = os::listDir(comun, ".trasvase-obra." + std::to_string(hijo) + ".*");
+  ASSERT_EQ(dejadas.size(), 1u);
+  ASSERT_TRUE(dejadas[0].isDirectory);
+  std::map<std::string, std::string> delUsuario;
+  for (const char* nombre : {"Pargen.dbf.20241216.bak", "Pargen.dbf.4194305.tmp", "Pargen.dbf.99999.copia",
+                             "Pargen.dbf.123.tmp", "PARGEN.DBF.77777.TMP", "Pargen.dbf.1.tmp"}) {
+    delUsuario[nombre] = std::string("copia de ") + nombre;
+    std::ofstream(os::join(comun, nombre), std::ios::binary) << delUsuario[nombre];
+  }
   g.ESCRIBIRCOMANDO("SIGLO", "N");
   g.GRABARCOMANDOS();
-  EXPECT_FALSE(os::exists(dejado));
-  EXPECT_TRUE(os::exists(vivo));
+  EXPECT_FALSE(os::exists(os::join(comun, dejadas[0].name)));
+  for (const auto& [nombre, contenido] : delUsuario) EXPECT_EQ(bytes(os::join(comun, nombre)), contenido) << nombre;
+  for (const std::string& r : restos(comun)) EXPECT_EQ(delUsuario.count(r), 1u) << r << ", left by the save";
+  BASEPARAMETROS leido(0, "_G");
+  leido.LEERCOMANDOS();
+  EXPECT_EQ(leido.VALORCOMANDO("SIGLO"), "N");
 }
 
 TEST_F(BaseParametrosTest, APowerCutAtAnyChangeOfASaveLeavesTheOldOrTheNewParametersWhole) {

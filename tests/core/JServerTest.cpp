@@ -461,6 +461,7 @@ TEST_F(JServerTest, ReindexaPutsTheTagsInTheOrderOfTheRows) {
   EXPECT_EQ(t.FIELDGET("NUMERO").asNumber(), 5);
   EXPECT_EQ(t.ORDERINFO(OrderQuery::KeyCount, Value(2)).asNumber(), 2);
   EXPECT_FALSE(os::exists(dir.file("R.cdx.tmp")));
+  EXPECT_TRUE(os::listDir(dir.path(), ".trasvase-obra.*").empty()) << "a work folder was left";
 }
 
 TEST_F(JServerTest, ReindexaWithoutOrdersLeavesTheIndexAlone) {

@@ -35,6 +35,10 @@ class SistemaDenegado final : public os::FileSystem {
     }
     return os::osFileSystem().open(path, o, err);
   }
+  int createNew(const std::string& path, std::string_view bytes) override {
+    if (path.starts_with(carpeta_)) return modo_ == SinCrear ? EACCES : EROFS;
+    return os::osFileSystem().createNew(path, bytes);
+  }
 
  private:
   std::string carpeta_;

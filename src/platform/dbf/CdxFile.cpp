@@ -66,12 +66,13 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, c
   return f;
 }
 
-std::unique_ptr<CdxFile> CdxFile::create(const std::string& path) {
+std::unique_ptr<CdxFile> CdxFile::create(const std::string& path, bool fresh) {
   os::OpenOptions o;
   o.write = true;
   o.lock = os::LockMode::Write;
   o.create = true;
   o.truncate = true;
+  o.exclusive = fresh;
   std::unique_ptr<os::File> file;
   try {
     file = std::make_unique<os::File>(path, o, "CDX");

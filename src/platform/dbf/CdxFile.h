@@ -31,7 +31,8 @@ class CdxFile {
                                        const TypeResolver& resolve = {}, os::LockMode lock = os::LockMode::None);
   // A new empty index (an existing file is emptied once its write lock,
   // held for the object's life, is had).
-  static std::unique_ptr<CdxFile> create(const std::string& path);
+  // `fresh`: a scratch index, made only where no file is (error, OSCODE 80).
+  static std::unique_ptr<CdxFile> create(const std::string& path, bool fresh = false);
   ~CdxFile();
   CdxFile(const CdxFile&) = delete;
   CdxFile& operator=(const CdxFile&) = delete;

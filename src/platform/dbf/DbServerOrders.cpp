@@ -11,6 +11,7 @@
 #include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
@@ -237,10 +238,13 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
   std::vector<const dbf::OrderKey*> orderKeys;
   for (const auto& p : plans) orderKeys.push_back(&p.key);
 
-  const std::string scratch = target + ".tmp";
+  // Built in a work folder beside the index: a process killed meanwhile
+  // leaves only what the next exclusive open can prove its own.
+  os::ScratchFolder work(os::parentDir(target), os::kWorkFolderPrefix, "REINDEX");
+  const std::string scratch = work.path() + os::fileName(target) + ".tmp";
   std::unique_ptr<dbf::CdxFile> f;
   try {
-    f = dbf::CdxFile::create(scratch);
+    f = dbf::CdxFile::create(scratch, true);
     // The index is a scratch file until renamed: each order is built as
     // soon as its keys are sorted.
     buildOrders(orderKeys, false, [&](std::size_t i, dbf::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
@@ -249,11 +253,13 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     if (!os::renamePath(scratch, target))
       throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
     // Until then a power cut could bring the old index back.
-    if (settings().syncCommits) dbf::journal::syncFolder(os::parentDir(target), true);
+    if (settings().syncCommits) {
+      os::syncFolder(work.path());
+      dbf::journal::syncFolder(os::parentDir(target), true);
+    }
   } catch (...) {
     f.reset();
-    os::removeFile(scratch);
-    throw;
+    throw;  // the work folder goes with it
   }
   f.reset();
   dropOpenIndex();

@@ -10,12 +10,14 @@ void readAt(os::File& f, void* buf, std::size_t n, std::uint64_t offset) {
     corrupt(f.path(), "el fichero es más corto de lo que indica su cabecera", offset, "READ");
 }
 
-os::File createEmptyLocked(const std::string& path, const std::string& funcSym) {
+namespace {
+os::File createLocked(const std::string& path, bool fresh, const std::string& funcSym) {
   os::OpenOptions o = openOptions(true);
   o.create = true;
   o.truncate = true;  // only once the lock is held, so a file another process holds stays intact
+  o.exclusive = fresh;
   try {
-    return os::File(os::resolve(path), o, funcSym);
+    return os::File(fresh ? path : os::resolve(path), o, funcSym);
   } catch (Error& e) {
     if (e.GENCODE == EG_OPEN) {
       e.GENCODE = EG_CREATE;
@@ -23,6 +25,15 @@ os::File createEmptyLocked(const std::string& path, const std::string& funcSym) 
     }
     throw;
   }
+}
+}  // namespace
+
+os::File createEmptyLocked(const std::string& path, const std::string& funcSym) {
+  return createLocked(path, false, funcSym);
+}
+
+os::File createNewLocked(const std::string& path, const std::string& funcSym) {
+  return createLocked(path, true, funcSym);
 }
 
 void corrupt(const std::string& file, const std::string& what, std::uint64_t offset,

@@ -28,6 +28,9 @@ inline os::OpenOptions openOptions(bool writable) {
 // returned file's life; an existing file is found without regard to case
 // and is not touched when another process holds it (sharing error 32).
 os::File createEmptyLocked(const std::string& path, const std::string& funcSym);
+// A scratch file: made new at `path` under a write lock; never a file that
+// is there (error, OSCODE 80).
+os::File createNewLocked(const std::string& path, const std::string& funcSym);
 
 // Error of a damaged or foreign file: GENCODE EG_CORRUPTION.
 [[noreturn]] void corrupt(const std::string& file, const std::string& what, std::uint64_t offset,

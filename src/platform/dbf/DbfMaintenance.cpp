@@ -1,8 +1,5 @@
 // The whole-table operations of DbfTable that rewrite it: PACK (through a
 // scratch file renamed over the table) and ZAP.
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dbf/DbfFile.h"
@@ -10,6 +7,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
@@ -19,30 +17,28 @@ namespace {
 constexpr std::size_t kCopyBytes = 256 * 1024;
 }  // namespace
 
-// Scratch files of a rebuild (a packed table, an index built beside the
-// old one) and journals not yet renamed into place are made only under the table's write lock, which is now ours:
-// any that is left belongs to a process that died before renaming it in.
+// What a process killed in a rebuild or a unit left beside the table, and
+// only what proves itself its: work folders (os::ScratchFolder) whose owner
+// is gone, the packed table or a rebuilt index in them, and this table's
+// scratch journals (Journal::sweepScratch). A user's file of a like name is
+// never taken for one. The table's write lock is ours now.
 void DbfTable::sweepScratch() {
-  const std::string folder = os::parentDir(path_);
-  const std::string stem = os::changeExtension(os::fileName(path_), "");
-  const std::string packed = os::fileName(path_) + ".pack*.tmp", index = stem + ".cdx.tmp";
-  const std::string journal = os::fileName(Journal::pathFor(path_)) + ".*.tmp";
-  for (const os::DirEntry& e : os::listDir(folder, "*.tmp"))
-    if (!e.isDirectory && (os::wildcardMatch(packed, e.name) || os::wildcardMatch(index, e.name) ||
-                           os::wildcardMatch(journal, e.name)))
-      os::removeFile(os::join(folder, e.name));
+  Journal::sweepScratch(path_);
+  os::ScratchFolder::sweep(os::parentDir(path_), os::kWorkFolderPrefix);
 }
 
-// The packed table is written whole to a scratch file in the same folder,
-// made durable, and renamed over the table: a failure at any point leaves
-// the old table as it was. The scratch file is locked from its creation, so
-// the table is never unlocked in between.
+// The packed table is written whole to a scratch file in a work folder
+// beside the table (same file system), made durable, and renamed over the
+// table: a failure at any point leaves the old table as it was. The scratch
+// file is locked from its creation, so the table is never unlocked in
+// between.
 bool DbfTable::PACK() {
   requireWritable("PACK");
   flush();
   flushTail();
-  const std::string scratch = path_ + ".pack" + std::to_string(::getpid()) + ".tmp";
-  os::File out = createEmptyLocked(scratch, "PACK");
+  os::ScratchFolder work(os::parentDir(path_), os::kWorkFolderPrefix, "PACK");
+  const std::string scratch = work.path() + os::fileName(path_) + ".tmp";
+  os::File out = createNewLocked(scratch, "PACK");
   long kept = 0;
   try {
     std::string header(static_cast<std::size_t>(headerLen_), '\0');
@@ -79,9 +75,10 @@ bool DbfTable::PACK() {
     }
   } catch (...) {
     out.close();
-    os::removeFile(scratch);
-    throw;
+    throw;  // the work folder goes with it
   }
+  // The rename left the work folder too.
+  if (settings().syncCommits) os::syncFolder(work.path());
   if (!journal_) {
     // `out` is the table now, with the lock it was created under.
     out.renamed(path_);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/dbf/CacheBudget.h"
@@ -245,6 +246,64 @@ namespace {
 }
 }  // namespace
 
+std::string Journal::scratchPath(const std::string& journalPath, long pid, std::uint32_t salt) {
+  return journalPath + "." + std::to_string(pid) + "_" + std::to_string(salt) + ".tmp";
+}
+
+namespace {
+
+// The salt of a scratch journal's name, as scratchPath writes it for
+// `journalName` (letter case included); none for any other name.
+std::optional<std::uint32_t> saltOfScratch(const std::string& name, const std::string& journalName) {
+  const std::string head = journalName + ".", tail = ".tmp";
+  if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return std::nullopt;
+  const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+  const std::size_t bar = middle.find('_');
+  if (bar == std::string::npos) return std::nullopt;
+  const std::string pid = middle.substr(0, bar), salt = middle.substr(bar + 1);
+  const auto number = [](const std::string& t, std::size_t most) {
+    return !t.empty() && t.size() <= most && (t[0] != '0' || t.size() == 1) &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!number(pid, 10) || pid == "0" || !number(salt, 10)) return std::nullopt;
+  const unsigned long long v = std::stoull(salt);
+  if (v > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(v);
+}
+
+// The header of a journal this program began with that salt: its magic,
+// the salt itself and the checksum the salt seeds.
+bool headerOfOurs(os::File& f, std::uint32_t salt) {
+  std::string h(kHeaderSize, '\0');
+  if (f.readAt(h.data(), h.size(), 0) != h.size()) return false;
+  return std::memcmp(h.data(), kJournalMagic, 8) == 0 && get32(h.data() + 8) == salt &&
+         get32(h.data() + kHeaderCrcAt) == crc32(salt, h.data(), kHeaderCrcAt);
+}
+
+}  // namespace
+
+void Journal::sweepScratch(const std::string& tablePath) {
+  const std::string journal = pathFor(tablePath);
+  const std::string folder = os::parentDir(journal), name = os::fileName(journal);
+  for (const os::DirEntry& e : os::listDir(folder, name + ".*_*.tmp")) {
+    const auto salt = saltOfScratch(e.name, name);
+    if (e.isDirectory || !salt) continue;
+    const std::string path = os::join(folder, e.name);
+    try {
+      // Without waiting: a held lock is a live unit.
+      os::OpenOptions o;
+      o.write = true;
+      o.lock = os::LockMode::Write;
+      os::File held(path, o, "SWEEP");
+      if (headerOfOurs(held, *salt) && os::stillNamed(path, held)) os::removeFile(path);
+    } catch (const Error&) {
+      // Held, unreadable or gone meanwhile: not ours to judge now.
+    }
+  }
+}
+
 Journal::Journal(const std::string& tablePath)
     : tablePath_(tablePath), path_(pathFor(tablePath)), folder_(os::parentDir(path_)) {
   journals().push_back(this);
@@ -394,7 +453,7 @@ void Journal::appendRecord(const std::string& rec) {
   if (pending_.size() >= kPendingMax && unitOpen_) flushPending();
 }
 
-void Journal::writeHeader() {
+std::string Journal::headerBytes() const {
   std::string h(kHeaderSize, '\0');
   std::memcpy(h.data(), kJournalMagic, 8);
   std::string salt;
@@ -413,6 +472,11 @@ void Journal::writeHeader() {
   std::string crc;
   put32(crc, crc32(salt_, h.data(), kHeaderCrcAt));
   std::memcpy(h.data() + kHeaderCrcAt, crc.data(), 4);
+  return h;
+}
+
+void Journal::writeHeader() {
+  const std::string h = headerBytes();
   try {
     file_.writeAt(h.data(), h.size(), 0);
   } catch (const Error& e) {
@@ -426,23 +490,34 @@ void Journal::beginUnit() {
   if (unitOpen_) return;
   // Made and locked under a scratch name, then renamed into place: under
   // its own name the journal is never seen unlocked, nor without a header.
-  salt_ = randomSalt();
-  const std::string scratch = path_ + "." + std::to_string(::getpid()) + "_" + std::to_string(salt_) + ".tmp";
-  try {
-    os::OpenOptions o;
-    o.write = true;
-    o.create = true;
-    o.truncate = true;
-    o.lock = os::LockMode::Write;
-    file_ = os::File(scratch, o, "COMMIT");
-  } catch (const Error& e) {
-    journalError(path_, "No se puede crear el diario de cambios", e);
-  }
+  // A new file only, born with its header: a name of ours that is there
+  // stays as it is, and what a killed unit leaves proves itself ours.
   journalEnd_ = 0;
   barrier_ = kHeaderSize;
   pending_.clear();
+  std::string scratch;
+  for (int attempt = 1;; ++attempt) {
+    salt_ = randomSalt();
+    scratch = scratchPath(path_, ::getpid(), salt_);
+    try {
+      os::createFile(scratch, headerBytes(), "COMMIT");
+      break;
+    } catch (const Error& e) {
+      if (e.OSCODE != os::osCodeFromErrno(EEXIST) || attempt == 100)
+        journalError(path_, "No se puede crear el diario de cambios", e);
+    }
+  }
+  journalEnd_ = kHeaderSize;
+  synced_ = false;
   try {
-    writeHeader();
+    try {
+      os::OpenOptions o;
+      o.write = true;
+      o.lock = os::LockMode::Write;
+      file_ = os::File(scratch, o, "COMMIT");
+    } catch (const Error& e) {
+      journalError(path_, "No se puede crear el diario de cambios", e);
+    }
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
   } catch (...) {

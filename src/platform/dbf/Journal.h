@@ -49,7 +49,7 @@
 // be lost) is checked by its bytes only. A member that fails has been
 // changed by someone else since: the open is refused.
 //
-// The journal is made under a scratch name, locked, given its header, and
+// The journal is made under a scratch name with its header, locked, and
 // renamed into place; it is removed at the end of the unit while still
 // locked. The table's write lock, held from before until after, is what
 // tells another process that its writer is alive.
@@ -80,6 +80,16 @@ class Journal {
 
   // The .vrj beside the table's file, a link followed (os::followLink).
   static std::string pathFor(const std::string& tablePath);
+  // The scratch name a unit's journal is made under before its rename,
+  // journalPath "." pid "_" salt ".tmp", the salt being the one in its
+  // header.
+  static std::string scratchPath(const std::string& journalPath, long pid, std::uint32_t salt);
+  // Removes the scratch journals of the table that units killed before
+  // their rename left: only a file of that name whose header is one this
+  // program wrote with the name's salt (magic, salt, checksum) and whose
+  // lock is free. Anything else of a like name stays, an empty one too.
+  // REQUIRES: the table's write lock, so that no live unit makes one.
+  static void sweepScratch(const std::string& tablePath);
   const std::string& path() const { return path_; }
   const std::string& tablePath() const { return tablePath_; }
 
@@ -126,8 +136,8 @@ class Journal {
   bool canRollbackToMark() const { return marked_ && !markBroken_; }
   // Error when it cannot (the mark is then lost: roll the unit back).
   void rollbackToMark();
-  // Puts `fresh` (a complete file, written and synced by the caller, in the
-  // same folder, open under its lock) in place of `file`'s member: it is
+  // Puts `fresh` (a complete file, written and synced by the caller, on the
+  // same file system, open under its lock) in place of `file`'s member: it is
   // renamed over the member and becomes `file`, still attached; the old file
   // is kept by a hard link until commit, so rollback can put it back.
   void replace(os::File& file, os::File fresh);
@@ -199,6 +209,7 @@ class Journal {
 
  private:
   friend class JournalMember;
+  std::string headerBytes() const;
   void writeHeader();
   void recordsDurable();
   void writeHeldBlocks(bool syncMembers);

@@ -251,6 +251,24 @@ int FileSystem::syncFolder(const std::string& folder) {
   return err;
 }
 
+int FileSystem::createNew(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int err = 0;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      err = r < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  if (err) ::unlink(path.c_str());
+  return err;
+}
+
 void setLockGapHookForTests(std::function<void(const std::string& path)> hook) { lockGapHook() = std::move(hook); }
 
 bool stampOfPath(const std::string& path, FileStamp& out) {
@@ -288,7 +306,19 @@ FileSystem* setFileSystem(FileSystem* fs) { return std::exchange(gInstalled, fs)
 File::File(const std::string& path, const OpenOptions& options, const std::string& funcSym)
     : path_(path), options_(options) {
   int err = 0;
-  backend_ = fileSystem().open(path, options, err);
+  if (options.create && options.exclusive) {
+    // The name is made first, so that nothing already there is ever opened
+    // as ours; then opened as any file is, locks and all.
+    err = fileSystem().createNew(path, {});
+    if (err == 0) {
+      OpenOptions made = options;
+      made.create = made.truncate = made.exclusive = false;
+      backend_ = fileSystem().open(path, made, err);
+      if (!backend_) fileSystem().remove(path);
+    }
+  } else {
+    backend_ = fileSystem().open(path, options, err);
+  }
   if (backend_) return;
   const int code = osCodeFromErrno(err);
   std::string text;
@@ -302,6 +332,14 @@ File::File(const std::string& path, const OpenOptions& options, const std::strin
   Error e(code == OS_SHARING ? EG_SHARED : EG_OPEN, funcSym, text, path, code);
   e.CANRETRY = code == OS_SHARING;
   throw e;
+}
+
+void createFile(const std::string& path, std::string_view bytes, const std::string& funcSym) {
+  const int err = fileSystem().createNew(path, bytes);
+  if (err == 0) return;
+  const int code = osCodeFromErrno(err);
+  throw Error(EG_CREATE, funcSym, code == 112 ? "No queda espacio en el disco" : "No se puede crear el fichero", path,
+              code);
 }
 
 File::~File() = default;

@@ -50,6 +50,8 @@ struct OpenOptions {
   LockMode lock = LockMode::None;
   bool create = false;            // created (empty) when missing
   bool truncate = false;          // emptied, once the lock is held
+  bool exclusive = false;         // with create: a new file only, never one that
+                                  // is there (EEXIST, OSCODE 80)
 };
 
 struct FileStamp {
@@ -87,6 +89,9 @@ class FileSystem {
   virtual int rename(const std::string& from, const std::string& to);
   virtual int link(const std::string& existing, const std::string& newPath);
   virtual int syncFolder(const std::string& folder);
+  // Makes a file at `path` holding `bytes`, which nothing may name yet
+  // (EEXIST); when the bytes cannot be written, nothing is left.
+  virtual int createNew(const std::string& path, std::string_view bytes);
 };
 
 FileSystem& osFileSystem();
@@ -141,6 +146,11 @@ class File {
   std::string path_;
   OpenOptions options_;
 };
+
+// A new file at `path` (as spelled) that holds `bytes` from the start, made
+// in one step of the file system: never over a file that is there (Error,
+// OSCODE 80; FUNCSYM funcSym). Not locked: the caller opens it to lock it.
+void createFile(const std::string& path, std::string_view bytes, const std::string& funcSym);
 
 // The device, inode, size and time of whatever `path` (as spelled) names
 // now; false when nothing does.

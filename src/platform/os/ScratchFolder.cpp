@@ -129,7 +129,20 @@ void ScratchFolder::remove() {
   path_.clear();
 }
 
+void ScratchFolder::abandon() {
+  if (path_.empty()) return;
+  if (marker_.isOpen()) marker_.close();
+  path_.clear();
+}
+
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) {
+  return sweep(parent, prefix, [](const std::string& folder) {
+    removeTree(folder);
+    return !isReal(folder, S_IFDIR);
+  });
+}
+
+int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose) {
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
   int removed = 0;
   for (const DirEntry& e : listDir(where, prefix + ".*")) {
@@ -144,8 +157,7 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) {
       std::string text(expected.size() + 1, '\0');
       text.resize(held.readAt(text.data(), text.size(), 0));
       if (text != expected || !stillNamed(marker, held)) continue;
-      removeTree(folder);
-      if (!isReal(folder, S_IFDIR)) ++removed;
+      if (dispose(folder)) ++removed;
     } catch (const Error&) {
       // Held by its owner, or gone meanwhile.
     }

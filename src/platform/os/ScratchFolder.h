@@ -20,6 +20,7 @@
 // name, a folder of an older naming, a link) is left as it is.
 // One owner; not shared between threads.
 
+#include <functional>
 #include <string>
 
 #include "platform/os/File.h"
@@ -47,11 +48,20 @@ class ScratchFolder {
   const std::string& path() const { return path_; }
   // The folder goes with everything in it, and then its lock.
   void remove();
+  // The folder stays as it is, with what it holds, and its lock goes: the
+  // next sweep takes it for an ended owner's (what could not be disposed
+  // of now is tried again then).
+  void abandon();
 
   // Removes the work folders of `prefix` in `parent` whose owners have
   // ended; a live one, another process's or this one's, stays. Answers how
   // many went. Failures are left for the next sweep.
   static int sweep(const std::string& parent, const std::string& prefix);
+  // The same, each folder disposed of by `dispose` (given its path without
+  // a closing separator, while its marker's lock is held), for instance to
+  // the desktop trash; true when it is gone.
+  using Disposal = std::function<bool(const std::string& folder)>;
+  static int sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose);
 
   // The marker's name, for tests.
   static const char* markerName();

@@ -208,6 +208,27 @@ TEST_F(OrdenesSinVentana, RenumeraOntoATakenNumberNamesTheCompanyWithoutTrailing
   EXPECT_THAT(r.errores, HasSubstr("Este número de empresa ya está usado por Segunda\n"));
 }
 
+// A company whose table another program holds is waited for as the list
+// is, and named when the wait is over, instead of failing at once with the
+// box's text that names nothing; nothing moves.
+TEST_F(OrdenesSinVentana, RenumeraWaitsForAHeldTableOfTheCompanyThenNamesIt) {
+  ASSERT_EQ(administra({"crea", "2", "Segunda"}).estado, 0);
+  const std::string diario = os::resolve(carpeta(2) + "Diario.dbf");
+  Corrida r;
+  {
+    Retenedor otro(diario);
+    r = administra({"--empresa", "1", "renumera", "2", "9"}, {{"ADMINISTRA_ESPERA", "1"}});
+  }
+  ASSERT_FALSE(r.colgada) << r.errores;
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_THAT(r.errores, AllOf(HasSubstr(textoEsperaEnUso(diario, 1000) + "\n"),
+                               HasSubstr(textoSigueEnUso(diario, 1000) + "\n"),
+                               Not(HasSubstr(textoCambioNumeroFallido()))));
+  EXPECT_THAT(listados(), ::testing::ElementsAre(1, 2));
+  EXPECT_TRUE(fs::exists(diario));
+  EXPECT_FALSE(fs::exists(carpeta(9)));
+}
+
 // "purga" takes no company: given one, it is refused before anything goes,
 // instead of sending every deleted company to the trash.
 TEST_F(OrdenesSinVentana, PurgaGivenACompanyNumberSendsNothingToTheTrash) {

@@ -1,12 +1,19 @@
 // A rebuild killed while it writes its scratch file (the index built beside
-// the old one, the packed table) leaves that file behind; the next
-// exclusive open of the table removes it, and the table is as its last
-// commit left it.
+// the old one, the packed table) leaves its work folder behind, and a unit
+// killed before its journal's rename leaves the scratch journal; the next
+// exclusive open of the table removes them, and only them: a user's file
+// named like a scratch file stays, and the table is as its last commit
+// left it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,10 +83,62 @@ std::string makeScratchTable(const testsupport::TempDir& dir) {
   return path;
 }
 
+// What a killed rebuild or unit may leave: scratch files and work folders.
 std::vector<std::string> scratchFiles(const testsupport::TempDir& dir) {
   std::vector<std::string> out;
-  for (const os::DirEntry& e : os::listDir(dir.path(), "*.tmp")) out.push_back(e.name);
+  for (const os::DirEntry& e : os::listDir(dir.path()))
+    if (os::wildcardMatch("*.tmp", e.name) || os::wildcardMatch(".trasvase-obra.*", e.name)) out.push_back(e.name);
   return out;
+}
+
+// Every entry under `root`: a file's bytes, "<folder>" for a folder.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_directory()) {
+      out[rel] = "<folder>";
+    } else {
+      std::ifstream f(it->path(), std::ios::binary);
+      out[rel] = std::string(std::istreambuf_iterator<char>(f), {});
+    }
+  }
+  return out;
+}
+
+// The operating system's files, but the process is killed (SIGKILL) as it
+// renames its scratch journal into place: header written, name not yet the
+// journal's.
+class KilledAtJournalRename final : public os::FileSystem {
+ public:
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& options, int& err) override {
+    return os::osFileSystem().open(path, options, err);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (upperAscii(os::fileName(to)) == "LIBRO.VRJ") ::raise(SIGKILL);
+    return os::FileSystem::rename(from, to);
+  }
+};
+
+// Runs `work` in a child under `fs`; the child must die of SIGKILL or exit
+// with kKilled, as planned.
+void killedChild(os::FileSystem& fs, const std::function<void()>& work) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    os::setFileSystem(&fs);
+    try {
+      work();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+              (WIFEXITED(status) && WEXITSTATUS(status) == kKilled))
+      << "the child was not killed where planned";
 }
 
 TEST(ScratchFiles, KilledRebuildLeavesNoScratchFileAfterTheNextOpen) {
@@ -130,6 +189,69 @@ TEST(ScratchFiles, KilledRebuildLeavesNoScratchFileAfterTheNextOpen) {
     EXPECT_TRUE(dir.read("LIBRO.cdx") == cdx);
     std::ostringstream out, err;
     EXPECT_EQ(dbftool::runDbfTool({"check", path}, out, err), 0) << out.str() << err.str();
+  }
+}
+
+// Each kind of leftover, made by a process killed as it works, lies beside
+// files of the user's named as the old sweep took them (any letter case,
+// any text after the table's name), and beside files named exactly as ours
+// but without the proof: empty, of the user's text, or a copy of a real
+// leftover under another number. The open removes the leftover alone.
+TEST(ScratchFiles, AnExclusiveOpenRemovesOnlyWhatAKilledProcessProvablyLeft) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<os::FileSystem>()> fs;
+    std::function<void(const std::string&)> run;
+  } cases[] = {
+      {"rebuild of the orders", [] { return std::make_unique<DyingFileSystem>(".cdx.tmp", 3); },
+       [](const std::string& path) { DBSERVER::rebuildOrders(path, scratchOrders()); }},
+      {"PACK", [] { return std::make_unique<DyingFileSystem>(".dbf.tmp", 3); },
+       [](const std::string& path) {
+         DBSERVER s(path, DBSERVER::Share::Exclusive);
+         s.PACK();
+       }},
+      {"a unit's journal", [] { return std::make_unique<KilledAtJournalRename>(); },
+       [](const std::string& path) {
+         DBSERVER s(path, DBSERVER::Share::Exclusive);
+         s.GOTO(1);
+         s.FIELDPUT(1, Value(999999));
+         s.COMMIT();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string path = makeScratchTable(dir);
+    {
+      const auto fs = c.fs();
+      killedChild(*fs, [&] { c.run(path); });
+    }
+    const std::vector<std::string> left = scratchFiles(dir);
+    ASSERT_EQ(left.size(), 1u);
+    // A real journal's bytes and salt under names of the user's.
+    const bool isJournal = left[0].rfind("LIBRO.vrj.", 0) == 0;
+    const std::string journal = isJournal ? dir.read(left[0]) : std::string(512, 'J');
+    const std::string salt = isJournal ? left[0].substr(left[0].rfind('_') + 1) : "20.tmp";
+    const std::map<std::string, std::string> user = {
+        {"LIBRO.cdx.tmp", "índice de otro programa"},
+        {"libro.CDX.TMP", "otra copia"},
+        {"LIBRO.dbf.package.tmp", "paquete"},
+        {"LIBRO.dbf.pack123.tmp", "como los de antes"},
+        {"LIBRO.vrj.copia.tmp", "copia del diario"},
+        {"LIBRO.vrj.4242_17.tmp", ""},
+        {"LIBRO.vrj.4243_18.tmp", "texto del usuario"},
+        {"LIBRO.vrj.4244_19.tmp", journal},
+        {"libro.VRJ.4245_" + salt, journal},
+        {".trasvase-obra.4246.abcdefgh", "un fichero con nombre de carpeta"},
+    };
+    for (const auto& [name, bytes] : user) dir.write(name, bytes);
+    std::map<std::string, std::string> expected = snapshot(dir.path());
+    for (auto it = expected.begin(); it != expected.end();)
+      it = it->first.rfind(left[0], 0) == 0 ? expected.erase(it) : std::next(it);
+    {
+      DBSERVER reopened(path, DBSERVER::Share::Exclusive);
+    }
+    EXPECT_EQ(snapshot(dir.path()), expected);
   }
 }
 

@@ -184,6 +184,23 @@ TEST_F(FaultyFileSystemTest, PowerCutUndoesTheFolderChangesNotSynced) {
   const Case cases[] = {
       {"created", [&](const testsupport::TempDir& d) { create(d.file("N.DBF"), "new"); },
        {"A.DBF=a", "B.DBF=b"}, {"A.DBF=a", "B.DBF=b", "N.DBF=new"}},
+      {"created as a new file only",
+       [&](const testsupport::TempDir& d) {
+         os::OpenOptions o = readWrite();
+         o.create = o.exclusive = true;
+         os::File f(d.file("N.DBF"), o);
+         put(f, "new", 0);
+         f.sync();
+         EXPECT_THROW(os::File(d.file("A.DBF"), o), Error);  // there: no change at all
+       },
+       {"A.DBF=a", "B.DBF=b"}, {"A.DBF=a", "B.DBF=b", "N.DBF=new"}},
+      {"created with its bytes",
+       [&](const testsupport::TempDir& d) {
+         os::createFile(d.file("N.DBF"), "new", "PRUEBA");
+         os::File(d.file("N.DBF"), readWrite()).sync();
+         EXPECT_THROW(os::createFile(d.file("B.DBF"), "otra", "PRUEBA"), Error);
+       },
+       {"A.DBF=a", "B.DBF=b"}, {"A.DBF=a", "B.DBF=b", "N.DBF=new"}},
       {"removed", [](const testsupport::TempDir& d) { ASSERT_TRUE(os::removeFile(d.file("A.DBF"))); },
        {"A.DBF=a", "B.DBF=b"}, {"B.DBF=b"}},
       {"renamed over another", [](const testsupport::TempDir& d) {

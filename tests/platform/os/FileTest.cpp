@@ -113,6 +113,48 @@ TEST(FileLock, NoPermissionIsCode5) {
   EXPECT_EQ(tryOpen(path, os::LockMode::Read), 5);
 }
 
+// A scratch file made only where nothing is: a file already there, empty
+// or not, a link or a folder, is refused with code 80 and left as it was;
+// a new one is made and held under its lock from the start.
+TEST(FileLock, AnExclusiveCreationNeverOpensWhatIsThere) {
+  testsupport::TempDir dir;
+  os::OpenOptions o = locked(os::LockMode::Write);
+  o.create = o.truncate = o.exclusive = true;
+  dir.write("LLENO.tmp", "del usuario");
+  dir.write("VACIO.tmp", "");
+  ::symlink(dir.file("LLENO.tmp").c_str(), dir.file("ENLACE.tmp").c_str());
+  ::mkdir(dir.file("CARPETA.tmp").c_str(), 0755);
+  for (const char* name : {"LLENO.tmp", "VACIO.tmp", "ENLACE.tmp", "CARPETA.tmp"}) {
+    SCOPED_TRACE(name);
+    try {
+      os::File f(dir.file(name), o, "CREA");
+      ADD_FAILURE() << "opened what was there";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.OSCODE, 80);
+      EXPECT_EQ(e.FUNCSYM, "CREA");
+    }
+  }
+  EXPECT_EQ(dir.read("LLENO.tmp"), "del usuario");
+  EXPECT_EQ(dir.read("VACIO.tmp"), "");
+  EXPECT_TRUE(os::isDirectory(dir.file("CARPETA.tmp")));
+
+  os::File nuevo(dir.file("NUEVO.tmp"), o);
+  EXPECT_EQ(inChild([&] { return tryOpen(dir.file("NUEVO.tmp")); }), 32);
+  nuevo.writeAt("x", 1, 0);
+  EXPECT_EQ(dir.read("NUEVO.tmp"), "x");
+
+  // Made with its bytes in one step, on the same terms.
+  try {
+    os::createFile(dir.file("LLENO.tmp"), "nuestro", "CREA");
+    ADD_FAILURE() << "written over what was there";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.OSCODE, 80);
+  }
+  EXPECT_EQ(dir.read("LLENO.tmp"), "del usuario");
+  os::createFile(dir.file("CON.tmp"), "cabecera", "CREA");
+  EXPECT_EQ(dir.read("CON.tmp"), "cabecera");
+}
+
 TEST(FileLock, CopyDoesNotReplaceATableHeldByAnotherProcess) {
   testsupport::TempDir dir;
   dir.write("origen.dbf", "nuevo");

@@ -192,4 +192,36 @@ TEST(ScratchFolderTest, ASweepRemovesOnlyWhatEndedOwnersLeft) {
   EXPECT_TRUE(fs::is_directory(propia.path()));
 }
 
+// A folder its owner could not dispose of is let go as it is, its lock
+// freed, for the next sweep; a sweep may dispose of what it takes its own
+// way (the desktop trash), and counts only what went.
+TEST(ScratchFolderTest, AnAbandonedFolderWaitsForASweepThatDisposesOfItAsAsked) {
+  testsupport::TempDir dir;
+  const std::string d = dir.path();
+  std::string ruta;
+  {
+    os::ScratchFolder obra(d, kPrefijo, "PRUEBA");
+    ruta = obra.path().substr(0, obra.path().size() - 1);
+    std::ofstream(ruta + "/datos.dbf") << "datos";
+    obra.abandon();
+    EXPECT_FALSE(obra.isOpen());
+  }
+  ASSERT_TRUE(fs::exists(ruta + "/datos.dbf"));
+  std::vector<std::string> dadas;
+  EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo, [&](const std::string& c) {
+              dadas.push_back(c);
+              return false;  // it could not go
+            }),
+            0);
+  EXPECT_THAT(dadas, ::testing::ElementsAre(ruta));
+  EXPECT_TRUE(fs::exists(ruta + "/datos.dbf"));
+  EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo, [&](const std::string& c) {
+              fs::rename(c, dir.file("papelera"));
+              return true;
+            }),
+            1);
+  EXPECT_EQ(lee(dir.file("papelera/datos.dbf")), "datos");
+  EXPECT_THAT(nombres(d), ::testing::ElementsAre("papelera"));
+}
+
 }  // namespace

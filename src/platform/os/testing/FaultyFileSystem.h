@@ -40,6 +40,9 @@ class FaultyFileSystem final : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int link(const std::string& existing, const std::string& newPath) override;
   int syncFolder(const std::string& folder) override;
+  // The bytes go as a write of the new file: counted, faulted and undone
+  // by a power cut as any write is.
+  int createNew(const std::string& path, std::string_view bytes) override;
 
   // Planned faults. `nth` counts from now, 1 being the next operation of
   // that kind on a path ending with `pathEnding` (empty: any path; the
