@@ -116,7 +116,9 @@ void aseguraCarpetaEmpresa(const std::string& carpeta) {
   if (!settings().syncCommits) return;  // a killed process loses nothing written; only a power cut would
   for (const os::DirEntry& e : os::listDir(carpeta)) {
     if (e.isDirectory) continue;
-    const os::OpenOptions o;  // reading is enough to sync
+    // Opened for writing: a file open only for reading is never synced.
+    os::OpenOptions o;
+    o.write = true;
     try {
       os::File f(os::join(carpeta, e.name), o, "ASEGURAEMPRESA");
       f.sync();

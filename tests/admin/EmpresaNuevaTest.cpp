@@ -399,4 +399,22 @@ TEST_F(EmpresaNuevaTest, ATableACrashLeftHalfWrittenIsRolledBackBeforeItIsCopied
   comprueba(3);
 }
 
+// What the creation says is done is on the disk: before the list names the
+// company, every file of it was synced where it was made (the copies as the
+// tables rewritten after them), so a power cut then takes nothing back.
+TEST_F(EmpresaNuevaTest, EveryFileOfANewCompanyIsSyncedBeforeItIsListed) {
+  escribeTexto(carpeta(1) + "notas.txt", "notas de la empresa");
+  os::FaultyFileSystem fs;
+  {
+    os::UseFileSystem uso(fs);
+    ASSERT_TRUE(crea(1, "Copia", 3, std::nullopt));
+  }
+  ASSERT_TRUE(listada(3));
+  ASSERT_TRUE(ficheroEn(3, "notas.txt"));
+  for (const os::DirEntry& e : os::listDir(carpeta(3))) {
+    if (e.isDirectory) continue;
+    EXPECT_GT(fs.syncs(".nueva/" + e.name), 0) << e.name;
+  }
+}
+
 }  // namespace
