@@ -32,7 +32,7 @@ class ControlPrueba : public ui::Control {
 
 // The dialog as its logic sees it: the page's values, the toolbar, the
 // menu (whose choice, when set, comes back as the window would send it).
-class DialogoPrueba : public LOGICACONTROLIMPRESION {
+class DialogoControl : public LOGICACONTROLIMPRESION {
  public:
   ControlesDatos datos;
   std::map<int, bool> botones;
@@ -77,7 +77,7 @@ class ControlImpresionTest : public ::testing::Test {
   testsupport::TempDir comun;
   ui::ScriptedUi pantalla;
   MotorGrabador motor;
-  DialogoPrueba dialogo;
+  DialogoControl dialogo;
 };
 
 TEST_F(ControlImpresionTest, SetupFillsTheDatosPageAndLoadsTheSavedSettings) {
@@ -125,7 +125,7 @@ TEST_F(ControlImpresionTest, CommandsReachTheirSelectors) {
     SCOPED_TRACE(c.nombre);
     MotorGrabador m;
     m.pantallaPideImprimir = c.pantallaPideImprimir;
-    DialogoPrueba d;
+    DialogoControl d;
     d.SETUP(m, "G", "T", true, true, kMenuExportar);
     if (c.respuesta) (*c.respuesta ? pantalla.answerYes(kPreguntaImpreso) : pantalla.answerNo(kPreguntaImpreso));
     d.COMANDO(c.comando);
@@ -329,7 +329,7 @@ TEST_F(ControlImpresionTest, AStaleResultIsNoPrintOrder) {
   GRESULTADO = Array{Value("de otra ventana")};
   // An engine whose preview leaves GRESULTADO alone.
   MotorFormulario formulario;
-  DialogoPrueba d;
+  DialogoControl d;
   d.SETUP(formulario, "G", "T", false, false, kMenuExportar);
   d.COMANDO(kVer);
   EXPECT_THAT(formulario.ordenes, ElementsAre("ORDENPANTALLA"));

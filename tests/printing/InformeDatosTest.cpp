@@ -14,21 +14,21 @@ using namespace informeprueba;
 
 namespace {
 
-COLUMNAINFORME columna(const std::string& clave, const std::string& tipo, int ancho, int decimales = 0,
+COLUMNAINFORME columnaDatos(const std::string& clave, const std::string& tipo, int ancho, int decimales = 0,
                        bool suma = false, bool miles = false) {
   return {.origen = "V", .descripcion = "Col " + clave, .cabecera = "Cab " + clave, .clave = clave, .tipo = tipo,
           .decimales = decimales, .miles = miles, .suma = suma, .ancho = ancho, .alineacion = "I"};
 }
 
 // A run over scripted answers: each row is {answer, values by key}.
-struct Fila {
+struct FilaDatos {
   Value respuesta;
   std::map<std::string, Value> valores;
 };
 
 class InformeDatosTest : public InformeTest {
  protected:
-  bool corre(const std::vector<COLUMNAINFORME>& columnas, std::vector<Fila> filas) {
+  bool corre(const std::vector<COLUMNAINFORME>& columnas, std::vector<FilaDatos> filas) {
     filas_ = std::move(filas);
     motor_ = std::make_unique<JIMPREPORT>(
         nullptr, "General", "Trabajo",
@@ -60,12 +60,12 @@ class InformeDatosTest : public InformeTest {
   }
 
   std::unique_ptr<JIMPREPORT> motor_;
-  std::vector<Fila> filas_;
+  std::vector<FilaDatos> filas_;
   std::size_t i_ = 0, actual_ = 0;
 };
 
 TEST_F(InformeDatosTest, ASupplierWithNoRowsGivesAnEmptyTableAndNoTotals) {
-  ASSERT_TRUE(corre({columna("A", "N", 10, 2, true)}, {}));
+  ASSERT_TRUE(corre({columnaDatos("A", "N", 10, 2, true)}, {}));
   EXPECT_EQ(motor_->tramos(), (std::vector<TRAMOIMPRESION>{{"RG", 0}}));
   EXPECT_TRUE(registros(motor_->ficheroDatos()).empty());
   EXPECT_FALSE(os::exists(motor_->ficheroTotales()));
@@ -75,7 +75,7 @@ TEST_F(InformeDatosTest, ASupplierWithNoRowsGivesAnEmptyTableAndNoTotals) {
 }
 
 TEST_F(InformeDatosTest, ControlRowsShapeThePageFlow) {
-  ASSERT_TRUE(corre({columna("A", "C", 5)}, {{Value(1), {{"A", Value("a")}}},
+  ASSERT_TRUE(corre({columnaDatos("A", "C", 5)}, {{Value(1), {{"A", Value("a")}}},
                                               {Value(1), {{"A", Value("b")}}},
                                               {Value(Array{Value(2), Value("SP000\r\n")}), {}},
                                               {Value(1), {{"A", Value("c")}}}}));
@@ -87,7 +87,7 @@ TEST_F(InformeDatosTest, ControlRowsShapeThePageFlow) {
 }
 
 TEST_F(InformeDatosTest, RunningTotalsSkipResetAndSurviveALastControlRow) {
-  ASSERT_TRUE(corre({columna("T", "C", 4), columna("A", "N", 10, 3, true)},
+  ASSERT_TRUE(corre({columnaDatos("T", "C", 4), columnaDatos("A", "N", 10, 3, true)},
                     {{Value(1), {{"A", Value(10.0)}}},
                      {Value(50), {{"A", Value(20.0)}}},
                      {Value(51), {{"A", Value(30.0)}}},
@@ -108,14 +108,14 @@ TEST_F(InformeDatosTest, RunningTotalsSkipResetAndSurviveALastControlRow) {
 }
 
 TEST_F(InformeDatosTest, ATotalOfManyDecimalsIsNeverCut) {
-  ASSERT_TRUE(corre({columna("A", "N", 18, 5, true, true)}, {{Value(1), {{"A", Value(-99999999999.12345)}}}}));
+  ASSERT_TRUE(corre({columnaDatos("A", "N", 18, 5, true, true)}, {{Value(1), {{"A", Value(-99999999999.12345)}}}}));
   const std::string entero = CPNUMERO(Value(-99999999999.12345), 0, 5);
   ASSERT_GT(Len(entero), 20u);
   EXPECT_EQ(registros(motor_->ficheroTotales()).at(0).at(1), entero);
 }
 
 TEST_F(InformeDatosTest, LargeRunningTotalsStayNumbers) {
-  ASSERT_TRUE(corre({columna("A", "N", 18, 2, true, true)},
+  ASSERT_TRUE(corre({columnaDatos("A", "N", 18, 2, true, true)},
                     {{Value(1), {{"A", Value(6e10)}}}, {Value(1), {{"A", Value(6e10)}}}}));
   const auto r = registros(motor_->ficheroDatos());
   EXPECT_EQ(r[1][1], "120000000000.00");
@@ -130,18 +130,18 @@ TEST_F(InformeDatosTest, CellTexts) {
     std::string celda;
   };
   const std::vector<Caso> casos = {
-      {columna("S", "S", 8, 2), Value(2.5), "2,5"},
-      {columna("S", "S", 8, 2), Value(3.0), "3"},
-      {columna("S", "S", 8, 2), Value(0.0), ""},
-      {columna("N", "N", 10, 2, false, true), Value(1234567.89), "1.234.567,89"},  // whole, not "1.234.567,"
-      {columna("N", "N", 10, 2), Value(12.5), "12,50"},
-      {columna("N", "N", 4, 2), Value(12345.5), "12345,50"},  // whole, never asterisks
-      {columna("L", "L", 2), Value(true), "SI"},
-      {columna("L", "L", 2), Value(false), "NO"},
-      {columna("D", "D", 8), Value(Date::fromYmd(2020, 3, 15)), "15/03/2020"},  // not "15/03/20"
-      {columna("D", "D", 8), Value(Date{}), ""},
-      {columna("C", "C", 10), Value("texto"), "texto"},
-      {columna("M", "M", 10), Value(""), ""},
+      {columnaDatos("S", "S", 8, 2), Value(2.5), "2,5"},
+      {columnaDatos("S", "S", 8, 2), Value(3.0), "3"},
+      {columnaDatos("S", "S", 8, 2), Value(0.0), ""},
+      {columnaDatos("N", "N", 10, 2, false, true), Value(1234567.89), "1.234.567,89"},  // whole, not "1.234.567,"
+      {columnaDatos("N", "N", 10, 2), Value(12.5), "12,50"},
+      {columnaDatos("N", "N", 4, 2), Value(12345.5), "12345,50"},  // whole, never asterisks
+      {columnaDatos("L", "L", 2), Value(true), "SI"},
+      {columnaDatos("L", "L", 2), Value(false), "NO"},
+      {columnaDatos("D", "D", 8), Value(Date::fromYmd(2020, 3, 15)), "15/03/2020"},  // not "15/03/20"
+      {columnaDatos("D", "D", 8), Value(Date{}), ""},
+      {columnaDatos("C", "C", 10), Value("texto"), "texto"},
+      {columnaDatos("M", "M", 10), Value(""), ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.columna.tipo + " " + valueToDebugText(c.valor));
@@ -151,7 +151,7 @@ TEST_F(InformeDatosTest, CellTexts) {
 }
 
 TEST_F(InformeDatosTest, FieldWidths) {
-  ASSERT_TRUE(corre({columna("C", "C", 10), columna("N", "N", 10), columna("D", "D", 8), columna("L", "L", 2)}, {}));
+  ASSERT_TRUE(corre({columnaDatos("C", "C", 10), columnaDatos("N", "N", 10), columnaDatos("D", "D", 8), columnaDatos("L", "L", 2)}, {}));
   DbfTable t(motor_->ficheroDatos());
   EXPECT_EQ(t.fieldDef(1).length, 17);
   EXPECT_GE(t.fieldDef(2).length, 20);  // any formatted number fits whole
@@ -178,7 +178,7 @@ TEST_F(InformeDatosTest, ColumnsOfATableAndTheBarOverItsKeys) {
     if (primero) tabla.GOTOP(); else tabla.SKIP(1);
     return Value(tabla.EOF_() ? 0 : 1);
   }, {}, 2, &tabla);
-  COLUMNAINFORME nombre = columna("NOMBRE", "C", 12), saldo = columna("SALDO", "N", 10, 2, true);
+  COLUMNAINFORME nombre = columnaDatos("NOMBRE", "C", 12), saldo = columnaDatos("SALDO", "N", 10, 2, true);
   nombre.origen = saldo.origen = "C";
   m.ARRAYIMPRESION({nombre, saldo}, true);
   m.preparaRun();
@@ -194,7 +194,7 @@ TEST_F(InformeDatosTest, ColumnsOfATableAndTheBarOverItsKeys) {
 }
 
 TEST_F(InformeDatosTest, ControlTextsOfDataRowsNameColumnsByDescription) {
-  std::vector<COLUMNAINFORME> columnas = {columna("A", "C", 5), columna("B", "C", 5)};
+  std::vector<COLUMNAINFORME> columnas = {columnaDatos("A", "C", 5), columnaDatos("B", "C", 5)};
   ASSERT_TRUE(corre(columnas, {}));
   EXPECT_EQ(motor_->COMPRUEBADCON("AD000Col B\r\n"), "AD002Col B\r\n");
   EXPECT_EQ(motor_->COMPRUEBADCON("AD000Nadie"), "AD000Nadie");
@@ -221,7 +221,7 @@ TEST_F(InformeDatosTest, ACancelledReadingOffersNothingAndLeavesNoTotals) {
     ui.clickCancel();
     return Value(1);
   }, [](const std::string&) { return Value(1.0); }, 2);
-  m.ARRAYIMPRESION({columna("A", "N", 10, 2, true)}, true);
+  m.ARRAYIMPRESION({columnaDatos("A", "N", 10, 2, true)}, true);
   ui.answerYes();  // the progress window's "are you sure"
   m.IMPRIMIR(false);
   EXPECT_TRUE(dialogos.controles.empty());
@@ -236,7 +236,7 @@ TEST_F(InformeDatosTest, ARunOpensTheDialogWithItsMenu) {
     EXPECT_EQ(valueToDebugText(m.menuExportar()), "{{En formato DBF (xBase), Datos, #Totales}}");
     menus++;
   };
-  ASSERT_TRUE(corre({columna("A", "C", 5)}, {{Value(1), {{"A", Value("a")}, {"B", Value(4.0)}}}}));
+  ASSERT_TRUE(corre({columnaDatos("A", "C", 5)}, {{Value(1), {{"A", Value("a")}, {"B", Value(4.0)}}}}));
   motor_->IMPRIMIR(false);
   ASSERT_EQ(dialogos.controles.size(), 1u);
   EXPECT_FALSE(dialogos.controles[0].conTotales);
@@ -244,7 +244,7 @@ TEST_F(InformeDatosTest, ARunOpensTheDialogWithItsMenu) {
   EXPECT_EQ(menus, 1);
 
   // The user adds a summed column from the dialog: a new run with totals.
-  COLUMNAINFORME suma = columna("B", "N", 8, 0, true);
+  COLUMNAINFORME suma = columnaDatos("B", "N", 8, 0, true);
   motor_->columnas().push_back(suma);
   dialogos.respuestas = {Array{Value(1), Value(lista({1, 2})), Value(Array())}};
   EXPECT_EQ(motor_->ORDENDATOS(), 1);

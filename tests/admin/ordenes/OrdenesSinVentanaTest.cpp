@@ -56,12 +56,14 @@ using testadmin::Retenedor;
 class OrdenesSinVentana : public testadmin::EmpresaPrueba {
  protected:
   // administra PRODUCT ORDER ARGS... with the environment changed by
-  // `entorno`; the desktop trash is the test's own.
+  // `entorno`; the desktop trash is the test's own, in a home on the
+  // company's volume (a volume of its own would keep its own trash).
   Corrida administra(const std::vector<std::string>& orden, const std::map<std::string, std::string>& entorno = {}) {
     GSERVIDORES->CERRAR();  // the test holds nothing the run needs
     std::vector<std::string> args = {ADMINISTRA_BIN, producto->producto()};
     args.insert(args.end(), orden.begin(), orden.end());
-    std::map<std::string, std::string> env = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_DATA_HOME", datos()}};
+    std::map<std::string, std::string> env = {
+        {"QT_QPA_PLATFORM", "offscreen"}, {"HOME", dir.path()}, {"XDG_DATA_HOME", datos()}};
     for (const auto& [k, v] : entorno) env[k] = v;
     const std::string out = dir.file("salida.txt"), err = dir.file("errores.txt");
     const pid_t pid = ::fork();

@@ -64,7 +64,7 @@ class PropietarioEnterPrueba : public PropietarioEnter {
   void PULSADOESCAPE() override { ++pulsadoEscape; }
 };
 
-std::shared_ptr<FIELDSPEC> fs(char tipo, int largo, int dec, std::string picture = {}) {
+std::shared_ptr<FIELDSPEC> campo(char tipo, int largo, int dec, std::string picture = {}) {
   auto f = std::make_shared<FIELDSPEC>("FS", tipo, largo, dec);
   f->PICTURE(std::move(picture));
   return f;
@@ -159,11 +159,11 @@ TEST_F(KestralSleTest, ElBotonDerechoLlegaAlGanchoQueToca) {
   ponGanchoCalendario([&](ui::Window* o, KESTRALSLE* e, Date d) { cals.push_back({o, e, d}); });
   PropietarioEnterPrueba p;
   KESTRALSLE num(nullptr, &p), fecha(nullptr, &p), txt(nullptr, &p), ro(nullptr, &p);
-  num.FIELDSPEC(fs('N', 6, 2));
+  num.FIELDSPEC(campo('N', 6, 2));
   fecha.FIELDSPEC(std::make_shared<D8>());
   fecha.VALUE_(Date::fromYmd(2005, 3, 12));
-  txt.FIELDSPEC(fs('C', 5, 0));
-  ro.FIELDSPEC(fs('N', 6, 2));
+  txt.FIELDSPEC(campo('C', 5, 0));
+  ro.FIELDSPEC(campo('N', 6, 2));
   ro.READONLY(true);
   for (auto* e : {&num, &fecha, &txt, &ro}) {
     e->show();
@@ -189,7 +189,7 @@ TEST_F(KestralSleTest, ElBotonDerechoLlegaAlGanchoQueToca) {
 
 TEST_F(KestralSleTest, SinGanchosElBotonDerechoSoloHaceSuContabilidad) {
   KESTRALSLE e;
-  e.FIELDSPEC(fs('N', 6, 2));
+  e.FIELDSPEC(campo('N', 6, 2));
   e.CONBROWSER(true);
   e.CALCULADORA();
   EXPECT_FALSE(e.modelo().CALCULADORAABIERTA);
@@ -206,7 +206,7 @@ TEST_F(KestralSleTest, LaCalculadoraNoModalMantieneElEstadoHastaCerrarse) {
   });
   {
     KESTRALSLE e;
-    e.FIELDSPEC(fs('N', 6, 2));
+    e.FIELDSPEC(campo('N', 6, 2));
     e.CONBROWSER(true);
     e.CALCULADORA();
     EXPECT_TRUE(e.modelo().CALCULADORAABIERTA);
@@ -219,7 +219,7 @@ TEST_F(KestralSleTest, LaCalculadoraNoModalMantieneElEstadoHastaCerrarse) {
   }
   // The edit gone first: closing the calculator touches nothing.
   auto* e = new KESTRALSLE;
-  e->FIELDSPEC(fs('N', 6, 2));
+  e->FIELDSPEC(campo('N', 6, 2));
   e->CALCULADORA();
   delete e;
   ASSERT_TRUE(calc);
@@ -236,7 +236,7 @@ TEST_F(KestralSleTest, EscConYSinEscapeDelPropietario) {
     p.conEscape = conEscape;
     QDialog d;
     auto* e = new KESTRALSLE(&d, &p);
-    e->FIELDSPEC(fs('C', 5, 0));
+    e->FIELDSPEC(campo('C', 5, 0));
     d.show();
     bool rechazado = false;
     QObject::connect(&d, &QDialog::rejected, [&] { rechazado = true; });
@@ -346,7 +346,7 @@ TEST_F(KestralSleTest, AlEntrarLaFechaSeSeleccionaYElNumeroNo) {
   auto* num = new KESTRALSLE(&w);
   fecha->FIELDSPEC(std::make_shared<D8>());
   fecha->VALUE_(Date::fromYmd(2005, 3, 12));
-  num->FIELDSPEC(fs('N', 6, 2));
+  num->FIELDSPEC(campo('N', 6, 2));
   num->VALUE_(12.5);
   auto* layout = new QFormLayout(&w);
   layout->addRow(primero);
@@ -380,7 +380,7 @@ TEST_F(KestralSleTest, Instantanea) {
   importe->VALUE_(-1234.5);
   fecha->FIELDSPEC(std::make_shared<D8>());
   fecha->VALUE_(Date::fromYmd(2005, 12, 1));
-  auto cant = fs('N', 6, 2);
+  auto cant = campo('N', 6, 2);
   cant->NULLABLE(true);
   cantidad->FIELDSPEC(cant);
   cantidad->VALUE_(Value());
@@ -397,7 +397,7 @@ TEST_F(KestralSleTest, Instantanea) {
 TEST_F(KestralSleTest, ElMenuDeUnTextoLlegaAlLanzamenuDelPropietario) {
   PropietarioEnterPrueba p;
   KESTRALSLE e(nullptr, &p);
-  e.FIELDSPEC(fs('C', 5, 0));
+  e.FIELDSPEC(campo('C', 5, 0));
   e.PONLANZAMENU(Array{"Primera", "Segunda"}, 7001);
   e.show();
   bool visto = false;

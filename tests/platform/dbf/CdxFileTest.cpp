@@ -32,7 +32,7 @@ std::vector<std::string> names(CdxFile& f) {
   return out;
 }
 
-std::vector<KeyEntry> numbered(int n, int len) {
+std::vector<KeyEntry> numberedKeys(int n, int len) {
   std::vector<KeyEntry> keys;
   for (int r = 1; r <= n; ++r) keys.emplace_back(characterKey("K" + std::to_string(r * 37 % 1009), len), r);
   return keys;
@@ -48,7 +48,7 @@ TEST(CdxFile, TagsKeepCreationOrderAndTheirHeaders) {
     f->createTag(a, {});
     TagInfo b = tagInfo("NUMERO", 11);
     b.keyExpr = "TIPO+STR(NUMERO,10)";
-    f->createTag(b, numbered(10, 11));
+    f->createTag(b, numberedKeys(10, 11));
     TagInfo c = tagInfo("TPASIENTO", 9);
     c.forExpr = "TPASIENTO=\"A\".AND.EMPTY(CUENTA)";
     c.unique = true;
@@ -99,7 +99,7 @@ TEST_P(CdxHeaderBytesTest, WritesOffsetsAndLengthsOfBothExpressions) {
     t.keyExpr = c.keyExpr;
     t.forExpr = c.forExpr;
     t.descending = c.descending;
-    header = f->createTag(t, numbered(5, 6)).headerOffset();
+    header = f->createTag(t, numberedKeys(5, 6)).headerOffset();
   }
   const std::string bytes = dir.read("h.cdx");
   const std::vector<unsigned char> at499(bytes.begin() + header + 499, bytes.begin() + header + 512);
@@ -130,7 +130,7 @@ TEST(CdxFile, ReadsTheForExpressionWhereverTheHeaderPutsIt) {
     TagInfo t = tagInfo("T", 6);
     t.keyExpr = "NOMBRE";
     t.forExpr = "TIPO='A'";
-    header = f->createTag(t, numbered(5, 6)).headerOffset();
+    header = f->createTag(t, numberedKeys(5, 6)).headerOffset();
   }
   const std::string ours = dir.read("h.cdx");
   auto put16 = [&](std::string& s, int off, unsigned v) {
@@ -167,8 +167,8 @@ TEST(CdxFile, ReplacedTagGoesLastAndDeletedTagGoesAway) {
   const std::string path = dir.file("t.cdx");
   {
     auto f = CdxFile::create(path);
-    for (const char* n : {"A", "B", "C"}) f->createTag(tagInfo(n, 6), numbered(300, 6));
-    f->createTag(tagInfo("b", 6), numbered(50, 6));
+    for (const char* n : {"A", "B", "C"}) f->createTag(tagInfo(n, 6), numberedKeys(300, 6));
+    f->createTag(tagInfo("b", 6), numberedKeys(50, 6));
     EXPECT_EQ(names(*f), (std::vector<std::string>{"A", "C", "B"}));
     EXPECT_TRUE(f->deleteTag("a"));
     EXPECT_FALSE(f->deleteTag("a"));
@@ -178,7 +178,7 @@ TEST(CdxFile, ReplacedTagGoesLastAndDeletedTagGoesAway) {
   EXPECT_EQ(f->tag(1).keyCount(), 50u);
   EXPECT_EQ(f->tag(0).keyCount(), 300u);
   // Rebuilding every tag in a chosen order gives that order.
-  for (const char* n : {"B", "C"}) f->createTag(tagInfo(n, 6), numbered(20, 6));
+  for (const char* n : {"B", "C"}) f->createTag(tagInfo(n, 6), numberedKeys(20, 6));
   EXPECT_EQ(names(*f), (std::vector<std::string>{"B", "C"}));
 }
 
@@ -190,7 +190,7 @@ TEST(CdxFile, ManyTagsSpreadTheDirectoryOverPages) {
     auto f = CdxFile::create(path);
     for (int i = 0; i < 120; ++i) {
       const std::string n = "T" + std::to_string((i * 7) % 120);
-      f->createTag(tagInfo(n, 4), numbered(3, 4));
+      f->createTag(tagInfo(n, 4), numberedKeys(3, 4));
       want.push_back(n);
     }
     for (int i = 0; i < 120; i += 3) {
@@ -351,7 +351,7 @@ Built buildSample(const testsupport::TempDir& dir) {
   Built b{};
   {
     auto f = CdxFile::create(path);
-    CdxTag& t = f->createTag(tagInfo("NAME", 10), numbered(3000, 10));
+    CdxTag& t = f->createTag(tagInfo("NAME", 10), numberedKeys(3000, 10));
     TagInfo n = tagInfo("AMOUNT", 8, KeyType::Numeric);
     n.descending = true;
     std::vector<KeyEntry> keys;

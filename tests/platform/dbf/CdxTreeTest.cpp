@@ -24,7 +24,7 @@ std::vector<Pair> walkTag(CdxTag& t) {
   return out;
 }
 
-std::vector<Pair> walkBack(CdxTag& t) {
+std::vector<Pair> walkTagBack(CdxTag& t) {
   std::vector<Pair> out;
   for (Pos p = t.last(); p.valid(); t.prev(p)) out.emplace_back(t.keyAt(p), t.recnoAt(p));
   std::reverse(out.begin(), out.end());
@@ -42,7 +42,7 @@ TagInfo charTag(const std::string& name, int len) {
 void expectSame(CdxTag& t, const std::set<Pair>& model) {
   const std::vector<Pair> want(model.begin(), model.end());
   ASSERT_EQ(walkTag(t), want);
-  ASSERT_EQ(walkBack(t), want);
+  ASSERT_EQ(walkTagBack(t), want);
   ASSERT_EQ(t.keyCount(), want.size());
   // Splits, merges and collapses keep every level's sibling chain whole.
   ASSERT_EQ(t.levelFaults(), std::vector<std::string>{});

@@ -13,7 +13,7 @@ using namespace dbstest;
 
 namespace {
 
-std::vector<OrderDef> orders() {
+std::vector<OrderDef> damageOrders() {
   return {{"NOMBRE", "NOMBRE", "", false}, {"IMPORTE", "IMPORTE", "", true}, {"PARES", "NOMBRE", "IMPORTE%2=0", false}};
 }
 
@@ -44,7 +44,7 @@ class DbServerDamage : public DbServerTest {
     DbServerTest::SetUp();
     std::vector<Row> rows;
     for (int i = 1; i <= 400; ++i) rows.push_back({Value("N" + std::to_string(i * 37 % 401)), Value(i)});
-    makeServer(dir, "t", {{"NOMBRE", 'C', 10, 0}, {"IMPORTE", 'N', 6, 0}}, rows, orders())->CLOSE();
+    makeServer(dir, "t", {{"NOMBRE", 'C', 10, 0}, {"IMPORTE", 'N', 6, 0}}, rows, damageOrders())->CLOSE();
     path = dir.file("t.dbf");
     cdx = dir.file("t.cdx");
     good = readAll(cdx);
@@ -77,7 +77,7 @@ TEST_F(DbServerDamage, ClearDamageIsReportedWhenTheTableOpens) {
       EXPECT_EQ(e.GENCODE, EG_CORRUPTION) << e.fullText();
       EXPECT_NE(e.FILENAME.find("t.cdx"), std::string::npos) << e.fullText();
     }
-    DBSERVER::rebuildOrders(path, orders());
+    DBSERVER::rebuildOrders(path, damageOrders());
     EXPECT_TRUE(openAndWalk(path));
     DBSERVER s(path);
     ASSERT_EQ(s.orderCount(), 3);
@@ -104,7 +104,7 @@ TEST_F(DbServerDamage, NoPageDamageCrashesOrLoops) {
       }
     }
   }
-  DBSERVER::rebuildOrders(path, orders());
+  DBSERVER::rebuildOrders(path, damageOrders());
   EXPECT_TRUE(openAndWalk(path));
 }
 
@@ -230,7 +230,7 @@ TEST_F(DbServerDamage, AFailedRebuildLeavesTheOldIndexAsItWas) {
       s.GOTOP();
       EXPECT_EQ(s.RECNO(), 1);
     }
-    DBSERVER::rebuildOrders(path, orders());
+    DBSERVER::rebuildOrders(path, damageOrders());
     good = readAll(cdx);
   }
 }

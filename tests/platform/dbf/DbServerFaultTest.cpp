@@ -19,7 +19,7 @@
 namespace {
 
 std::vector<FieldDef> faultFields() { return {{"N", 'N', 5, 0}, {"T", 'C', 10, 0}, {"M", 'M', 10, 0}}; }
-std::vector<OrderDef> orders() { return {{"N", "N", "", false}, {"T", "T", "N > 2", true}}; }
+std::vector<OrderDef> faultOrders() { return {{"N", "N", "", false}, {"T", "T", "N > 2", true}}; }
 
 std::string memoText(int i) { return "memo " + std::string(static_cast<std::size_t>(40 + i * 7), 'a' + i % 26); }
 
@@ -34,7 +34,7 @@ std::string makeFaultTable(const testsupport::TempDir& dir, int n) {
     s.FIELDPUT(2, Value("r" + std::to_string(i)));
     s.FIELDPUT(3, Value(memoText(i)));
   }
-  for (const OrderDef& o : orders()) {
+  for (const OrderDef& o : faultOrders()) {
     s.SETORDERCONDITION(o.forCondition, o.descending);
     s.CREATEORDER(o.tag, {}, o.key);
   }

@@ -15,7 +15,7 @@ namespace {
 std::vector<FieldDef> numberedFields() { return {{"N", 'N', 5, 0}, {"T", 'C', 4, 0}}; }
 
 // Records 1..n with N = record number and T = "r" + number.
-std::unique_ptr<DBSERVER> makeNumbered(const testsupport::TempDir& dir, const std::string& name, int n,
+std::unique_ptr<DBSERVER> makeNumberedServer(const testsupport::TempDir& dir, const std::string& name, int n,
                                        const std::vector<OrderDef>& orders) {
   std::vector<Row> rows;
   for (int i = 1; i <= n; ++i) rows.push_back({Value(i), Value("r" + std::to_string(i))});
@@ -48,7 +48,7 @@ struct ServerScopeCase {
 };
 
 TEST_F(DbServerTest, ScopesLimitNavigationSeekAndKeyPositions) {
-  auto s = makeNumbered(dir, "num", 10, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 10, numberOrders());
   const ServerScopeCase cases[] = {
       {"numeric", "N", Value(3), Value(7), {3, 4, 5, 6, 7}},
       {"top only", "N", Value(8), Value(), {8, 9, 10}},
@@ -96,7 +96,7 @@ struct VisibilityCase {
 };
 
 TEST_F(DbServerTest, DeletedRecordsAndFiltersAreHiddenInEveryOrder) {
-  auto s = makeNumbered(dir, "num", 10, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 10, numberOrders());
   for (long r : {2, 5, 9}) {
     s->GOTO(r);
     s->DELETE();
@@ -138,7 +138,7 @@ TEST_F(DbServerTest, DeletedRecordsAndFiltersAreHiddenInEveryOrder) {
 }
 
 TEST_F(DbServerTest, OrdersSwitchByNameInAnyCaseOrNumber) {
-  auto s = makeNumbered(dir, "num", 3, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 3, numberOrders());
   s->GOTO(2);
   EXPECT_TRUE(s->SETORDER("nd"));
   EXPECT_EQ(s->INDEXORD(), 2);
@@ -163,7 +163,7 @@ TEST_F(DbServerTest, OrdersSwitchByNameInAnyCaseOrNumber) {
 }
 
 TEST_F(DbServerTest, WritesMoveRecordsInOrdersAndForConditions) {
-  auto s = makeNumbered(dir, "num", 5, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 5, numberOrders());
   s->SETORDER("N");
   s->GOTO(2);
   s->FIELDPUT("N", Value(100));
@@ -188,7 +188,7 @@ TEST_F(DbServerTest, WritesMoveRecordsInOrdersAndForConditions) {
 }
 
 TEST_F(DbServerTest, PackAndZapKeepEveryOrder) {
-  auto s = makeNumbered(dir, "num", 8, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 8, numberOrders());
   for (long r : {2, 6, 7}) {
     s->GOTO(r);
     s->DELETE();
@@ -220,7 +220,7 @@ TEST_F(DbServerTest, PackAndZapKeepEveryOrder) {
 }
 
 TEST_F(DbServerTest, CopyFollowsTheOrderAndAppendFromAddsKeys) {
-  auto s = makeNumbered(dir, "num", 6, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 6, numberOrders());
   s->GOTO(3);
   s->DELETE();
   setDeletedHidden(true);
@@ -247,7 +247,7 @@ TEST_F(DbServerTest, CopyFollowsTheOrderAndAppendFromAddsKeys) {
 }
 
 TEST_F(DbServerTest, ReopenedTableFindsItsOrders) {
-  makeNumbered(dir, "num", 4, numberOrders())->CLOSE();
+  makeNumberedServer(dir, "num", 4, numberOrders())->CLOSE();
   ASSERT_TRUE(os::renamePath(dir.file("num.cdx"), dir.file("NUM.CDX"))) << "found without regard to case";
   DBSERVER s(dir.file("NUM"));
   EXPECT_EQ(s.orderCount(), 4);
@@ -275,7 +275,7 @@ TEST_F(DbServerTest, ReopenedTableFindsItsOrders) {
 }
 
 TEST_F(DbServerTest, ReadOnlyTablesNavigateTheirOrdersAndChangeNothing) {
-  makeNumbered(dir, "num", 4, numberOrders())->CLOSE();
+  makeNumberedServer(dir, "num", 4, numberOrders())->CLOSE();
   DBSERVER s(dir.file("num"), DBSERVER::Share::Default, true);
   ASSERT_TRUE(s.SETORDER("ND"));
   EXPECT_EQ(walk(s), (RecnoList{4, 3, 2, 1}));
@@ -292,7 +292,7 @@ TEST_F(DbServerTest, OpenFailuresCarryTheOsCode) {
   } catch (const Error& e) {
     EXPECT_EQ(e.OSCODE, 2);
   }
-  makeNumbered(dir, "num", 1, numberOrders())->CLOSE();
+  makeNumberedServer(dir, "num", 1, numberOrders())->CLOSE();
   DBSERVER first(dir.file("num"), DBSERVER::Share::Exclusive);
   try {
     os::File index(dir.file("num.cdx"), os::OpenOptions{true, os::LockMode::Write});
@@ -332,7 +332,7 @@ namespace {
 // Key count, position and goto agree with a walk, whether the hidden
 // deleted records are few (counted from the tags) or many (walked).
 TEST_F(DbServerTest, KeyPositionsAgreeWithAWalkWithFewOrManyDeleted) {
-  auto s = makeNumbered(dir, "num", 5000, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 5000, numberOrders());
   setDeletedHidden(true);
   const struct {
     const char* what;
@@ -373,7 +373,7 @@ TEST_F(DbServerTest, KeyPositionsAgreeWithAWalkWithFewOrManyDeleted) {
 // A unit taken back leaves the deleted records as they were committed: the
 // key positions still skip them, without a walk having to find them again.
 TEST_F(DbServerTest, KeyPositionsSkipCommittedDeletedAfterAUnitIsTakenBack) {
-  auto s = makeNumbered(dir, "num", 8, numberOrders());
+  auto s = makeNumberedServer(dir, "num", 8, numberOrders());
   setDeletedHidden(true);
   for (long r : {2L, 5L}) {
     s->GOTO(r);

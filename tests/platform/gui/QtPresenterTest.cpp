@@ -97,7 +97,10 @@ TEST(QtPresenter, ProcessesRunFromProgramAndArguments) {
 TEST(QtPresenter, MovesFilesToTheTrash) {
   testsupport::TempDir dir;
   // No trash yet, as on a fresh account: it is made under the data folder,
-  // never as "files" and "info" of the working folder.
+  // never as "files" and "info" of the working folder. The home is on the
+  // file's own volume, or the desktop would use that volume's trash instead.
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir.path()));
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
   TestPresenter p;
   const std::string file = dir.write("Borrame.txt", "x");
@@ -106,6 +109,7 @@ TEST(QtPresenter, MovesFilesToTheTrash) {
   EXPECT_FALSE(p.moveToTrash(dir.file("no-existe.txt")));
   EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("data/Trash/files/Borrame.txt"))));
   qunsetenv("XDG_DATA_HOME");
+  qputenv("HOME", home);
 }
 
 TEST(QtPresenter, AMissingDocumentDoesNotOpen) {
