@@ -3,7 +3,10 @@
 # top-level CMakeLists), so a new folder or program gets it without a word:
 #
 # - Unity builds (-DVRK_UNITY=ON): a target's sources are compiled in batches of
-#   VRK_UNITY_BATCH files, one compiler run per batch. The files of a batch
+#   VRK_UNITY_BATCH files (0, the default: the whole target, which builds
+#   everything a seventh faster than batches of eight, since each header a
+#   target's files share is then compiled once), one compiler run per batch.
+#   The files of a batch
 #   share one translation unit, so two .cpp files of one target must not
 #   define the same name at file scope (in an anonymous namespace or
 #   `static`); the build fails where they meet. A source that cannot share
@@ -12,7 +15,10 @@
 # - Precompiled headers: the standard library's, Qt's and GoogleTest's
 #   headers are compiled once per set of compile flags, in a small target of
 #   their own (vrk_pch_*), and every target with the same flags reuses it.
-# - AUTOMOC only where Qt is linked.
+# - AUTOMOC only where a source of the target's folders declares a QObject
+#   (Q_OBJECT, Q_GADGET, Q_NAMESPACE, or includes its moc file): elsewhere it
+#   would only scan the sources and compile an empty file against the
+#   precompiled headers, two seconds a target.
 # - The test programs' own code (everything under tests/ but the fuzz
 #   targets, which have flags of their own) is compiled without optimisation
 #   and, in a sanitizer build, without UndefinedBehaviorSanitizer's checks
@@ -35,7 +41,7 @@
 # shows an #include a file lacks).
 
 option(VRK_UNITY "Compile each target's sources in batches (unity build)" OFF)
-set(VRK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(VRK_UNITY_BATCH 0 CACHE STRING "Sources per unity batch (0: the whole target)")
 if(VRK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC takes a source included in its batch for a header, and a test
   # fixture in an anonymous namespace there for a type other files could
@@ -139,6 +145,46 @@ function(vrk_pch_carrier kinds options out)
   set(${out} ${carrier} PARENT_SCOPE)
 endfunction()
 
+# Whether the folders of `target`'s sources hold a file moc must read.
+function(vrk_needs_moc target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(dirs "")
+  foreach(s IN LISTS sources)
+    if(s MATCHES "^\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${s}")
+      set(s "${source_dir}/${s}")
+    endif()
+    get_filename_component(d "${s}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  set(needed OFF)
+  foreach(d IN LISTS dirs)
+    get_property(known GLOBAL PROPERTY "vrk_moc_in_${d}" SET)
+    if(NOT known)
+      file(GLOB files "${d}/*.h" "${d}/*.hpp" "${d}/*.cpp")
+      set(found OFF)
+      foreach(f IN LISTS files)
+        file(STRINGS "${f}" hit LIMIT_COUNT 1
+             REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include [<\"](moc_[^>\"]*|[^>\"]*\\.moc)[>\"]")
+        if(hit)
+          set(found ON)
+          break()
+        endif()
+      endforeach()
+      set_property(GLOBAL PROPERTY "vrk_moc_in_${d}" ${found})
+    endif()
+    get_property(found GLOBAL PROPERTY "vrk_moc_in_${d}")
+    if(found)
+      set(needed ON)
+    endif()
+  endforeach()
+  set(${out} ${needed} PARENT_SCOPE)
+endfunction()
+
 function(vrk_targets_below dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -157,11 +203,11 @@ function(vrk_fast_build)
       continue()
     endif()
     vrk_linked_kinds(${t} kinds)
-    set(qt OFF)
+    set(moc OFF)
     if("qt" IN_LIST kinds OR "qttest" IN_LIST kinds)
-      set(qt ON)
+      vrk_needs_moc(${t} moc)
     endif()
-    set_target_properties(${t} PROPERTIES AUTOMOC ${qt})
+    set_target_properties(${t} PROPERTIES AUTOMOC ${moc})
     if(VRK_UNITY)
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VRK_UNITY_BATCH})
     endif()
