@@ -186,7 +186,10 @@ std::shared_ptr<const std::vector<unsigned char>> ImagenBmp::paraDispositivo() c
 
 std::shared_ptr<const ImagenBmp> QOZREADBMPFILE2DIB(const std::string& fichero) {
   std::string nombre = AllTrim(fichero);
-  if (nombre.find('.') == std::string::npos) nombre += ".BMP";
+  // Only the file's own name says whether it has an extension: a folder
+  // above it may have a dot in its name.
+  const std::size_t barra = nombre.find_last_of('/');
+  if (nombre.find('.', barra == std::string::npos ? 0 : barra + 1) == std::string::npos) nombre += ".BMP";
   try {
     os::File f(os::resolve(nombre), os::OpenOptions{});
     const std::uint64_t largo = f.size();

@@ -119,6 +119,8 @@ TEST(LectorBmp, ReadsFilesByNameAndRefusesWhatItCannotUse) {
   ASSERT_NE(foto, nullptr);
   EXPECT_EQ(foto->bytes()->size(), bmp.size());
   EXPECT_NE(QOZREADBMPFILE2DIB(dir.file("FOTO.bmp")), nullptr);
+  dir.write("datos.2024/logo.bmp", bmp);  // a dot in a folder's name is no extension
+  EXPECT_NE(QOZREADBMPFILE2DIB(dir.file("datos.2024/logo")), nullptr);
   EXPECT_EQ(QOZREADBMPFILE2DIB(dir.file("corta.bmp")), nullptr);
   EXPECT_EQ(QOZREADBMPFILE2DIB(dir.file("vacia.bmp")), nullptr);
   EXPECT_EQ(QOZREADBMPFILE2DIB(dir.file("texto.bmp")), nullptr);
