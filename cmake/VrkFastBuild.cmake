@@ -18,7 +18,9 @@
 # - AUTOMOC only where a source of the target's folders declares a QObject
 #   (Q_OBJECT, Q_GADGET, Q_NAMESPACE, or includes its moc file): elsewhere it
 #   would only scan the sources and compile an empty file against the
-#   precompiled headers, two seconds a target.
+#   precompiled headers, two seconds a target. The folders are read when
+#   CMake runs: a folder's first QObject needs `cmake` run again (the link
+#   says "undefined reference to vtable" until then).
 # - The test programs' own code (everything under tests/ but the fuzz
 #   targets, which have flags of their own) is compiled without optimisation
 #   and, in a sanitizer build, without UndefinedBehaviorSanitizer's checks
