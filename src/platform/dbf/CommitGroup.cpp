@@ -96,7 +96,9 @@ void CommitGroup::masterDurable() {
   std::string add;
   if (!master_.isOpen()) {
     os::OpenOptions o;
-    o.write = o.create = o.truncate = true;
+    // A new file only: the name was free when chosen, and a file there now
+    // is not this group's to overwrite.
+    o.write = o.create = o.exclusive = true;
     o.lock = os::LockMode::Write;
     master_ = os::File(masterPath_, o, "COMMIT");
     salt_ = randomSalt();

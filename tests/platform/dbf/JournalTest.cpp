@@ -648,6 +648,34 @@ struct Group {
   CommitGroup group;
 };
 
+// The group's master file is made new: a file found under its name is
+// someone else's, and the unit stops before a byte of it is overwritten.
+TEST_F(JournalTest, GroupNeverOverwritesAFileUnderItsMastersName) {
+  TempDir a, b;
+  const std::vector<std::string> start = startFiles();
+  std::string master;
+  {
+    Group g(a, b, start);
+    master = g.group.masterPath();
+    ASSERT_FALSE(os::exists(master));
+    a.write(os::fileName(master), "mine");
+    bool refused = false;
+    try {
+      g.one.apply({0, 0, "one"});
+      g.two.apply({2, 4096, "two"});
+      g.group.commit();
+    } catch (const Error&) {
+      refused = true;
+    }
+    EXPECT_TRUE(refused);
+  }
+  EXPECT_EQ(a.read(os::fileName(master)), "mine");
+  dbf::recoverJournal(a.file("t.dbf"));
+  dbf::recoverJournal(b.file("t.dbf"));
+  EXPECT_EQ(onDisk(a), start);
+  EXPECT_EQ(onDisk(b), start);
+}
+
 TEST_F(JournalTest, GroupCommitsAndRollsBackAsOne) {
   TempDir a, b;
   const std::vector<std::string> start = startFiles();
