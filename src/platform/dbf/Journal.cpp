@@ -834,8 +834,9 @@ void Journal::replace(os::File& file, os::File fresh) {
   const std::string target = file.path();
   if (!m->replaced) {
     const os::FileStamp old = file.stamp();
-    const std::string keep = target + ".vrk";
-    os::removeFile(keep);
+    // A name of this unit's own, made by the link below, which never
+    // replaces a file: a "T.dbf.vrk" found there may be anyone's.
+    const std::string keep = target + "." + std::to_string(::getpid()) + "_" + std::to_string(salt_) + ".vrk";
     std::string p;
     put64(p, old.device);
     put64(p, old.inode);

@@ -613,14 +613,22 @@ TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
       }
       throw std::runtime_error("the rename did not fail");
     };
-    const std::string keep = dir.file("t.dbf.vrk");
+    // A file of the user's under the name a keep once had stays untouched.
+    dir.write("t.dbf.vrk", "mine");
+    const auto keptFile = [&] {
+      for (const os::DirEntry& e : os::listDir(dir.path(), "t.dbf.*_*.vrk")) return dir.file(e.name);
+      return std::string();
+    };
+    std::string keep;
     if (killed) {
       inKilledJournalChild([&] { run(*new Table(dir, start)); });
+      keep = keptFile();
       ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
       EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::RolledBack);
     } else {
       Table t(dir, start);
       run(t);
+      keep = keptFile();
       ASSERT_TRUE(sameInode(dir.file("t.dbf"), keep));
       t.journal->rollback();
       EXPECT_EQ(t.read(0), start[0]);
@@ -632,6 +640,7 @@ TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
     }
     EXPECT_EQ(onDisk(dir), start);
     EXPECT_FALSE(os::exists(keep));
+    EXPECT_EQ(dir.read("t.dbf.vrk"), "mine");
     EXPECT_FALSE(os::exists(dir.file("t.vrj")));
   }
 }
