@@ -119,9 +119,13 @@ bool CREANUEVAEMPRESA(ui::Window* owner, std::uint16_t origen, const std::string
       if (!sinTerminar && !PREGUNTA(owner, textoNumeroDeEmpresaBorrada())) return false;
       MENSESPERA(owner, "Borrando los datos antiguos ...", false, 0);
       bool borrada = false;
-      {
-        BloqueoCarpeta bloqueo(destino);
+      try {
+        // A run with nobody to ask waits for a program that holds it.
+        BloqueoCarpeta bloqueo(destino, true);
         borrada = bloqueo.bloqueada() && !esEmpresaAbierta(nuevo) && carpetaAPapelera(destino);
+      } catch (const Error&) {
+        FINMENSESPERA();
+        throw;
       }
       FINMENSESPERA();
       if (!borrada) {

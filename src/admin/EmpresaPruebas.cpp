@@ -199,7 +199,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
   try {
     // Told before the work, and checked again before the swap.
     if (os::isDirectory(destino)) {
-      BloqueoCarpeta bloqueo(destino);
+      BloqueoCarpeta bloqueo(destino, true);  // a run with nobody to ask waits for it
       if (esEmpresaAbierta(kEmpresaPruebas) || !bloqueo.bloqueada()) throw enUso();
     }
     // Built apart and anonymised before anything can see it under the
@@ -276,7 +276,7 @@ bool CREAEMPRESAPRUEBAS(ui::Window* owner, JSERVER& lista) {
     // first.
     paso = "retirar la empresa de pruebas anterior";
     if (os::isDirectory(destino)) {
-      BloqueoCarpeta bloqueo(destino);
+      BloqueoCarpeta bloqueo(destino, true);  // a run with nobody to ask waits for it
       if (esEmpresaAbierta(kEmpresaPruebas) || !bloqueo.bloqueada()) throw enUso();
       if (os::exchangePaths(obra, destino)) {
         vieja = obra;

@@ -231,6 +231,34 @@ TEST_F(OrdenesSinVentana, RenumeraWaitsForAHeldTableOfTheCompanyThenNamesIt) {
   EXPECT_FALSE(fs::exists(carpeta(9)));
 }
 
+// The folder a new company or test company replaces is waited for the
+// same way when another program holds one of its tables, then named; it
+// stays where it was, out of the trash.
+TEST_F(OrdenesSinVentana, CreaAndPruebasWaitForAHeldFolderTheyReplaceThenNameIt) {
+  ASSERT_EQ(administra({"pruebas", "1"}).estado, 0);
+  copiaSinListar(6);
+  const struct {
+    std::vector<std::string> orden;
+    std::string diario;
+  } casos[] = {{{"pruebas", "1"}, os::resolve(carpeta(kEmpresaPruebas) + "Diario.dbf")},
+               {{"crea", "6", "Seis"}, os::resolve(carpeta(6) + "Diario.dbf")}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.orden[0]);
+    Corrida r;
+    {
+      Retenedor otro(c.diario);
+      r = administra(c.orden, {{"ADMINISTRA_ESPERA", "1"}});
+    }
+    ASSERT_FALSE(r.colgada) << r.errores;
+    EXPECT_EQ(r.estado, 1) << r.errores;
+    EXPECT_THAT(r.errores, AllOf(HasSubstr(textoEsperaEnUso(c.diario, 1000) + "\n"),
+                                 HasSubstr(textoSigueEnUso(c.diario, 1000))));
+    EXPECT_TRUE(fs::exists(c.diario));
+  }
+  EXPECT_TRUE(enPapelera().empty());
+  EXPECT_THAT(listados(), ::testing::ElementsAre(1, kEmpresaPruebas));
+}
+
 // "purga" takes no company: given one, it is refused before anything goes,
 // instead of sending every deleted company to the trash.
 TEST_F(OrdenesSinVentana, PurgaGivenACompanyNumberSendsNothingToTheTrash) {
