@@ -111,6 +111,22 @@ class PdfFallos : public ::testing::Test {
     if (motivo) *motivo = j.motivoFallo();
     return r;
   }
+  // A table of one customer, and a dictionary whose job CLIENTES lists it.
+  std::string clientes() const {
+    const std::string tabla = dir.file("Clientes.dbf");
+    DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
+    DbfTable t(tabla);
+    t.APPEND();
+    t.FIELDPUT(1, Value("Cliente"));
+    t.CLOSE();
+    return tabla;
+  }
+  std::string diccionarioClientes() const {
+    const std::string dic = dir.file("Listados.dbf");
+    testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre",
+                                           .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+    return dic;
+  }
   testsupport::TempDir dir;
 };
 
@@ -525,17 +541,7 @@ TEST_F(PdfFallos, TheCommandLeavesTheUsersFilesAlone) {
 #ifndef VRK_INFORME
   GTEST_SKIP() << "sin la orden informe";
 #else
-  const std::string tabla = dir.file("Clientes.dbf");
-  DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
-  {
-    DbfTable t(tabla);
-    t.APPEND();
-    t.FIELDPUT(1, Value("Cliente"));
-    t.CLOSE();
-  }
-  const std::string dic = dir.file("Listados.dbf");
-  testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre",
-                                         .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+  const std::string tabla = clientes(), dic = diccionarioClientes();
   std::filesystem::create_directories(dir.file("dl"));
   std::filesystem::create_directories(dir.file("tmp/informe-ventas"));
   const std::map<std::string, std::string> delUsuario = {{"dl/factura.pdf.part", "%PDF-1.4 descarga a medias"},
@@ -574,17 +580,7 @@ TEST_F(PdfFallos, TheCommandNamesTheMissingFolderOfANameEndingInASeparator) {
 #ifndef VRK_INFORME
   GTEST_SKIP() << "sin la orden informe";
 #else
-  const std::string tabla = dir.file("Clientes.dbf");
-  DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
-  {
-    DbfTable t(tabla);
-    t.APPEND();
-    t.FIELDPUT(1, Value("Cliente"));
-    t.CLOSE();
-  }
-  const std::string dic = dir.file("Listados.dbf");
-  testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Nombre",
-                                         .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+  const std::string tabla = clientes(), dic = diccionarioClientes();
   for (const std::string& destino : {std::string("--pdf nuevo/"), std::string("--pdf ./nuevo/"),
                                      "--pdf " + dir.file("nuevo") + "/", std::string("--datos-dbf nuevo/")}) {
     SCOPED_TRACE(destino);
