@@ -1,5 +1,10 @@
 #include "Fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -109,6 +114,7 @@ const char* name(Open o) {
     case Open::ReadOnly: return "read-only";
     case Open::Exclusive: return "exclusive";
     case Open::JournalTool: return "dbftool journal";
+    case Open::Flock: return "flock";
   }
   return "";
 }
@@ -116,6 +122,15 @@ const char* name(Open o) {
 int openT(const std::string& dir, Open how) {
   const std::string path = os::join(dir, "T.dbf");
   try {
+    if (how == Open::Flock) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return 1;
+      const int r = ::flock(fd, LOCK_SH | LOCK_NB);
+      const int err = errno;
+      ::close(fd);
+      if (r == 0) return 0;
+      return err == EWOULDBLOCK ? 32 : 1;
+    }
     if (how == Open::JournalTool) {
       dbf::resolveJournal(path, dbf::JournalDecision::Inspect);
       return 0;

@@ -27,7 +27,8 @@ int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit, bo
 // What an open of T sees, as a reader child's exit status: 0 the unit
 // committed, 2 the records before it, 4 anything else, 32 refused as in
 // use, 1 another error.
-enum class Open { Shared, ReadOnly, Exclusive, JournalTool };
+// Flock: another xBase program's shared open, a flock() on the table.
+enum class Open { Shared, ReadOnly, Exclusive, JournalTool, Flock };
 const char* name(Open o);
 int openT(const std::string& dir, Open how);
 

@@ -26,7 +26,7 @@ using namespace steps;
 
 namespace {
 
-const Open kOpens[] = {Open::Shared, Open::ReadOnly, Open::Exclusive, Open::JournalTool};
+const Open kOpens[] = {Open::Shared, Open::ReadOnly, Open::Exclusive, Open::JournalTool, Open::Flock};
 
 class Interleave : public ::testing::Test {
  protected:
