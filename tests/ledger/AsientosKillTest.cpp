@@ -52,6 +52,7 @@ class AsientosKillTest : public EmpresaPrueba {
       const char listo = 1;
       if (::write(aviso, &listo, 1) != 1) estado = 4;
       for (int vuelta = 0; vuelta < 1000; ++vuelta) {
+        if (vuelta == 1 && ::write(aviso, &listo, 1) != 1) estado = 4;
         if (todosExtras) {
           r.TODOSEXTRAS();
           continue;
@@ -112,6 +113,9 @@ TEST_F(AsientosKillTest, KilledWriterLeavesEveryEntryWholeOrAbsent) {
     ::close(fds[1]);
     char listo = 0;
     ASSERT_EQ(::read(fds[0], &listo, 1), 1);
+    // The last rounds kill only after a first whole unit, so that something
+    // is posted however slowly a busy machine runs the writer.
+    if (ronda >= 14) ASSERT_EQ(::read(fds[0], &listo, 1), 1);
     ::close(fds[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 60000));
     ::kill(pid, SIGKILL);

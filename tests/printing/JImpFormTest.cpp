@@ -338,9 +338,13 @@ TEST_F(ExportaFormularioTest, AKilledTextExportLeavesTheOldFileOrTheNewOne) {
       motor.ORDENEXPORTARTXT(d);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(duracion * intento / (kIntentos - 4) +
-                                std::chrono::milliseconds(intento >= kIntentos - 2 ? 300 : 0));
-    ::kill(pid, SIGKILL);
+    // The last try is let finish: a busy machine may run the export slower
+    // than the measure, and the new file must still be seen once.
+    if (intento < kIntentos - 1) {
+      std::this_thread::sleep_for(duracion * intento / (kIntentos - 4) +
+                                  std::chrono::milliseconds(intento >= kIntentos - 2 ? 300 : 0));
+      ::kill(pid, SIGKILL);
+    }
     int estado = 0;
     ::waitpid(pid, &estado, 0);
     const std::string ahora = bytesFichero(destino);
