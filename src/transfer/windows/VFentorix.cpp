@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <exception>
@@ -142,25 +143,27 @@ OpcionesImportacion VFENTORIX::opciones() const {
   return o;
 }
 
-namespace {
-
-// An import inside a click: an error nothing below handled is shown over
-// the window, and a progress window left open goes, so the window is
-// enabled again.
-template <class F>
-void enClic(VFENTORIX* v, F&& f) {
+void VFENTORIX::enClic(const std::function<void()>& importa) {
+  // Whatever way the import ends, a close that waited for it follows, as a
+  // message to the window once the click has returned.
+  struct Fin {
+    VFENTORIX* v;
+    ~Fin() {
+      if (v->cierre_.termina()) QMetaObject::invokeMethod(v, [w = v] { w->close(); }, Qt::QueuedConnection);
+    }
+  } fin{this};
+  cierre_.empieza();
+  // A progress window left open goes, so the window is enabled again.
   try {
-    f();
+    importa();
   } catch (const Error& e) {
     FINMENSESPERA();
-    MUESTRAERROR(v, INFORMAERROR(e));
+    MUESTRAERROR(this, INFORMAERROR(e));
   } catch (const std::exception& e) {
     FINMENSESPERA();
-    MUESTRAERROR(v, e.what());
+    MUESTRAERROR(this, e.what());
   }
 }
-
-}  // namespace
 
 bool VFENTORIX::MIRADIGITOS(bool importar) {
   (void)importar;  // the window always converts towards the company
@@ -168,30 +171,37 @@ bool VFENTORIX::MIRADIGITOS(bool importar) {
 }
 
 void VFENTORIX::CLIENTES() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARCLIPROVFENTORIX(opciones(), "C");
   });
 }
 
 void VFENTORIX::PROVEEDORES() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARCLIPROVFENTORIX(opciones(), "P");
   });
 }
 
 void VFENTORIX::ASIENTOSIMPORTAR() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARASIENTOSFENTORIX(opciones(), *elecciones_);
   });
 }
 
 void VFENTORIX::CUENTAS() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARCUENTASFENTORIX(opciones());
   });
 }
 
 void VFENTORIX::closeEvent(QCloseEvent* ev) {
+  if (!cierre_.pide()) {
+    // The import would go on unseen, holding the company's tables: the
+    // window stays with its progress, and says when it will close.
+    ev->ignore();
+    MENSESPERAPRINCIPAL(kCierreAlTerminar);
+    return;
+  }
   QWidget::closeEvent(ev);
   if (ev->isAccepted()) CLOSE();
 }

@@ -6,7 +6,8 @@
 // to the end inside the click; the importer's progress window disables the
 // window while it is open. Closing the window any way (Terminar, the close
 // box, the system menu) runs CLOSE, which calls alCerrar once: the program
-// passes what ends its event loop; it must not destroy the window.
+// passes what ends its event loop; it must not destroy the window. A close
+// asked while an import runs waits for its end (CierreAplazado).
 // GUI thread only. The choice dialogs are asked through `elecciones()`,
 // which a test may replace.
 
@@ -17,6 +18,7 @@
 
 #include "platform/gui/DialogResource.h"
 #include "platform/gui/QtWindow.h"
+#include "transfer/CierreAplazado.h"
 #include "transfer/Importacion.h"
 
 class QLineEdit;
@@ -27,6 +29,8 @@ gui::DialogResource vFentorix();
 inline constexpr const char* kClaveDirImportar = "FENTORIX_DIRIMPORT";
 inline constexpr const char* kTituloDirImportar =
     "Directorio de importación de asientos (válido sólo para la empresa actual )";
+// On the progress window when a close must wait for the import's end.
+inline constexpr const char* kCierreAlTerminar = "El programa se cerrará al terminar la importación";
 
 class VFENTORIX : public QWidget, public gui::QtWindow {
   Q_OBJECT
@@ -72,6 +76,9 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   void INIT();
   void POSTINIT(std::function<void()> alCerrar);
   OpcionesImportacion opciones() const;
+  // Runs an import inside a click: an error nothing below handled is shown
+  // over the window; a close asked meanwhile follows its end.
+  void enClic(const std::function<void()>& importa);
 
   gui::BuiltDialog built_;
   QLineEdit* empresa_ = nullptr;
@@ -79,4 +86,5 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   std::function<void(long)> antesDeConfirmar_;
   std::unique_ptr<EleccionesImportacion> elecciones_;
   bool cerrada_ = false;
+  CierreAplazado cierre_;
 };

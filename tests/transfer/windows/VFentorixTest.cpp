@@ -296,6 +296,55 @@ TEST_F(Ventana, ClosingByTheCloseBoxEndsAsTerminarDoes) {
   }
 }
 
+// Closed by its title bar's box during an import, the window hid at once
+// while the import went on unseen, holding the company's tables. The close
+// waits: the window stays with its progress, which says so, and closes once
+// the import has ended, whole or stopped by a failure it shows first.
+TEST_F(Ventana, ACloseDuringAnImportWaitsForItsEnd) {
+  const struct {
+    const char* como;
+    long fallaEn;  // a unit after the close that fails; 0: none
+    std::vector<std::pair<std::string, std::string>> cuentas;
+    std::vector<std::string> errores;
+  } casos[] = {
+      {"stopped by a failure", 2, {{"4300010", "CLIENTE UNO"}}, {"fallo de prueba"}},
+      {"whole", 0, {{"4300010", "CLIENTE UNO"}, {"5720000", "BANCO"}}, {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    ui.clear();
+    subcuentas(7);
+    int llamadas = 0;
+    VFENTORIX v(nullptr, [&] { ++llamadas; });
+    muestra(&v);
+    teclea(v, "1");
+    struct Visto {
+      bool cerro = true, visible = false;
+      int llamadas = -1;
+      std::string principal;
+    } visto;
+    v.ponAntesDeConfirmar([&](long unidad) {
+      if (unidad == 1) {
+        visto.cerro = v.close();
+        visto.visible = v.isVisible();
+        visto.llamadas = llamadas;
+        visto.principal = ui.progress().main;
+      }
+      if (unidad == c.fallaEn) throw std::runtime_error("fallo de prueba");
+    });
+    v.boton("CUENTAS")->click();
+    EXPECT_FALSE(visto.cerro);
+    EXPECT_TRUE(visto.visible) << "hidden while the import went on";
+    EXPECT_EQ(visto.llamadas, 0) << "the program told to end during the import";
+    EXPECT_EQ(visto.principal, kCierreAlTerminar);
+    EXPECT_EQ(cuentas(), c.cuentas) << "the import went on";
+    EXPECT_EQ(ui.texts(ui::MessageKind::Error), c.errores);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return llamadas > 0; }, 5000)) << "never closed";
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_FALSE(v.isVisible());
+  }
+}
+
 TEST_F(Ventana, ClassicKeysWalkTheControls) {
   VFENTORIX v;
   muestra(&v);
