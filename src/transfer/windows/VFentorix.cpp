@@ -6,6 +6,10 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <algorithm>
 #include <exception>
 
 #include "controls/EligeDirectorio.h"
@@ -57,7 +61,14 @@ int numeroInicial(const std::string& texto) {
 }
 
 // A button caption shows "&" as typed.
-QString sinMnemonico(const std::string& texto) { return gui::qs(texto).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString sinMnemonico(QString texto) { return texto.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// A tooltip that looks like markup would be drawn as markup, losing its
+// "<...>": such a folder goes as text.
+QString comoTexto(const QString& texto) {
+  if (!Qt::mightBeRichText(texto)) return texto;
+  return QStringLiteral("<p style='white-space:pre'>") + texto.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 }  // namespace
 
@@ -100,6 +111,7 @@ void VFENTORIX::INIT() {
 
   gui::useClassicKeys(this, true);
   empresa_->setFocus();
+  if (QPushButton* b = boton("DIRIMPORTAR")) b->installEventFilter(this);
 }
 
 void VFENTORIX::POSTINIT(std::function<void()> alCerrar) {
@@ -114,8 +126,35 @@ void VFENTORIX::ponElecciones(std::unique_ptr<EleccionesImportacion> e) {
 }
 
 void VFENTORIX::DIRECTORIOS() {
-  const std::string carpeta = GPARAMETROS ? RTrim(GPARAMETROS->VALORCOMANDO(kClaveDirImportar)) : std::string();
-  if (QPushButton* b = boton("DIRIMPORTAR")) b->setText(sinMnemonico("Importar de " + carpeta));
+  carpeta_ = GPARAMETROS ? RTrim(GPARAMETROS->VALORCOMANDO(kClaveDirImportar)) : std::string();
+  if (QPushButton* b = boton("DIRIMPORTAR")) b->setToolTip(comoTexto(gui::qs(carpeta_)));
+  rotulaCarpeta();
+}
+
+void VFENTORIX::rotulaCarpeta() {
+  QPushButton* b = boton("DIRIMPORTAR");
+  if (!b) return;
+  // The window keeps its controls where the template puts them, maximized
+  // too: a long folder would be cut at both ends. Its end, which names it,
+  // and its start stay; the tooltip has it whole.
+  QStyleOptionButton opcion;
+  opcion.initFrom(b);
+  opcion.features = b->autoDefault() ? QStyleOptionButton::AutoDefaultButton : QStyleOptionButton::None;
+  const int ancho = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, b).width();
+  const QFontMetrics medidas = b->fontMetrics();
+  const QString rotulo = QStringLiteral("Importar de ");
+  const QString carpeta = gui::qs(carpeta_);
+  // A blank's width either side, off the button's edges.
+  const int sitio = ancho - medidas.horizontalAdvance(rotulo) - 2 * medidas.horizontalAdvance(QLatin1Char(' '));
+  b->setText(sinMnemonico(rotulo + medidas.elidedText(carpeta, Qt::ElideMiddle, std::max(sitio, 0))));
+}
+
+bool VFENTORIX::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == boton("DIRIMPORTAR") &&
+      (evento->type() == QEvent::Resize || evento->type() == QEvent::FontChange ||
+       evento->type() == QEvent::StyleChange))
+    rotulaCarpeta();
+  return QWidget::eventFilter(objeto, evento);
 }
 
 void VFENTORIX::DIRIMPORTAR() {

@@ -1,7 +1,8 @@
 #pragma once
 // VFENTORIX: the transfer's main window. The source company number, the
 // four import buttons, the import folder (company parameter
-// FENTORIX_DIRIMPORT, shown on its button) and "Terminar". Each import
+// FENTORIX_DIRIMPORT, shown on its button, cut in its middle when it does
+// not fit, whole in the button's tooltip) and "Terminar". Each import
 // settles the account conversion first (MIRADIGITOS) and runs its importer
 // to the end inside the click; the importer's progress window disables the
 // window while it is open. Closing the window any way (Terminar, the close
@@ -71,6 +72,9 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   // The window's own close, then the owner is told once.
   virtual void CLOSE();
   void closeEvent(QCloseEvent* ev) override;
+  // The import folder's button shows its caption again when its size or
+  // font changes.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void INIT();
@@ -79,6 +83,9 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   // Runs an import inside a click: an error nothing below handled is shown
   // over the window; a close asked meanwhile follows its end.
   void enClic(const std::function<void()>& importa);
+  // "Importar de " and the folder, its middle left out where the button is
+  // too narrow for it.
+  void rotulaCarpeta();
 
   gui::BuiltDialog built_;
   QLineEdit* empresa_ = nullptr;
@@ -87,4 +94,5 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   std::unique_ptr<EleccionesImportacion> elecciones_;
   bool cerrada_ = false;
   CierreAplazado cierre_;
+  std::string carpeta_;  // as the button shows it, trimmed
 };
