@@ -121,7 +121,9 @@ class FallosImportacion : public EmpresaTransfer {
       }
       // The faults reached the import: the harness is not idle. (An import
       // truncates nothing: its files only grow, and each journal is made new.)
-      if (n > 0) EXPECT_GT(interrumpidas, 0) << fallo.nombre;
+      if (n > 0) {
+        EXPECT_GT(interrumpidas, 0) << fallo.nombre;
+      }
     }
   }
   // The power goes at every change (of a file or of a folder) of the

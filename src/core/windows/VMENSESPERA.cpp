@@ -129,6 +129,10 @@ void VMENSESPERA::CANCELAR() {
   ODCANI->update();
 }
 
+void VMENSESPERA::reject() {
+  if (OCCCANCELAR->isVisibleTo(this) && OCCCANCELAR->isEnabled()) CANCELAR();
+}
+
 void VMENSESPERA::TERMINAR() {
   if (owner_) owner_->ENABLE();
   owner_ = nullptr;

@@ -5,7 +5,10 @@
 // that disabling the owner leaves "Cancelar" working. The percentage rules
 // are ui::ProgressCounter's: the bar only grows while the total stays.
 // Owned by GMENSESPERA; TERMINAR enables the owner again and hides the
-// window, which goes when its owner pointer is dropped.
+// window, which goes when its owner pointer is dropped. Nothing else hides
+// it: Escape or the window manager's close (Alt+F4) does what "Cancelar"
+// does where it shows, and nothing where it does not, so the job never
+// runs on unseen behind a disabled owner.
 
 #include <QDialog>
 
@@ -37,6 +40,8 @@ class VMENSESPERA : public QDialog, public gui::QtWindow, public ui::ProgressWin
 
   // The handler of "Cancelar".
   void CANCELAR();
+  // Escape and the window manager's close come here.
+  void reject() override;
   void POSTINIT();
   std::int32_t NTOTAL() const { return counter_.total(); }
   int NPORCENTAJE() const { return counter_.percent(); }

@@ -3,8 +3,13 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <algorithm>
 #include <exception>
 
 #include "controls/EligeDirectorio.h"
@@ -56,7 +61,14 @@ int numeroInicial(const std::string& texto) {
 }
 
 // A button caption shows "&" as typed.
-QString sinMnemonico(const std::string& texto) { return gui::qs(texto).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString sinMnemonico(QString texto) { return texto.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// A tooltip that looks like markup would be drawn as markup, losing its
+// "<...>": such a folder goes as text.
+QString comoTexto(const QString& texto) {
+  if (!Qt::mightBeRichText(texto)) return texto;
+  return QStringLiteral("<p style='white-space:pre'>") + texto.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 }  // namespace
 
@@ -99,6 +111,7 @@ void VFENTORIX::INIT() {
 
   gui::useClassicKeys(this, true);
   empresa_->setFocus();
+  if (QPushButton* b = boton("DIRIMPORTAR")) b->installEventFilter(this);
 }
 
 void VFENTORIX::POSTINIT(std::function<void()> alCerrar) {
@@ -113,8 +126,35 @@ void VFENTORIX::ponElecciones(std::unique_ptr<EleccionesImportacion> e) {
 }
 
 void VFENTORIX::DIRECTORIOS() {
-  const std::string carpeta = GPARAMETROS ? RTrim(GPARAMETROS->VALORCOMANDO(kClaveDirImportar)) : std::string();
-  if (QPushButton* b = boton("DIRIMPORTAR")) b->setText(sinMnemonico("Importar de " + carpeta));
+  carpeta_ = GPARAMETROS ? RTrim(GPARAMETROS->VALORCOMANDO(kClaveDirImportar)) : std::string();
+  if (QPushButton* b = boton("DIRIMPORTAR")) b->setToolTip(comoTexto(gui::qs(carpeta_)));
+  rotulaCarpeta();
+}
+
+void VFENTORIX::rotulaCarpeta() {
+  QPushButton* b = boton("DIRIMPORTAR");
+  if (!b) return;
+  // The window keeps its controls where the template puts them, maximized
+  // too: a long folder would be cut at both ends. Its end, which names it,
+  // and its start stay; the tooltip has it whole.
+  QStyleOptionButton opcion;
+  opcion.initFrom(b);
+  opcion.features = b->autoDefault() ? QStyleOptionButton::AutoDefaultButton : QStyleOptionButton::None;
+  const int ancho = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, b).width();
+  const QFontMetrics medidas = b->fontMetrics();
+  const QString rotulo = QStringLiteral("Importar de ");
+  const QString carpeta = gui::qs(carpeta_);
+  // A blank's width either side, off the button's edges.
+  const int sitio = ancho - medidas.horizontalAdvance(rotulo) - 2 * medidas.horizontalAdvance(QLatin1Char(' '));
+  b->setText(sinMnemonico(rotulo + medidas.elidedText(carpeta, Qt::ElideMiddle, std::max(sitio, 0))));
+}
+
+bool VFENTORIX::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == boton("DIRIMPORTAR") &&
+      (evento->type() == QEvent::Resize || evento->type() == QEvent::FontChange ||
+       evento->type() == QEvent::StyleChange))
+    rotulaCarpeta();
+  return QWidget::eventFilter(objeto, evento);
 }
 
 void VFENTORIX::DIRIMPORTAR() {
@@ -142,25 +182,27 @@ OpcionesImportacion VFENTORIX::opciones() const {
   return o;
 }
 
-namespace {
-
-// An import inside a click: an error nothing below handled is shown over
-// the window, and a progress window left open goes, so the window is
-// enabled again.
-template <class F>
-void enClic(VFENTORIX* v, F&& f) {
+void VFENTORIX::enClic(const std::function<void()>& importa) {
+  // Whatever way the import ends, a close that waited for it follows, as a
+  // message to the window once the click has returned.
+  struct Fin {
+    VFENTORIX* v;
+    ~Fin() {
+      if (v->cierre_.termina()) QMetaObject::invokeMethod(v, [w = v] { w->close(); }, Qt::QueuedConnection);
+    }
+  } fin{this};
+  cierre_.empieza();
+  // A progress window left open goes, so the window is enabled again.
   try {
-    f();
+    importa();
   } catch (const Error& e) {
     FINMENSESPERA();
-    MUESTRAERROR(v, INFORMAERROR(e));
+    MUESTRAERROR(this, INFORMAERROR(e));
   } catch (const std::exception& e) {
     FINMENSESPERA();
-    MUESTRAERROR(v, e.what());
+    MUESTRAERROR(this, e.what());
   }
 }
-
-}  // namespace
 
 bool VFENTORIX::MIRADIGITOS(bool importar) {
   (void)importar;  // the window always converts towards the company
@@ -168,30 +210,37 @@ bool VFENTORIX::MIRADIGITOS(bool importar) {
 }
 
 void VFENTORIX::CLIENTES() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARCLIPROVFENTORIX(opciones(), "C");
   });
 }
 
 void VFENTORIX::PROVEEDORES() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARCLIPROVFENTORIX(opciones(), "P");
   });
 }
 
 void VFENTORIX::ASIENTOSIMPORTAR() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARASIENTOSFENTORIX(opciones(), *elecciones_);
   });
 }
 
 void VFENTORIX::CUENTAS() {
-  enClic(this, [this] {
+  enClic([this] {
     if (MIRADIGITOS(true)) IMPORTARCUENTASFENTORIX(opciones());
   });
 }
 
 void VFENTORIX::closeEvent(QCloseEvent* ev) {
+  if (!cierre_.pide()) {
+    // The import would go on unseen, holding the company's tables: the
+    // window stays with its progress, and says when it will close.
+    ev->ignore();
+    MENSESPERAPRINCIPAL(kCierreAlTerminar);
+    return;
+  }
   QWidget::closeEvent(ev);
   if (ev->isAccepted()) CLOSE();
 }

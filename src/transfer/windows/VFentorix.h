@@ -1,12 +1,14 @@
 #pragma once
 // VFENTORIX: the transfer's main window. The source company number, the
 // four import buttons, the import folder (company parameter
-// FENTORIX_DIRIMPORT, shown on its button) and "Terminar". Each import
+// FENTORIX_DIRIMPORT, shown on its button, cut in its middle when it does
+// not fit, whole in the button's tooltip) and "Terminar". Each import
 // settles the account conversion first (MIRADIGITOS) and runs its importer
 // to the end inside the click; the importer's progress window disables the
 // window while it is open. Closing the window any way (Terminar, the close
 // box, the system menu) runs CLOSE, which calls alCerrar once: the program
-// passes what ends its event loop; it must not destroy the window.
+// passes what ends its event loop; it must not destroy the window. A close
+// asked while an import runs waits for its end (CierreAplazado).
 // GUI thread only. The choice dialogs are asked through `elecciones()`,
 // which a test may replace.
 
@@ -17,6 +19,7 @@
 
 #include "platform/gui/DialogResource.h"
 #include "platform/gui/QtWindow.h"
+#include "transfer/CierreAplazado.h"
 #include "transfer/Importacion.h"
 
 class QLineEdit;
@@ -27,6 +30,8 @@ gui::DialogResource vFentorix();
 inline constexpr const char* kClaveDirImportar = "FENTORIX_DIRIMPORT";
 inline constexpr const char* kTituloDirImportar =
     "Directorio de importación de asientos (válido sólo para la empresa actual )";
+// On the progress window when a close must wait for the import's end.
+inline constexpr const char* kCierreAlTerminar = "El programa se cerrará al terminar la importación";
 
 class VFENTORIX : public QWidget, public gui::QtWindow {
   Q_OBJECT
@@ -67,11 +72,20 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   // The window's own close, then the owner is told once.
   virtual void CLOSE();
   void closeEvent(QCloseEvent* ev) override;
+  // The import folder's button shows its caption again when its size or
+  // font changes.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   void INIT();
   void POSTINIT(std::function<void()> alCerrar);
   OpcionesImportacion opciones() const;
+  // Runs an import inside a click: an error nothing below handled is shown
+  // over the window; a close asked meanwhile follows its end.
+  void enClic(const std::function<void()>& importa);
+  // "Importar de " and the folder, its middle left out where the button is
+  // too narrow for it.
+  void rotulaCarpeta();
 
   gui::BuiltDialog built_;
   QLineEdit* empresa_ = nullptr;
@@ -79,4 +93,6 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
   std::function<void(long)> antesDeConfirmar_;
   std::unique_ptr<EleccionesImportacion> elecciones_;
   bool cerrada_ = false;
+  CierreAplazado cierre_;
+  std::string carpeta_;  // as the button shows it, trimmed
 };

@@ -8,6 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/MensEspera.h"
@@ -150,6 +153,47 @@ TEST_F(VMensEsperaTest, AWindowClosedWhileItsQuestionWaitsGoesQuietly) {
   EXPECT_FALSE(MENSESPERACANCELADO());
   EXPECT_EQ(GMENSESPERA, nullptr);
   EXPECT_TRUE(owner.isEnabled());
+}
+
+// Escape, or the window manager's close (Alt+F4: the window has the
+// keyboard while its job runs), hid the window while the job went on unseen
+// behind its disabled owner. Either does what "Cancelar" does where it
+// shows, and nothing where it does not.
+TEST_F(VMensEsperaTest, EscapeOrTheWindowManagersCloseOnlyDoWhatCancelarDoes) {
+  // The question's answer is yes; it is counted.
+  struct Pregunta : CorePresenter {
+    std::vector<std::string> preguntas;
+    bool question(ui::Window*, const std::string&, const std::string& texto) override {
+      preguntas.push_back(texto);
+      return true;
+    }
+  } pregunta;
+  ui::Presenter* antes = ui::install(&pregunta);
+  const struct {
+    const char* como;
+    bool cancelar;
+    std::function<void(VMENSESPERA*)> cierra;
+  } casos[] = {
+      {"Escape, without Cancelar", false, [](VMENSESPERA* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"closed, without Cancelar", false, [](VMENSESPERA* w) { w->close(); }},
+      {"Escape, with Cancelar", true, [](VMENSESPERA* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+      {"closed, with Cancelar", true, [](VMENSESPERA* w) { w->close(); }},
+  };
+  for (const auto& c : casos) {
+    pregunta.preguntas.clear();
+    MENSESPERA(&ownerWindow, "Importando", c.cancelar, 100);
+    gui::testing::showActive(window());
+    c.cierra(window());
+    QApplication::processEvents();
+    EXPECT_TRUE(window()->isVisible()) << c.como;
+    EXPECT_FALSE(owner.isEnabled()) << c.como;
+    EXPECT_EQ(pregunta.preguntas,
+              c.cancelar ? std::vector<std::string>{"¿ Interrumpimos el proceso ?"} : std::vector<std::string>{})
+        << c.como;
+    EXPECT_EQ(MENSESPERACANCELADO(), c.cancelar) << c.como;
+    FINMENSESPERA();
+  }
+  ui::install(antes);
 }
 
 TEST_F(VMensEsperaTest, TheWindowStaysAliveWhileTheJobLetsEventsRun) {

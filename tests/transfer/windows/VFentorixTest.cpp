@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
 #include <filesystem>
 
 #include "controls/EligeDirectorio.h"
@@ -33,6 +35,10 @@ class Ventana : public EntornoVentanas {
     EntornoVentanas::SetUp();
     guardaCarpeta(opciones.carpeta);
   }
+  // The folder the import button names, whole in its tooltip; its caption
+  // shows as much of it as fits (ALongImportFolderShowsItsEndAndWholeInTheTooltip),
+  // and a scratch folder's path may not.
+  static std::string carpetaDelBoton(const VFENTORIX& v) { return v.boton("DIRIMPORTAR")->toolTip().toStdString(); }
   static void teclea(VFENTORIX& v, const std::string& texto) {
     v.EMPRESAFENTORIX()->clear();
     QTest::keyClicks(v.EMPRESAFENTORIX(), QString::fromStdString(texto));
@@ -47,13 +53,15 @@ class Ventana : public EntornoVentanas {
 TEST_F(Ventana, CaptionAndTheImportFolderOnItsButton) {
   VFENTORIX v;
   EXPECT_EQ(v.windowTitle(), "Trasvase VRK - FENTORIX - Versión 3.0 (rev.1)");
-  EXPECT_EQ(v.boton("DIRIMPORTAR")->text().toStdString(), "Importar de " + opciones.carpeta);
+  EXPECT_EQ(carpetaDelBoton(v), opciones.carpeta);
   guardaCarpeta("");
   VFENTORIX sinCarpeta;
   EXPECT_EQ(sinCarpeta.boton("DIRIMPORTAR")->text(), "Importar de ");
   guardaCarpeta("/datos/R&D/  ");
   VFENTORIX conSigno;
   EXPECT_EQ(conSigno.boton("DIRIMPORTAR")->text(), "Importar de /datos/R&&D/") << "trimmed, & shown as typed";
+  EXPECT_EQ(carpetaDelBoton(sinCarpeta), "");
+  EXPECT_EQ(carpetaDelBoton(conSigno), "/datos/R&D/");
   EXPECT_EQ(v.EMPRESAFENTORIX()->text(), "") << "nothing remembered between runs";
   // The frame round the edit comes after it in the table: it must not take
   // the edit's clicks.
@@ -62,6 +70,65 @@ TEST_F(Ventana, CaptionAndTheImportFolderOnItsButton) {
   for (const char* g : {"GROUPBOX1", "GROUPBOX4"})
     EXPECT_EQ(v.findChild<QGroupBox*>(g)->palette().color(QPalette::WindowText),
               gui::standardColour(gui::StandardColour::Blue));
+}
+
+// Maximized, the window keeps its controls where the template puts them:
+// a long import folder was cut at both ends on its button, with no way to
+// read it. The button shows its caption's start and the folder's end, its
+// middle left out, and the whole folder as its tooltip; a wider button
+// shows more, as much as fits.
+TEST_F(Ventana, ALongImportFolderShowsItsEndAndWholeInTheTooltip) {
+  const std::string larga =
+      "/home/contabilidad/clientes/2024/asesoria-garcia-y-asociados/exportaciones/fentorix/empresa-01/";
+  const struct {
+    const char* que;
+    std::string carpeta;
+    bool cabe;
+  } casos[] = {
+      {"short", "/datos/", true},
+      {"long", larga, false},
+      {"long, with &", "/datos/R&D" + larga, false},
+      {"long, like markup", "/datos/<b>negrita</b>" + larga, false},
+  };
+  // What the button draws: its text with "&&" as the "&" it shows.
+  const auto dibujado = [](QPushButton* b) { return b->text().replace(QStringLiteral("&&"), QStringLiteral("&")); };
+  // Its text fits the button's contents.
+  const auto cabe = [&](QPushButton* b) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.features = b->autoDefault() ? QStyleOptionButton::AutoDefaultButton : QStyleOptionButton::None;
+    const QRect contenido = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+    return b->fontMetrics().horizontalAdvance(dibujado(b)) <= contenido.width();
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    guardaCarpeta(c.carpeta);
+    VFENTORIX v;
+    v.MUESTRA();
+    QApplication::processEvents();
+    QPushButton* b = v.boton("DIRIMPORTAR");
+    const QString entero = QStringLiteral("Importar de ") + QString::fromStdString(c.carpeta);
+    // The tooltip as it reads.
+    QTextDocument ayuda;
+    ayuda.setHtml(b->toolTip());
+    EXPECT_EQ((Qt::mightBeRichText(b->toolTip()) ? ayuda.toPlainText() : b->toolTip()).toStdString(), c.carpeta);
+    EXPECT_TRUE(cabe(b)) << dibujado(b).toStdString();
+    if (c.cabe) {
+      EXPECT_EQ(dibujado(b).toStdString(), entero.toStdString());
+      continue;
+    }
+    const QString corto = dibujado(b);
+    EXPECT_TRUE(corto.startsWith(QStringLiteral("Importar de /"))) << corto.toStdString();
+    EXPECT_TRUE(corto.endsWith(QStringLiteral("/fentorix/empresa-01/"))) << corto.toStdString();
+    EXPECT_TRUE(corto.contains(QChar(0x2026))) << corto.toStdString();
+    // Grown, it shows more; as wide as the whole caption, all of it.
+    b->resize(b->width() + 100, b->height());
+    EXPECT_TRUE(cabe(b));
+    EXPECT_GT(dibujado(b).size(), corto.size());
+    b->resize(b->width() + b->fontMetrics().horizontalAdvance(entero), b->height());
+    EXPECT_EQ(dibujado(b).toStdString(), entero.toStdString());
+    v.close();
+  }
 }
 
 // The folder chooser answered through the Qt presenter, as the program has it.
@@ -102,7 +169,7 @@ TEST_F(VentanaCarpeta, ChosenFolderIsStoredWithItsSeparatorAndSavedAtOnce) {
   EXPECT_EQ(titulo, kTituloDirImportar);
   EXPECT_EQ(rotulo, kCaptionEligeDirectorio);
   EXPECT_EQ(GPARAMETROS->VALORCOMANDO(kClaveDirImportar), datos + "/");
-  EXPECT_EQ(v.boton("DIRIMPORTAR")->text().toStdString(), "Importar de " + datos + "/");
+  EXPECT_EQ(carpetaDelBoton(v), datos + "/");
   // Saved: the parameter table holds it, read afresh.
   GPARAMETROS->ESCRIBIRCOMANDO(kClaveDirImportar, "otra cosa");
   GPARAMETROS->LEER();
@@ -111,7 +178,7 @@ TEST_F(VentanaCarpeta, ChosenFolderIsStoredWithItsSeparatorAndSavedAtOnce) {
   v.boton("DIRIMPORTAR")->click();  // cancelled: nothing changes
   EXPECT_EQ(inicio, datos);
   EXPECT_EQ(GPARAMETROS->VALORCOMANDO(kClaveDirImportar), datos + "/");
-  EXPECT_EQ(v.boton("DIRIMPORTAR")->text().toStdString(), "Importar de " + datos + "/");
+  EXPECT_EQ(carpetaDelBoton(v), datos + "/");
   EXPECT_EQ(modal.runs(), 2);
 }
 
@@ -293,6 +360,55 @@ TEST_F(Ventana, ClosingByTheCloseBoxEndsAsTerminarDoes) {
     EXPECT_FALSE(v.isVisible()) << c.como;
     v.close();
     EXPECT_EQ(llamadas, 1) << c.como << ": once";
+  }
+}
+
+// Closed by its title bar's box during an import, the window hid at once
+// while the import went on unseen, holding the company's tables. The close
+// waits: the window stays with its progress, which says so, and closes once
+// the import has ended, whole or stopped by a failure it shows first.
+TEST_F(Ventana, ACloseDuringAnImportWaitsForItsEnd) {
+  const struct {
+    const char* como;
+    long fallaEn;  // a unit after the close that fails; 0: none
+    std::vector<std::pair<std::string, std::string>> cuentas;
+    std::vector<std::string> errores;
+  } casos[] = {
+      {"stopped by a failure", 2, {{"4300010", "CLIENTE UNO"}}, {"fallo de prueba"}},
+      {"whole", 0, {{"4300010", "CLIENTE UNO"}, {"5720000", "BANCO"}}, {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    ui.clear();
+    subcuentas(7);
+    int llamadas = 0;
+    VFENTORIX v(nullptr, [&] { ++llamadas; });
+    muestra(&v);
+    teclea(v, "1");
+    struct Visto {
+      bool cerro = true, visible = false;
+      int llamadas = -1;
+      std::string principal;
+    } visto;
+    v.ponAntesDeConfirmar([&](long unidad) {
+      if (unidad == 1) {
+        visto.cerro = v.close();
+        visto.visible = v.isVisible();
+        visto.llamadas = llamadas;
+        visto.principal = ui.progress().main;
+      }
+      if (unidad == c.fallaEn) throw std::runtime_error("fallo de prueba");
+    });
+    v.boton("CUENTAS")->click();
+    EXPECT_FALSE(visto.cerro);
+    EXPECT_TRUE(visto.visible) << "hidden while the import went on";
+    EXPECT_EQ(visto.llamadas, 0) << "the program told to end during the import";
+    EXPECT_EQ(visto.principal, kCierreAlTerminar);
+    EXPECT_EQ(cuentas(), c.cuentas) << "the import went on";
+    EXPECT_EQ(ui.texts(ui::MessageKind::Error), c.errores);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return llamadas > 0; }, 5000)) << "never closed";
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_FALSE(v.isVisible());
   }
 }
 

@@ -128,6 +128,42 @@ bool tecleaEnPantalla(const std::string& texto) {
   return bien;
 }
 
+bool pulsaAcordeEnPantalla(const std::vector<std::string>& teclas) {
+  Display* pantalla = XOpenDisplay(nullptr);
+  if (!pantalla) return false;
+  std::vector<KeyCode> codigos;
+  bool bien = hayExtension(pantalla);
+  for (std::size_t i = 0; bien && i < teclas.size(); ++i) {
+    const KeySym simbolo = XStringToKeysym(teclas[i].c_str());
+    const KeyCode codigo = simbolo == NoSymbol ? 0 : XKeysymToKeycode(pantalla, simbolo);
+    bien = codigo != 0;
+    codigos.push_back(codigo);
+  }
+  if (bien) {
+    for (KeyCode c : codigos) XTestFakeKeyEvent(pantalla, c, True, CurrentTime);
+    for (auto c = codigos.rbegin(); c != codigos.rend(); ++c) XTestFakeKeyEvent(pantalla, *c, False, CurrentTime);
+    XSync(pantalla, False);
+  }
+  XCloseDisplay(pantalla);
+  return bien;
+}
+
+bool pideCierreDeVentana(unsigned long ventana) {
+  Display* pantalla = XOpenDisplay(nullptr);
+  if (!pantalla) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = ventana;
+  e.xclient.message_type = XInternAtom(pantalla, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(pantalla, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool enviado = XSendEvent(pantalla, ventana, False, NoEventMask, &e) != 0;
+  XSync(pantalla, False);
+  XCloseDisplay(pantalla);
+  return enviado;
+}
+
 unsigned long ventanaConElTeclado() {
   Display* pantalla = XOpenDisplay(nullptr);
   if (!pantalla) return 0;

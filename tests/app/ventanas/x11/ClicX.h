@@ -17,6 +17,14 @@ bool arrastraEnPantalla(int desdeX, int desdeY, int hastaX, int hastaY);
 // where the server's keyboard map needs it. False without an X display, the
 // extension or a key for a character (nothing is typed then).
 bool tecleaEnPantalla(const std::string& texto);
+// Keys held down together and let go in the reverse order, by their X
+// names ("Alt_L", "F4"): a shortcut as a hand presses it. False without an
+// X display, the extension or a key for a name (nothing is pressed then).
+bool pulsaAcordeEnPantalla(const std::vector<std::string>& teclas);
+// The window manager's request to close a top-level window (the client
+// message WM_DELETE_WINDOW of its WM_PROTOCOLS), sent as a window manager
+// sends it for its close box or Alt+F4. False without an X display.
+bool pideCierreDeVentana(unsigned long ventana);
 // The window the server sends the keyboard to (0 none, 1 whichever lies
 // under the pointer); 0 without an X display.
 unsigned long ventanaConElTeclado();

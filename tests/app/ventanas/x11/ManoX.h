@@ -60,6 +60,28 @@ inline bool tecleaEn(QWidget* w, const std::string& teclas) {
 #endif
 }
 
+// Keys pressed together by their X names ({"Alt_L", "F4"}), wherever the
+// server sends the keyboard.
+inline bool pulsaAcorde(const std::vector<std::string>& teclas) {
+#ifdef VRK_CLIC_X
+  return pulsaAcordeEnPantalla(teclas);
+#else
+  (void)teclas;
+  return false;
+#endif
+}
+
+// The window manager's close request for `w`'s window, as a window
+// manager sends it for its close box or Alt+F4.
+inline bool pideCierre(QWidget* w) {
+#ifdef VRK_CLIC_X
+  return pideCierreDeVentana(w->window()->winId());
+#else
+  (void)w;
+  return false;
+#endif
+}
+
 // The windows of this process that the screen shows, by their X ids (a
 // window's QWidget::winId()).
 inline std::vector<unsigned long> ventanasVisibles() {

@@ -1,0 +1,266 @@
+// The transfer window asked to close while "Asientos" imports, as a window
+// manager asks it (the message WM_DELETE_WINDOW, which its close box and
+// Alt+F4 send), with the import started by real clicks and keys through the
+// X server. The window hid at once and the import went on unseen for
+// seconds, holding the company's tables; and Alt+F4 or Escape on the
+// progress window, which has the keyboard while the import runs, hid it and
+// left its owner disabled. Runs on an X display (CTest gives it a virtual
+// one); elsewhere it is skipped.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EjecucionPrograma.h"
+#include "controls/windows/VDesdeHasta.h"
+#include "core/Globals.h"
+#include "core/Servidores.h"
+#include "core/windows/CorePresenter.h"
+#include "core/windows/VMENSESPERA.h"
+#include "grid/windows/AltLista.h"
+#include "ledger/TablasLedger.h"
+#include "platform/gui/testing/Modal.h"
+#include "platform/runtime/Settings.h"
+#include "support/TempDir.h"
+#include "transfer/Arranque.h"
+#include "transfer/windows/VConversionCtas.h"
+#include "transfer/windows/VFentorix.h"
+
+#include "x11/ManoX.h"
+
+namespace {
+
+using testsupport::ejecuta;
+using testsupport::Ejecucion;
+
+// The program's presenter, progress window and all; a message box, which
+// none of these steps expects, is failed instead of waiting for a hand.
+class SinCajas : public CorePresenter {
+ public:
+  void error(ui::Window*, const std::string& texto) override { ADD_FAILURE() << "un mensaje: " << texto; }
+  void information(ui::Window*, const std::string&, const std::string& texto) override {
+    ADD_FAILURE() << "un mensaje: " << texto;
+  }
+  void warning(ui::Window*, const std::string&, const std::string& texto) override {
+    ADD_FAILURE() << "un mensaje: " << texto;
+  }
+  bool question(ui::Window*, const std::string&, const std::string& texto) override {
+    ADD_FAILURE() << "una pregunta: " << texto;
+    return false;
+  }
+};
+
+// Counts the close requests a window gets and the Escape keys typed into
+// it, before its handlers see them.
+class EventosVistos : public QObject {
+ public:
+  explicit EventosVistos(QWidget* ventana) : ventana_(ventana) { qApp->installEventFilter(this); }
+  ~EventosVistos() override { qApp->removeEventFilter(this); }
+  int cierres = 0, escapes = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == ventana_ && e->type() == QEvent::Close) ++cierres;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && w->window() == ventana_ && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+      ++escapes;
+    return false;
+  }
+
+ private:
+  QWidget* ventana_;
+};
+
+class CierreTrasvase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef VRK_CLIC_X
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      const std::string paquete = dir.path() + "/Fentorix";
+      herramienta(PAQUETE_EXE, {paquete, "1", "300", "7", "--demostracion"});
+      herramienta(PRODUCTO_EXE, {producto, "1", "--importacion", paquete, "--tipos"});
+      const ResultadoArranque arranque = ARRANCA("1", producto + "/bin");
+      ASSERT_EQ(arranque.estado, ResultadoArranque::Abierta) << arranque.mensaje;
+      antes_ = ui::install(&presentador_);
+      return;
+    }
+#endif
+    GTEST_SKIP() << "sin pantalla X: el cierre se prueba en la pantalla virtual de CTest";
+  }
+  void TearDown() override {
+    if (antes_) ui::install(antes_);
+    CIERRA();
+    resetCoreGlobals();
+    resetSettings();
+  }
+  void herramienta(const std::string& programa, const std::vector<std::string>& argumentos) {
+    const Ejecucion r = ejecuta(programa, argumentos, dir.path(), {}, salidas.path());
+    ASSERT_EQ(r.estado, 0) << programa << ": " << r.errores;
+  }
+
+  // Shown maximized, as the program shows it, and holding the keyboard.
+  static bool enPantalla(VFENTORIX& v) {
+    v.MUESTRA();
+    v.activateWindow();
+    return QTest::qWaitForWindowExposed(&v, 10000) && QTest::qWaitForWindowActive(v.windowHandle(), 10000);
+  }
+  static VMENSESPERA* progreso() { return dynamic_cast<VMENSESPERA*>(GMENSESPERA.get()); }
+  static long asientos() { return GSERVIDORES->N<FEXTRAS>(7)->RECCOUNT(); }
+
+  // "Asientos" clicked with the company typed, its dialogs answered by keys
+  // as the README does (the proposed template, the entries between two
+  // dates that take the package's 300); `enUnidad` runs inside every unit
+  // of the import. Returns once the import has ended.
+  static void importa(VFENTORIX& v, std::function<void(long)> enUnidad) {
+    QLineEdit* empresa = v.EMPRESAFENTORIX();
+    ASSERT_TRUE(manox::clicEn(empresa));
+    ASSERT_TRUE(QTest::qWaitFor([empresa] { return empresa->hasFocus(); }, 5000));
+    ASSERT_TRUE(manox::teclea("1"));
+    ASSERT_TRUE(QTest::qWaitFor([empresa] { return empresa->text() == "1"; }, 5000));
+    const auto tecleaYCierra = [](QDialog* d, const std::string& teclas) {
+      EXPECT_TRUE(manox::tecleaEn(d, teclas)) << d->objectName().toStdString();
+      EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 20000)) << d->objectName().toStdString();
+    };
+    gui::testing::SyncModal modal({[&](QDialog* d) {
+                                     EXPECT_NE(dynamic_cast<VCONVERSIONCTAS*>(d), nullptr);
+                                     tecleaYCierra(d, "\n");
+                                   },
+                                   [&](QDialog* d) {
+                                     // "Asientos entre dos fechas", the first.
+                                     EXPECT_NE(dynamic_cast<VALTLISTA*>(d), nullptr);
+                                     tecleaYCierra(d, "\n");
+                                   },
+                                   [&](QDialog* d) {
+                                     auto* fechas = dynamic_cast<VDESDEHASTA*>(d);
+                                     ASSERT_NE(fechas, nullptr);
+                                     EXPECT_TRUE(manox::tecleaEn(d, "01/01/2024\n"));
+                                     EXPECT_TRUE(QTest::qWaitFor(
+                                         [&] { return fechas->edicionHasta()->hasFocus(); }, 5000));
+                                     tecleaYCierra(d, "31/12/2024\n");
+                                   }});
+    v.ponAntesDeConfirmar(std::move(enUnidad));
+    bool terminada = false;
+    const auto c = QObject::connect(v.boton("ASIENTOSIMPORTAR"), &QPushButton::clicked, [&] { terminada = true; });
+    ASSERT_TRUE(manox::clicEn(v.boton("ASIENTOSIMPORTAR")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminada; }, 300000)) << "the import never ended";
+    QObject::disconnect(c);
+    EXPECT_EQ(modal.runs(), 3);
+  }
+
+  // Inside each unit until `llego`: the import goes slowly, letting the
+  // window system's events in as it does (every tenth of a second), so
+  // that one sent now arrives while it works.
+  static void esperaEnUnidad(const std::function<bool()>& llego) {
+    if (!llego()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  testsupport::TempDir dir, salidas;
+  const std::string producto = dir.path() + "/VRK";
+  SinCajas presentador_;
+  ui::Presenter* antes_ = nullptr;
+};
+
+// Idle, the close ends the program at once; while "Asientos" runs, the
+// window stays with its progress, which says why, and closes once the
+// import has ended, whole, and let the company's tables go.
+TEST_F(CierreTrasvase, UnCierreDuranteLaImportacionEsperaASuFin) {
+  {
+    int cierres = 0;
+    VFENTORIX v(nullptr, [&] { ++cierres; });
+    ASSERT_TRUE(enPantalla(v));
+    ASSERT_TRUE(manox::pideCierre(&v));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cierres > 0; }, 10000)) << "idle, not closed";
+    EXPECT_FALSE(v.isVisible());
+  }
+  int cierres = 0;
+  VFENTORIX v(nullptr, [&] { ++cierres; });
+  ASSERT_TRUE(enPantalla(v));
+  EventosVistos vigia(&v);
+  struct {
+    bool enviado = false, llego = false, visible = false, enPantalla = false, conProgreso = false;
+    int cierres = -1;
+    std::string principal;
+  } visto;
+  importa(v, [&](long unidad) {
+    if (unidad == 5) visto.enviado = manox::pideCierre(&v);
+    if (!visto.enviado || visto.llego) return;
+    esperaEnUnidad([&] { return vigia.cierres > 0; });
+    if (vigia.cierres == 0) return;
+    visto.llego = true;
+    visto.visible = v.isVisible();
+    const std::vector<unsigned long> enX = manox::ventanasVisibles();
+    visto.enPantalla = std::find(enX.begin(), enX.end(), v.winId()) != enX.end();
+    visto.conProgreso = progreso() && progreso()->isVisible();
+    visto.principal = progreso() ? progreso()->ODCPRINCIPAL->text().toStdString() : "";
+    visto.cierres = cierres;
+  });
+  ASSERT_TRUE(visto.enviado);
+  ASSERT_TRUE(visto.llego) << "the close never reached the window during the import";
+  EXPECT_TRUE(visto.visible) << "hidden while the import went on";
+  EXPECT_TRUE(visto.enPantalla);
+  EXPECT_TRUE(visto.conProgreso);
+  EXPECT_EQ(visto.principal, kCierreAlTerminar);
+  EXPECT_EQ(visto.cierres, 0) << "the program told to end during the import";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cierres > 0; }, 10000)) << "not closed after the import";
+  EXPECT_EQ(cierres, 1);
+  EXPECT_FALSE(v.isVisible());
+  EXPECT_EQ(asientos(), 300) << "the import whole";
+  // Nothing held: another program checks every table.
+  CIERRA();
+  const Ejecucion comprobacion = ejecuta(DBFTOOL_EXE, {"check", producto + "/VRK001"}, dir.path(), {}, salidas.path());
+  EXPECT_EQ(comprobacion.estado, 0) << comprobacion.salida << comprobacion.errores;
+}
+
+// Escape typed on the progress window, and the window manager's close
+// sent to it, hid it: the import went on unseen behind a disabled window.
+// It stays (its "Cancelar" does not show: an import cannot be
+// interrupted), and so does the window after the import.
+TEST_F(CierreTrasvase, EscapeOElCierreDelProgresoNoLoEsconden) {
+  int cierres = 0;
+  VFENTORIX v(nullptr, [&] { ++cierres; });
+  ASSERT_TRUE(enPantalla(v));
+  std::unique_ptr<EventosVistos> vigia;
+  struct {
+    bool enviado = false, llego = false, conProgreso = false, visible = false;
+  } visto;
+  importa(v, [&](long unidad) {
+    if (unidad == 5) {
+      if (!progreso()) return;
+      vigia = std::make_unique<EventosVistos>(progreso());
+      progreso()->activateWindow();
+      visto.enviado = manox::tecleaEn(progreso(), "") && manox::pulsaAcorde({"Escape"}) &&
+                      manox::pideCierre(progreso());
+    }
+    if (!visto.enviado || visto.llego) return;
+    esperaEnUnidad([&] { return vigia->escapes > 0 && vigia->cierres > 0; });
+    if (vigia->escapes == 0 || vigia->cierres == 0) return;
+    visto.llego = true;
+    visto.conProgreso = progreso() && progreso()->isVisible();
+    visto.visible = v.isVisible();
+  });
+  ASSERT_TRUE(visto.enviado) << "the progress window never had the keyboard";
+  ASSERT_TRUE(visto.llego) << "Escape and the close never reached the progress window during the import";
+  EXPECT_TRUE(visto.conProgreso) << "the progress hidden while the import went on";
+  EXPECT_TRUE(visto.visible);
+  EXPECT_EQ(asientos(), 300);
+  QTest::qWait(200);
+  EXPECT_EQ(cierres, 0);
+  EXPECT_TRUE(v.isVisible());
+  EXPECT_TRUE(v.isEnabled());
+  ASSERT_TRUE(manox::clicEn(v.boton("TERMINAR")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cierres == 1; }, 10000));
+}
+
+}  // namespace
