@@ -400,6 +400,8 @@ void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fi
   const dbf::TableFiles::Writes writes{contents.memo.has_value(), true};
   dbf::TableFiles taken(real, writes, "CREATE");
   if (!orders.empty()) {
+    // What a creation killed here before left goes first.
+    os::ScratchFolder::sweep(os::parentDir(real), os::kWorkFolderPrefix);
     os::ScratchFolder work(os::parentDir(real), os::kWorkFolderPrefix, "CREATE");
     const std::string scratch = work.path() + os::fileName(real);
     DbfTable::create(scratch, fields, cp);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 #include "support/DrivenChild.h"
@@ -198,6 +200,20 @@ TEST_F(TableCreate, ANewTableIsMadeWholeOrNotAtAll) {
     for (const auto& e : std::filesystem::directory_iterator(here.path())) left.push_back(e.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"T.fpt"});
   }
+}
+
+// The work folder of a creation killed while it built the orders (its
+// owner gone, its lock free) goes with the next creation there.
+TEST_F(TableCreate, WhatAKilledCreationLeftBesideTheTableGoesWithTheNext) {
+  const std::string path = makeOldTable(dir);
+  {
+    os::ScratchFolder killed(dir.path(), os::kWorkFolderPrefix, "CREATE");
+    std::ofstream(killed.path() + "T.dbf") << "a medio hacer";
+    killed.abandon();
+  }
+  ASSERT_EQ(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + "*").size(), 1u);
+  DBSERVER::DBCREATE(path, memoFields(), orderOnN());
+  EXPECT_TRUE(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + "*").empty());
 }
 
 // A bad order is found before the old table changes.
