@@ -1,6 +1,7 @@
 #include "admin/PgcPlanBasico.h"
 
 #include "platform/dbf/DbServer.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -39,6 +40,8 @@ constexpr EntradaPgc kPlan[] = {
 void escribePlanPgcBasico(const std::string& fichero) {
   const std::string destino = os::extension(fichero).empty() ? fichero + ".dbf" : fichero;
   const std::string aparte = os::changeExtension(destino, "") + "_nuevo.dbf";
+  // Held from here to the end: a plan another program has open stays as it is.
+  dbf::TableFiles tomado(DbfTable::pathOf(destino), dbf::TableFiles::Writes{true, false}, "PGC");
   // What a killed writer left aside goes first, its rollback journal too:
   // that journal belongs to the old file, not to the one made now.
   const std::string carpeta = os::parentDir(aparte);
@@ -56,6 +59,7 @@ void escribePlanPgcBasico(const std::string& fichero) {
     t.CLOSE();
   }
   // The table appears only once its memo is in place.
+  tomado.dropJournal();
   os::removeFile(destino);
   if (!os::renamePath(os::changeExtension(aparte, ".fpt"), os::changeExtension(destino, ".fpt")) ||
       !os::renamePath(aparte, destino))

@@ -41,15 +41,10 @@ std::vector<std::string> lineas(const std::string& texto) {
 }
 
 // A table replaced: an older memo or index of the same name must not
-// survive next to the new file.
+// survive next to the new file (the memo is written anew, the index goes),
+// and nothing is replaced while another program uses the table.
 void creaTabla(const std::string& fichero, const std::vector<FieldDef>& campos) {
-  guarded([&] {
-    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
-      const std::string f = os::changeExtension(fichero, ext);
-      if (os::exists(f)) os::removeFile(f);
-    }
-    DBSERVER::DBCREATE(fichero, campos);
-  });
+  guarded([&] { DBSERVER::DBCREATE(fichero, campos, {}); });
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 // The chart-of-accounts lookup.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "EmpresaContaPrueba.h"
 #include "admin/PgcConsulta.h"
 #include "admin/PgcPlanBasico.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+#include "support/DrivenChild.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -100,6 +110,37 @@ TEST_F(PgcConsultaTest, TheSmallChartOfTheProductFolderAnswersTheLookupAndReplac
   EXPECT_EQ(c->BUSCAR("4300123").nombre, "430. Clientes");
   EXPECT_EQ(c->BUSCAR("4").nombre, "4. Acreedores y deudores por operaciones comerciales");
   EXPECT_EQ(c->BUSCAR("9").nombre, "9. Ingresos imputados al patrimonio neto");
+}
+
+// While another program has the chart open (its memo file, here), the
+// small chart does not replace it, and nothing of its own is left aside.
+TEST_F(PgcConsultaTest, AChartAnotherProgramHasOpenIsNotReplaced) {
+  const std::string bin = os::join(producto->producto(), "bin");
+  plan("bin/pgc.dbf", {{"4", "Viejo", "Texto viejo"}});
+  const auto ficheros = [&] {
+    std::vector<std::string> v;
+    for (const os::DirEntry& e : os::listDir(bin, "pgc*")) {
+      std::ifstream in(os::join(bin, e.name), std::ios::binary);
+      v.push_back(e.name + "=" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return v;
+  };
+  const std::vector<std::string> antes = ficheros();
+  const std::string memos = os::join(bin, "pgc.fpt");
+  testsupport::Driven otro([&](testsupport::Driven& d) {
+    const int fd = ::open(memos.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    while (d.command() == 'o') d.answer(ok ? 0 : 1);
+  });
+  ASSERT_EQ(otro.ask('o'), 0);
+  try {
+    escribePlanPgcBasico(os::join(bin, "pgc"));
+    ADD_FAILURE() << "replaced while in use";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.OSCODE, 32);
+    EXPECT_EQ(e.FILENAME, memos);
+  }
+  EXPECT_EQ(ficheros(), antes);
 }
 
 }  // namespace

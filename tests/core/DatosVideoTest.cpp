@@ -1,12 +1,17 @@
 // The screen-layout registry over a shared folder made by code, with fake
 // windows and grids and the scripted presenter's fixed screen metrics
 // (1024 × 768, work area 1024 × 740).
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/DatosVideo.h"
 #include "core/JServer.h"
@@ -14,6 +19,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "support/DrivenChild.h"
 #include "support/producto/ProductoPrueba.h"
 
 using ::testing::ElementsAre;
@@ -338,6 +344,38 @@ TEST_F(DatosVideoTest, ZapEmptiesRowsAndTableAndLeavesNothingToSave) {
   EXPECT_THAT(leeTabla(), IsEmpty());
   v->GRABAR();  // ZAP leaves nothing to save
   EXPECT_THAT(leeTabla(), IsEmpty());
+}
+
+// Emptied while another program has the table open (its memo file, here):
+// the rows go from memory only, and the files stay as they were.
+TEST_F(DatosVideoTest, ZapLeavesATableInUseAsItWas) {
+  {
+    auto v = abre();
+    v->PUSHSECUENCIA("E05");
+    v->AGREGA(VentanaFalsa({5, 6, 1, 1}), 20, "CUENTA·14.20\r\n");
+    v->GRABAR();
+  }
+  const auto ficheros = [&] {
+    std::vector<std::string> v;
+    for (const char* ext : {".dbf", ".fpt"}) {
+      std::ifstream in(os::native(os::resolve(video() + ext)), std::ios::binary);
+      v.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return v;
+  };
+  const std::vector<std::string> antes = ficheros();
+  auto v = abre();
+  const std::string memos = os::resolve(video() + ".fpt");
+  testsupport::Driven otro([&](testsupport::Driven& d) {
+    const int fd = ::open(memos.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    while (d.command() == 'o') d.answer(ok ? 0 : 1);
+  });
+  ASSERT_EQ(otro.ask('o'), 0);
+  v->ZAP();
+  EXPECT_THAT(v->AVIDEO(), IsEmpty());
+  EXPECT_EQ(ficheros(), antes);
+  EXPECT_EQ(os::listDir(producto.comun(), "Video.*").size(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The table tool's commands on small tables made by code, run in-process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -10,8 +13,10 @@
 #include "platform/dbf/CdxKey.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Settings.h"
+#include "support/DrivenChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -424,6 +429,46 @@ TEST_F(DbfTool, BadOrderListLeavesTheIndexAsItWas) {
     EXPECT_EQ(readAll(dir.file("DIARIO.cdx")), before) << c.orders;
   }
   expectClean(path);
+}
+
+// A create over a table that another program has open changes none of its
+// files, whichever of them that program holds; nor does one whose orders
+// are bad, which is found before the old table is touched.
+TEST_F(DbfTool, ARefusedCreateLeavesTheOldTableAsItWas) {
+  const std::string path = makeTable();
+  const char* const names[] = {"DIARIO.dbf", "DIARIO.fpt", "DIARIO.cdx"};
+  auto files = [&] {
+    std::vector<std::string> v;
+    for (const char* n : names) v.push_back(readAll(dir.file(n)));
+    return v;
+  };
+  const std::vector<std::string> before = files();
+  const std::string structure = dir.write("again.json", kStructure);
+  for (const char* held : names) {
+    for (const int how : {LOCK_EX, LOCK_SH}) {
+      SCOPED_TRACE(std::string(held) + (how == LOCK_EX ? " exclusive" : " shared"));
+      testsupport::Driven other([&](testsupport::Driven& d) {
+        const int fd = ::open(dir.file(held).c_str(), O_RDWR | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::flock(fd, how | LOCK_NB) == 0;
+        while (d.command() == 'o') d.answer(ok ? 0 : 1);
+      });
+      ASSERT_EQ(other.ask('o'), 0);
+      const Result r = run({"create", path, structure});
+      EXPECT_EQ(r.rc, 2);
+      EXPECT_NE(r.err.find("El fichero lo está usando otro proceso (CREATE): " + dir.file(held) + " OS 32"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(files(), before);
+    }
+  }
+  const Result bad = run({"create", path, dir.write("bad.json", R"({"fields":[["A","C",3]],
+      "orders":[{"tag":"A","key":"A"},{"tag":"B","key":"NOSUCH"}]})")});
+  EXPECT_EQ(bad.rc, 2);
+  EXPECT_NE(bad.err.find("order B: "), std::string::npos) << bad.err;
+  EXPECT_EQ(files(), before);
+  expectClean(path);
+  EXPECT_EQ(os::listDir(dir.path(), "DIARIO.*").size(), 3u) << "nothing of the refused creates is left";
+  EXPECT_TRUE(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + "*").empty());
 }
 
 TEST_F(DbfTool, NoOrdersNoIndex) {

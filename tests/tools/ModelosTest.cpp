@@ -1,9 +1,14 @@
 // The "Modelos" writer: every slot table with a catalogue row, empty, as
 // any reader of the formats and the tables' own structure check accept it.
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Commands.h"
@@ -15,6 +20,7 @@
 #include "core/tablas/TablaCatalogo.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
+#include "support/DrivenChild.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -68,6 +74,57 @@ TEST_F(ModelosTest, EverySlotTableWithARowIsWrittenSoundAndEmpty) {
     EXPECT_FALSE(tabla.COMPRUEBAFD(doc, carpeta).has_value());
     tabla.CLOSE();
   }
+}
+
+// Written again while another program has one of the models open: that
+// table stays as it was, its records, memos and index alike.
+TEST_F(ModelosTest, AModelInUseIsNotReplaced) {
+  const std::string carpeta = dir.file("Modelos") + "/";
+  escribeModelos(carpeta);
+  const FilaCatalogo* fila = nullptr;
+  std::string dbf, memo;
+  for (const TABLASERVIDOR& t : tablasServidores()) {
+    const FilaCatalogo* f = filaTabla(t.clase);
+    if (!f || f->ordenes.empty()) continue;
+    const auto m = std::find_if(f->campos.begin(), f->campos.end(), [](const CampoCatalogo& c) { return c.tipo == 'M'; });
+    if (m == f->campos.end()) continue;
+    fila = f;
+    dbf = carpeta + std::string(t.fichero) + ".dbf";
+    memo = m->nombre;
+    break;
+  }
+  ASSERT_NE(fila, nullptr);
+  {
+    // A record, so that an emptied table would show.
+    DBSERVER t(dbf, DBSERVER::Share::Exclusive);
+    t.APPEND();
+    t.FIELDPUT(memo, Value("una nota"));
+    t.CLOSE();
+  }
+  auto files = [&] {
+    std::vector<std::string> v;
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+      std::ifstream in(os::native(os::changeExtension(dbf, ext)), std::ios::binary);
+      v.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return v;
+  };
+  const std::vector<std::string> before = files();
+  const std::string indice = os::changeExtension(dbf, ".cdx");
+  testsupport::Driven other([&](testsupport::Driven& d) {
+    const int fd = ::open(indice.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    while (d.command() == 'o') d.answer(ok ? 0 : 1);
+  });
+  ASSERT_EQ(other.ask('o'), 0);
+  try {
+    escribeModelos(carpeta);
+    ADD_FAILURE() << "a model in use was written over";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.OSCODE, 32);
+    EXPECT_EQ(e.FILENAME, indice);
+  }
+  EXPECT_EQ(files(), before);
 }
 
 TEST_F(ModelosTest, OemSettingIsRefusedRatherThanSpreadToEveryCompany) {

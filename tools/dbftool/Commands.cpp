@@ -130,8 +130,9 @@ int cmdCreate(const std::string& file, const std::string& structFile, std::ostre
     if (const Json* o = doc.find("orders")) orders = readOrders(*o);
   }
   const auto defs = readStructure(*fields);
-  DBSERVER::DBCREATE(file, defs);
-  if (!orders.empty()) rebuildOrders(file, orders);
+  // With its orders in one step: a refusal leaves the old table and index as they were.
+  if (orders.empty()) DBSERVER::DBCREATE(file, defs);
+  else DBSERVER::DBCREATE(file, defs, orders, [&](const DbfTable& t) { validateOrders(t, orders); });
   out << "created " << file << ": " << defs.size() << " fields, " << orders.size() << " orders\n";
   return kOk;
 }

@@ -122,15 +122,11 @@ std::vector<FilaOrden> ordenesTabla(const FilaCatalogo& fila) {
 }
 
 void creaTablaModelo(const FilaCatalogo& fila, const std::string& fichero) {
-  DBSERVER::DBCREATE(fichero, camposTabla(fila));
-  const std::string indice = os::changeExtension(fichero, ".cdx");
-  if (fila.ordenes.empty()) {
-    if (os::exists(indice)) os::removeFile(os::resolve(indice));  // an old table's index would not fit
-    return;
-  }
   std::vector<OrderDef> ordenes;
   for (const FilaOrden& o : ordenesTabla(fila)) ordenes.push_back({o.etiqueta, o.clave, o.condicion, !o.ascendente});
-  DBSERVER::rebuildOrders(fichero, ordenes);
+  // Table and index in one step, so that a refusal changes neither; an old
+  // table's index goes when there are no orders, since it would not fit.
+  DBSERVER::DBCREATE(fichero, camposTabla(fila), ordenes);
 }
 
 void registraClaseTabla(std::string_view clase, FabricaTabla fabrica) {

@@ -8,8 +8,10 @@
 
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbServerParts.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/dbf/TableCopy.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/AsciiCase.h"
@@ -190,7 +192,7 @@ DBSERVER::~DBSERVER() {
   if (table_) table_->removeObserver(keeper_.get());
 }
 
-std::string DBSERVER::indexPath() const { return os::resolve(os::changeExtension(table_->FILESPEC(), ".cdx")); }
+std::string DBSERVER::indexPath() const { return dbf::TableFiles::indexPath(table_->FILESPEC()); }
 
 void DBSERVER::openIndex() {
   const std::string path = indexPath();
@@ -366,8 +368,11 @@ void DBSERVER::COPYSTRUCTURE(const std::string& file) {
   }
   const std::string target = os::extension(file).empty() ? file + ".dbf" : file;
   const std::string folder = os::parentDir(os::resolve(target));
+  // What the name holds is replaced only when no other process uses it.
+  dbf::TableFiles taken(os::resolve(target), dbf::TableFiles::Writes{memo, false}, "COPYSTRUCTURE");
   const std::string scratch = os::scratchFileName(folder, "dbf");
   DbfTable::create(scratch, fields, t.codePage());
+  taken.dropJournal();
   // The memo file first: a table found without its memo would not open.
   if (memo && !os::renamePath(os::changeExtension(scratch, ".fpt"), os::changeExtension(target, ".fpt"))) {
     os::removeFile(scratch);
@@ -382,6 +387,29 @@ void DBSERVER::COPYSTRUCTURE(const std::string& file) {
 
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
   DbfTable::create(file, fields);
+}
+
+// The new table is made whole in a work folder beside the old one, its
+// orders built there (a bad one refuses now), and copied into the old
+// table's files only once all of them are held.
+void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields,
+                        const std::vector<OrderDef>& orders, const OrderCheck& check) {
+  const CodePage cp = settings().ansi ? CodePage::Windows1252 : CodePage::Dos850;
+  dbf::TableFiles::Contents contents = DbfTable::emptyTable(file, fields, cp);
+  const std::string real = DbfTable::pathOf(file);
+  const dbf::TableFiles::Writes writes{contents.memo.has_value(), true};
+  dbf::TableFiles taken(real, writes, "CREATE");
+  if (!orders.empty()) {
+    // What a creation killed here before left goes first.
+    os::ScratchFolder::sweep(os::parentDir(real), os::kWorkFolderPrefix);
+    os::ScratchFolder work(os::parentDir(real), os::kWorkFolderPrefix, "CREATE");
+    const std::string scratch = work.path() + os::fileName(real);
+    DbfTable::create(scratch, fields, cp);
+    if (check) check(DbfTable(scratch, TableOptions{ShareMode::Shared, true}));
+    rebuildOrders(scratch, orders);
+    contents = dbf::TableFiles::read(scratch, writes);
+  }
+  taken.replace(contents);
 }
 
 void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {

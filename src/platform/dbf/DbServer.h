@@ -90,6 +90,15 @@ class DBSERVER : public DataServer {
   // DBCREATE: an empty table from rows {name, type, length, decimals}.
   static void DBCREATE(const std::string& file, const Array& structure);
   static void DBCREATE(const std::string& file, const std::vector<FieldDef>& fields);
+  // The same with the table's index: it holds exactly `orders` (none: the
+  // table has no index file, an old one goes). Every file the table has
+  // there is taken before any of them changes, and the orders are checked
+  // first too: on a refusal (a file another process holds, a bad order)
+  // the table's files are all as they were. `check`, when given, sees the
+  // new table before its orders are built, for a caller's own rules on them.
+  using OrderCheck = std::function<void(const DbfTable&)>;
+  static void DBCREATE(const std::string& file, const std::vector<FieldDef>& fields,
+                       const std::vector<OrderDef>& orders, const OrderCheck& check = {});
   // Replaces the table's index by one holding `orders`, in that order, so
   // a damaged one is repaired. Every order is checked and built into a
   // scratch file first: on any failure the old index stays as it was.
@@ -164,7 +173,9 @@ class DBSERVER : public DataServer {
   // COPY STRUCTURE: an empty table with this one's fields and code page,
   // no records and no index, replacing a table of that name. It is made
   // under a scratch name beside the target and renamed into place, so the
-  // name holds a whole table or what it held before. Throws Error.
+  // name holds a whole table or what it held before. Throws Error, also when
+  // another process holds any file of the table it would replace (then
+  // nothing has changed).
   void COPYSTRUCTURE(const std::string& file);
 
   // ---- orders

@@ -28,10 +28,6 @@ os::File createLocked(const std::string& path, bool fresh, const std::string& fu
 }
 }  // namespace
 
-os::File createEmptyLocked(const std::string& path, const std::string& funcSym) {
-  return createLocked(path, false, funcSym);
-}
-
 os::File createNewLocked(const std::string& path, const std::string& funcSym) {
   return createLocked(path, true, funcSym);
 }

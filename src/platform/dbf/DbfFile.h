@@ -1,7 +1,7 @@
 #pragma once
 // The table files' I/O helpers over os::File: exact reads (a short one is
-// damage), the safe creation of a table file that may already exist and be
-// in use, and the damage error. Shared by the DBF, FPT and CDX code; no state.
+// damage), the creation of a scratch file, and the damage error. Shared by
+// the DBF, FPT and CDX code; no state.
 
 #include <cstdint>
 #include <string>
@@ -24,10 +24,6 @@ inline os::OpenOptions openOptions(bool writable) {
   return o;
 }
 
-// Opens `path` for writing, emptied, under a write lock held for the
-// returned file's life; an existing file is found without regard to case
-// and is not touched when another process holds it (sharing error 32).
-os::File createEmptyLocked(const std::string& path, const std::string& funcSym);
 // A scratch file: made new at `path` under a write lock; never a file that
 // is there (error, OSCODE 80).
 os::File createNewLocked(const std::string& path, const std::string& funcSym);

@@ -29,13 +29,6 @@ std::string withDbfExtension(const std::string& path) {
   return os::extension(placed).empty() ? placed + ".dbf" : placed;
 }
 
-// The memo file beside a table, its extension in the table's letter case.
-std::string memoPathFor(const std::string& dbfPath) {
-  const std::string ext = os::extension(dbfPath);
-  const bool upper = ext.size() > 1 && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  return os::resolve(os::changeExtension(dbfPath, upper ? ".FPT" : ".fpt"));
-}
-
 bool validNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -193,7 +186,7 @@ void DbfTable::open(const TableOptions& options) {
   }
   if (!terminated) corrupt(path_, "falta el fin de los descriptores de campo", headerLen_);
   if (fields_.empty()) corrupt(path_, "la tabla no tiene campos", 32);
-  if (hasMemo) memo_ = MemoFile(memoPathFor(path_), !readOnly_);
+  if (hasMemo) memo_ = MemoFile(TableFiles::memoPath(path_), !readOnly_);
 
   readHeaderCount();
   cache_.reset(recLen_);
@@ -267,11 +260,10 @@ bool DbfTable::rollbackUnit() {
   return true;
 }
 
-void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fieldsIn, CodePage cp) {
+TableFiles::Contents DbfTable::emptyTable(const std::string& path, const std::vector<FieldDef>& fieldsIn, CodePage cp) {
   std::vector<FieldDef> fields = fieldsIn;
   const std::string problem = checkStructure(fields);
-  const std::string real = pathOf(path);
-  if (!problem.empty()) throw Error(EG_CREATE, "CREATE", "Estructura no válida: " + problem, real);
+  if (!problem.empty()) throw Error(EG_CREATE, "CREATE", "Estructura no válida: " + problem, pathOf(path));
   const bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'M'; });
 
   const std::size_t headerLen = 32 + 32 * fields.size() + 1;
@@ -297,14 +289,16 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fiel
   bytes[headerLen - 1] = kHeaderTerminator;
   bytes[headerLen] = kEndOfFile;
 
-  os::File f = createEmptyLocked(real, "CREATE");
-  // A journal left beside the table by a crash belonged to the table this
-  // one replaces (our lock proves its writer gone): applied to the new
-  // table it would mix the two.
-  const std::string journal = Journal::pathFor(real);
-  if (os::exists(journal)) os::removeFile(journal);
-  if (hasMemo) MemoFile::create(memoPathFor(real));
-  writeAt(f, bytes.data(), bytes.size(), 0);
+  TableFiles::Contents c;
+  c.table = std::move(bytes);
+  if (hasMemo) c.memo = MemoFile::emptyFile();
+  return c;
+}
+
+void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fields, CodePage cp) {
+  TableFiles::Contents c = emptyTable(path, fields, cp);
+  TableFiles files(pathOf(path), TableFiles::Writes{c.memo.has_value(), false}, "CREATE");
+  files.replace(c);
 }
 
 void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fields) {

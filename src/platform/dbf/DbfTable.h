@@ -21,6 +21,7 @@
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/MemoFile.h"
 #include "platform/dbf/RecordObserver.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/expr/RecordSource.h"
 #include "platform/os/File.h"
 #include "platform/runtime/Codec.h"
@@ -60,7 +61,14 @@ class DbfTable : public RecordSource, public DataServer {
   // Creates an empty table (and its .fpt when a field is a memo), replacing
   // any table of that name that is not in use. Types C N D L M; the
   // code page sets the header's mark (0x03 Windows-1252, 0x02 850, 0x01 437).
+  // Its files that are there (an index too, which stays as it is) are all
+  // taken first (TableFiles): when another process holds any of them, or
+  // one cannot be written, Error and none of them has changed.
   static void create(const std::string& path, const std::vector<FieldDef>& fields, CodePage cp);
+  // The bytes of such an empty table and of its memo file, for a creation
+  // that puts them in place itself. Error on a structure that is not valid.
+  static dbf::TableFiles::Contents emptyTable(const std::string& path, const std::vector<FieldDef>& fields,
+                                              CodePage cp);
   // Same, ANSI or OEM (850) by settings().ansi.
   static void create(const std::string& path, const std::vector<FieldDef>& fields);
 

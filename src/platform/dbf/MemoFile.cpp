@@ -31,12 +31,11 @@ void MemoFile::reload() {
   nextFree_ = std::max(static_cast<std::uint32_t>(used), firstDataBlock());
 }
 
-void MemoFile::create(const std::string& path, std::uint32_t blockSize) {
-  os::File f = createEmptyLocked(path, "CREATE");
+std::string MemoFile::emptyFile(std::uint32_t blockSize) {
   FptHeader h{};
   putBe32(h.nextFreeBlock, (512 + blockSize - 1) / blockSize);
   putBe16(h.blockSize, static_cast<std::uint16_t>(blockSize));
-  writeAt(f, &h, sizeof h, 0);
+  return std::string(reinterpret_cast<const char*>(&h), sizeof h);
 }
 
 std::string MemoFile::read(std::uint32_t block) const {

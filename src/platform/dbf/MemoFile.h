@@ -21,8 +21,8 @@ class MemoFile {
   // Opens and checks the header, writable under a write lock or read-only
   // under a read lock. Throws Error (missing file 2, sharing 32, corruption).
   MemoFile(const std::string& path, bool writable);
-  // Writes an empty memo file (header only) at path, replacing any old one.
-  static void create(const std::string& path, std::uint32_t blockSize = 64);
+  // The bytes of an empty memo file (its header only).
+  static std::string emptyFile(std::uint32_t blockSize = 64);
 
   bool isOpen() const { return file_.isOpen(); }
   const std::string& path() const { return file_.path(); }
