@@ -115,7 +115,9 @@ TEST_F(AsientosKillTest, KilledWriterLeavesEveryEntryWholeOrAbsent) {
     ASSERT_EQ(::read(fds[0], &listo, 1), 1);
     // The last rounds kill only after a first whole unit, so that something
     // is posted however slowly a busy machine runs the writer.
-    if (ronda >= 14) ASSERT_EQ(::read(fds[0], &listo, 1), 1);
+    if (ronda >= 14) {
+      ASSERT_EQ(::read(fds[0], &listo, 1), 1);
+    }
     ::close(fds[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 60000));
     ::kill(pid, SIGKILL);
