@@ -9,16 +9,24 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "admin/windows/VParGen.h"
+#include "admin/windows/VParGenOtras.h"
+#include "admin/windows/VParGenPaginas.h"
 #include "app/ventanas/EntornoVentanas.h"
 #include "core/JServer.h"
+#include "grid/windows/JGride.h"
 #include "platform/dbf/DbServer.h"
+#include "platform/gui/Colours.h"
 #include "platform/gui/Snapshot.h"
+#include "platform/gui/testing/Modal.h"
 #include "printing/JImpReport.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
@@ -124,6 +132,42 @@ TEST_F(ClicsRealesLetras, LasColumnasAImprimirMuestranSusSubrayados) {
   EXPECT_TRUE(disponible) << "NOM_CTA";
   EXPECT_TRUE(movida) << "NOM_CTA con > a las impresas";
   EXPECT_TRUE(movidaEntera) << "NOM_CTA entre las impresas";
+}
+
+// The general parameters' grids, "Declaración de terceros" and "Otras
+// aplicaciones", on their pages reached by clicks on their tabs: the
+// columns stopped about 25 pixels short of the scroll bar, and the bottom
+// strip lay over the last row. The columns reach the bar, and the last row
+// shows whole, its foot line drawn above the strip; a click on it makes it
+// the current row.
+TEST_F(ClicsRealesLetras, LasRejillasDeLosParametrosLlenanSuSitio) {
+  VPARGEN d(nullptr);
+  d.SETUP(120);
+  gui::testing::showActive(&d);
+  const struct {
+    const char* pagina;
+    QWidget* widget;
+    JGRIDE* grid;
+  } paginas[] = {{"General", d.paginaBase(), d.paginaBase()->ODCDLV()},
+                 {"Otras aplicaciones", d.paginaOtras(), d.paginaOtras()->ODCDLV()}};
+  for (const auto& p : paginas) {
+    SCOPED_TRACE(p.pagina);
+    QTabBar* pestanas = d.TC()->tabBar();
+    const int i = d.TC()->indexOf(p.widget);
+    ASSERT_TRUE(clic(pestanas, [&] { return d.TC()->currentIndex() == i; }, pestanas->tabRect(i).center()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.grid->window()));
+    const ModeloGrid& m = p.grid->modelo();
+    ASSERT_NE(p.grid->BARRAVERTICAL(), nullptr);
+    ASSERT_GT(m.ROWCOUNT, 0);
+    EXPECT_EQ(p.grid->BARRAVERTICAL()->geometry().left(), m.ANCHODESDE(1) - m.DESPLAZAMIENTOX) << "la barra";
+    const int pie = m.TAMCABECERA + m.ROWCOUNT * m.TAMFILA;
+    EXPECT_LE(pie + JGRIDE::kAltoTira, p.grid->height()) << "la tira bajo la última fila";
+    const QImage imagen = p.grid->grab().toImage();
+    EXPECT_EQ(QColor(imagen.pixel(2, pie - 1)), gui::fromColorRef(m.COLORLINEAS)) << "el pie de la última fila";
+    EXPECT_TRUE(clic(p.grid, [&] { return m.FILAACTUAL == m.ROWCOUNT; }, QPoint(3, pie - m.TAMFILA / 2)))
+        << "la última fila";
+    EXPECT_TRUE(gui::renderToPng(&d, gui::snapshotPath(std::string("clics-pargen-") + p.pagina)));
+  }
 }
 
 }  // namespace
