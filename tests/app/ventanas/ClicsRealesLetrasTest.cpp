@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QListView>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTabBar>
@@ -16,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "admin/windows/VParGen.h"
 #include "admin/windows/VParGenOtras.h"
@@ -28,8 +34,11 @@
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/testing/Modal.h"
 #include "printing/JImpReport.h"
+#include "printing/windows/VCIAjustes.h"
+#include "printing/windows/VControlImpresion.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
+#include "VentanasInforme.h"
 #include "x11/ManoX.h"
 
 namespace {
@@ -61,6 +70,51 @@ class ClicsRealesLetras : public testventanas::EntornoVentanas {
 #endif
   }
 
+  // A button's click, whatever its own handler does next.
+  static bool pulsa(QAbstractButton* boton) {
+    bool pulsado = false;
+    const auto c = QObject::connect(boton, &QAbstractButton::clicked, [&pulsado] { pulsado = true; });
+    const bool hecho = clic(boton, [&pulsado] { return pulsado; });
+    QObject::disconnect(c);
+    return hecho;
+  }
+  // The print control dialog's "Ajustes" page, and on it the font row n
+  // selected and its font button pressed, all by clicks.
+  static bool abreLetraDeFila(VCONTROLIMPRESION* control, int n) {
+    QTabBar* pestanas = control->TC()->tabBar();
+    if (!clic(pestanas, [control] { return control->TC()->currentIndex() == 1; }, pestanas->tabRect(1).center()))
+      return false;
+    JLISTVIEW* lista = control->OAJUSTES()->LVTIPOLETRA();
+    const QRect fila = lista->visualItemRect(lista->topLevelItem(n - 1));
+    return clic(lista->viewport(), [lista, n] { return lista->UNSELECCIONADO() == n; }, fila.center()) &&
+           pulsa(control->OAJUSTES()->controles().get<QPushButton>("TIPOLETRA"));
+  }
+  // Font row n as the list shows it: font, bold, italic.
+  static std::vector<std::string> filaDeLetra(VCONTROLIMPRESION* control, int n) {
+    std::vector<std::string> fila;
+    const QTreeWidgetItem* f = control->OAJUSTES()->LVTIPOLETRA()->topLevelItem(n - 1);
+    for (int c = 1; c <= 3; ++c) fila.push_back(f ? f->text(c).toStdString() : std::string());
+    return fila;
+  }
+  // `texto` clicked in the font dialog's list that offers it (a family or
+  // a style); true once it is that list's current item.
+  static bool eligeEnLaLista(QFontDialog* letra, const QString& texto) {
+    for (QListView* l : letra->findChildren<QListView*>()) {
+      QAbstractItemModel* m = l->model();
+      const QModelIndex i = m->match(m->index(0, 0), Qt::DisplayRole, texto, 1, Qt::MatchExactly).value(0);
+      if (!i.isValid()) continue;
+      l->scrollTo(i);
+      return clic(l->viewport(), [l, texto] { return l->currentIndex().data().toString() == texto; },
+                  l->visualRect(i).center());
+    }
+    return false;
+  }
+  // The font dialog's "Aceptar", clicked; true once the dialog is gone.
+  static bool aceptaLetra(QFontDialog* letra) {
+    auto* botones = letra->findChild<QDialogButtonBox*>();
+    return botones != nullptr &&
+           clic(botones->button(QDialogButtonBox::Ok), [letra] { return !letra->isVisible(); });
+  }
   // The underscores of a cell show: the cell's ink reaches lower than it
   // does with blanks in their place (the blanks shift the letters after
   // them, not their rows). Unselected, so the ink is dark on light.
@@ -132,6 +186,58 @@ TEST_F(ClicsRealesLetras, LasColumnasAImprimirMuestranSusSubrayados) {
   EXPECT_TRUE(disponible) << "NOM_CTA";
   EXPECT_TRUE(movida) << "NOM_CTA con > a las impresas";
   EXPECT_TRUE(movidaEntera) << "NOM_CTA entre las impresas";
+}
+
+// The font chooser opened on a row: only another family clicked
+// ("DejaVu Serif", whose first style is "Condensed Italic"), the dialog
+// fell back on that first style and a regular row came back italic. The
+// family moved to shows the row's weight and slant, and they come back
+// with it; a style clicked by hand before the family is kept instead.
+TEST_F(ClicsRealesLetras, OtraFamiliaDejaLaNegritaYLaCursivaDeLaFila) {
+  const struct {
+    const char* caso;
+    int fila;
+    const char* estilo;  // clicked first; null: none
+    std::vector<std::string> queda;
+  } casos[] = {
+      {"Texto", 3, nullptr, {"DejaVu Serif 8 pts", "NO", "NO"}},
+      {"Título Trabajo", 2, nullptr, {"DejaVu Serif 18 pts", "SI", "NO"}},
+      {"Texto, Italic antes", 3, "Italic", {"DejaVu Serif 8 pts", "NO", "SI"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    std::vector<std::string> fila;
+    bool estilo = false, familia = false, aceptada = false, negrita = true, cursiva = true;
+    const int estado = conVentanas(producto.comun(), [&] {
+      abreInforme({[](QDialog* d) {
+                     if (auto* col = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) col->SEGUIR();
+                   },
+                   [&](QDialog* d) {
+                     auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+                     ASSERT_NE(control, nullptr);
+                     EXPECT_TRUE(abreLetraDeFila(control, c.fila));
+                     fila = filaDeLetra(control, c.fila);
+                   },
+                   [&](QDialog* d) {
+                     auto* letra = qobject_cast<QFontDialog*>(d);
+                     ASSERT_NE(letra, nullptr);
+                     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+                     estilo = !c.estilo || eligeEnLaLista(letra, QString::fromUtf8(c.estilo));
+                     familia = eligeEnLaLista(letra, QStringLiteral("DejaVu Serif"));
+                     negrita = letra->currentFont().bold();
+                     cursiva = letra->currentFont().italic();
+                     EXPECT_TRUE(gui::renderToPng(letra, gui::snapshotPath("clics-letra-otra-familia")));
+                     aceptada = aceptaLetra(letra);
+                   }});
+    });
+    EXPECT_EQ(estado, 0);
+    EXPECT_TRUE(estilo) << "el estilo";
+    EXPECT_TRUE(familia) << "DejaVu Serif";
+    EXPECT_TRUE(aceptada) << "Aceptar";
+    EXPECT_EQ(negrita, c.queda[1] == "SI") << "en el diálogo";
+    EXPECT_EQ(cursiva, c.queda[2] == "SI") << "en el diálogo";
+    EXPECT_EQ(fila, c.queda);
+  }
 }
 
 // The general parameters' grids, "Declaración de terceros" and "Otras
