@@ -10,8 +10,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTabBar>
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +119,17 @@ class ClicsRealesLetras : public testventanas::EntornoVentanas {
     return botones != nullptr &&
            clic(botones->button(QDialogButtonBox::Ok), [letra] { return !letra->isVisible(); });
   }
+  // Runs act on the first message box shown within about five seconds.
+  static void enElMensaje(std::function<void(QMessageBox*)> act, int intentos = 500) {
+    QTimer::singleShot(10, [act = std::move(act), intentos]() mutable {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (caja && caja->isVisible())
+        act(caja);
+      else if (intentos > 0)
+        enElMensaje(std::move(act), intentos - 1);
+    });
+  }
+
   // The underscores of a cell show: the cell's ink reaches lower than it
   // does with blanks in their place (the blanks shift the letters after
   // them, not their rows). Unselected, so the ink is dark on light.
@@ -238,6 +253,51 @@ TEST_F(ClicsRealesLetras, OtraFamiliaDejaLaNegritaYLaCursivaDeLaFila) {
     EXPECT_EQ(cursiva, c.queda[2] == "SI") << "en el diálogo";
     EXPECT_EQ(fila, c.queda);
   }
+}
+
+// A size of 999 typed in the chooser was taken, and the PDF then lacked the
+// job's title without a word. It is refused with its reason, in a box
+// closed by a click, and the row keeps its font.
+TEST_F(ClicsRealesLetras, UnTamanoQueLaHojaNoAdmiteSeRechaza) {
+  std::vector<std::string> fila;
+  auto caja = std::make_shared<std::string>();
+  bool tecleado = false, aceptada = false;
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme({[](QDialog* d) {
+                   if (auto* col = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) col->SEGUIR();
+                 },
+                 [&](QDialog* d) {
+                   auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+                   ASSERT_NE(control, nullptr);
+                   // The box comes once the chooser has closed, in a loop of
+                   // its own.
+                   enElMensaje([caja](QMessageBox* aviso) {
+                     *caja = aviso->text().toStdString();
+                     if (!pulsa(aviso->button(QMessageBox::Ok))) aviso->reject();
+                   });
+                   EXPECT_TRUE(abreLetraDeFila(control, 2));
+                   fila = filaDeLetra(control, 2);
+                 },
+                 [&](QDialog* d) {
+                   auto* letra = qobject_cast<QFontDialog*>(d);
+                   ASSERT_NE(letra, nullptr);
+                   ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+                   QLineEdit* tamano = nullptr;
+                   for (QLineEdit* e : letra->findChildren<QLineEdit*>())
+                     if (e->validator() != nullptr) tamano = e;
+                   ASSERT_NE(tamano, nullptr);
+                   ASSERT_TRUE(clic(tamano, [tamano] { return tamano->hasFocus(); }));
+                   tamano->selectAll();
+                   tecleado = manox::tecleaEn(tamano, "999") &&
+                              QTest::qWaitFor([letra] { return letra->currentFont().pointSize() == 999; }, 3000);
+                   aceptada = aceptaLetra(letra);
+                 }});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_TRUE(tecleado) << "999";
+  EXPECT_TRUE(aceptada) << "Aceptar";
+  EXPECT_EQ(*caja, "La letra de 999 puntos es demasiado grande para la hoja; elija un tamaño de 72 puntos como mucho");
+  EXPECT_EQ(fila, (std::vector<std::string>{"Times Roman 18 pts", "SI", "NO"}));
 }
 
 // The general parameters' grids, "Declaración de terceros" and "Otras
