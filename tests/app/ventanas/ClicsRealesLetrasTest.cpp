@@ -1,7 +1,8 @@
 // Texts and letters as the window system shows them, by real clicks on a
-// virtual display: rows whole in their font, grids whole in their place.
-// Runs on an X display (CTest gives it a virtual one); elsewhere it is
-// skipped.
+// virtual display: rows whole in their font, grids whole in their place,
+// and the font chooser changing only what the user touched, within what a
+// page holds. Runs on an X display (CTest gives it a virtual one);
+// elsewhere it is skipped.
 
 #include <gtest/gtest.h>
 
