@@ -1,5 +1,6 @@
 #include "printing/FuentesImpresion.h"
 
+#include "core/Mensajes.h"
 #include "platform/ui/PrintDevice.h"
 
 const std::vector<std::string>& NOMBREFUENTESSTANDARD() {
@@ -14,9 +15,18 @@ const std::vector<std::string>& NOMBREFUENTESSTANDARD() {
   return nombres;
 }
 
+std::string mensajeTamanoLetra(int puntos) {
+  return "La letra de " + std::to_string(puntos) + " puntos es demasiado grande para la hoja; elija un tamaño de " +
+         std::to_string(kMaxPuntosImpresion) + " puntos como mucho";
+}
+
 std::optional<ui::FontChoice> ELIGEPRINTFONT(ui::Window* owner, const ui::FontChoice& actual) {
   auto f = ui::presenter().chooseFont(owner, actual);
   if (!f || f->face.empty() || f->points <= 0) return std::nullopt;
+  if (f->points > kMaxPuntosImpresion) {
+    MUESTRAERROR(owner, mensajeTamanoLetra(f->points));
+    return std::nullopt;
+  }
   return f;
 }
 

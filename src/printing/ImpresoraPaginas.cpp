@@ -11,6 +11,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/MulDiv.h"
+#include "printing/FuentesImpresion.h"
 #include "printing/SalidaPdf.h"
 
 ui::PrintFont FUENTE(const AjustesImpresion& ajustes, int logPixelsY, std::size_t n) {
@@ -46,6 +47,11 @@ std::string mensajeMuyAncho(int necesario, int disponible, int puntosPorPulgada)
   }
   return "El informe no cabe en el ancho de la hoja (necesita " + mide + " y la hoja deja " + deja +
          "); imprímalo apaisado, con una letra más pequeña en la pestaña Ajustes o con menos columnas";
+}
+
+std::string mensajeTituloFuera(std::size_t n, const std::string& letra) {
+  return std::string(n == 1 ? "El título general" : "El título del trabajo") + " no cabe en la hoja con la letra " +
+         letra + " en su posición; elija una letra más pequeña o cambie la posición en la pestaña Ajustes";
 }
 
 IMPRESORAPAGINAS::IMPRESORAPAGINAS(const AjustesImpresion& ajustes, ui::PrintDevice& dispositivo)
@@ -87,7 +93,8 @@ bool IMPRESORAPAGINAS::PRINTEREXPOSE(const ui::PrintSize& area) {
     mediaSeparacion_ = anchoLetra_ / 2;
     lineasPagina_ = altoPagina_ / altoLinea_;
     // No record line would divide by zero and print pages without end.
-    if (!CALCULAVARIABLES()) {
+    const bool imprimible = CALCULAVARIABLES();
+    if (!imprimible || tituloFuera()) {
       if (rechazo_.empty()) sinLineasParaRegistros(1);
       terminado_ = true;
       alTerminar();
@@ -152,21 +159,53 @@ void IMPRESORAPAGINAS::imprimeTitulosComunes() {
 }
 
 void IMPRESORAPAGINAS::IMPRIMETITULOPOS(const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos) {
+  colocaTitulo(texto, posicion, trozos,
+               [this](const std::string& t, ui::PrintPoint punto, ui::PrintSize) { TEXTPRINT(t, punto); });
+}
+
+void IMPRESORAPAGINAS::colocaTitulo(
+    const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos,
+    const std::function<void(const std::string&, ui::PrintPoint, ui::PrintSize)>& coloca) {
   const int fila = posicion.vertical == 'F' ? lineasPagina_ - posicion.fila + 1 : posicion.fila;
-  auto coloca = [&](const std::string& t, int i) {
+  auto pieza = [&](const std::string& t, int i) {
     const ui::PrintSize medida = mide(t);
     int x = 0;
     if (posicion.horizontal == 'I') x = posicion.margen + 5;
     else if (posicion.horizontal == 'C') x = (anchoPagina_ - medida.width) / 2;
     else if (posicion.horizontal == 'D') x = anchoPagina_ - medida.width - (posicion.margen + 5);
-    TEXTPRINT(t, {x, Y(fila) - (i - 1) * (medida.height + elevacion_)});
+    coloca(t, {x, Y(fila) - (i - 1) * (medida.height + elevacion_)}, medida);
   };
   if (trozos && texto.find(';') != std::string::npos) {
     const Array piezas = ADIVPALABRAS(texto, ";");
-    for (std::size_t i = 1; i <= piezas.size(); ++i) coloca(piezas.at(i).toText(), static_cast<int>(i));
+    for (std::size_t i = 1; i <= piezas.size(); ++i) pieza(piezas.at(i).toText(), static_cast<int>(i));
     return;
   }
-  coloca(texto, 1);
+  pieza(texto, 1);
+}
+
+bool IMPRESORAPAGINAS::tituloFuera() {
+  const int antes = fuenteActual_;
+  const std::string titulos[] = {RTrim(ajustes_.CTITULOGENERAL), RTrim(ajustes_.CTITULOTRABAJO)};
+  for (std::size_t n = 1; n <= 2 && rechazo_.empty(); ++n) {
+    if (titulos[n - 1].empty()) continue;
+    seleccionaFuente(static_cast<int>(n));
+    bool fuera = false;
+    // A piece's line taller than the page cannot stand on it anywhere; one
+    // whose middle lies off the page has most of it lost there. A piece cut
+    // at an edge still shows, as a long title centred always did.
+    colocaTitulo(titulos[n - 1], ajustes_.posicion(n), trozos_,
+                 [&](const std::string& t, ui::PrintPoint p, ui::PrintSize m) {
+                   if (t.empty()) return;
+                   const int medioX = p.x + m.width / 2, medioY = p.y + m.height / 2;
+                   if (m.height > altoPagina_ || medioX < 0 || medioX > anchoPagina_ || medioY < 0 ||
+                       medioY > altoPagina_)
+                     fuera = true;
+                 });
+    if (fuera)
+      rechazo_ = mensajeTituloFuera(n, filaListaFuente(n, ajustes_.fuente(n), NOMBREFUENTESSTANDARD())[1]);
+  }
+  if (antes >= 1) seleccionaFuente(antes);
+  return !rechazo_.empty();
 }
 
 namespace {

@@ -5,9 +5,11 @@
 // titles placed by the print positions. Qt-free; GUI thread only.
 //
 // Page space as PRINTER gives it: y grows upward, lines are numbered from 1
-// at the top. A job whose record area leaves no line, or whose columns do
-// not fit the width of the page, prints nothing and says why through
-// rechazo(), for the engine to tell the user: nothing is ever cut silently.
+// at the top. A job whose record area leaves no line, whose columns do not
+// fit the width of the page, or whose general or job title the page cannot
+// hold (a line of its font taller than the page, or most of it off the
+// page at its position) prints nothing and says why through rechazo(), for
+// the engine to tell the user: nothing is ever dropped silently.
 // The page count is known before the first page, so no page guard applies.
 
 #include <array>
@@ -36,6 +38,10 @@ inline constexpr const char* kMensajeLetraGrande =
 // disponible: a job that fits exactly prints.
 std::string mensajeMuyAncho(int necesario, int disponible, int puntosPorPulgada);
 inline constexpr const char* kMensajeImpresoraNoValida = "No se ha podido inicializar la impresora";
+// "El título general no cabe en la hoja con la letra ... en su posición;
+// ...": title n (1 general, 2 the job's) in its font as the fonts list
+// of the "Ajustes" page names it ("Times Roman 999 pts").
+std::string mensajeTituloFuera(std::size_t n, const std::string& letra);
 
 class IMPRESORAPAGINAS : public PRINTER {
  public:
@@ -67,6 +73,9 @@ class IMPRESORAPAGINAS : public PRINTER {
   // Something reaches `derecha` device units from the left edge of a page
   // `anchoPagina_` wide.
   void demasiadoAncho(int derecha);
+  // The first of the general and job titles that the page cannot hold, as
+  // rechazo() says it; false when both stand on it (or are empty).
+  bool tituloFuera();
   // Moves the data past page p without printing it.
   virtual void saltaPagina(int p) = 0;
   virtual void IMPRIMEREGISTROS() = 0;
@@ -78,6 +87,10 @@ class IMPRESORAPAGINAS : public PRINTER {
   // A title by its position; with `trozos`, ";" puts its pieces one under
   // the other.
   void IMPRIMETITULOPOS(const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos);
+  // Where IMPRIMETITULOPOS puts each piece of a title in the selected font:
+  // the piece, its lower-left corner and its extent.
+  void colocaTitulo(const std::string& texto, const POSICIONIMPRESION& posicion, bool trozos,
+                    const std::function<void(const std::string&, ui::PrintPoint, ui::PrintSize)>& coloca);
   bool cancelado();
   void seleccionaFuente(int n);
   // The extent in the selected font; repeated texts (dates, accounts,

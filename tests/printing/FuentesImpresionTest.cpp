@@ -34,6 +34,23 @@ TEST(FuentesImpresion, PrintFontsRefuseAnEmptyFaceOrNoSize) {
   for (const auto& m : ui.messages()) EXPECT_EQ(m.text, "");
 }
 
+// A size typed into the dialog (it takes three digits) beyond what a page
+// holds was taken, and the job's title then printed off the page: it is
+// refused with its reason, and the row keeps its font; 72 is taken.
+TEST(FuentesImpresion, PrintFontsRefuseASizeThePageCannotHold) {
+  ui::ScriptedUi ui;
+  ui.answerFont(ui::FontChoice{"Times Roman", 999}).answerFont(ui::FontChoice{"Times Roman", 73})
+      .answerFont(ui::FontChoice{"Times Roman", 72, true});
+  EXPECT_EQ(ELIGEPRINTFONT(nullptr), std::nullopt);
+  EXPECT_EQ(ELIGEPRINTFONT(nullptr), std::nullopt);
+  EXPECT_EQ(ELIGEPRINTFONT(nullptr), (ui::FontChoice{"Times Roman", 72, true}));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ::testing::ElementsAre("La letra de 999 puntos es demasiado grande para la hoja; elija un tamaño de 72 "
+                                     "puntos como mucho",
+                                     "La letra de 73 puntos es demasiado grande para la hoja; elija un tamaño de 72 "
+                                     "puntos como mucho"));
+}
+
 TEST(FuentesImpresion, ListFontsAreNotCheckedAndCarryNoUnderline) {
   ui::ScriptedUi ui;
   ui.answerFont(ui::FontChoice{"", 0, true, true, true}).answerFont(std::nullopt);

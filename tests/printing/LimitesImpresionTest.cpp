@@ -178,6 +178,47 @@ TEST_F(LimitesTest, NoLineLeftBlamesTheFontOrTheRowAsTheCauseIs) {
   }
 }
 
+// 20 lines of 25 units, a text 18 high: a title at row 0 stood above the
+// page, one at row 0 from the bottom below it, and the pieces of a title
+// cut by ";" run down from its row; each was left off the page without a
+// word. A title whose middle lies off the page is refused, naming it and
+// its font; an empty one drops nothing.
+TEST_F(LimitesTest, ATitleOffThePageIsRefusedNotDropped) {
+  struct Caso {
+    const char* nombre;
+    POSICIONIMPRESION posicion;
+    const char* titulo;
+    bool cabe;
+  };
+  for (const Caso& c : {Caso{"fila 1", {'C', 'P', 1, 0}, "Balance", true},
+                        Caso{"fila 0", {'C', 'P', 0, 0}, "Balance", false},
+                        Caso{"fila 0 vacía", {'C', 'P', 0, 0}, "", true},
+                        Caso{"fila 1 del final", {'C', 'F', 1, 0}, "Balance", true},
+                        Caso{"fila 0 del final", {'C', 'F', 0, 0}, "Balance", false},
+                        Caso{"trozos bajo la fila 1 del final", {'C', 'F', 1, 0}, "Balance;de sumas", false},
+                        Caso{"a la izquierda, margen fuera", {'I', 'P', 2, 4800}, "Balance", false}}) {
+    SCOPED_TRACE(c.nombre);
+    ajustes.APOSICIONES[4] = {'C', 'P', 7, 0};
+    ajustes.APOSICIONES[0] = c.posicion;
+    ajustes.CTITULOGENERAL = c.titulo;
+    ui::RecordingPrintDevice dl(metricas()), df(metricas());
+    const ResultadoImpresion l = lista(dl, {columna("Cab", "C", 5)}, 3);
+    const std::string rechazoLista = rechazo;
+    const ResultadoImpresion f = formulario(df, {{10, "C", "I", ""}}, 3);
+    if (c.cabe) {
+      EXPECT_EQ(l, ResultadoImpresion::Impreso) << rechazoLista;
+      EXPECT_EQ(f, ResultadoImpresion::Impreso) << rechazo;
+      continue;
+    }
+    EXPECT_EQ(l, ResultadoImpresion::NadaImpreso);
+    EXPECT_FALSE(dl.started());
+    EXPECT_EQ(rechazoLista, "El título general no cabe en la hoja con la letra Times Roman 12 pts en su posición; "
+                            "elija una letra más pequeña o cambie la posición en la pestaña Ajustes");
+    // The text form prints a title with ";" whole on one line.
+    EXPECT_EQ(f == ResultadoImpresion::Impreso, std::string(c.titulo).find(';') != std::string::npos) << rechazo;
+  }
+}
+
 // One record line a page: each record is a page, and 10,001 pages pass the
 // guard the page-grid engine keeps for owners that may never end.
 TEST_F(LimitesTest, LongReportsAreNotStoppedByThePageGuard) {

@@ -55,7 +55,7 @@ void VPARGENOTRAS::MUESTRA() {
   m.SITAMCOLUMNAS = false;
   m.SIMOVCOLUMNAS = false;
   m.SILINEACOMPLETA = false;
-  grid_->SETUPSIZE();
+  grid_->ajustaAlMarco();
 }
 
 void VPARGENOTRAS::MENOS() {

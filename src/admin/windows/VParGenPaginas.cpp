@@ -119,7 +119,7 @@ void VPARGENBASE::MUESTRA() {
     m.SITAMCOLUMNAS = false;
     m.SIMOVCOLUMNAS = false;
     m.SILINEACOMPLETA = false;
-    grid_->SETUPSIZE();
+    grid_->ajustaAlMarco();
   }
 }
 

@@ -24,6 +24,11 @@ std::string textoValor(const Value& v) {
 class Delegado : public QStyledItemDelegate {
  public:
   explicit Delegado(JLISTVIEW* lista) : QStyledItemDelegate(lista), lista_(lista) {}
+  QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
+    QSize s = QStyledItemDelegate::sizeHint(opcion, i);
+    s.setHeight(std::max(s.height(), JLISTVIEW::altoFila(opcion.fontMetrics)));
+    return s;
+  }
   void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
     QStyleOptionViewItem o(opcion);
     if (!lista_->todaLaFila() && i.column() > 0) o.state &= ~QStyle::State_Selected;
@@ -196,6 +201,11 @@ void JLISTVIEW::XMCABECERAS() const { XM(Value(textoCabeceras())); }
 std::string JLISTVIEW::celda(int fila, int columna) const {
   if (fila < 1 || fila > topLevelItemCount() || columna < 1 || columna > columnCount()) return {};
   return topLevelItem(fila - 1)->text(columna - 1).toStdString();
+}
+
+int JLISTVIEW::altoFila(const QFontMetrics& fm) {
+  const int bajoLinea = std::max(fm.descent(), fm.boundingRect(QLatin1Char('_')).bottom() + 1);
+  return 1 + fm.ascent() + bajoLinea + 1;
 }
 
 int JLISTVIEW::anchoColumna(int columna) const {

@@ -66,6 +66,11 @@ class JLISTVIEW : public QTreeWidget {
   std::string celda(int fila, int columna) const;
   // The width in characters a column was given.
   int anchoColumna(int columna) const;
+  // A row's height in a font: its text whole down to the underscore (which
+  // some fonts draw below their descent), a pixel above it, and below it the
+  // grid line, which lay over the text's lowest pixels (the underscore's) in
+  // a row only as tall as the text.
+  static int altoFila(const QFontMetrics& fm);
 
  protected:
   void keyPressEvent(QKeyEvent* ev) override;

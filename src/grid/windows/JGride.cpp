@@ -79,6 +79,22 @@ void JGRIDE::SETUPSIZE() {
   BTBARSITUA();
 }
 
+void JGRIDE::ajustaAlMarco() {
+  ModeloGrid& m = modelo_;
+  const int barra = m.SISCROLL ? VSCROLLX() + kMargenBarra : 2;
+  if (const int sobra = width() - barra - m.ANCHODESDE(1); sobra > 0 && m.NUMCOLUMNAS > 0) {
+    std::vector<std::pair<int, int>> columnas;
+    for (const COLUMNAGRID& c : m.COLUMNASVISIBLES) columnas.emplace_back(c.definicion, c.ancho);
+    columnas.back().second += sobra;
+    m.PONERCOLUMNAS(columnas);
+  }
+  if (m.TAMFILA > 0) {
+    const int filas = std::max(0, (height() - m.TAMCABECERA - kAltoTira) / m.TAMFILA);
+    resize(width(), m.TAMCABECERA + filas * m.TAMFILA + kAltoTira);
+  }
+  SETUPSIZE();
+}
+
 void JGRIDE::ASSIGNFONT(const std::string& cara, int puntos, bool negrita, bool cursiva) {
   const int alto = -static_cast<int>(std::lround(puntos * logicalDpiY() / 72.0));
   fuente_ = gui::LOADWINFONT(cara, alto, negrita, cursiva, false);
@@ -126,8 +142,8 @@ void JGRIDE::BTBARSITUA() {
   const int w = width(), h = height(), v = VSCROLLX(), cab = modelo_.TAMCABECERA;
   // The bar runs from the header's lower edge to 4 pixels above the bottom,
   // 5 pixels inside the right edge; the button is the square above it.
-  barra_->setGeometry(w - v - 5, cab, v, std::max(0, h - cab - 4));
-  if (boton_) boton_->move(w - v - 5, 0);
+  barra_->setGeometry(w - v - kMargenBarra, cab, v, std::max(0, h - cab - 4));
+  if (boton_) boton_->move(w - v - kMargenBarra, 0);
   if (boton_ && boton_->size() != QSize(v, cab)) boton_->resize(v, cab);
 }
 

@@ -60,6 +60,14 @@ class JGRIDE : public QWidget, public VISTAGRID, public GRIDVIDEO {
              const std::string& nombre = "DLV");
   // Rows from the current height, the first page, the bar placed.
   void SETUPSIZE();
+  // SETUPSIZE for a grid that fills the place its dialog gives it: the last
+  // column widened to meet the bar when the columns leave room before it,
+  // and the height cut to whole rows above the bottom strip, which would
+  // otherwise cover the last one. REQUIRES: SETUP done, the final width and
+  // height given.
+  void ajustaAlMarco();
+  // The bottom strip's height, and the room the bar leaves on its right.
+  static constexpr int kAltoTira = 8, kMargenBarra = 5;
 
   // ---- fonts and measures
   void ASSIGNFONT(const std::string& cara, int puntos, bool negrita, bool cursiva);

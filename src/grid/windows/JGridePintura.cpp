@@ -148,10 +148,11 @@ class JGRIDE::Pintor {
   void tira() {
     m_.calculaMarcas();
     const int w = g_.width() - 2 - (m_.SISCROLL ? g_.VSCROLLX() : 0), h = g_.height();
-    p_.fillRect(QRect(0, h - 8, w, 8), fondo_);
+    const int t = JGRIDE::kAltoTira;
+    p_.fillRect(QRect(0, h - t, w, t), fondo_);
     const QColor ocultas = fromColorRef(m_.COLOROCULTAS);
-    if (m_.SIMASIZQUIERDA) p_.fillRect(QRect(0, h - 8, 20, 8), ocultas);
-    if (m_.SIMASDERECHA) p_.fillRect(QRect(w - 20, h - 8, 20, 8), ocultas);
+    if (m_.SIMASIZQUIERDA) p_.fillRect(QRect(0, h - t, 20, t), ocultas);
+    if (m_.SIMASDERECHA) p_.fillRect(QRect(w - 20, h - t, 20, t), ocultas);
   }
 
   // The header drag: the resize line, or the frame of the column being moved.

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/Colours.h"
@@ -167,6 +169,62 @@ std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::u
   return toColorRef(c);
 }
 
+namespace {
+
+// A family's styles as the dialog lists them, with their weights and slants.
+std::vector<ui::FontStyle> stylesOf(const QString& family) {
+  std::vector<ui::FontStyle> styles;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const QFont f = QFontDatabase::font(family, style, 12);
+    styles.push_back({str(style), f.weight(), f.italic()});
+  }
+  return styles;
+}
+
+// Follows the dialog's lists of families and styles (its first two lists):
+// a style picked by hand becomes what the user means, and a family moved to
+// is shown in its style that has that weight and slant, once the dialog
+// has put its own choice there. The dialog's own fallback moves the style
+// list too, before the family's change reaches here: a change of style
+// while the family shown is not the list's is not the user's. False when
+// the dialog has no such lists.
+bool followStyles(QFontDialog* dialog, ui::FontStyleMeant& meant) {
+  const QList<QListView*> lists = dialog->findChildren<QListView*>();
+  if (lists.size() < 2) return false;
+  QListView* families = lists[0];
+  QListView* styles = lists[1];
+  struct State {
+    QString shown;
+    bool placing = false;
+  };
+  auto state = std::make_shared<State>(State{families->currentIndex().data().toString()});
+  QObject::connect(styles->selectionModel(), &QItemSelectionModel::currentChanged, dialog,
+                   [families, state, &meant](const QModelIndex& current) {
+                     if (state->placing || !current.isValid() ||
+                         families->currentIndex().data().toString() != state->shown)
+                       return;
+                     const QString style = current.data().toString();
+                     const QFont f = QFontDatabase::font(state->shown, style, 12);
+                     meant.picked({str(style), f.weight(), f.italic()});
+                   });
+  QObject::connect(families->selectionModel(), &QItemSelectionModel::currentChanged, dialog,
+                   [styles, state, &meant](const QModelIndex& current) {
+                     if (!current.isValid()) return;
+                     state->shown = current.data().toString();
+                     const QString style = qs(meant.styleIn(stylesOf(state->shown)));
+                     QAbstractItemModel* m = styles->model();
+                     const QModelIndex found =
+                         m->match(m->index(0, 0), Qt::DisplayRole, style, 1, Qt::MatchExactly).value(0);
+                     if (!found.isValid() || found == styles->currentIndex()) return;
+                     state->placing = true;
+                     styles->setCurrentIndex(found);
+                     state->placing = false;
+                   });
+  return true;
+}
+
+}  // namespace
+
 std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const ui::FontChoice& initial) {
   QFont start;
   if (!initial.face.empty()) {
@@ -183,16 +241,15 @@ std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const u
   // own style that shows the weight and slant asked.
   const QString family = QFontInfo(start).family();
   start.setFamily(family);
-  std::vector<ui::FontStyle> styles;
-  for (const QString& style : QFontDatabase::styles(family)) {
-    const QFont f = QFontDatabase::font(family, style, 12);
-    styles.push_back({str(style), f.weight(), f.italic()});
-  }
-  const ui::FontListed opened{str(family), ui::styleShowing(styles, start.bold(), start.italic())};
+  const ui::FontListed opened{str(family), ui::styleShowing(stylesOf(family), start.bold(), start.italic())};
   if (!opened.style.empty()) start.setStyleName(qs(opened.style));
   start.setUnderline(initial.underline);
   QPointer<QFontDialog> dialog = new QFontDialog(start, widgetOf(owner));
   dialog->setObjectName(QStringLiteral("fontDialog"));
+  // A desktop's own dialog would not keep the weight and slant below.
+  dialog->setOption(QFontDialog::DontUseNativeDialog);
+  ui::FontStyleMeant meant(initial.bold, initial.italic);
+  const bool followed = followStyles(dialog.data(), meant);
   const int result = runModal(dialog.data());
   if (!dialog) return std::nullopt;
   const QFont chosen = dialog->selectedFont();
@@ -201,7 +258,11 @@ std::optional<ui::FontChoice> QtPresenter::chooseFont(ui::Window* owner, const u
   const QFontInfo info(chosen);
   const ui::FontChoice picked{str(chosen.family()), chosen.pointSize() > 0 ? chosen.pointSize() : info.pointSize(),
                               chosen.weight() >= QFont::Bold, chosen.italic(), chosen.underline()};
-  return ui::fontAnswer(initial, opened, {str(chosen.family()), str(chosen.styleName())}, picked);
+  const ui::FontListed accepted{str(chosen.family()), str(chosen.styleName())};
+  // Without the lists followed, a style other than the one it opened on is
+  // taken as picked.
+  if (!followed && accepted != opened) meant.picked({accepted.style, chosen.weight(), chosen.italic()});
+  return ui::fontAnswer(initial, opened, accepted, picked, meant);
 }
 
 ui::ScreenMetrics QtPresenter::screenMetrics() const {

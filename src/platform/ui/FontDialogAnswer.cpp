@@ -21,14 +21,11 @@ std::string styleShowing(const std::vector<FontStyle>& styles, bool bold, bool i
 }
 
 FontChoice fontAnswer(const FontChoice& asked, const FontListed& opened, const FontListed& accepted,
-                      const FontChoice& picked) {
+                      const FontChoice& picked, const FontStyleMeant& meant) {
   FontChoice answer = picked;
-  if (accepted.family != opened.family) return answer;
-  if (!asked.face.empty()) answer.face = asked.face;
-  if (accepted.style == opened.style) {
-    answer.bold = asked.bold;
-    answer.italic = asked.italic;
-  }
+  answer.bold = meant.bold();
+  answer.italic = meant.italic();
+  if (accepted.family == opened.family && !asked.face.empty()) answer.face = asked.face;
   return answer;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "platform/gui/PrintDevices.h"
@@ -277,6 +278,65 @@ TEST_F(InformePdf, AReportWiderThanThePageIsRefusedNotCut) {
     }
     EXPECT_THAT(p.rechazo(), ::testing::HasSubstr("El informe no cabe en el ancho de la hoja"));
     EXPECT_FALSE(std::filesystem::exists(pdf));
+  }
+}
+
+// The titles' fonts as another program left them in "impre.dat" (rows and
+// sizes of three digits): a title the page cannot hold (a letter taller
+// than the sheet, or most of it above the sheet at its row) was printed off
+// the page, and the PDF lacked it without a word. It is refused, naming the
+// title and its letter; a large letter that stands on the page prints.
+TEST_F(InformePdf, ATitleThePageCannotHoldIsRefusedNotDropped) {
+  const std::string tabla = dir.file("Lista.dbf");
+  DbfTable::create(tabla, {{"NOMBRE", 'C', 20, 0}});
+  {
+    DbfTable t(tabla);
+    t.APPEND();
+    t.FIELDPUT(1, Value("Cliente"));
+    t.CLOSE();
+  }
+  const std::string dic = dir.file("Listados.dbf");
+  testsupport::escribeDiccionario(dic, {{.id = 1, .trabajo = "LISTA", .origen = "C", .descripcion = "Nombre",
+                                         .cabecera = "Nombre", .clave = "NOMBRE", .ancho = 20}});
+  const std::string comun = dir.file("Comun");
+  std::filesystem::create_directories(comun);
+  struct Caso {
+    const char* nombre;
+    const char* posiciones;  // general title, job title; the rest as the defaults
+    const char* fuentes;     // general title, job title; text and highlighted as the defaults
+    const char* rechazo;     // empty: printed, both titles on page 1
+  };
+  const Caso casos[] = {
+      {"por defecto", "CP  2  0\xB7" "CP  5  0", " 5NNN\xB7 7SNN", ""},
+      {"trabajo de 999 puntos", "CP  2  0\xB7" "CP  5  0", " 5NNN\xB7" "C999SNNTimes Roman",
+       "El título del trabajo no cabe en la hoja con la letra Times Roman 999 pts en su posición; elija una letra "
+       "más pequeña o cambie la posición en la pestaña Ajustes"},
+      {"general de 72 puntos en la fila 2", "CP  2  0\xB7" "CP  5  0", "C 72NNNTimes Roman\xB7 7SNN",
+       "El título general no cabe en la hoja con la letra Times Roman 72 pts en su posición"},
+      {"general en la fila 0", "CP  0  0\xB7" "CP  5  0", " 5NNN\xB7 7SNN", "El título general no cabe en la hoja"},
+      {"general de 72 puntos en la fila 12", "CP 12  0\xB7" "CP 20  0", "C 72NNNTimes Roman\xB7 7SNN", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    {
+      std::ofstream f(comun + "/impre.dat", std::ios::binary | std::ios::trunc);
+      f << c.posiciones << "\xB7IP  3  0\xB7" "DP  3  0\xB7" "CP 27  0\r\n" << c.fuentes << "\xB7 3NNN\xB7 3SNN";
+    }
+    const std::string pdf = dir.file(std::string(c.nombre) + ".pdf");
+    int estado = -1;
+    const std::string salida = informe("lista '" + dic + "' lista '" + tabla + "' --titulo Empresas --comun '" +
+                                           comun + "' --pdf '" + pdf + "'",
+                                       &estado);
+    if (*c.rechazo) {
+      EXPECT_NE(estado, 0);
+      EXPECT_THAT(salida, ::testing::HasSubstr(c.rechazo));
+      EXPECT_FALSE(std::filesystem::exists(pdf));
+      continue;
+    }
+    ASSERT_EQ(estado, 0) << salida;
+    int titulos = 0;
+    for (const Palabra& p : palabras(pdf)) titulos += p.pagina == 1 && p.texto == "Empresas";
+    EXPECT_EQ(titulos, 2);
   }
 }
 
