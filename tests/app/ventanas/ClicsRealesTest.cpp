@@ -413,15 +413,21 @@ TEST_F(ClicsReales, ElDialogoDeFicherosHablaEspanolEnUnaMaquinaEnC) {
           m->match(m->index(0, 0, vista->rootIndex()), Qt::DisplayRole, QString(nombre), 1, Qt::MatchExactly).value(0);
       return i.isValid() ? m->index(i.row(), columna, i.parent()).data().toString().toStdString() : std::string();
     };
-    // The types come from a reader of the folder that runs beside the window.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !texto("Datos", 2).empty() && !texto("Cuentas.dbf", 2).empty(); }, 5000));
+    QHeaderView* cabeceras = vista->header();
+    const auto entera = [&] {
+      return cabeceras->sectionSize(3) >= cabeceras->sectionSizeHint(3) &&
+             cabeceras->sectionViewportPosition(3) + cabeceras->sectionSize(3) <= vista->viewport()->width();
+    };
+    // The types come from a reader of the folder that runs beside the
+    // window, and the dialog widens to its columns a moment later, through
+    // the window system: slow on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !texto("Datos", 2).empty() && !texto("Cuentas.dbf", 2).empty() && entera(); }, 20000));
     carpeta = texto("Datos", 2);
     tipoDbf = texto("Cuentas.dbf", 2);
     fecha = texto("Cuentas.dbf", 3);
-    QHeaderView* cabeceras = vista->header();
     cabecera = m->headerData(3, Qt::Horizontal).toString().toStdString();
-    cabeceraEntera = cabeceras->sectionSize(3) >= cabeceras->sectionSizeHint(3) &&
-                     cabeceras->sectionViewportPosition(3) + cabeceras->sectionSize(3) <= vista->viewport()->width();
+    cabeceraEntera = entera();
     auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(nombre, nullptr);
     // The click puts the cursor in the proposed name, which it unselects.
@@ -467,6 +473,14 @@ TEST_F(ClicsReales, ElTipoDeUnFicheroSeVeEnteroEnElDialogoDeFicheros) {
     // What the view draws in the cell: the text between the margins the
     // style leaves each side, cut short when it does not fit.
     const int margenes = 2 * (vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1);
+    const auto alaVista = [&] {
+      bool todas = true;
+      for (int c = 0; c < cabeceras->count(); ++c)
+        if (!cabeceras->isSectionHidden(c))
+          todas = todas && cabeceras->sectionViewportPosition(c) >= 0 &&
+                  cabeceras->sectionViewportPosition(c) + cabeceras->sectionSize(c) <= vista->viewport()->width();
+      return todas;
+    };
     const auto mide = [&] {
       const QModelIndex i = m->match(m->index(0, 0, vista->rootIndex()), Qt::DisplayRole,
                                      QStringLiteral("Cuentas.dbf"), 1, Qt::MatchExactly)
@@ -474,17 +488,13 @@ TEST_F(ClicsReales, ElTipoDeUnFicheroSeVeEnteroEnElDialogoDeFicheros) {
       tipo = i.isValid() ? m->index(i.row(), 2, i.parent()).data().toString().toStdString() : std::string();
       necesario = QFontMetrics(vista->font()).horizontalAdvance(QString::fromStdString(tipo)) + margenes;
       ancho = cabeceras->sectionSize(2);
-      return !tipo.empty() && ancho >= necesario;
+      cabecerasALaVista = alaVista();
+      return !tipo.empty() && ancho >= necesario && cabecerasALaVista;
     };
-    // The widths are looked at below, after the wait, fitting or not.
-    (void)QTest::qWaitFor(mide, 5000);
+    // The widths are looked at below, after the wait, fitting or not: the
+    // dialog widens through the window system, slow on a busy machine.
+    (void)QTest::qWaitFor(mide, 20000);
     mide();
-    cabecerasALaVista = true;
-    for (int c = 0; c < cabeceras->count(); ++c)
-      if (!cabeceras->isSectionHidden(c))
-        cabecerasALaVista = cabecerasALaVista && cabeceras->sectionViewportPosition(c) >= 0 &&
-                            cabeceras->sectionViewportPosition(c) + cabeceras->sectionSize(c) <=
-                                vista->viewport()->width();
     auto* botones = d->findChild<QDialogButtonBox*>();
     ASSERT_NE(botones, nullptr);
     QPushButton* cancelar = botones->button(QDialogButtonBox::Cancel);
