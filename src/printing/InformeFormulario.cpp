@@ -95,7 +95,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
     if (hecho && !o.pdf.empty()) {
       dialogo.d = pdf(o.pdf);
       hecho = motor.ORDENIMPRIMIR(dialogo);
-      if (!hecho && presentador.mensajes.empty()) presentador.mensajes.push_back("No se ha impreso ninguna página");
+      if (!hecho && presentador.mensajes.empty()) presentador.mensajes.push_back(kMensajeNingunaPagina);
     }
     if (hecho && !o.dbf.empty()) {
       presentador.fichero = o.dbf;

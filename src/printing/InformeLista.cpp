@@ -15,6 +15,7 @@
 #include "printing/CarpetaTemporal.h"
 #include "printing/DialogosInforme.h"
 #include "printing/ImpreDat.h"
+#include "printing/ImpresoraPaginas.h"
 #include "printing/JImpReport.h"
 #include "printing/ListaPaginas.h"
 
@@ -57,7 +58,7 @@ class DialogosLista : public DialogosInforme {
       ajustesSinDialogo(dialogo.a, opciones_.titulo, opciones_.paginas);
       dialogo.d = pdf_(opciones_.pdf);
       if (!motor.ORDENIMPRIMIR(dialogo)) {
-        if (presentador_.mensajes.empty()) presentador_.mensajes.push_back("No se ha impreso ninguna página");
+        if (presentador_.mensajes.empty()) presentador_.mensajes.push_back(kMensajeNingunaPagina);
         return;
       }
     }
