@@ -12,7 +12,12 @@
 // In a run given its --opciones, the question whether invoices take their
 // customer's (supplier's) account is answered yes with --corrige-cuentas and
 // no without it; a run from the dialog asks the user.
+// Where no window can be seen, a run given its --opciones goes without
+// any, as the orders without a window do: its messages on standard error,
+// a table another program holds waited for (ADMINISTRA_ESPERA), no browser;
+// without --opciones it is refused, as its dialog could not be answered.
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -127,7 +132,8 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
     c.estado = 1;
     return nullptr;
   }
-  if (informe) control.MUESTRA();
+  // Nobody would see the browser of a run without a window: the path above says where the report is.
+  if (informe && !c.consola) control.MUESTRA();
   return nullptr;
 }
 
@@ -135,6 +141,10 @@ const bool registradaOrdenControl =
     registraOrden({"control",
                    "[--opciones SSNN...] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--corrige-cuentas] "
                    "[--sin-informe]",
-                   false, control});
+                   false, control, false,
+                   // Given its options it asks nothing in a dialog.
+                   [](const std::vector<std::string>& a) {
+                     return std::find(a.begin(), a.end(), "--opciones") != a.end();
+                   }});
 
 }  // namespace
