@@ -196,6 +196,32 @@ TEST_F(SinPantalla, UnaOrdenConVentanasLoDiceYAcabaSinEsperar) {
     }
 }
 
+// Wrong arguments are told as such, with status 2, also where no window
+// can be seen: not as a missing display.
+TEST_F(SinPantalla, UnUsoMaloSeDiceComoTalAunqueNoHayaPantalla) {
+  const struct {
+    std::vector<std::string> args;
+    const char* dice;
+  } casos[] = {
+      {{"control", "--corrige-cuentas"}, "control: --corrige-cuentas es para la corrida con --opciones"},
+      {{"control", "--opciones", "SNS"}, "control: --opciones lleva 20 letras"},
+      {{"asiento", "X", "uno"}, "uso: administra CARPETA_PRODUCTO [--empresa N] asiento TIPO NUMERO [MULTI]"},
+      {{"infoadicional", "EE", "1"}, "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional TIPO NUMERO"},
+      {{"importa", "3x"}, "uso: administra CARPETA_PRODUCTO [--empresa N] importa FICHERO [TIPO]"},
+      {{"pgc", "1", "2"}, "uso: administra CARPETA_PRODUCTO [--empresa N] pgc [CODIGO]"},
+  };
+  for (const Entorno& e : kEntornos)
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(e.nombre) + ": " + c.args[0]);
+      std::vector<std::string> args = {producto()};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Corrida r = corre(ADMINISTRA_EXE, args, e.variables);
+      ASSERT_FALSE(r.colgada) << r.errores;
+      EXPECT_EQ(r.estado, 2) << r.errores;
+      EXPECT_THAT(r.errores, AllOf(HasSubstr(c.dice), Not(HasSubstr("No hay pantalla"))));
+    }
+}
+
 // What needs no window runs where none can be seen, with no display as on
 // the offscreen platform: not Qt's abort for want of a display.
 TEST_F(SinPantalla, UnaOrdenSinVentanaCorre) {

@@ -45,6 +45,10 @@ struct OrdenAdministra {
   // --opciones): where no window can be seen, it runs as a job without a
   // window. Any other order with windows is refused there.
   std::function<bool(const std::vector<std::string>&)> puedeSinVentana = nullptr;
+  // The arguments looked at before anything starts, so that wrong ones are
+  // told as such (status 2) whether or not a window can be seen: false,
+  // after saying why, with the status in estado. None: looked at by abre.
+  std::function<bool(ContextoAdministra&)> compruebaArgumentos = nullptr;
 };
 
 // Called from a static initialiser; always true.

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (orden->second.compruebaArgumentos && !orden->second.compruebaArgumentos(contexto)) return contexto.estado;
+
   OpcionesInicio o;
   // Nobody answers a box in an order without a window, and a table held
   // elsewhere is waited for only so long.
