@@ -17,8 +17,9 @@ std::optional<std::string> variable(const char* nombre) {
   return std::string(v);
 }
 
-}  // namespace
-
+// The list for QT_QPA_PLATFORM as it is found (none: unset), given whether
+// DISPLAY and WAYLAND_DISPLAY are set and XDG_SESSION_TYPE; none to leave
+// it alone, as it already names a platform that needs no display.
 std::optional<std::string> plataformasConReserva(const std::optional<std::string>& pedida, bool display,
                                                  bool wayland, const std::string& tipoSesion) {
   if (pedida && !pedida->empty()) {
@@ -39,6 +40,8 @@ std::optional<std::string> plataformasConReserva(const std::optional<std::string
   if (display) lista += "xcb;";
   return lista + "offscreen";
 }
+
+}  // namespace
 
 PlataformaConReserva::PlataformaConReserva() : antes_(variable("QT_QPA_PLATFORM")) {
   const auto display = variable("DISPLAY"), wayland = variable("WAYLAND_DISPLAY");

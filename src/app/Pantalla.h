@@ -28,13 +28,6 @@ class PlataformaConReserva {
   bool puesta_ = false;
 };
 
-// The list PlataformaConReserva gives Qt for QT_QPA_PLATFORM as it finds it
-// (none: unset), DISPLAY and WAYLAND_DISPLAY set or not and XDG_SESSION_TYPE;
-// none when it leaves the variable alone (it already names a platform that
-// needs no display).
-std::optional<std::string> plataformasConReserva(const std::optional<std::string>& pedida, bool display,
-                                                 bool wayland, const std::string& tipoSesion);
-
 // After the application object: false when the platform shows nothing
 // (offscreen, minimal): a window would wait for an answer nobody can give.
 bool hayPantalla();

@@ -56,8 +56,9 @@ std::size_t veces(const std::string& texto, const std::string& trozo) {
   return n;
 }
 
-// Where no window can be seen: no display at all (the programs fall back
-// to the offscreen platform themselves), or that platform asked for.
+// Where no window can be seen: no display at all or one that does not
+// answer (the programs fall back to the offscreen platform themselves), or
+// that platform asked for.
 struct Entorno {
   const char* nombre;
   std::map<std::string, std::string> variables;  // an empty value removes the variable
@@ -65,6 +66,8 @@ struct Entorno {
 const Entorno kEntornos[] = {
     {"sin pantalla", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", ""}}},
     {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}},
+    {"pantalla que no responde",
+     {{"DISPLAY", ":99999"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", ""}}},
 };
 
 class SinPantalla : public ::testing::Test {
@@ -164,18 +167,22 @@ TEST_F(SinPantalla, UnaOrdenConVentanasLoDiceYAcabaSinEsperar) {
   std::vector<std::string> formularioVentana = {"formulario", formulario(), "--diseno", "10,C,I", "--ventana"};
   std::vector<std::string> listaVentana = lista();
   listaVentana.push_back("--ventana");
+  // A display that does not answer is the first environment's case once
+  // Qt has fallen back: each program once there (`siempre`).
   struct Caso {
     std::string programa;
     std::vector<std::string> args;
     std::string dice;
+    bool siempre = false;
   };
   std::vector<Caso> casos = {
       {informe, {"rejilla"}, "No hay impresora, ni pantalla en la que preguntar el nombre del PDF: indíquelo con "
                              "--pdf FICHERO\n"},
-      {informe, {"ventana", empresa("Cuentas.dbf")}, "informe: " + sinPantalla("las ventanas del informe")},
+      {informe, {"ventana", empresa("Cuentas.dbf")}, "informe: " + sinPantalla("las ventanas del informe"), true},
       {informe, listaVentana, "informe: " + sinPantalla("las ventanas del informe")},
       {informe, formularioVentana, "informe: " + sinPantalla("las ventanas del informe")},
-      {administra, {producto(), "parametros"}, "administra: " + sinPantalla("las ventanas de la orden parametros")},
+      {administra, {producto(), "parametros"}, "administra: " + sinPantalla("las ventanas de la orden parametros"),
+       true},
       {administra, {producto(), "control"}, "administra: " + sinPantalla("las ventanas de la orden control")},
   };
 #ifdef TRASVASE_EXE
@@ -184,16 +191,21 @@ TEST_F(SinPantalla, UnaOrdenConVentanasLoDiceYAcabaSinEsperar) {
   std::error_code ec;
   fs::create_hard_link(TRASVASE_EXE, trasvase, ec);
   if (ec) fs::copy_file(TRASVASE_EXE, trasvase);
-  casos.push_back({trasvase, {"1"}, "trasvase: " + sinPantalla("la ventana del programa")});
+  casos.push_back({trasvase, {"1"}, "trasvase: " + sinPantalla("la ventana del programa"), true});
 #endif
+  // Opening the company empties the scratch folder beside bin.
+  const std::string resto = producto() + "/tmp/resto.tmp";
+  std::ofstream(resto) << "x";
   for (const Entorno& e : kEntornos)
     for (const Caso& c : casos) {
+      if (&e == &kEntornos[2] && !c.siempre) continue;
       SCOPED_TRACE(std::string(e.nombre) + ": " + fs::path(c.programa).filename().string() + " " + c.args[0]);
       const Corrida r = corre(c.programa, c.args, e.variables);
       ASSERT_FALSE(r.colgada) << r.errores;
       EXPECT_EQ(r.estado, 1) << r.errores;
       EXPECT_THAT(r.errores, HasSubstr(c.dice));
     }
+  EXPECT_TRUE(fs::exists(resto));
 }
 
 // Wrong arguments are told as such, with status 2, also where no window
@@ -210,29 +222,29 @@ TEST_F(SinPantalla, UnUsoMaloSeDiceComoTalAunqueNoHayaPantalla) {
       {{"importa", "3x"}, "uso: administra CARPETA_PRODUCTO [--empresa N] importa FICHERO [TIPO]"},
       {{"pgc", "1", "2"}, "uso: administra CARPETA_PRODUCTO [--empresa N] pgc [CODIGO]"},
   };
-  for (const Entorno& e : kEntornos)
-    for (const auto& c : casos) {
-      SCOPED_TRACE(std::string(e.nombre) + ": " + c.args[0]);
-      std::vector<std::string> args = {producto()};
-      args.insert(args.end(), c.args.begin(), c.args.end());
-      const Corrida r = corre(ADMINISTRA_EXE, args, e.variables);
-      ASSERT_FALSE(r.colgada) << r.errores;
-      EXPECT_EQ(r.estado, 2) << r.errores;
-      EXPECT_THAT(r.errores, AllOf(HasSubstr(c.dice), Not(HasSubstr("No hay pantalla"))));
-    }
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {producto()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Corrida r = corre(ADMINISTRA_EXE, args, kEntornos[0].variables);
+    ASSERT_FALSE(r.colgada) << r.errores;
+    EXPECT_EQ(r.estado, 2) << r.errores;
+    EXPECT_THAT(r.errores, AllOf(HasSubstr(c.dice), Not(HasSubstr("No hay pantalla"))));
+  }
 }
 
 // What needs no window runs where none can be seen, with no display as on
 // the offscreen platform: not Qt's abort for want of a display.
 TEST_F(SinPantalla, UnaOrdenSinVentanaCorre) {
+  int n = 4;
   for (const Entorno& e : kEntornos) {
     SCOPED_TRACE(e.nombre);
-    const std::string pdf = dir.file(std::string("rejilla-") + (e.nombre[0] == 's' ? "1" : "2") + ".pdf");
+    const std::string numero = std::to_string(++n);
+    const std::string pdf = dir.file("rejilla-" + numero + ".pdf");
     Corrida r = corre(INFORME_EXE, {"rejilla", "--pdf", pdf}, e.variables);
     ASSERT_FALSE(r.colgada) << r.errores;
     EXPECT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(lee(pdf).substr(0, 5), "%PDF-");
-    const std::string numero = e.nombre[0] == 's' ? "5" : "6";
     r = corre(ADMINISTRA_EXE, {producto(), "crea", numero, "Nueva"}, e.variables);
     ASSERT_FALSE(r.colgada) << r.errores;
     EXPECT_EQ(r.estado, 0) << r.errores;

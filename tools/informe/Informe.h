@@ -24,4 +24,4 @@ const ModoInforme* buscaModo(const std::string& nombre);
 // capture (INFORME_CAPTURA), which answers them itself. Where not, says so
 // on standard error: the mode then ends with status 1 instead of waiting
 // for an answer nobody can give.
-bool ventanasVistas();
+bool puedeMostrarVentanas();

@@ -52,7 +52,7 @@ bool registraModo(ModoInforme modo) {
   return true;
 }
 
-bool ventanasVistas() {
+bool puedeMostrarVentanas() {
   const char* captura = std::getenv("INFORME_CAPTURA");
   if (hayPantalla() || (captura && *captura)) return true;
   std::cerr << "informe: " << textoSinPantalla("las ventanas del informe") << "\n";
