@@ -304,6 +304,21 @@ TEST_F(SinPantalla, ImportaJuntoAUnDiarioRetenidoLoDiceUnaVez) {
   EXPECT_EQ(lee(diario), antes);
 }
 
+// The product folder's writer over a company whose table another program
+// holds printed the retry question nobody answered, then failed at its
+// exit on a file layer already gone: one sentence naming the table.
+TEST_F(SinPantalla, ProductoJuntoAUnaTablaRetenidaLaNombraUnaVez) {
+  const std::string cuentas = empresa("Cuentas.dbf");
+  Corrida r;
+  {
+    Retenida otro(cuentas);
+    r = corre(PRODUCTO_EXE, {producto(), "1", "--errores"}, {});
+  }
+  ASSERT_FALSE(r.colgada) << r.errores;
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_EQ(r.errores, "producto: El fichero " + cuentas + " lo está usando otro programa\n");
+}
+
 // An empty file name wrote nothing and said nothing (or, for the grid
 // page, asked for a file); so did a list without any output. Both are
 // refused with the usage.
