@@ -6,6 +6,7 @@
 #include "app/Entorno.h"
 #include "app/GanchoCaptura.h"
 #include "app/InicioPrograma.h"
+#include "app/Pantalla.h"
 #include "core/Globals.h"
 #include "core/TextoError.h"
 #include "core/windows/CorePresenter.h"
@@ -43,24 +44,40 @@ bool APLICACION::notify(QObject* receptor, QEvent* evento) {
   return false;
 }
 
+bool ventanasVistas(const OpcionesInicio& opciones) { return hayPantalla() || !opciones.captura.empty(); }
+
+bool sinVentanas(const OpcionesInicio& opciones) {
+  return opciones.sinVentana && (!opciones.sinVentanaSoloSinPantalla || !ventanasVistas(opciones));
+}
+
 int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana) {
   const std::string argumento = !opciones.empresa.empty() ? opciones.empresa : argc > 1 ? argv[1] : "";
   if (numeroEmpresaArgumento(argumento) == 0) return 0;
 
   InicioPrograma inicio(argc, argv, opciones.carpetaTrabajo,
-                        opciones.sinVentana ? InicioPrograma::Mensajes::EnErrorEstandar
-                                            : InicioPrograma::Mensajes::EnVentanas);
-  CorePresenter* presentador = inicio.presentador();
+                        opciones.sinVentana && !opciones.sinVentanaSoloSinPantalla
+                            ? InicioPrograma::Mensajes::EnErrorEstandar
+                            : InicioPrograma::Mensajes::EnVentanas);
+  const bool consola = sinVentanas(opciones);
+  if (!consola && opciones.necesitaPantalla && !ventanasVistas(opciones)) {
+    std::cerr << opciones.programa << ": " << textoSinPantalla(opciones.ventanas) << "\n";
+    return 1;
+  }
+  CorePresenter* presentador = consola ? nullptr : inicio.presentador();
   // Taken back before the application object goes.
   struct Instalado {
-    explicit Instalado(ui::Presenter* p) : p_(p) {
-      if (p_) ui::install(p_);
+    Instalado(ui::Presenter* p, const EsperaSinPregunta& espera) : p_(p) {
+      if (!p_) return;
+      ui::install(p_);
+      ponEsperaSinPregunta(espera);
     }
     ~Instalado() {
-      if (p_) ui::uninstall(p_);
+      if (!p_) return;
+      ponEsperaSinPregunta(std::nullopt);
+      ui::uninstall(p_);
     }
     ui::Presenter* p_;
-  } sinVentana(opciones.sinVentana);
+  } sinVentana(consola ? opciones.sinVentana : nullptr, opciones.espera);
   std::unique_ptr<GanchoCaptura> gancho;
   if (!opciones.captura.empty()) gancho = std::make_unique<GanchoCaptura>(opciones.captura, opciones.programa);
   gPassRespaldo = opciones.passRespaldo;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "core/JServer.h"
+
 class QWidget;
 namespace ui {
 class Presenter;
@@ -45,9 +47,27 @@ struct OpcionesInicio {
   // A host that works without a window (a command-line order): this
   // presenter (not owned) takes every message and question of the run, the
   // company's opening included, and no box is shown; failures of the start
-  // and the end go to standard error only. Null: the boxes.
+  // and the end go to standard error only; a table another program holds
+  // is waited for as `espera` says instead of asked about. Null: the boxes.
   ui::Presenter* sinVentana = nullptr;
+  // sinVentana takes the run only where no window of it can be seen
+  // (ventanasVistas); where one can, the boxes.
+  bool sinVentanaSoloSinPantalla = false;
+  EsperaSinPregunta espera;
+  // A run with windows whose windows nobody could see or answer ends at
+  // once with status 1, saying so on standard error (textoSinPantalla,
+  // naming `ventanas`), before the company is opened. A host that answers
+  // its dialogs itself (a test) leaves it off.
+  bool necesitaPantalla = false;
+  std::string ventanas = "la ventana del programa";
 };
+
+// Once the application object exists: whether a window of the run can be
+// seen and answered (a platform that shows windows, or the capture hook,
+// which answers them itself).
+bool ventanasVistas(const OpcionesInicio& opciones);
+// Whether the run goes without windows, its sinVentana presenter in force.
+bool sinVentanas(const OpcionesInicio& opciones);
 
 // Makes the main window; alCerrar quits the event loop and must be called
 // once when the window closes. A host whose work ran inside (a modal dialog,
@@ -55,5 +75,6 @@ struct OpcionesInicio {
 using CreaVentana = std::function<std::unique_ptr<QWidget>(std::function<void()> alCerrar)>;
 
 // Returns the exit status: 0 when no company was named or the run ended
-// normally, 1 when the company could not be opened or closed.
+// normally, 1 when the company could not be opened or closed, or when the
+// run needed a screen it has not got.
 int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana);

@@ -40,6 +40,7 @@ bool cargaTraduccionesQt(QCoreApplication& app, std::vector<std::unique_ptr<QTra
 
 InicioPrograma::InicioPrograma(int& argc, char** argv, const std::string& carpetaTrabajo, Mensajes mensajes)
     : app_(argc, argv, carpetaTrabajo) {
+  plataforma_.restaura();
   ponValoresEjecucion();
   cargaTraduccionesQt(app_, traducciones_);
   // What Qt words by the locale rather than by its texts (the type of a

@@ -5,7 +5,8 @@
 // Spanish (its texts and its locale), the table classes, the error log, and the windows that dialogs
 // open (calendar, calculator, print windows). A host that works with windows
 // gets the core's presenter; one that prints unattended leaves its messages
-// on the error stream.
+// on the error stream. Without a display Qt falls back to the offscreen
+// platform rather than abort (Pantalla.h).
 // GUI thread only; one per process, living as long as the run. Everything it
 // installs is taken back when it goes, the presenter before the application.
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/Aplicacion.h"
+#include "app/Pantalla.h"
 
 class CorePresenter;
 class DialogosInforme;
@@ -36,6 +38,7 @@ class InicioPrograma {
   CorePresenter* presentador() { return presentador_.get(); }
 
  private:
+  PlataformaConReserva plataforma_;  // made before the application object, which reads it
   APLICACION app_;
   std::vector<std::unique_ptr<QTranslator>> traducciones_;
   std::unique_ptr<CorePresenter> presentador_;

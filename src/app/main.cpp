@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   o.carpetaTrabajo = carpetaEjecutable();
   o.passRespaldo = variableEntorno("VRK_PASS_RESPALDO");
   o.captura = variableEntorno("TRASVASE_CAPTURA");
+  o.necesitaPantalla = true;
   return APPSTART(argc, argv, o, [](std::function<void()> alCerrar) -> std::unique_ptr<QWidget> {
     return std::make_unique<VFENTORIX>(nullptr, std::move(alCerrar));
   });

@@ -127,6 +127,7 @@ std::string textoEsperaEnUso(const std::string& fichero, int limiteMs) {
 }
 
 std::string textoSigueEnUso(const std::string& fichero, int limiteMs) {
+  if (limiteMs <= 0) return "El fichero " + fichero + " lo está usando otro programa";
   return "El fichero " + fichero + " lo sigue usando otro programa después de esperar " + segundos(limiteMs);
 }
 

@@ -180,6 +180,6 @@ class EsperaEnUso {
 };
 
 // What such a run says (MENSAJE) when it starts to wait, and the text of
-// the Error when it gives up.
+// the Error when it gives up (with a limit of 0, that the file is in use).
 std::string textoEsperaEnUso(const std::string& fichero, int limiteMs);
 std::string textoSigueEnUso(const std::string& fichero, int limiteMs);

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Parametros.h"
+#include "platform/os/FailureCause.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
@@ -68,7 +69,14 @@ std::string TEXTOERROR(const Error& e) {
     case 0: return e.DESCRIPTION + ": " + f;
     case OS_SHARING: return "El fichero " + f + " lo está usando otro programa";
     case OS_NOTFOUND: return "No existe el fichero " + f;
-    case OS_PATHNOTFOUND: return "No existe la carpeta " + os::parentDir(f);
+    case OS_PATHNOTFOUND: {
+      // The system gives a file that stands where a folder should as a
+      // missing folder; the user is told which it is.
+      const std::string carpeta = os::parentDir(f), fichero = os::fileInFolderPath(carpeta);
+      if (fichero.empty()) return "No existe la carpeta " + carpeta;
+      return "No se puede usar la carpeta " + carpeta + ": " + (fichero == sinBarra(carpeta) ? "" : fichero + " ") +
+             "es un fichero, no una carpeta";
+    }
     case OS_ACCESSDENIED:
       if (ficheroPropio(f) || !os::exists(f) || os::isReadOnly(os::parentDir(f)))
         return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE);

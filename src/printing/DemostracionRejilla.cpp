@@ -99,13 +99,13 @@ Array DemostracionRejilla::ordenesPagina(const std::string&) {
 }
 
 int ordenInformeRejilla(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf,
-                        const FabricaImpresora& impresora) {
+                        const FabricaImpresora& impresora, bool sePuedePreguntar) {
   std::string fichero;
   long filas = 60, columnas = 80;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool hayValor = i + 1 < args.size();
     bool bien = true;
-    if (args[i] == "--pdf" && hayValor) fichero = args[++i];
+    if (args[i] == "--pdf" && hayValor) bien = !(fichero = args[++i]).empty();
     else if (args[i] == "--filas" && hayValor) bien = leeCeldas(args[++i], filas);
     else if (args[i] == "--columnas" && hayValor) bien = leeCeldas(args[++i], columnas);
     else bien = false;
@@ -119,7 +119,14 @@ int ordenInformeRejilla(const std::vector<std::string>& args, std::ostream& err,
   std::unique_ptr<ui::PrintDevice> dispositivo;
   if (!fichero.empty()) dispositivo = pdf(fichero);
   else if (impresora) dispositivo = impresora();
-  if (!dispositivo) dispositivo = std::make_unique<SALIDAPDF>(nullptr, pdf);
+  if (!dispositivo) {
+    // A file dialog nobody sees would wait for ever.
+    if (!sePuedePreguntar) {
+      err << kMensajeRejillaSinPdf << "\n";
+      return 1;
+    }
+    dispositivo = std::make_unique<SALIDAPDF>(nullptr, pdf);
+  }
 
   std::unique_ptr<CarpetaTemporalInforme> carpeta;
   try {

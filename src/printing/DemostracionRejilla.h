@@ -42,9 +42,14 @@ Value fuenteDemostracion();
 // args: [--pdf FILE] [--filas N] [--columnas M]
 // With --pdf, to that file through `pdf`; without, to the printer
 // `impresora` gives, or, when it gives none (no printer installed), to a PDF
-// file asked for through the presenter in force (SALIDAPDF over `pdf`).
+// file asked for through the presenter in force (SALIDAPDF over `pdf`),
+// when `sePuedePreguntar` (a screen shows the file dialog); else refused
+// with kMensajeRejillaSinPdf. An empty file name is a bad argument.
 // 0 printed; 1 not printed, the cause on `err` (a cancelled file dialog
 // says nothing); 2 bad arguments.
 using FabricaImpresora = std::function<std::unique_ptr<ui::PrintDevice>()>;
 int ordenInformeRejilla(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf,
-                        const FabricaImpresora& impresora);
+                        const FabricaImpresora& impresora, bool sePuedePreguntar = true);
+
+inline constexpr const char* kMensajeRejillaSinPdf =
+    "No hay impresora, ni pantalla en la que preguntar el nombre del PDF: indíquelo con --pdf FICHERO";

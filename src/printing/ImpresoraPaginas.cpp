@@ -226,6 +226,23 @@ bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
   auto fallo = [](const PRINTER& p) {
     return p.motivoFallo().empty() ? std::string(kMensajeImpresoraNoValida) : p.motivoFallo();
   };
+  // Measured as the file will be, before its name is asked: a file asked
+  // for and then left unwritten would say nothing.
+  if (auto* pdf = dynamic_cast<SALIDAPDF*>(dispositivo); pdf && dialogo.ajustes().SICOMPROBARPAGINAS) {
+    bool ninguna = false;
+    try {
+      if (const std::unique_ptr<ui::PrintDevice> medidor = pdf->medidor()) {
+        const std::unique_ptr<IMPRESORAPAGINAS> prueba = crea(*medidor);
+        ninguna = prueba->ISVALID() && prueba->START() == ResultadoImpresion::NadaImpreso && prueba->rechazo().empty();
+      }
+    } catch (const Error&) {
+      // The job itself says what stops it.
+    }
+    if (ninguna) {
+      MUESTRAERROR(owner, kMensajeNingunaPagina);
+      return false;
+    }
+  }
   ResultadoImpresion resultado = ResultadoImpresion::Fallido;
   std::string mensaje;
   try {
@@ -241,6 +258,7 @@ bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
     impresora->DESTROY();
     if (!impresora->rechazo().empty()) mensaje = impresora->rechazo();
     else if (resultado == ResultadoImpresion::Fallido) mensaje = fallo(*impresora);
+    else if (resultado == ResultadoImpresion::NadaImpreso) mensaje = kMensajeNingunaPagina;
   } catch (const Error& e) {
     dispositivo->abortJob();
     MUESTRAERROR(owner, INFORMAERROR(e));

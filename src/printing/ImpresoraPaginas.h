@@ -42,6 +42,8 @@ inline constexpr const char* kMensajeImpresoraNoValida = "No se ha podido inicia
 // ...": title n (1 general, 2 the job's) in its font as the fonts list
 // of the "Ajustes" page names it ("Times Roman 999 pts").
 std::string mensajeTituloFuera(std::size_t n, const std::string& letra);
+// The pages asked for are none of the job's (page 2 of a one-page job).
+inline constexpr const char* kMensajeNingunaPagina = "No se ha impreso ninguna página";
 
 class IMPRESORAPAGINAS : public PRINTER {
  public:
@@ -125,6 +127,8 @@ class IMPRESORAPAGINAS : public PRINTER {
 // `crea` makes over that device (opening what it reads), the wait window
 // with the job title, the pages. True when a job went to the device; the
 // user is told every other end but a PDF file not chosen, and a job that
-// fails half way is aborted, so no half PDF stays.
+// fails half way is aborted, so no half PDF stays. A page list of which
+// the job has no page is told before a PDF file is asked for: `crea` may
+// be called twice, the first printer gone before the second is made.
 bool imprimeTrabajo(ui::Window* owner, DialogoImpresion& dialogo,
                     const std::function<std::unique_ptr<IMPRESORAPAGINAS>(ui::PrintDevice&)>& crea);

@@ -32,6 +32,8 @@ bool leeOpcionesFormulario(const std::vector<std::string>& args, OpcionesFormula
     }
     if (i + 1 >= args.size()) return false;
     const std::string& v = args[++i];
+    // A file without a name would write nothing and say nothing.
+    if ((a == "--pdf" || a == "--dbf" || a == "--txt") && v.empty()) return false;
     if (a == "--diseno") {
       const auto d = leeDiseno(v);
       if (!d) return false;
@@ -45,6 +47,8 @@ bool leeOpcionesFormulario(const std::vector<std::string>& args, OpcionesFormula
     else return false;
   }
   if (posicionales.size() != 1 || o.disenos.empty()) return false;
+  // Without an output there is nothing to do.
+  if (o.pdf.empty() && o.dbf.empty() && o.txt.empty()) return false;
   if (o.pdf.empty() && !o.paginas.empty()) return false;
   const std::string lista = Upper(AllTrim(o.paginas));
   if (!lista.empty() && lista != "TODAS" && ALISTANUMEROS(lista).empty()) return false;
@@ -95,7 +99,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
     if (hecho && !o.pdf.empty()) {
       dialogo.d = pdf(o.pdf);
       hecho = motor.ORDENIMPRIMIR(dialogo);
-      if (!hecho && presentador.mensajes.empty()) presentador.mensajes.push_back("No se ha impreso ninguna página");
+      if (!hecho && presentador.mensajes.empty()) presentador.mensajes.push_back(kMensajeNingunaPagina);
     }
     if (hecho && !o.dbf.empty()) {
       presentador.fichero = o.dbf;

@@ -14,6 +14,7 @@
 
 // args: FILE --diseno LAYOUT [--diseno LAYOUT...] [--titulo TEXT] [--comun FOLDER]
 //       [--pdf FILE [--paginas LIST]] [--dbf FILE] [--txt FILE]
+// At least one output is named, none of them empty.
 // 0 done; 1 refused, with the message on `err`; 2 bad arguments.
 int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {});
 

@@ -15,6 +15,7 @@
 #include "printing/CarpetaTemporal.h"
 #include "printing/DialogosInforme.h"
 #include "printing/ImpreDat.h"
+#include "printing/ImpresoraPaginas.h"
 #include "printing/JImpReport.h"
 #include "printing/ListaPaginas.h"
 
@@ -57,7 +58,7 @@ class DialogosLista : public DialogosInforme {
       ajustesSinDialogo(dialogo.a, opciones_.titulo, opciones_.paginas);
       dialogo.d = pdf_(opciones_.pdf);
       if (!motor.ORDENIMPRIMIR(dialogo)) {
-        if (presentador_.mensajes.empty()) presentador_.mensajes.push_back("No se ha impreso ninguna página");
+        if (presentador_.mensajes.empty()) presentador_.mensajes.push_back(kMensajeNingunaPagina);
         return;
       }
     }
@@ -80,6 +81,8 @@ bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
     }
     if (i + 1 >= args.size()) return false;
     const std::string& v = args[++i];
+    // A file without a name would write nothing and say nothing.
+    if ((a == "--datos-dbf" || a == "--totales-dbf" || a == "--pdf") && v.empty()) return false;
     if (a == "--comun") o.comun = v;
     else if (a == "--titulo") o.titulo = v;
     else if (a == "--datos-dbf") o.datos = v;
@@ -94,6 +97,8 @@ bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
     }
   }
   if (posicionales.size() != 3) return false;
+  // Without an output there is nothing to do.
+  if (o.pdf.empty() && o.datos.empty() && o.totales.empty()) return false;
   o.diccionario = posicionales[0];
   o.trabajo = posicionales[1];
   o.tabla = posicionales[2];

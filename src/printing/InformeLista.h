@@ -24,7 +24,7 @@ using FabricaPdf = std::function<std::unique_ptr<ui::PrintDevice>(const std::str
 //       [--datos-dbf FILE] [--totales-dbf FILE] [--pdf FILE [--paginas LIST]]
 // The PDF is printed with the positions and fonts of the shared folder's
 // "impre.dat" (the defaults without one) through `pdf`; without a factory
-// --pdf is refused.
+// --pdf is refused. At least one output is named, none of them empty.
 // 0 done; 1 refused, with the message on `err`; 2 bad arguments.
 int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {});
 

@@ -12,6 +12,9 @@ static bool imprimeTabla(ui::Window* owner, DialogoImpresion& dialogo, const std
                          bool conLineas, bool marcoCompleto) {
   std::unique_ptr<JSERVER> tabla;
   return imprimeTrabajo(owner, dialogo, [&](ui::PrintDevice& dispositivo) {
+    // Closed before it opens again: a second printer of the command (the
+    // page count measured first) reads it anew.
+    tabla.reset();
     tabla = std::make_unique<JSERVER>(fichero);
     return std::make_unique<JIMPREPORTPRINTER>(dialogo.ajustes(), dispositivo, columnas, tramos, *tabla, conLineas,
                                                marcoCompleto);

@@ -8,6 +8,36 @@
 
 SALIDAPDF::SALIDAPDF(ui::Window* owner, Fabrica fabrica) : owner_(owner), fabrica_(std::move(fabrica)) {}
 
+namespace {
+
+class Medidor final : public ui::PrintDevice {
+ public:
+  explicit Medidor(std::unique_ptr<ui::PrintDevice> d) : d_(std::move(d)) {}
+  bool open(const std::string&) override { return true; }
+  ui::PrintSize printableArea() const override { return d_->printableArea(); }
+  int logPixelsY() const override { return d_->logPixelsY(); }
+  void selectFont(const ui::PrintFont& font) override { d_->selectFont(font); }
+  ui::PrintSize textExtent(const std::string& text) override { return d_->textExtent(text); }
+  bool startJob() override { return false; }
+  void drawText(ui::PrintPoint, const std::string&) override {}
+  void drawLine(ui::PrintPoint, ui::PrintPoint, const ui::PrintPen&) override {}
+  void drawPicture(const ui::PrintPicture&, ui::PrintPoint, int, int) override {}
+  void newPage() override {}
+  bool endJob() override { return false; }
+  void abortJob() override {}
+
+ private:
+  std::unique_ptr<ui::PrintDevice> d_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::PrintDevice> SALIDAPDF::medidor() const {
+  std::unique_ptr<ui::PrintDevice> d = fabrica_(std::string());
+  if (!d) return nullptr;
+  return std::make_unique<Medidor>(std::move(d));
+}
+
 bool SALIDAPDF::open(const std::string& jobName) {
   cancelada_ = false;
   fallo_.clear();

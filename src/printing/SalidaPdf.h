@@ -25,6 +25,13 @@ class SALIDAPDF : public ui::PrintDevice {
   bool cancelada() const { return cancelada_; }
   const std::string& fichero() const { return fichero_; }
 
+  // A device that measures as the file's will (made by the factory,
+  // without a file) and prints nothing: its open() takes any job, its
+  // startJob() refuses. For a job that counts its pages before the file
+  // is asked for. Lives apart from this one. Null when the factory makes
+  // no device.
+  std::unique_ptr<ui::PrintDevice> medidor() const;
+
   bool open(const std::string& jobName) override;
   ui::PrintSize printableArea() const override;
   int logPixelsY() const override;

@@ -76,6 +76,15 @@ TEST_F(TextoErrorTest, UnaFraseQueNombraElFicheroOLaCarpetaYLaCausa) {
        Error(EG_CORRUPTION, "IMPORTARASIENTOS", "El registro 2 de /o/pscon01.dbf no tiene cuenta", "/o/pscon01.dbf"),
        "El registro 2 de /o/pscon01.dbf no tiene cuenta"},
       {"sin fichero", Error(EG_ARG, "X", "No hay ninguna empresa abierta", ""), "No hay ninguna empresa abierta"},
+      // The system gives a file where a folder should be (ENOTDIR) the code
+      // of a missing folder: the sentence says which it is.
+      {"carpeta que no existe", Error(EG_OPEN, "OPEN", "La carpeta no existe", dir.path() + "/nada/Nada.dbf", 3),
+       "No existe la carpeta " + dir.path() + "/nada/"},
+      {"carpeta que es un fichero",
+       Error(EG_CREATE, "INFORME", "No se puede crear la carpeta de trabajo", diario + "/trasvase-informe.1.abc", 3),
+       "No se puede usar la carpeta " + diario + "/: es un fichero, no una carpeta"},
+      {"carpeta bajo un fichero", Error(EG_OPEN, "OPEN", "La carpeta no existe", diario + "/sub/Nada.dbf", 3),
+       "No se puede usar la carpeta " + diario + "/sub/: " + diario + " es un fichero, no una carpeta"},
   };
   for (const auto& c : casos) EXPECT_EQ(TEXTOERROR(c.e), c.texto) << c.caso;
 }

@@ -108,8 +108,15 @@ TEST_F(InformeListaTest, ExitCodes) {
   EXPECT_EQ(lista({"--otra", "1"}), 2);
   std::ostringstream err;
   EXPECT_EQ(ordenInformeLista({dic, "clientes"}, err), 2);
+  // Nothing to write, or a file without a name: nothing would be done.
+  EXPECT_EQ(lista({}, &mensajes), 2);
+  EXPECT_THAT(mensajes, HasSubstr("uso: informe lista"));
+  EXPECT_EQ(lista({"--datos-dbf", ""}, &mensajes), 2);
+  EXPECT_EQ(lista({"--datos-dbf", dir.file("d.dbf"), "--totales-dbf", ""}, &mensajes), 2);
+  EXPECT_FALSE(os::exists(dir.file("d.dbf")));
 
-  std::vector<std::string> args = {dic, "NINGUNO", tabla};
+  const std::string datos = dir.file("datos.dbf");
+  std::vector<std::string> args = {dic, "NINGUNO", tabla, "--datos-dbf", datos};
   EXPECT_EQ(ordenInformeLista(args, err), 1);
   EXPECT_THAT(err.str(), HasSubstr("No hay columnas para imprimir"));
 
@@ -117,7 +124,8 @@ TEST_F(InformeListaTest, ExitCodes) {
   EXPECT_THAT(mensajes, HasSubstr("No se ha podido grabar el fichero datos.dbf"));
 
   ponPausaApertura([](int) {});  // a missing table is tried again at once
-  EXPECT_EQ(ordenInformeLista({dic, "clientes", dir.file("NoHay.dbf")}, err), 1);
+  EXPECT_EQ(ordenInformeLista({dic, "clientes", dir.file("NoHay.dbf"), "--datos-dbf", datos}, err), 1);
+  EXPECT_FALSE(os::exists(datos));
   ponPausaApertura(nullptr);
 }
 

@@ -107,7 +107,7 @@ TEST(CarpetaTemporalInformeTest, TheNextRunRemovesTheFoldersOfKilledRunsOnly) {
 
 class RejillaTest : public ::testing::Test {
  protected:
-  int rejilla(const std::vector<std::string>& args, std::string* mensajes) {
+  int rejilla(const std::vector<std::string>& args, std::string* mensajes, bool sePuedePreguntar = true) {
     std::ostringstream err;
     const int r = ordenInformeRejilla(
         args, err,
@@ -115,7 +115,7 @@ class RejillaTest : public ::testing::Test {
           pedidos.push_back(f);
           return std::make_unique<ui::RecordingPrintDevice>();
         },
-        [] { return std::unique_ptr<ui::PrintDevice>(); });
+        [] { return std::unique_ptr<ui::PrintDevice>(); }, sePuedePreguntar);
     *mensajes = err.str();
     return r;
   }
@@ -138,6 +138,19 @@ TEST_F(RejillaTest, WithoutAPrinterAPdfFileIsAsked) {
   EXPECT_EQ(mensajes, "");
   EXPECT_EQ(pedidos.size(), 1u);
   resetCoreGlobals();
+}
+
+// Where no screen shows the file dialog, the page without a printer and
+// without --pdf is refused in one sentence instead of waiting for a name
+// nobody can give; an empty name is a bad argument, never a question.
+TEST_F(RejillaTest, WithoutAScreenNoFileIsAskedFor) {
+  std::string mensajes;
+  EXPECT_EQ(rejilla({"--filas", "20"}, &mensajes, false), 1);
+  EXPECT_EQ(mensajes, std::string(kMensajeRejillaSinPdf) + "\n");
+  EXPECT_EQ(rejilla({"--pdf", ""}, &mensajes), 2);
+  EXPECT_EQ(rejilla({"--pdf", "", "--filas", "20"}, &mensajes, false), 2);
+  EXPECT_THAT(pedidos, IsEmpty());
+  EXPECT_EQ(ui.count(ui::MessageKind::FileDialog), 0u);
 }
 
 // A grid without rows or columns says so, before any file is asked for.

@@ -6,7 +6,9 @@
 
 #include "ImpresorasPaginasPrueba.h"
 #include "InformePrueba.h"
+#include "core/Globals.h"
 #include "printing/ImpresoraPaginas.h"
+#include "printing/SalidaPdf.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -94,6 +96,50 @@ TEST_F(ImprimeInformeTest, TheTotalsTableAndWhatIsToldWhenNothingPrints) {
   dialogo.d = nullptr;
   EXPECT_FALSE(motor_->ORDENIMPRIMIR(dialogo));
   EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(kMensajeSinLineas, kMensajeImpresoraNoValida));
+}
+
+// "Páginas a imprimir" naming no page of the job asked for a PDF's name,
+// then printed nothing and said nothing. It is said, before any name is
+// asked when the job goes to a PDF file; on a printer, once the pages are
+// counted, sending it nothing.
+TEST_F(ImprimeInformeTest, APageListWithNoPageOfTheJobIsSaidBeforeAnyFileIsAsked) {
+  corre();
+  dialogo.a.CTITULOTRABAJO = "Listado";
+  dialogo.a.SICOMPROBARPAGINAS = true;
+  dialogo.a.AQUEPAGINAS = {3};
+  std::vector<std::string> ficheros;
+  std::vector<ui::RecordingPrintDevice*> hechos;
+  SALIDAPDF pdf(nullptr, [&](const std::string& fichero) {
+    auto d = std::make_unique<ui::RecordingPrintDevice>(paginasprueba::metricas());
+    if (!fichero.empty()) {
+      ficheros.push_back(fichero);
+      hechos.push_back(d.get());
+    }
+    return std::unique_ptr<ui::PrintDevice>(std::move(d));
+  });
+  dialogo.d = &pdf;
+  EXPECT_FALSE(motor_->ORDENIMPRIMIR(dialogo));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(kMensajeNingunaPagina));
+  EXPECT_EQ(ui.count(ui::MessageKind::FileDialog), 0u);
+  EXPECT_TRUE(ficheros.empty());
+
+  // A page the job has: the name is asked, and that page printed.
+  dialogo.a.AQUEPAGINAS = {3, 2};
+  GIMPEXPOR = dir.path();
+  ui.answerFile(dir.file("listado.pdf"));
+  ASSERT_TRUE(motor_->ORDENIMPRIMIR(dialogo));
+  EXPECT_THAT(ficheros, ElementsAre(dir.file("listado.pdf")));
+  ASSERT_EQ(hechos.size(), 1u);
+  ASSERT_EQ(hechos[0]->pages().size(), 1u);
+  EXPECT_TRUE(cabecera(*hechos[0], 0, "Nuevo"));
+
+  // On a printer.
+  dialogo.a.AQUEPAGINAS = {3};
+  ui::RecordingPrintDevice impresora(paginasprueba::metricas());
+  dialogo.d = &impresora;
+  EXPECT_FALSE(motor_->ORDENIMPRIMIR(dialogo));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), ElementsAre(kMensajeNingunaPagina, kMensajeNingunaPagina));
+  EXPECT_TRUE(impresora.pages().empty());
 }
 
 }  // namespace

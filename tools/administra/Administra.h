@@ -7,7 +7,9 @@
 // order, and closes every table. ADMINISTRA_CAPTURA=PNG saves the first
 // window shown and closes it. An order without a window never shows a box
 // (PresentadorSi.h) and waits for a table another program holds at most
-// ADMINISTRA_ESPERA seconds (30 unless set), then fails naming it.
+// ADMINISTRA_ESPERA seconds (30 unless set), then fails naming it. Where
+// no window can be seen (no display: Qt's offscreen platform), an order
+// with windows ends at once saying so, with status 1.
 
 #include <QWidget>
 #include <cstdint>
@@ -26,7 +28,7 @@ struct ContextoAdministra {
   std::vector<std::string> argumentos;  // those after the order's name
   int estado = 0;                       // the exit status the order asks for
   std::function<void()> alCerrar;       // to be called once when the order's window closes
-  administra::PresentadorSi* consola = nullptr;  // the presenter of an order without a window
+  administra::PresentadorSi* consola = nullptr;  // the presenter of a run without a window
 };
 
 struct OrdenAdministra {
@@ -39,6 +41,14 @@ struct OrdenAdministra {
   // A job without any window: its messages and questions go to PresentadorSi
   // from the start, and the entry password, which it cannot ask, refuses it.
   bool sinVentana = false;
+  // An order with windows that needs none given these arguments (control
+  // --opciones): where no window can be seen, it runs as a job without a
+  // window. Any other order with windows is refused there.
+  std::function<bool(const std::vector<std::string>&)> puedeSinVentana = nullptr;
+  // The arguments looked at before anything starts, so that wrong ones are
+  // told as such (status 2) whether or not a window can be seen: false,
+  // after saying why, with the status in estado. None: looked at by abre.
+  std::function<bool(ContextoAdministra&)> compruebaArgumentos = nullptr;
 };
 
 // Called from a static initialiser; always true.

@@ -12,7 +12,12 @@
 // In a run given its --opciones, the question whether invoices take their
 // customer's (supplier's) account is answered yes with --corrige-cuentas and
 // no without it; a run from the dialog asks the user.
+// Where no window can be seen, a run given its --opciones goes without
+// any, as the orders without a window do: its messages on standard error,
+// a table another program holds waited for (ADMINISTRA_ESPERA), no browser;
+// without --opciones it is refused, as its dialog could not be answered.
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -61,62 +66,75 @@ class Confirmado : public ui::Presenter {
   bool confirmo_;
 };
 
-std::unique_ptr<QWidget> control(ContextoAdministra& c) {
+struct ArgumentosControl {
   std::optional<OpcionesControl> opciones;
   Date desde, hasta;
   bool informe = true;
   bool confirmo = false;
   bool corrigeCuentas = false;
+};
+
+// The order's arguments; none, after saying why and with the status in
+// c.estado, when they are wrong. Without `fechas` a date is not read (the
+// settings that read it come with the start-up), only looked for.
+std::optional<ArgumentosControl> leeArgumentos(ContextoAdministra& c, bool fechas) {
+  ArgumentosControl r;
   const auto& a = c.argumentos;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const bool conValor = i + 1 < a.size();
     if (a[i] == "--opciones" && conValor) {
-      opciones = OpcionesControl::deLetrasEscritas(a[++i]);
-      if (!opciones) {
+      r.opciones = OpcionesControl::deLetrasEscritas(a[++i]);
+      if (!r.opciones) {
         std::cerr << "control: --opciones lleva 20 letras, cada una S o N (o s, n): " << a[i] << "\n";
         c.estado = 2;
-        return nullptr;
+        return std::nullopt;
       }
     } else if ((a[i] == "--desde" || a[i] == "--hasta") && conValor) {
-      const Date d = CToD(a[i + 1]);
-      if (d.isEmpty()) {
+      const Date d = fechas ? CToD(a[i + 1]) : Date{};
+      if (fechas && d.isEmpty()) {
         std::cerr << "control: fecha no válida " << a[i + 1] << "\n";
         c.estado = 2;
-        return nullptr;
+        return std::nullopt;
       }
-      (a[i] == "--desde" ? desde : hasta) = d;
+      (a[i] == "--desde" ? r.desde : r.hasta) = d;
       ++i;
     } else if (a[i] == "--confirmo") {
-      confirmo = true;
+      r.confirmo = true;
     } else if (a[i] == "--corrige-cuentas") {
-      corrigeCuentas = true;
+      r.corrigeCuentas = true;
     } else if (a[i] == "--sin-informe") {
-      informe = false;
+      r.informe = false;
     } else {
       std::cerr << "uso: control [--opciones SSNN... (20 letras)] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] "
                    "[--confirmo] [--corrige-cuentas] [--sin-informe]\n";
       c.estado = 2;
-      return nullptr;
+      return std::nullopt;
     }
   }
-  if (!opciones && corrigeCuentas) {
+  if (!r.opciones && r.corrigeCuentas) {
     std::cerr << "control: --corrige-cuentas es para la corrida con --opciones; con el diálogo pregunta\n";
     c.estado = 2;
-    return nullptr;
+    return std::nullopt;
   }
-  if (opciones && (opciones->INTERNOS || opciones->CORRAPEXTRAS) && !confirmo) {
+  if (r.opciones && (r.opciones->INTERNOS || r.opciones->CORRAPEXTRAS) && !r.confirmo) {
     std::cerr << "control: borrar errores internos o renumerar apuntes pide --confirmo\n";
     c.estado = 1;
-    return nullptr;
+    return std::nullopt;
   }
+  return r;
+}
+
+std::unique_ptr<QWidget> control(ContextoAdministra& c) {
+  const std::optional<ArgumentosControl> a = leeArgumentos(c, true);
+  if (!a) return nullptr;
   instalaControlFicheros();
-  Confirmado confirmado(ui::presenter(), confirmo);
+  Confirmado confirmado(ui::presenter(), a->confirmo);
   ui::Presenter* anterior = ui::install(&confirmado);
   CONTROLFICHEROS control;
-  control.RESPUESTACUENTAS(corrigeCuentas);
+  control.RESPUESTACUENTAS(a->corrigeCuentas);
   int r = 0;
   try {
-    r = control.PROCESA(nullptr, opciones, desde, hasta);
+    r = control.PROCESA(nullptr, a->opciones, a->desde, a->hasta);
   } catch (...) {
     ui::install(anterior);
     throw;
@@ -127,7 +145,8 @@ std::unique_ptr<QWidget> control(ContextoAdministra& c) {
     c.estado = 1;
     return nullptr;
   }
-  if (informe) control.MUESTRA();
+  // Nobody would see the browser of a run without a window: the path above says where the report is.
+  if (a->informe && !c.consola) control.MUESTRA();
   return nullptr;
 }
 
@@ -135,6 +154,11 @@ const bool registradaOrdenControl =
     registraOrden({"control",
                    "[--opciones SSNN...] [--desde DD/MM/AAAA] [--hasta DD/MM/AAAA] [--confirmo] [--corrige-cuentas] "
                    "[--sin-informe]",
-                   false, control});
+                   false, control, false,
+                   // Given its options it asks nothing in a dialog.
+                   [](const std::vector<std::string>& a) {
+                     return std::find(a.begin(), a.end(), "--opciones") != a.end();
+                   },
+                   [](ContextoAdministra& c) { return leeArgumentos(c, false).has_value(); }});
 
 }  // namespace

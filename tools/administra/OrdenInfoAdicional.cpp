@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "Administra.h"
 #include "CarpetasAdministra.h"
@@ -17,17 +18,25 @@
 
 namespace {
 
+// The document's number; none, after the usage, when the arguments are
+// wrong. On standard error, not in a box that nobody answers without a
+// desktop: the kind is one character and the number a whole one.
+std::optional<long> numeroDocumento(ContextoAdministra& c) {
+  const auto documento =
+      c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[1], 0, 2147483647) : std::nullopt;
+  if (!documento || Len(c.argumentos[0]) != 1) {
+    std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional TIPO NUMERO\n";
+    c.estado = 2;
+    return std::nullopt;
+  }
+  return documento;
+}
+
 const bool registradaOrdenInfoAdicional = registraOrden(
-    {"infoadicional", "TIPO NUMERO", false, [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
-       // On standard error, not in a box that nobody answers without a desktop:
-       // the kind is one character and the number a whole one.
-       const auto documento =
-           c.argumentos.size() == 2 ? administra::numeroArgumento(c.argumentos[1], 0, 2147483647) : std::nullopt;
-       if (!documento || Len(c.argumentos[0]) != 1) {
-         std::cerr << "uso: administra CARPETA_PRODUCTO [--empresa N] infoadicional TIPO NUMERO\n";
-         c.estado = 2;
-         return nullptr;
-       }
+    {"infoadicional", "TIPO NUMERO", false,
+     [](ContextoAdministra& c) -> std::unique_ptr<QWidget> {
+       const auto documento = numeroDocumento(c);
+       if (!documento) return nullptr;
        registraTablasAdmin();
        const std::string tipo = c.argumentos[0];
        const auto numero = static_cast<double>(*documento);
@@ -53,6 +62,7 @@ const bool registradaOrdenInfoAdicional = registraOrden(
        });
        pagina->ACTIVAGRID();
        return anfitrion;
-     }});
+     },
+     false, nullptr, [](ContextoAdministra& c) { return numeroDocumento(c).has_value(); }});
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The presenter of an order without a window (crea, pruebas, recupera,
-// purga, renumera), installed for the whole run: nobody is there to answer
+// purga, renumera, and control --opciones where no window can be seen),
+// installed for the whole run: nobody is there to answer
 // a box, so every message goes to standard error, every question gets the
 // answer the README gives these orders (yes, said after the question), the
 // diagnostic box lets the run go on, the warning dialog cancels, choosers

@@ -64,48 +64,55 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (orden->second.compruebaArgumentos && !orden->second.compruebaArgumentos(contexto)) return contexto.estado;
+
+  OpcionesInicio o;
   // Nobody answers a box in an order without a window, and a table held
   // elsewhere is waited for only so long.
   administra::PresentadorSi consola;
   const bool sinVentana = orden->second.sinVentana;
-  if (sinVentana) {
+  const bool puedeSinVentana =
+      !sinVentana && orden->second.puedeSinVentana && orden->second.puedeSinVentana(contexto.argumentos);
+  if (sinVentana || puedeSinVentana) {
     const std::string espera = variableEntorno("ADMINISTRA_ESPERA");
     const auto segundos = espera.empty() ? std::optional<long>(30) : administra::numeroArgumento(espera, 0, 3600);
     if (!segundos) {
       std::cerr << "administra: ADMINISTRA_ESPERA ha de ser un número de segundos entre 0 y 3600\n";
       return 2;
     }
-    ponEsperaSinPregunta(EsperaSinPregunta{1000, static_cast<int>(*segundos) * 1000});
-    contexto.consola = &consola;
+    o.espera = EsperaSinPregunta{1000, static_cast<int>(*segundos) * 1000};
+    o.sinVentana = &consola;
+    o.sinVentanaSoloSinPantalla = puedeSinVentana;
   }
+  o.necesitaPantalla = true;
+  o.ventanas = "las ventanas de la orden " + orden->first;
 
-  OpcionesInicio o;
   o.carpetaTrabajo = os::join(std::filesystem::absolute(contexto.carpetaProducto).string(), "bin");
   o.passRespaldo = variableEntorno("VRK_PASS_RESPALDO");
   o.captura = variableEntorno("ADMINISTRA_CAPTURA");
   o.programa = "administra";
   o.empresa = std::to_string(contexto.empresa);
   o.maximizada = orden->second.maximizada;
-  if (sinVentana) o.sinVentana = &consola;
   // Qt reads the command line too; it gets only the program's name.
   int qtArgc = 1;
   const int estado = APPSTART(qtArgc, argv, o, [&](std::function<void()> alCerrar) -> std::unique_ptr<QWidget> {
+    const bool enConsola = sinVentanas(o);
+    if (enConsola) contexto.consola = &consola;
     // The entry password before any window: refused, nothing opens and
     // APPSTART closes every table. Without a window it cannot be asked.
-    if (sinVentana && GPARGEN && !GPARGEN->PASS().empty()) {
+    if (enConsola && GPARGEN && !GPARGEN->PASS().empty()) {
       consola.error(nullptr,
                     "Los parámetros generales piden contraseña de entrada, que una orden sin ventana no puede "
                     "preguntar: no se hace nada");
       contexto.estado = 1;
       return nullptr;
     }
-    if (!sinVentana && !ENTRADAADMINISTRACION(nullptr)) {
+    if (!enConsola && !ENTRADAADMINISTRACION(nullptr)) {
       contexto.estado = 1;
       return nullptr;
     }
     contexto.alCerrar = std::move(alCerrar);
     return orden->second.abre(contexto);
   });
-  ponEsperaSinPregunta(std::nullopt);
   return std::max(estado, contexto.estado);
 }

@@ -6,8 +6,10 @@
 // Without --plantilla a needed conversion takes the dialog's default.
 // Entry numbers go from 1 to 9999999, as the window's number dialog takes
 // them; --fechas and --numeros exclude each other.
-// Messages go to standard error. Exit 0 the import ran, 1 refused or
-// failed, 2 bad arguments.
+// Messages go to standard error as they come; nothing is asked (a question
+// is answered no and fails the run; a table another program holds fails it
+// at once, named). Exit 0 the import ran, 1 refused or failed, 2 bad
+// arguments.
 
 #include <iostream>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "core/JServer.h"
 #include "core/Parametros.h"
 #include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
@@ -24,7 +27,8 @@
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
-#include "platform/ui/ScriptedPresenter.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ProgressWindow.h"
 #include "transfer/Arranque.h"
 #include "transfer/Conversion.h"
 #include "transfer/Importadores.h"
@@ -80,9 +84,47 @@ class Elecciones : public EleccionesImportacion {
   std::optional<std::pair<long, long>> numeros() override { return rangoNumeros; }
 };
 
-void vuelca(const ui::ScriptedPresenter& p) {
-  for (const std::string& t : p.texts()) std::cerr << StrTran(t, "\r\n", "\n") << "\n";
-}
+// Nobody is there to answer: every message goes to standard error as it
+// comes, a question is answered no (said after it) and leaves the run
+// failed, the diagnostic box ends the run. A table another program holds
+// is not asked about: the run fails at once naming it (EsperaSinPregunta).
+class Consola : public ui::Presenter {
+ public:
+  void error(ui::Window*, const std::string& text) override { di(text); }
+  void information(ui::Window*, const std::string&, const std::string& text) override { di(text); }
+  void warning(ui::Window*, const std::string&, const std::string& text) override { di(text); }
+  bool question(ui::Window*, const std::string&, const std::string& text) override {
+    di(text + " No");
+    ++sinRespuesta;
+    return false;
+  }
+  bool diagnostic(const std::string& text) override {
+    di(text);
+    ++sinRespuesta;
+    return false;
+  }
+  ui::WarningAnswer warningDialog(ui::Window*, const std::string& text) override {
+    di(text);
+    ++sinRespuesta;
+    return {};
+  }
+  std::unique_ptr<ui::ProgressWindow> openProgress(ui::Window* owner) override { return ui::silentProgress(owner); }
+  void processPendingEvents() override {}
+  bool openDocument(const std::string&) override { return false; }
+  bool moveToTrash(const std::string&) override { return false; }
+  std::unique_ptr<ui::Process> startProcess(const std::string&, const std::vector<std::string>&) override {
+    return ui::processNotStarted("una importación sin ventana no arranca programas");
+  }
+  std::optional<std::string> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
+  std::optional<std::string> chooseFolder(const ui::FolderRequest&) override { return std::nullopt; }
+  std::optional<std::uint32_t> chooseColour(ui::Window*, std::uint32_t) override { return std::nullopt; }
+  std::optional<ui::FontChoice> chooseFont(ui::Window*, const ui::FontChoice&) override { return std::nullopt; }
+
+  int sinRespuesta = 0;  // questions nobody answered
+
+ private:
+  static void di(const std::string& t) { std::cerr << StrTran(t, "\r\n", "\n") << "\n"; }
+};
 
 }  // namespace
 
@@ -123,9 +165,9 @@ int main(int argc, char** argv) {
     return uso("los asientos necesitan --fechas o --numeros");
   if (numeroEmpresaArgumento(empresa) == 0) return uso("número de empresa no válido: " + empresa);
 
-  ui::ScriptedPresenter presentador;
-  presentador.setReporter([](const std::string& por) { std::cerr << "importa: " << por << "\n"; });
+  Consola presentador;
   ui::install(&presentador);
+  ponEsperaSinPregunta(EsperaSinPregunta{1000, 0});
   registraTablasCore();
   registraTablasLedger();
   int codigo = 1;
@@ -153,7 +195,7 @@ int main(int argc, char** argv) {
         res = IMPORTARASIENTOSFENTORIX(o, elecciones);
       else
         res = IMPORTARCLIPROVFENTORIX(o, tipo == "clientes" ? "C" : "P");
-      if (res.ejecutada && res.mensaje.empty()) {
+      if (res.ejecutada && res.mensaje.empty() && presentador.sinRespuesta == 0) {
         codigo = 0;
         std::cerr << "Importados: " << res.unidades << "\n";
       }
@@ -163,13 +205,13 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
   }
-  vuelca(presentador);
   try {
     CIERRA();
   } catch (const Error& e) {
     std::cerr << TEXTOERROR(e) << "\n";
     codigo = 1;
   }
+  ponEsperaSinPregunta(std::nullopt);
   ui::uninstall(&presentador);
   return codigo;
 }

@@ -19,3 +19,9 @@ bool registraModo(ModoInforme modo);
 
 // Another mode, for a mode that hands its work over; null when unknown.
 const ModoInforme* buscaModo(const std::string& nombre);
+
+// Whether the windows of a mode can be seen and answered: a display, or the
+// capture (INFORME_CAPTURA), which answers them itself. Where not, says so
+// on standard error: the mode then ends with status 1 instead of waiting
+// for an answer nobody can give.
+bool puedeMostrarVentanas();

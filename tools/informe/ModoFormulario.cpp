@@ -49,6 +49,7 @@ int conVentanaFormulario(const std::vector<std::string>& args) {
     }
   }
   if (posicionales.size() != 1 || disenos.empty()) return 2;
+  if (!puedeMostrarVentanas()) return 1;
   const std::string fichero = posicionales[0];
   if (titulo.empty()) titulo = CNOMFICHERO(fichero, false);
   return conVentanas(comun, [&] {

@@ -62,6 +62,7 @@ void columnasDeLaTabla(JIMPREPORT& motor, DataServer& tabla) {
 int ventana(const std::vector<std::string>& args) {
   OpcionesVentana o;
   if (!leeOpciones(args, o)) return 2;
+  if (!puedeMostrarVentanas()) return 1;
   return conVentanas(o.comun, [&o] {
     JSERVER tabla(o.tabla, TableOptions{ShareMode::Shared, true});
     JIMPREPORT motor(

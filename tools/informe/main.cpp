@@ -5,6 +5,7 @@
 
 #include "Informe.h"
 #include "app/InicioPrograma.h"
+#include "app/Pantalla.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ bool registraModo(ModoInforme modo) {
   return true;
 }
 
+bool puedeMostrarVentanas() {
+  const char* captura = std::getenv("INFORME_CAPTURA");
+  if (hayPantalla() || (captura && *captura)) return true;
+  std::cerr << "informe: " << textoSinPantalla("las ventanas del informe") << "\n";
+  return false;
+}
+
 const ModoInforme* buscaModo(const std::string& nombre) {
   const auto modo = modos().find(nombre);
   return modo == modos().end() ? nullptr : &modo->second;
@@ -61,11 +69,9 @@ int main(int argc, char** argv) {
   if (args.empty()) return uso();
   const auto modo = modos().find(args[0]);
   if (modo == modos().end()) return uso();
-  // Without a display the pages are still printed: offscreen.
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // The start-up of every program; the modes that open windows install
-  // their presenter around the job, the others answer on standard error.
+  // The start-up of every program (without a display the pages are still
+  // printed, offscreen); the modes that open windows install their
+  // presenter around the job, the others answer on standard error.
   int qtArgc = 1;
   const InicioPrograma inicio(qtArgc, argv, std::string(), InicioPrograma::Mensajes::EnErrorEstandar);
   int estado = 0;

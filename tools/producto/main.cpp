@@ -20,6 +20,7 @@
 
 #include "admin/PgcPlanBasico.h"
 #include "core/Globals.h"
+#include "core/JServer.h"
 #include "core/Servidores.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     std::cerr << "producto: la empresa va de 1 a 999\n";
     return 2;
   }
+  // Nobody is asked whether to try a table another program holds again:
+  // the run fails at once naming it.
+  ponEsperaSinPregunta(EsperaSinPregunta{1000, 0});
   try {
     registraTablasCore();
     registraTablasLedger();
@@ -99,6 +103,12 @@ int main(int argc, char** argv) {
     resetCoreGlobals();
   } catch (const Error& e) {
     std::cerr << "producto: " << e.DESCRIPTION << "\n";
+    // Closed now: at the exit the file layer they close through is gone.
+    try {
+      if (GSERVIDORES) GSERVIDORES->CERRAR();
+    } catch (const Error&) {
+    }
+    resetCoreGlobals();
     return 1;
   }
   return 0;

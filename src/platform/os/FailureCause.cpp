@@ -32,13 +32,36 @@ bool nameTooLong(std::string_view path) {
 
 }  // namespace
 
+std::string fileInFolderPath(std::string_view folder) {
+  const std::string p = native(folder);
+  std::size_t end = p.empty() || p[0] != '/' ? 0 : 1;
+  while (end < p.size()) {
+    end = p.find('/', end);
+    if (end == std::string::npos) end = p.size();
+    const std::string name = p.substr(0, end);
+    struct stat st {};
+    if (!name.empty() && name.back() != '/') {
+      if (::stat(resolve(name).c_str(), &st) != 0) return {};
+      if (!S_ISDIR(st.st_mode)) return name;
+    }
+    ++end;
+  }
+  return {};
+}
+
+std::string missingFolderCause(std::string_view folder) {
+  const std::string file = fileInFolderPath(folder);
+  if (!file.empty()) return file + " es un fichero, no una carpeta";
+  return "no existe la carpeta " + std::string(folder);
+}
+
 std::string failureCause(int osCode, std::string_view path) {
   switch (osCode) {
     case 112: return "no queda espacio en el disco";
     case 1117: return "el disco ha fallado";
     case OS_ACCESSDENIED: return "no hay permiso para escribir en la carpeta " + parentDir(path);
     case OS_PATHNOTFOUND:
-    case OS_NOTFOUND: return "no existe la carpeta " + parentDir(path);
+    case OS_NOTFOUND: return missingFolderCause(parentDir(path));
     case OS_SHARING: return "lo está usando otro programa";
     case OS_NAMETOOLONG: return nameTooLong(path) ? "el nombre es demasiado largo" : "la ruta es demasiado larga";
     default: return "error del sistema " + std::to_string(osCode);
@@ -48,7 +71,7 @@ std::string failureCause(int osCode, std::string_view path) {
 std::string unwritableTarget(std::string_view path) {
   const std::string p = native(path);
   if (isDirectory(p)) return "es una carpeta";
-  if (!p.empty() && p.back() == '/') return "no existe la carpeta " + std::string(path);
+  if (!p.empty() && p.back() == '/') return missingFolderCause(path);
   if (p.size() >= PATH_MAX) return failureCause(OS_NAMETOOLONG, path);
   // The file system of the folder says how long a name it takes, before
   // anything is made there.

@@ -12,6 +12,16 @@ namespace os {
 // whose folder a refusal or a missing folder names.
 std::string failureCause(int osCode, std::string_view path);
 
+// The first name along `folder` that is there but is no folder (a file
+// standing where a folder should: the system's ENOTDIR, which the codes
+// give as a missing folder), without a trailing separator; empty when
+// every name along it that is there is a folder.
+std::string fileInFolderPath(std::string_view folder);
+
+// The cause of a folder that cannot be reached: "X es un fichero, no una
+// carpeta" when fileInFolderPath finds X, else "no existe la carpeta F".
+std::string missingFolderCause(std::string_view folder);
+
 // Why no file can take the name `path` whatever is written: it is a folder,
 // it ends in a separator and so names a folder that is not there, or the
 // file system takes no name that long. Said as failureCause says it; empty

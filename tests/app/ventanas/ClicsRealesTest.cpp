@@ -724,3 +724,48 @@ TEST_F(ClicsReales, ConFechaNoImprimeUnaFechaImposible) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Páginas a imprimir" 2 on a one-page report, then "Imprimir": the PDF's
+// name was asked, then nothing was printed and nothing said. A box says
+// so, before any file dialog opens.
+TEST_F(ClicsReales, PaginasQueElInformeNoTieneLoDiceAntesDePedirElFichero) {
+  const auto caja = std::make_shared<std::string>();
+  bool pedidoFichero = false;
+  QString paginas;
+  const int estado = conVentanas(producto.comun(), [&] {
+    abreInforme({[](QDialog* d) {
+                   if (auto* c = dynamic_cast<VJIMPQUEIMPRIMIR*>(d)) c->SEGUIR();
+                 },
+                 [&](QDialog* d) {
+                   auto* control = dynamic_cast<VCONTROLIMPRESION*>(d);
+                   ASSERT_NE(control, nullptr);
+                   QLineEdit* campo = control->OGENERAL()->QUEPAGINAS();
+                   ASSERT_TRUE(clic(campo, [&] { return QApplication::focusWidget() == campo; }))
+                       << "Páginas a imprimir";
+                   campo->selectAll();
+                   ASSERT_TRUE(manox::tecleaEn(campo, "2"));
+                   ASSERT_TRUE(QTest::qWaitFor([&] { return campo->text() == QStringLiteral("2"); }, 3000))
+                       << campo->text().toStdString();
+                   paginas = campo->text();
+                   QToolButton* imprimir = herramienta(control, "Imprimir");
+                   ASSERT_NE(imprimir, nullptr);
+                   enLaCaja([caja](QMessageBox* aviso) {
+                     *caja = aviso->text().toStdString();
+                     if (!pulsa(aviso->button(QMessageBox::Ok))) aviso->reject();
+                   });
+                   EXPECT_TRUE(clic(imprimir, [&] { return !caja->empty(); })) << "Imprimir";
+                   if (QToolButton* terminar = herramienta(control, "Terminar"))
+                     clic(terminar, [control] { return !control->isVisible(); });
+                 },
+                 // The file dialog, when one opens: it should not.
+                 [&](QDialog*) { pedidoFichero = true; }});
+  });
+  EXPECT_EQ(estado, 0);
+  EXPECT_EQ(paginas, QStringLiteral("2"));
+  EXPECT_EQ(*caja, "No se ha impreso ninguna página");
+  EXPECT_FALSE(pedidoFichero);
+}
+
+}  // namespace

@@ -461,13 +461,16 @@ TEST_F(PdfFallos, NamesNoFileCanTakeAreRefusedBeforeAnyPage) {
   std::string ruta = dir.path();
   while (ruta.size() < 4096) ruta = os::join(ruta, std::string(200, 'c'));
   const std::string nuevo = os::withSlash(dir.file("nuevo"));
+  // A file where the folder would be is named as such, not as a missing folder.
+  const std::string texto = dir.write("texto.txt", "del usuario");
   struct Caso {
     std::string pdf;
     std::string causa;
   };
   for (const Caso& c : {Caso{dir.file(std::string(252, 'b') + ".pdf"), "el nombre es demasiado largo"},
                         Caso{os::join(ruta, "x.pdf"), "la ruta es demasiado larga"},
-                        Caso{nuevo, "no existe la carpeta " + nuevo}}) {
+                        Caso{nuevo, "no existe la carpeta " + nuevo},
+                        Caso{texto + "/", texto + " es un fichero, no una carpeta"}}) {
     SCOPED_TRACE(c.causa);
     Contadas contadas;
     gui::PdfPrintDevice dispositivo(c.pdf);
@@ -478,6 +481,7 @@ TEST_F(PdfFallos, NamesNoFileCanTakeAreRefusedBeforeAnyPage) {
   }
   EXPECT_THAT(obras(dir.path()), IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(dir.file("nuevo")));
+  EXPECT_EQ(contenido(texto), "del usuario");
 }
 
 // A file system that refuses to give a file the name `destino`.
