@@ -496,11 +496,15 @@ void Journal::beginUnit() {
   barrier_ = kHeaderSize;
   pending_.clear();
   std::string scratch;
+  os::OpenOptions locked;
+  locked.write = true;
+  locked.lock = os::LockMode::Write;
   for (int attempt = 1;; ++attempt) {
     salt_ = randomSalt();
     scratch = scratchPath(path_, ::getpid(), salt_);
     try {
-      os::createFile(scratch, headerBytes(), "COMMIT");
+      // Named only once whole and locked: a kill never leaves it empty.
+      file_ = os::createFile(scratch, headerBytes(), locked, "COMMIT");
       break;
     } catch (const Error& e) {
       if (e.OSCODE != os::osCodeFromErrno(EEXIST) || attempt == 100)
@@ -510,14 +514,6 @@ void Journal::beginUnit() {
   journalEnd_ = kHeaderSize;
   synced_ = false;
   try {
-    try {
-      os::OpenOptions o;
-      o.write = true;
-      o.lock = os::LockMode::Write;
-      file_ = os::File(scratch, o, "COMMIT");
-    } catch (const Error& e) {
-      journalError(path_, "No se puede crear el diario de cambios", e);
-    }
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
   } catch (...) {
