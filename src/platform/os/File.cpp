@@ -424,6 +424,10 @@ void setCreateGapHookForTests(std::function<void(const std::string& path)> hook)
 
 void setUnnamedFilesForTests(bool on) { gUnnamedFiles = on; }
 
+void atCreateGap(const std::string& path) {
+  if (createGapHook()) createGapHook()(path);
+}
+
 bool stampOfPath(const std::string& path, FileStamp& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;

@@ -115,6 +115,9 @@ void setLockGapHookForTests(std::function<void(const std::string& path)> hook);
 // is on the disk and before its bytes are in (where a kill once left an
 // empty file under its name).
 void setCreateGapHookForTests(std::function<void(const std::string& path)> hook);
+// That point in a maker of new files of its own (a file copy): the hook is
+// called, when there is one.
+void atCreateGap(const std::string& path);
 // Tests only: false makes create() and exclusive opens take the way of a
 // file system that makes no unnamed file.
 void setUnnamedFilesForTests(bool on);
