@@ -13,6 +13,7 @@
 
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
 
 namespace os {
 
@@ -129,6 +130,8 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
       marker_ = File(join(folder, kMarker), OpenOptions{true, LockMode::Write, true, true}, funcSym);
       const std::string text = markerText(name, pid);
       marker_.writeAt(text.data(), text.size(), 0);
+      // The proof outlasts a power cut that what the folder holds survives.
+      if (settings().syncCommits) marker_.sync();
       break;
     } catch (const Error& e) {
       removeTree(folder, kMarker);
