@@ -127,7 +127,10 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
     }
     try {
       // Under its lock from the moment it has a name; its text follows.
-      marker_ = File(join(folder, kMarker), OpenOptions{true, LockMode::Write, true, true}, funcSym);
+      OpenOptions made;
+      made.write = made.create = made.exclusive = true;
+      made.lock = LockMode::Write;
+      marker_ = File(join(folder, kMarker), made, funcSym);
       const std::string text = markerText(name, pid);
       marker_.writeAt(text.data(), text.size(), 0);
       // The proof outlasts a power cut that what the folder holds survives.
