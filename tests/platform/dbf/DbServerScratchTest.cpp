@@ -20,6 +20,7 @@
 
 #include "Commands.h"
 #include "platform/dbf/DbServer.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/AsciiCase.h"
@@ -331,6 +332,40 @@ TEST(ScratchFiles, WhatAPackKeepsForItsRollbackOutlivesOtherSweeps) {
   }
   EXPECT_TRUE(dir.read("LIBRO.dbf") == dbf);
   EXPECT_TRUE(scratchFiles(dir).empty());
+}
+
+// The user's decision on such a PACK's journal copies the kept old table
+// beside the table, as every other file, never into the work folder that
+// goes once the decision is taken.
+TEST(ScratchFiles, ADecisionOnAPacksJournalCopiesTheKeptTableBesideIt) {
+  for (const auto decision : {dbf::JournalDecision::UndoProven, dbf::JournalDecision::Discard}) {
+    const bool undo = decision == dbf::JournalDecision::UndoProven;
+    SCOPED_TRACE(undo ? "undo" : "discard");
+    testsupport::TempDir dir;
+    const std::string path = makeScratchTable(dir);
+    const std::string dbf = dir.read("LIBRO.dbf");
+    {
+      KilledAfterTheTableIsReplaced fs;
+      killedChild(fs, [&] {
+        DBSERVER s(path, DBSERVER::Share::Exclusive);
+        s.PACK();
+      });
+    }
+    const dbf::JournalResolution r = dbf::resolveJournal(path, decision);
+    ASSERT_TRUE(r.found);
+    bool keptCopied = false;
+    for (const std::string& copy : r.copies) {
+      EXPECT_EQ(os::parentDir(copy), os::parentDir(path)) << copy;
+      keptCopied = keptCopied || copy.find(".vrk.") != std::string::npos;
+    }
+    EXPECT_TRUE(keptCopied) << "the old table was not copied";
+    {
+      DBSERVER reopened(path, DBSERVER::Share::Exclusive);
+      EXPECT_EQ(reopened.RECCOUNT(), undo ? 3000 : 2250);
+    }
+    for (const std::string& copy : r.copies) EXPECT_TRUE(os::exists(copy)) << copy;
+    EXPECT_EQ(os::listDir(dir.path(), ".trasvase-obra.LIBRO.vrj.*").size(), 0u);
+  }
 }
 
 }  // namespace
