@@ -35,9 +35,13 @@ class SistemaDenegado final : public os::FileSystem {
     }
     return os::osFileSystem().open(path, o, err);
   }
-  int createNew(const std::string& path, std::string_view bytes) override {
-    if (path.starts_with(carpeta_)) return modo_ == SinCrear ? EACCES : EROFS;
-    return os::osFileSystem().createNew(path, bytes);
+  std::unique_ptr<os::FileBackend> create(const std::string& path, std::string_view bytes,
+                                          const os::OpenOptions& o, int& err) override {
+    if (path.starts_with(carpeta_)) {
+      err = modo_ == SinCrear ? EACCES : EROFS;
+      return nullptr;
+    }
+    return os::osFileSystem().create(path, bytes, o, err);
   }
 
  private:

@@ -94,13 +94,8 @@ void CommitGroup::lose(const Journal& journal) {
 
 void CommitGroup::masterDurable() {
   std::string add;
-  if (!master_.isOpen()) {
-    os::OpenOptions o;
-    // A new file only: the name was free when chosen, and a file there now
-    // is not this group's to overwrite.
-    o.write = o.create = o.exclusive = true;
-    o.lock = os::LockMode::Write;
-    master_ = os::File(masterPath_, o, "COMMIT");
+  const bool making = !master_.isOpen();
+  if (making) {
     salt_ = randomSalt();
     add.assign(kHeaderSize, '\0');
     std::memcpy(add.data(), kMasterMagic, 8);
@@ -120,7 +115,17 @@ void CommitGroup::masterDurable() {
       listed_.push_back(j->path());
     }
   if (add.empty()) return;
-  master_.writeAt(add.data(), add.size(), masterEnd_);
+  if (making) {
+    // A new file only: the name was free when chosen, and a file there now
+    // is not this group's to overwrite. It appears whole and locked, with
+    // its first entries: a kill never leaves an empty one.
+    os::OpenOptions o;
+    o.write = true;
+    o.lock = os::LockMode::Write;
+    master_ = os::createFile(masterPath_, add, o, "COMMIT");
+  } else {
+    master_.writeAt(add.data(), add.size(), masterEnd_);
+  }
   masterEnd_ += add.size();
   if (settings().syncCommits) {
     master_.sync();

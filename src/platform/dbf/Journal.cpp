@@ -284,9 +284,15 @@ bool headerOfOurs(os::File& f, std::uint32_t salt) {
 
 }  // namespace
 
+std::string Journal::keepFolderPrefix(const std::string& journalPath) {
+  return std::string(os::kWorkFolderPrefix) + "." + os::fileName(journalPath);
+}
+
 void Journal::sweepScratch(const std::string& tablePath) {
   const std::string journal = pathFor(tablePath);
   const std::string folder = os::parentDir(journal), name = os::fileName(journal);
+  // What a unit killed after its commit point kept: no journal needs it.
+  if (!os::exists(journal)) os::ScratchFolder::sweep(folder, keepFolderPrefix(journal));
   for (const os::DirEntry& e : os::listDir(folder, name + ".*_*.tmp")) {
     const auto salt = saltOfScratch(e.name, name);
     if (e.isDirectory || !salt) continue;
@@ -311,6 +317,8 @@ Journal::Journal(const std::string& tablePath)
 
 Journal::~Journal() {
   abandon();
+  // A unit left on disk for recovery needs what it kept.
+  if (unitOpen_) keepFolder_.abandon();
   for (auto& m : members_)
     if (m->backend) m->backend->forget();
   auto& all = journals();
@@ -496,11 +504,15 @@ void Journal::beginUnit() {
   barrier_ = kHeaderSize;
   pending_.clear();
   std::string scratch;
+  os::OpenOptions locked;
+  locked.write = true;
+  locked.lock = os::LockMode::Write;
   for (int attempt = 1;; ++attempt) {
     salt_ = randomSalt();
     scratch = scratchPath(path_, ::getpid(), salt_);
     try {
-      os::createFile(scratch, headerBytes(), "COMMIT");
+      // Named only once whole and locked: a kill never leaves it empty.
+      file_ = os::createFile(scratch, headerBytes(), locked, "COMMIT");
       break;
     } catch (const Error& e) {
       if (e.OSCODE != os::osCodeFromErrno(EEXIST) || attempt == 100)
@@ -510,14 +522,6 @@ void Journal::beginUnit() {
   journalEnd_ = kHeaderSize;
   synced_ = false;
   try {
-    try {
-      os::OpenOptions o;
-      o.write = true;
-      o.lock = os::LockMode::Write;
-      file_ = os::File(scratch, o, "COMMIT");
-    } catch (const Error& e) {
-      journalError(path_, "No se puede crear el diario de cambios", e);
-    }
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
   } catch (...) {
@@ -737,6 +741,16 @@ void Journal::finish() {
   endUnit();
 }
 
+// Only once nothing of the unit is kept in it: a kept file that could not
+// be removed stays with its folder, lock freed, for the table's next sweep.
+void Journal::dropKeepFolder() {
+  if (!keepFolder_.isOpen()) return;
+  bool left = false;
+  for (const std::string& k : keeps_) left = left || os::exists(k);
+  if (left) keepFolder_.abandon();
+  else keepFolder_.remove();
+}
+
 void Journal::finishCommitted() noexcept {
   try {
     finish();
@@ -756,6 +770,7 @@ void Journal::endUnit() {
   atMarkBytes_ = 0;
   journalEnd_ = 0;
   synced_ = true;
+  dropKeepFolder();
   keeps_.clear();
   marked_ = markBroken_ = false;
   for (auto& m : members_) {
@@ -834,19 +849,32 @@ void Journal::replace(os::File& file, os::File fresh) {
   const std::string target = file.path();
   if (!m->replaced) {
     const os::FileStamp old = file.stamp();
-    // A name of this unit's own, made by the link below, which never
-    // replaces a file: a "T.dbf.vrk" found there may be anyone's.
-    const std::string keep = target + "." + std::to_string(::getpid()) + "_" + std::to_string(salt_) + ".vrk";
+    // In a work folder of the unit's own, which only this table's sweep
+    // takes and only once no journal needs it: a unit killed between its
+    // commit point and the link's removal leaves nothing the next open
+    // cannot prove its own. The link never replaces a file.
+    if (!keepFolder_.isOpen()) {
+      keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), "PACK");
+      folderDirty_ = true;  // its name goes with the journal's next sync
+    }
+    const std::string keepName = os::fileName(target) + "." + std::to_string(::getpid()) + "_" +
+                                 std::to_string(salt_) + ".vrk";
+    const std::string keep = keepFolder_.path() + keepName;
     std::string p;
     put64(p, old.device);
     put64(p, old.inode);
-    p += os::fileName(keep);
+    p += os::fileName(keepFolder_.path().substr(0, keepFolder_.path().size() - 1)) + "/" + keepName;
     appendRecord(record(salt_, RecordType::Keep, m->index, p));
     openMember(*m);
     syncJournal();
     if (!os::linkFile(target, keep))
       throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::lastOsError());
     keeps_.push_back(keep);
+    // The link durable before the rename can be.
+    if (syncOn()) {
+      syncFolder(keepFolder_.path(), true);
+      ++syncs_;
+    }
   }
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());

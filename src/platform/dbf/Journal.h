@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "platform/os/File.h"
+#include "platform/os/ScratchFolder.h"
 
 namespace dbf {
 
@@ -88,8 +89,15 @@ class Journal {
   // their rename left: only a file of that name whose header is one this
   // program wrote with the name's salt (magic, salt, checksum) and whose
   // lock is free. Anything else of a like name stays, an empty one too.
-  // REQUIRES: the table's write lock, so that no live unit makes one.
+  // Then the folders of kept files (keepFolderPrefix) whose owners have
+  // ended. REQUIRES: the table's write lock, so that no live unit makes
+  // one, and no journal of the table on disk, which may need a kept file.
   static void sweepScratch(const std::string& tablePath);
+  // The prefix of the work folders (os::ScratchFolder) beside the journal
+  // at journalPath where its units keep the files they replace:
+  // os::kWorkFolderPrefix "." the journal's name. Only that table's own
+  // sweep, once no journal of it is left, takes them.
+  static std::string keepFolderPrefix(const std::string& journalPath);
   const std::string& path() const { return path_; }
   const std::string& tablePath() const { return tablePath_; }
 
@@ -139,7 +147,11 @@ class Journal {
   // Puts `fresh` (a complete file, written and synced by the caller, on the
   // same file system, open under its lock) in place of `file`'s member: it is
   // renamed over the member and becomes `file`, still attached; the old file
-  // is kept by a hard link until commit, so rollback can put it back.
+  // is kept by a hard link until the unit ends, so rollback can put it back.
+  // The link, "<member>.<pid>_<salt>.vrk", is made in the unit's own work
+  // folder beside the journal (keepFolderPrefix), which goes when the unit
+  // ends and which a kill after the commit point leaves for the table's
+  // next exclusive open to remove.
   void replace(os::File& file, os::File fresh);
   // The owner's hooks: `flush` writes its buffers and headers through the
   // files before a commit; `reload` forgets what it cached after a rollback.
@@ -218,6 +230,7 @@ class Journal {
   void syncJournal();
   void stampMember(JournalMember& m);
   void endUnit();
+  void dropKeepFolder();
   JournalMember* memberOf(os::File& file);
   void forgetHeld(JournalMember& m);  // its held blocks dropped, uncounted
   void recharge();                    // the budget told what is held now
@@ -244,6 +257,7 @@ class Journal {
   CommitGroup* group_ = nullptr;
   std::string masterPath_, groupId_;
   std::vector<std::string> keeps_;  // links to old files, removed at commit
+  os::ScratchFolder keepFolder_;     // where they are, made at the unit's first replace
   std::function<void()> flush_, reload_;
   std::function<void()> markFlush_, markOwner_, backToMark_;
   bool marked_ = false;     // mark() since the unit began

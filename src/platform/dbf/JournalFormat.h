@@ -42,7 +42,9 @@
 //   Open    nothing: writes to the member follow (see Journal.h)
 //   Stamp   size u64, mtimeNs i64 after the member's last write
 //   Keep    device u64, inode u64 of the old file, then the name of the
-//           hard link that keeps it while its replacement is in place
+//           hard link that keeps it while its replacement is in place:
+//           in the journal's folder, or "folder/name" in a work folder
+//           there (Journal::keepFolderPrefix)
 //
 // Master record: header of kHeaderSize bytes (magic "VRKGRUP\1", salt at
 // 8, group id at 48, crc32 at 508), then entries: length u32, a member

@@ -9,6 +9,7 @@
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/AsciiCase.h"
 #include "platform/runtime/Settings.h"
 
@@ -185,6 +186,8 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   os::removeFile(journalPath);
   jf.close();
   if (sync) syncFolder(folder);
+  // The unit's folder of kept files, empty now, while the table is still ours.
+  if (!os::exists(journalPath)) os::ScratchFolder::sweep(folder, Journal::keepFolderPrefix(journalPath));
   out.outcome = Recovery::Outcome::RolledBack;
   owned.clear();
   guard.close();

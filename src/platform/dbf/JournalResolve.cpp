@@ -11,6 +11,7 @@
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 
 namespace dbf {
@@ -35,14 +36,18 @@ void copyTo(os::File& from, const std::string& to) {
   out.sync();
 }
 
-std::string copyName(const std::string& path, int n) { return path + "." + std::to_string(n) + ".copia"; }
+// Beside the journal, a kept file's too: its work folder is the program's
+// and goes with it.
+std::string copyName(const std::string& folder, const std::string& path, int n) {
+  return os::join(folder, os::fileName(path)) + "." + std::to_string(n) + ".copia";
+}
 
 // One number for the copies of all the files, none of them taken yet.
-int freeCopyNumber(const std::vector<os::File*>& files) {
+int freeCopyNumber(const std::string& folder, const std::vector<os::File*>& files) {
   for (int n = 1;; ++n) {
     bool free = true;
     for (os::File* f : files)
-      if (os::exists(copyName(f->path(), n))) free = false;
+      if (os::exists(copyName(folder, f->path(), n))) free = false;
     if (free) return n;
   }
 }
@@ -147,10 +152,10 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
       if (files[i] && j.members[i].present && !(j.members[i].flags & kMemberCreated))
         requireSameFile(j, i, *files[i], folder);
 
-  const int n = freeCopyNumber(toCopy);
+  const int n = freeCopyNumber(folder, toCopy);
   for (os::File* f : toCopy) {
-    copyTo(*f, copyName(f->path(), n));
-    out.copies.push_back(copyName(f->path(), n));
+    copyTo(*f, copyName(folder, f->path(), n));
+    out.copies.push_back(copyName(folder, f->path(), n));
   }
   syncFolder(folder);
 
@@ -168,6 +173,9 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
     throw Error(EG_WRITE, "OPEN", "No se puede borrar el diario de cambios", journalPath, os::lastOsError());
   jf.close();
   syncFolder(folder);
+  // What the unit kept is copied and put back or dropped: its folder goes
+  // while the table is still ours.
+  os::ScratchFolder::sweep(folder, Journal::keepFolderPrefix(journalPath));
   owned.clear();
   guard.close();
   if (!j.masterPath.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/dbf/JournalRollback.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/dbf/JournalFormat.h"
 #include "platform/os/Path.h"
@@ -81,6 +82,17 @@ bool take(ParsedJournal& j, const char* r, std::uint64_t at) {
   return false;
 }
 
+bool plainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// "name", or "folder/name" (Journal::replace).
+bool keptName(std::string_view name) {
+  const std::size_t slash = name.find('/');
+  return slash == std::string_view::npos ? plainName(name)
+                                         : plainName(name.substr(0, slash)) && plainName(name.substr(slash + 1));
+}
+
 std::string readAll(os::File& f) {
   std::string bytes(static_cast<std::size_t>(f.size()), '\0');
   bytes.resize(f.readAt(bytes.data(), bytes.size(), 0));
@@ -139,11 +151,10 @@ ParsedJournal parseJournal(os::File& journal, bool salvage) {
     j.damaged = j.cutShort = true;
     j.damagedAt = bytes.size();
   }
-  // A name must stay in the journal's folder.
+  // A name must stay in the journal's folder; a kept file may be one
+  // folder down, in the unit's work folder.
   for (auto& m : j.members)
-    if (m.present && (m.name.empty() || m.name.find('/') != std::string::npos ||
-                      (m.kept && (m.keepName.empty() || m.keepName.find('/') != std::string::npos))))
-      m.present = false;
+    if (m.present && (!plainName(m.name) || (m.kept && !keptName(m.keepName)))) m.present = false;
   return j;
 }
 

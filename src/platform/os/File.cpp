@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 
 namespace os {
@@ -167,9 +168,185 @@ std::function<void(const std::string&)>& lockGapHook() {
   return hook;
 }
 
+std::function<void(const std::string&)>& createGapHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+bool gUnnamedFiles = true;
+
+// The identity under which a read lock or an intent is counted (gHeld).
+int keyOf(int fd, const OpenOptions& o, FileKey& key) {
+  if (o.lock != LockMode::Read && o.lock != LockMode::Intent) return 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  key = {st.st_dev, st.st_ino};
+  return 0;
+}
+
+// Takes o's lock on the open description `fd`: 0, EAGAIN when another
+// holds the file, or the file system's refusal.
+int lockDescription(int fd, const OpenOptions& o, const FileKey& key) {
+  if (o.lock == LockMode::None) return 0;
+  struct flock fl {};
+  fl.l_type = o.lock == LockMode::Read ? F_RDLCK : F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  // Every byte a file can hold; the one after them is the intent's.
+  fl.l_start = o.lock == LockMode::Intent ? static_cast<off_t>(kIntentByte) : 0;
+  fl.l_len = o.lock == LockMode::Intent ? 1 : static_cast<off_t>(kIntentByte);
+  if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return errno == EACCES ? EAGAIN : errno;
+  // Other xBase programs take their open modes with flock(), which
+  // Linux keeps apart from fcntl locks: the same description takes one
+  // too, so each side sees the other. An intent is no open of the file.
+  // A file system that has no flock() leaves the fcntl lock alone.
+  if (o.lock != LockMode::Intent && takesFlockOn(fd)) {
+    const int err = takeFlock(fd, o.lock);
+    if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) return err;
+  }
+  // Checked once the lock is held: a writer that posts its intent after
+  // this finds this reader in, and waits for this one reader only.
+  if (o.lock == LockMode::Read && intentPosted(fd) && !holdsAlready(key)) return EAGAIN;
+  return 0;
+}
+
+int writeWhole(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t r = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) return ENOSPC;
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+// A new file, still without a name or where no one looks for it: its key
+// taken, its lock held and its bytes in.
+int fill(int fd, const std::string& path, std::string_view bytes, const OpenOptions& o, FileKey& key) {
+  if (const int err = keyOf(fd, o, key)) return err;
+  if (const int err = lockDescription(fd, o, key)) return err;
+  if (createGapHook()) createGapHook()(path);
+  return writeWhole(fd, bytes);
+}
+
+std::unique_ptr<FileBackend> backendOf(int fd, const OpenOptions& o, const FileKey& key) {
+  const bool counted = o.lock == LockMode::Read || o.lock == LockMode::Intent;
+  return std::make_unique<OsBackend>(fd, counted ? &key : nullptr);
+}
+
+// The file system makes no unnamed file, or cannot name one.
+bool noUnnamedFiles(int err) {
+  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS || err == EPERM;
+}
+
+// Gives the unnamed file `fd` the name `path`, never one that is taken
+// (EEXIST). Through /proc, which lets anyone do it; the descriptor itself
+// needs a privilege most users lack.
+int nameUnnamed(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int err = errno;
+  if (err != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return err;
+  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::string folder = parentDir(path);
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// `path` still names the file open as `fd`.
+bool stillNamedFd(const std::string& path, int fd) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Made under its own name and locked at once: what a file system without
+// unnamed files allows for a file that is whole while empty.
+std::unique_ptr<FileBackend> makeInPlace(const std::string& path, std::string_view bytes, const OpenOptions& o,
+                                         int& err) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    err = errno;
+    return nullptr;
+  }
+  FileKey key{};
+  if ((err = fill(fd, path, bytes, o, key)) != 0) {
+    // Gone already when a sweep took it as a half-made marker.
+    if (stillNamedFd(path, fd)) ::unlink(path.c_str());
+    ::close(fd);
+    return nullptr;
+  }
+  return backendOf(fd, o, key);
+}
+
+// The errno an Error's OSCODE stands for, near enough to say it again.
+int errnoOfCode(int code) {
+  switch (code) {
+    case 2: return ENOENT;
+    case 3: return ENOTDIR;
+    case 5: return EACCES;
+    case 32: return EAGAIN;
+    case 80: return EEXIST;
+    case 112: return ENOSPC;
+    case OS_NAMETOOLONG: return ENAMETOOLONG;
+    default: return EIO;
+  }
+}
+
+// Written whole in a work folder of its own beside `path` and linked into
+// place from there (link never replaces a file): a kill leaves the work
+// folder, which a sweep removes, and never a half-made file under `path`.
+std::unique_ptr<FileBackend> makeInWorkFolder(const std::string& path, std::string_view bytes, const OpenOptions& o,
+                                              int& err) {
+  ScratchFolder work;
+  try {
+    work = ScratchFolder(folderOf(path), kWorkFolderPrefix, "CREATE");
+  } catch (const Error& e) {
+    err = errnoOfCode(e.OSCODE);
+    return nullptr;
+  }
+  const std::string inside = work.path() + "nuevo";
+  const int fd = ::open(inside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    err = errno;
+    return nullptr;
+  }
+  FileKey key{};
+  err = fill(fd, path, bytes, o, key);
+  if (err == 0 && ::link(inside.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::close(fd);
+    // A file system without hard links either: made under its name.
+    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) return makeInPlace(path, bytes, o, err);
+    return nullptr;
+  }
+  ::unlink(inside.c_str());
+  return backendOf(fd, o, key);
+}
+
+std::unique_ptr<FileBackend> makeNew(const std::string& path, std::string_view bytes, const OpenOptions& o,
+                                     int& err) {
+  const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644) : -1;
+  if (fd < 0 && gUnnamedFiles && !noUnnamedFiles(errno)) {
+    err = errno;
+    return nullptr;
+  }
+  if (fd >= 0) {
+    FileKey key{};
+    err = fill(fd, path, bytes, o, key);
+    if (err == 0) err = nameUnnamed(fd, path);
+    if (err == 0) return backendOf(fd, o, key);
+    ::close(fd);
+    if (!noUnnamedFiles(err)) return nullptr;
+  }
+  return bytes.empty() ? makeInPlace(path, bytes, o, err) : makeInWorkFolder(path, bytes, o, err);
+}
+
 class OsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& o, int& err) override {
+    if (o.create && o.exclusive) return makeNew(path, {}, o, err);
     int flags = (o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (o.create) flags |= O_CREAT;
     const int fd = ::open(path.c_str(), flags, 0644);
@@ -183,36 +360,12 @@ class OsFileSystem final : public FileSystem {
       return nullptr;
     };
     FileKey key{};
-    if (o.lock == LockMode::Read || o.lock == LockMode::Intent) {
-      struct stat st {};
-      if (::fstat(fd, &st) != 0) return refuse(errno);
-      key = {st.st_dev, st.st_ino};
-    }
-    if (o.lock != LockMode::None) {
-      if (lockGapHook()) lockGapHook()(path);
-      struct flock fl {};
-      fl.l_type = o.lock == LockMode::Read ? F_RDLCK : F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      // Every byte a file can hold; the one after them is the intent's.
-      fl.l_start = o.lock == LockMode::Intent ? static_cast<off_t>(kIntentByte) : 0;
-      fl.l_len = o.lock == LockMode::Intent ? 1 : static_cast<off_t>(kIntentByte);
-      if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return refuse(errno == EACCES ? EAGAIN : errno);
-      // Other xBase programs take their open modes with flock(), which
-      // Linux keeps apart from fcntl locks: the same description takes one
-      // too, so each side sees the other. An intent is no open of the file.
-      // A file system that has no flock() leaves the fcntl lock alone.
-      if (o.lock != LockMode::Intent && takesFlockOn(fd)) {
-        const int err = takeFlock(fd, o.lock);
-        if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) return refuse(err);
-      }
-      // Checked once the lock is held: a writer that posts its intent after
-      // this finds this reader in, and waits for this one reader only.
-      if (o.lock == LockMode::Read && intentPosted(fd) && !holdsAlready(key)) return refuse(EAGAIN);
-    }
+    if (const int e = keyOf(fd, o, key)) return refuse(e);
+    if (o.lock != LockMode::None && lockGapHook()) lockGapHook()(path);
+    if (const int e = lockDescription(fd, o, key)) return refuse(e);
     // Emptied only under the lock, so that a file another process holds stays intact.
     if (o.truncate && ::ftruncate(fd, 0) != 0) return refuse(errno);
-    const bool counted = o.lock == LockMode::Read || o.lock == LockMode::Intent;
-    return std::make_unique<OsBackend>(fd, counted ? &key : nullptr);
+    return backendOf(fd, o, key);
   }
 };
 
@@ -251,25 +404,29 @@ int FileSystem::syncFolder(const std::string& folder) {
   return err;
 }
 
+std::unique_ptr<FileBackend> FileSystem::create(const std::string& path, std::string_view bytes,
+                                                const OpenOptions& options, int& err) {
+  return makeNew(path, bytes, options, err);
+}
+
 int FileSystem::createNew(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
+  OpenOptions o;
+  o.write = true;
   int err = 0;
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      err = r < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<std::size_t>(r);
-  }
-  ::close(fd);
-  if (err) ::unlink(path.c_str());
-  return err;
+  return create(path, bytes, o, err) ? 0 : err;
 }
 
 void setLockGapHookForTests(std::function<void(const std::string& path)> hook) { lockGapHook() = std::move(hook); }
+
+void setCreateGapHookForTests(std::function<void(const std::string& path)> hook) {
+  createGapHook() = std::move(hook);
+}
+
+void setUnnamedFilesForTests(bool on) { gUnnamedFiles = on; }
+
+void atCreateGap(const std::string& path) {
+  if (createGapHook()) createGapHook()(path);
+}
 
 bool stampOfPath(const std::string& path, FileStamp& out) {
   struct stat st {};
@@ -306,19 +463,9 @@ FileSystem* setFileSystem(FileSystem* fs) { return std::exchange(gInstalled, fs)
 File::File(const std::string& path, const OpenOptions& options, const std::string& funcSym)
     : path_(path), options_(options) {
   int err = 0;
-  if (options.create && options.exclusive) {
-    // The name is made first, so that nothing already there is ever opened
-    // as ours; then opened as any file is, locks and all.
-    err = fileSystem().createNew(path, {});
-    if (err == 0) {
-      OpenOptions made = options;
-      made.create = made.truncate = made.exclusive = false;
-      backend_ = fileSystem().open(path, made, err);
-      if (!backend_) fileSystem().remove(path);
-    }
-  } else {
-    backend_ = fileSystem().open(path, options, err);
-  }
+  // An exclusive one is a new file, under its lock from before its name
+  // appears: nothing already there is ever opened as ours.
+  backend_ = fileSystem().open(path, options, err);
   if (backend_) return;
   const int code = osCodeFromErrno(err);
   std::string text;
@@ -334,12 +481,28 @@ File::File(const std::string& path, const OpenOptions& options, const std::strin
   throw e;
 }
 
-void createFile(const std::string& path, std::string_view bytes, const std::string& funcSym) {
-  const int err = fileSystem().createNew(path, bytes);
-  if (err == 0) return;
+namespace {
+[[noreturn]] void cannotCreate(const std::string& path, int err, const std::string& funcSym) {
   const int code = osCodeFromErrno(err);
   throw Error(EG_CREATE, funcSym, code == 112 ? "No queda espacio en el disco" : "No se puede crear el fichero", path,
               code);
+}
+}  // namespace
+
+void createFile(const std::string& path, std::string_view bytes, const std::string& funcSym) {
+  const int err = fileSystem().createNew(path, bytes);
+  if (err != 0) cannotCreate(path, err, funcSym);
+}
+
+File createFile(const std::string& path, std::string_view bytes, const OpenOptions& options,
+                const std::string& funcSym) {
+  OpenOptions made = options;
+  made.create = made.exclusive = true;
+  made.truncate = false;
+  int err = 0;
+  auto backend = fileSystem().create(path, bytes, made, err);
+  if (!backend) cannotCreate(path, err, funcSym);
+  return File(std::move(backend), path, made);
 }
 
 File::~File() = default;

@@ -89,9 +89,21 @@ class FileSystem {
   virtual int rename(const std::string& from, const std::string& to);
   virtual int link(const std::string& existing, const std::string& newPath);
   virtual int syncFolder(const std::string& folder);
-  // Makes a file at `path` holding `bytes`, which nothing may name yet
-  // (EEXIST); when the bytes cannot be written, nothing is left.
-  virtual int createNew(const std::string& path, std::string_view bytes);
+  // Makes a file at `path`, which nothing may name yet (EEXIST, never
+  // replaced), holding `bytes`, and opens it with `options` (create,
+  // truncate and exclusive implied). The name appears only once the file is
+  // whole and under its lock, so no one ever sees it half made, and a
+  // process killed meanwhile leaves no file there: the file is written
+  // unnamed (O_TMPFILE) and linked into place. Where the file system makes
+  // no unnamed file, bytes are written in a work folder of their own beside
+  // `path` (ScratchFolder.h: swept once its owner has ended) and linked
+  // into place from there; a file without bytes is made under its name and
+  // locked at once (empty, it is whole). When the bytes cannot be written,
+  // nothing is left.
+  virtual std::unique_ptr<FileBackend> create(const std::string& path, std::string_view bytes,
+                                              const OpenOptions& options, int& err);
+  // create() with no lock, closed at once: 0 or an errno value.
+  int createNew(const std::string& path, std::string_view bytes);
 };
 
 FileSystem& osFileSystem();
@@ -99,6 +111,16 @@ FileSystem& fileSystem();  // the one in force
 // Tests only: called by the operating system's file system between opening
 // a file and taking its lock, where another process can come in.
 void setLockGapHookForTests(std::function<void(const std::string& path)> hook);
+// Tests only: called by the operating system's create() once the new file
+// is on the disk and before its bytes are in (where a kill once left an
+// empty file under its name).
+void setCreateGapHookForTests(std::function<void(const std::string& path)> hook);
+// That point in a maker of new files of its own (a file copy): the hook is
+// called, when there is one.
+void atCreateGap(const std::string& path);
+// Tests only: false makes create() and exclusive opens take the way of a
+// file system that makes no unnamed file.
+void setUnnamedFilesForTests(bool on);
 // Installs a file system for the files opened from now on (tests); null
 // restores the operating system's. Returns the previous one.
 FileSystem* setFileSystem(FileSystem* fs);
@@ -140,6 +162,9 @@ class File {
   void interpose(const std::function<std::unique_ptr<FileBackend>(std::unique_ptr<FileBackend>)>& wrap);
 
  private:
+  friend File createFile(const std::string&, std::string_view, const OpenOptions&, const std::string&);
+  File(std::unique_ptr<FileBackend> backend, std::string path, const OpenOptions& options)
+      : backend_(std::move(backend)), path_(std::move(path)), options_(options) {}
   [[noreturn]] void fail(int gen, const char* op, int err) const;
 
   std::unique_ptr<FileBackend> backend_;
@@ -151,6 +176,10 @@ class File {
 // in one step of the file system: never over a file that is there (Error,
 // OSCODE 80; FUNCSYM funcSym). Not locked: the caller opens it to lock it.
 void createFile(const std::string& path, std::string_view bytes, const std::string& funcSym);
+// The same, kept open with `options` (FileSystem::create): under its lock,
+// when it has one, from before its name appears.
+File createFile(const std::string& path, std::string_view bytes, const OpenOptions& options,
+                const std::string& funcSym);
 
 // The device, inode, size and time of whatever `path` (as spelled) names
 // now; false when nothing does.

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <random>
 
 #include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -302,20 +302,30 @@ bool copyFile(std::string_view from, std::string_view to) {
     ::close(in);
     return fail(EBUSY);
   }
-  // Write beside the target first so a failed copy never leaves half a file,
-  // under a fresh name: a file of the user's that happens to have it stays.
-  std::string tmp;
-  int out = -1;
-  for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
-    tmp = dst + "." + std::to_string(::getpid()) + "." + std::to_string(std::random_device{}() % 1000000) + ".part~";
-    out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0 && errno != EEXIST) break;
+  // Written in a work folder of its own beside the target, so a failed or
+  // killed copy never leaves half a file under a name of the user's or a
+  // name no sweep could prove the program's; renamed into place once whole.
+  // What killed copies left there goes first.
+  const std::string folder = parentDir(dst).empty() ? std::string(".") : parentDir(dst);
+  ScratchFolder::sweep(folder, kWorkFolderPrefix);
+  ScratchFolder work;
+  try {
+    work = ScratchFolder(folder, kWorkFolderPrefix, "COPY");
+  } catch (const Error& e) {
+    ::close(in);
+    // A missing folder is told as a missing target, as a copy always has.
+    if (e.OSCODE == OS_PATHNOTFOUND) return fail(ENOENT);
+    gLastOsError = e.OSCODE;
+    return false;
   }
+  const std::string tmp = work.path() + "copia";
+  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (out < 0) {
     const int err = errno;
     ::close(in);
     return fail(err);
   }
+  atCreateGap(dst);
   int err = 0;
   char buf[1 << 16];
   while (true) {

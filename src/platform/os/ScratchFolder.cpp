@@ -1,16 +1,19 @@
 #include "platform/os/ScratchFolder.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
 
 namespace os {
 
@@ -22,7 +25,13 @@ constexpr std::size_t kRandomChars = 8;
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 std::string markerText(const std::string& name, const std::string& pid) {
-  return std::string(kFirstLine) + "\n" + name + "\n" + pid + "\n";
+  // Appended to one string: a chain of + makes GCC 12 at -O2 warn of a
+  // copy past a temporary that never happens (-Warray-bounds).
+  const std::string_view first = kFirstLine;
+  std::string text;
+  text.reserve(first.size() + name.size() + pid.size() + 3);
+  text.append(first).append(1, '\n').append(name).append(1, '\n').append(pid).append(1, '\n');
+  return text;
 }
 
 std::string randomPart() {
@@ -65,9 +74,34 @@ bool isReal(const std::string& path, mode_t type) {
   return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-void removeTree(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);  // links inside are removed, never followed
+// The names in `folder`, "." and ".." left out.
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") out.push_back(name);
+  }
+  ::closedir(d);
+  return out;
+}
+
+// What `folder` holds goes, sub-folders with what they hold, links removed
+// and never followed; then, when `last` is given, the entry of that name
+// after all the others; then the folder, by rmdir, which removes it only
+// once it is empty. A work folder's marker is its `last`: killed at any
+// point of this, the folder still has its marker, or holds nothing, and a
+// sweep takes it either way. What cannot go stays for the next sweep.
+void removeTree(const std::string& folder, const char* last = nullptr) {
+  for (const std::string& name : entriesOf(folder)) {
+    if (last && name == last) continue;
+    const std::string path = folder + "/" + name;
+    if (isReal(path, S_IFDIR)) removeTree(path);
+    else fileSystem().remove(path);
+  }
+  if (last) fileSystem().remove(folder + "/" + last);
+  ::rmdir(folder.c_str());
 }
 
 std::string withoutSlash(std::string path) {
@@ -80,25 +114,36 @@ std::string withoutSlash(std::string path) {
 ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym) {
   const std::string pid = std::to_string(::getpid());
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
-  std::string name, folder;
+  std::string folder;
   for (int attempt = 0;; ++attempt) {
-    name = prefix + "." + pid + "." + randomPart();
+    const std::string name = prefix + "." + pid + "." + randomPart();
     folder = join(where, name);
-    if (::mkdir(folder.c_str(), 0700) == 0) break;
-    const int err = errno;
-    if (err != EEXIST || attempt >= 100)
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+      const int err = errno;
+      if (err == EEXIST && attempt < 100) continue;
       // Only the parent can be missing: the folder's, not a file's.
       throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", folder,
                   err == ENOENT ? OS_PATHNOTFOUND : osCodeFromErrno(err));
-  }
-  try {
-    marker_ = File(join(folder, kMarker), OpenOptions{true, LockMode::Write, true, true}, funcSym);
-    const std::string text = markerText(name, pid);
-    marker_.writeAt(text.data(), text.size(), 0);
-  } catch (...) {
-    removeTree(folder);
-    if (marker_.isOpen()) marker_.close();
-    throw;
+    }
+    try {
+      // Under its lock from the moment it has a name; its text follows.
+      OpenOptions made;
+      made.write = made.create = made.exclusive = true;
+      made.lock = LockMode::Write;
+      marker_ = File(join(folder, kMarker), made, funcSym);
+      const std::string text = markerText(name, pid);
+      marker_.writeAt(text.data(), text.size(), 0);
+      // The proof outlasts a power cut that what the folder holds survives.
+      if (settings().syncCommits) marker_.sync();
+      break;
+    } catch (const Error& e) {
+      removeTree(folder, kMarker);
+      if (marker_.isOpen()) marker_.close();
+      // A sweep took the folder, still empty or with its marker not yet
+      // written, for a killed owner's: another one then.
+      const bool swept = e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND || e.OSCODE == OS_SHARING;
+      if (!swept || attempt >= 100) throw;
+    }
   }
   path_ = withSlash(folder);
 }
@@ -124,7 +169,7 @@ void ScratchFolder::remove() {
   if (path_.empty()) return;
   // The lock is let go only once the folder is gone: no sweep comes in
   // between.
-  removeTree(withoutSlash(path_));
+  removeTree(withoutSlash(path_), kMarker);
   if (marker_.isOpen()) marker_.close();
   path_.clear();
 }
@@ -137,7 +182,7 @@ void ScratchFolder::abandon() {
 
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) {
   return sweep(parent, prefix, [](const std::string& folder) {
-    removeTree(folder);
+    removeTree(folder, kMarker);
     return !isReal(folder, S_IFDIR);
   });
 }
@@ -149,15 +194,31 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
     const std::string pid = pidOf(e.name, prefix);
     if (pid.empty()) continue;
     const std::string folder = join(where, e.name), marker = join(folder, kMarker);
-    if (!isReal(folder, S_IFDIR) || !isReal(marker, S_IFREG)) continue;
+    if (!isReal(folder, S_IFDIR)) continue;
+    struct stat st {};
+    if (::lstat(marker.c_str(), &st) != 0 && errno == ENOENT) {
+      // Without a marker: an owner killed before it made one, or in its
+      // removal after the marker went. rmdir takes the folder only empty.
+      if (::rmdir(folder.c_str()) == 0) ++removed;
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) continue;
     try {
       // Without waiting: a held lock is a live owner.
       File held(marker, OpenOptions{true, LockMode::Write}, "SWEEP");
       const std::string expected = markerText(e.name, pid);
       std::string text(expected.size() + 1, '\0');
       text.resize(held.readAt(text.data(), text.size(), 0));
-      if (text != expected || !stillNamed(marker, held)) continue;
-      if (dispose(folder)) ++removed;
+      if (!stillNamed(marker, held)) continue;
+      if (text == expected) {
+        if (dispose(folder)) ++removed;
+      } else if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
+                 entriesOf(folder).size() == 1) {
+        // Its owner was killed while it wrote the marker, before anything
+        // else was in the folder.
+        removeTree(folder, kMarker);
+        if (!isReal(folder, S_IFDIR)) ++removed;
+      }
     } catch (const Error&) {
       // Held by its owner, or gone meanwhile.
     }

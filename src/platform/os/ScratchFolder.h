@@ -13,11 +13,19 @@
 //     2  the folder's own name
 //     3  the owner's process id, as in the name
 //
-// The text is written only once the lock is held, so a marker with that text
-// whose lock is free belongs to an owner that has ended. A sweep removes a
-// folder, with what is in it, only when its name, its marker's text and the
-// free lock all agree; anything else (a user's file or folder of a like
-// name, a folder of an older naming, a link) is left as it is.
+// The marker is locked from the moment it has a name, and its text is
+// written then (and synced, as commits are, so that the proof outlasts a
+// power cut as the folder's files may): a marker with that text whose lock
+// is free belongs to an owner that has ended. A sweep removes a folder, with
+// what is in it, only when its name, its marker's text and the free lock
+// all agree; anything else (a user's file or folder of a like name, a
+// folder of an older naming, a link) is left as it is. Two states that only
+// a killed owner leaves are taken too: a folder of the naming that is empty
+// (rmdir, which removes nothing else), and one that holds nothing but a
+// marker whose free text stops short of its own (killed while it wrote it).
+// Removing one, its owner or a sweep takes everything else first, the
+// marker last and then the folder, so a kill on the way leaves one of the
+// states above.
 // One owner; not shared between threads.
 
 #include <functional>

@@ -20,7 +20,9 @@
 
 #include "Commands.h"
 #include "platform/dbf/DbServer.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/AsciiCase.h"
 #include "support/TempDir.h"
 
@@ -121,6 +123,34 @@ class KilledAtJournalRename final : public os::FileSystem {
   }
 };
 
+// The operating system's files, but the process is killed (SIGKILL) as it
+// removes the link that kept the table a PACK replaced: the unit committed,
+// its journal gone.
+class KilledAtKeepRemoval final : public os::FileSystem {
+ public:
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& options, int& err) override {
+    return os::osFileSystem().open(path, options, err);
+  }
+  int remove(const std::string& path) override {
+    if (os::extension(path) == ".vrk") ::raise(SIGKILL);
+    return os::FileSystem::remove(path);
+  }
+};
+
+// The same, killed once a PACK's table is renamed over the old one, before
+// the unit commits.
+class KilledAfterTheTableIsReplaced final : public os::FileSystem {
+ public:
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& options, int& err) override {
+    return os::osFileSystem().open(path, options, err);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    const int err = os::FileSystem::rename(from, to);
+    if (upperAscii(os::fileName(to)) == "LIBRO.DBF") ::raise(SIGKILL);
+    return err;
+  }
+};
+
 // Runs `work` in a child under `fs`; the child must die of SIGKILL or exit
 // with kKilled, as planned.
 void killedChild(os::FileSystem& fs, const std::function<void()>& work) {
@@ -217,6 +247,11 @@ TEST(ScratchFiles, AnExclusiveOpenRemovesOnlyWhatAKilledProcessProvablyLeft) {
          s.FIELDPUT(1, Value(999999));
          s.COMMIT();
        }},
+      {"a PACK past its commit point", [] { return std::make_unique<KilledAtKeepRemoval>(); },
+       [](const std::string& path) {
+         DBSERVER s(path, DBSERVER::Share::Exclusive);
+         s.PACK();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,8 +278,14 @@ TEST(ScratchFiles, AnExclusiveOpenRemovesOnlyWhatAKilledProcessProvablyLeft) {
         {"LIBRO.vrj.4244_19.tmp", journal},
         {"libro.VRJ.4245_" + salt, journal},
         {".trasvase-obra.4246.abcdefgh", "un fichero con nombre de carpeta"},
+        {"LIBRO.dbf.vrk", "tabla guardada por el usuario"},
+        {"LIBRO.dbf.4247_21.vrk", "otra"},
+        {".trasvase-obra.LIBRO.vrj.4248.abcdefgh", "un fichero con nombre de carpeta de guardados"},
     };
     for (const auto& [name, bytes] : user) dir.write(name, bytes);
+    // A folder of the user's named as one of ours, with a file in it.
+    std::filesystem::create_directory(dir.file(".trasvase-obra.LIBRO.vrj.4249.abcdefgh"));
+    dir.write(".trasvase-obra.LIBRO.vrj.4249.abcdefgh/LIBRO.dbf.4249_22.vrk", "suya");
     std::map<std::string, std::string> expected = snapshot(dir.path());
     for (auto it = expected.begin(); it != expected.end();)
       it = it->first.rfind(left[0], 0) == 0 ? expected.erase(it) : std::next(it);
@@ -252,6 +293,78 @@ TEST(ScratchFiles, AnExclusiveOpenRemovesOnlyWhatAKilledProcessProvablyLeft) {
       DBSERVER reopened(path, DBSERVER::Share::Exclusive);
     }
     EXPECT_EQ(snapshot(dir.path()), expected);
+  }
+}
+
+// A PACK killed after its new table took the old one's name keeps the old
+// table in a work folder that only that table's own recovery may use: the
+// exclusive open of another table in the folder, and the sweep of every
+// other work folder, leave it; the table's own open puts the old table back
+// and the folder goes.
+TEST(ScratchFiles, WhatAPackKeepsForItsRollbackOutlivesOtherSweeps) {
+  testsupport::TempDir dir;
+  const std::string path = makeScratchTable(dir);
+  const std::string dbf = dir.read("LIBRO.dbf");
+  const std::string other = dir.file("OTRA.dbf");
+  DBSERVER::DBCREATE(other, std::vector<FieldDef>{{"N", 'N', 6, 0}});
+  {
+    KilledAfterTheTableIsReplaced fs;
+    killedChild(fs, [&] {
+      DBSERVER s(path, DBSERVER::Share::Exclusive);
+      s.PACK();
+    });
+  }
+  // The PACK's work folder, where the new table was written, and the
+  // folder of the old one.
+  ASSERT_EQ(scratchFiles(dir).size(), 2u);
+  std::vector<std::string> kept;
+  for (const os::DirEntry& e : os::listDir(dir.path(), ".trasvase-obra.LIBRO.vrj.*")) kept.push_back(e.name);
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_NE(dir.read("LIBRO.dbf"), dbf) << "the new table in place";
+  {
+    DBSERVER s(other, DBSERVER::Share::Exclusive);
+  }
+  os::ScratchFolder::sweep(dir.path(), os::kWorkFolderPrefix);
+  EXPECT_EQ(scratchFiles(dir), kept);
+  {
+    DBSERVER reopened(path, DBSERVER::Share::Exclusive);
+    EXPECT_EQ(reopened.RECCOUNT(), 3000);
+  }
+  EXPECT_TRUE(dir.read("LIBRO.dbf") == dbf);
+  EXPECT_TRUE(scratchFiles(dir).empty());
+}
+
+// The user's decision on such a PACK's journal copies the kept old table
+// beside the table, as every other file, never into the work folder that
+// goes once the decision is taken.
+TEST(ScratchFiles, ADecisionOnAPacksJournalCopiesTheKeptTableBesideIt) {
+  for (const auto decision : {dbf::JournalDecision::UndoProven, dbf::JournalDecision::Discard}) {
+    const bool undo = decision == dbf::JournalDecision::UndoProven;
+    SCOPED_TRACE(undo ? "undo" : "discard");
+    testsupport::TempDir dir;
+    const std::string path = makeScratchTable(dir);
+    const std::string dbf = dir.read("LIBRO.dbf");
+    {
+      KilledAfterTheTableIsReplaced fs;
+      killedChild(fs, [&] {
+        DBSERVER s(path, DBSERVER::Share::Exclusive);
+        s.PACK();
+      });
+    }
+    const dbf::JournalResolution r = dbf::resolveJournal(path, decision);
+    ASSERT_TRUE(r.found);
+    bool keptCopied = false;
+    for (const std::string& copy : r.copies) {
+      EXPECT_EQ(os::parentDir(copy), os::parentDir(path)) << copy;
+      keptCopied = keptCopied || copy.find(".vrk.") != std::string::npos;
+    }
+    EXPECT_TRUE(keptCopied) << "the old table was not copied";
+    {
+      DBSERVER reopened(path, DBSERVER::Share::Exclusive);
+      EXPECT_EQ(reopened.RECCOUNT(), undo ? 3000 : 2250);
+    }
+    for (const std::string& copy : r.copies) EXPECT_TRUE(os::exists(copy)) << copy;
+    EXPECT_EQ(os::listDir(dir.path(), ".trasvase-obra.LIBRO.vrj.*").size(), 0u);
   }
 }
 

@@ -581,6 +581,7 @@ TEST_F(JournalTest, ReplacedFileIsPutBackOrKept) {
       }
     }
     EXPECT_EQ(os::listDir(dir.path(), "*.vrk*").size(), 0u);
+    EXPECT_EQ(os::listDir(dir.path(), ".trasvase-obra.*").size(), 0u) << "the folder of the kept file";
     EXPECT_FALSE(os::exists(dir.file("scratch.tmp")));
   }
 }
@@ -615,8 +616,11 @@ TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
     };
     // A file of the user's under the name a keep once had stays untouched.
     dir.write("t.dbf.vrk", "mine");
+    // In the unit's own work folder.
     const auto keptFile = [&] {
-      for (const os::DirEntry& e : os::listDir(dir.path(), "t.dbf.*_*.vrk")) return dir.file(e.name);
+      for (const os::DirEntry& f : os::listDir(dir.path(), ".trasvase-obra.t.vrj.*"))
+        for (const os::DirEntry& e : os::listDir(dir.file(f.name), "t.dbf.*_*.vrk"))
+          return os::join(dir.file(f.name), e.name);
       return std::string();
     };
     std::string keep;
@@ -640,6 +644,7 @@ TEST_F(JournalTest, ReplaceStoppedBeforeItsRenameIsUndone) {
     }
     EXPECT_EQ(onDisk(dir), start);
     EXPECT_FALSE(os::exists(keep));
+    EXPECT_FALSE(os::exists(os::parentDir(keep)));
     EXPECT_EQ(dir.read("t.dbf.vrk"), "mine");
     EXPECT_FALSE(os::exists(dir.file("t.vrj")));
   }

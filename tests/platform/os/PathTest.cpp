@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <ctime>
 #include <filesystem>
 
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "support/TempDir.h"
 
@@ -192,6 +195,34 @@ TEST(Path, CopyLeavesAUsersFileNamedLikeItsScratchFile) {
   EXPECT_EQ(dir.read("destino.dbf"), "nuevo");
   EXPECT_EQ(dir.read("destino.dbf.part~"), "del usuario");
   EXPECT_EQ(os::listDir(dir.path()).size(), 3u);
+}
+
+// Killed while it writes, a copy leaves the target as it was and its half
+// in a work folder that the next copy into that folder removes; a user's
+// file named like an older scratch copy stays.
+TEST(Path, ACopyKilledWhileItWritesLeavesWhatTheNextCopyRemoves) {
+  testsupport::TempDir dir;
+  dir.write("origen.dbf", std::string(100000, 'x'));
+  dir.write("destino.dbf", "anterior");
+  dir.write("destino.dbf.4242.123.part~", "del usuario");
+  const std::string destino = dir.file("destino.dbf");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    os::setCreateGapHookForTests([&](const std::string& p) {
+      if (p == destino) ::raise(SIGKILL);
+    });
+    os::copyFile(dir.file("origen.dbf"), destino);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed while it copied";
+  EXPECT_EQ(dir.read("destino.dbf"), "anterior");
+  ASSERT_TRUE(os::copyFile(dir.file("origen.dbf"), dir.file("otra.dbf")));
+  std::vector<std::string> names;
+  for (const os::DirEntry& e : os::listDir(dir.path())) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"destino.dbf", "destino.dbf.4242.123.part~", "origen.dbf", "otra.dbf"}));
 }
 
 // Regression: copying an empty file used to fail because nothing was written.

@@ -224,4 +224,114 @@ TEST(ScratchFolderTest, AnAbandonedFolderWaitsForASweepThatDisposesOfItAsAsked) 
   EXPECT_THAT(nombres(d), ::testing::ElementsAre("papelera"));
 }
 
+// The operating system's files, but the process is killed (SIGKILL) as it
+// is about to remove its nth file.
+class KilledAtRemoval final : public os::FileSystem {
+ public:
+  explicit KilledAtRemoval(int nth) : left_(nth) {}
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
+    return os::osFileSystem().open(path, o, err);
+  }
+  int remove(const std::string& path) override {
+    if (--left_ == 0) ::raise(SIGKILL);
+    return os::osFileSystem().remove(path);
+  }
+
+ private:
+  int left_;
+};
+
+// A work folder as company creation leaves one: files, and a folder of
+// files in it.
+std::string llenaObra(os::ScratchFolder& obra) {
+  const std::string ruta = obra.path();
+  std::ofstream(ruta + "T_1.DBF") << "filas del informe";
+  std::ofstream(ruta + "T_1.FPT") << "memos";
+  fs::create_directory(ruta + "VRK003.nueva");
+  std::ofstream(ruta + "VRK003.nueva/Cuentas.dbf") << "cuentas";
+  std::ofstream(ruta + "VRK003.nueva/Diario.dbf") << "diario";
+  return ruta.substr(0, ruta.size() - 1);
+}
+
+// Killed at any step of its removal, by its owner or by the sweep of a later
+// run, a work folder is left with its marker, or empty: the next sweep
+// takes it whole either way, and the user's folder of the same naming that
+// holds a file of theirs stays.
+TEST(ScratchFolderTest, ARemovalKilledAtAnyStepLeavesWhatTheNextSweepRemoves) {
+  constexpr int kFiles = 5;  // four files and the marker
+  for (const bool bySweep : {false, true}) {
+    for (int nth = 1; nth <= kFiles; ++nth) {
+      SCOPED_TRACE(std::string(bySweep ? "a sweep" : "its owner") + " killed at removal " + std::to_string(nth));
+      testsupport::TempDir dir;
+      const std::string d = dir.path();
+      fs::create_directory(os::join(d, ".trasvase-obra.4242.abcdefgh"));
+      std::ofstream(os::join(d, ".trasvase-obra.4242.abcdefgh/enero.txt")) << "del usuario";
+      int tubo[2];
+      ASSERT_EQ(::pipe(tubo), 0);
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(tubo[0]);
+        os::ScratchFolder obra(d, kPrefijo, "PRUEBA");
+        const std::string ruta = llenaObra(obra);
+        (void)!::write(tubo[1], ruta.data(), ruta.size());
+        ::close(tubo[1]);
+        KilledAtRemoval muere(nth);
+        if (bySweep) {
+          obra.abandon();  // its owner gone
+          os::setFileSystem(&muere);
+          os::ScratchFolder::sweep(d, kPrefijo);
+        } else {
+          os::setFileSystem(&muere);
+          obra.remove();
+        }
+        ::_exit(0);
+      }
+      ::close(tubo[1]);
+      char buf[1024] = {};
+      const ssize_t n = ::read(tubo[0], buf, sizeof buf - 1);
+      ::close(tubo[0]);
+      int estado = 0;
+      ::waitpid(pid, &estado, 0);
+      ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "not killed where planned";
+      ASSERT_GT(n, 0);
+      const std::string ruta(buf, static_cast<std::size_t>(n));
+      ASSERT_TRUE(fs::exists(ruta));
+      EXPECT_TRUE(fs::exists(os::join(ruta, os::ScratchFolder::markerName()))) << "the marker went before the rest";
+      EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo), 1);
+      EXPECT_THAT(nombres(d), ::testing::ElementsAre(".trasvase-obra.4242.abcdefgh"));
+      EXPECT_EQ(lee(os::join(d, ".trasvase-obra.4242.abcdefgh/enero.txt")), "del usuario");
+    }
+  }
+}
+
+// What only a killed owner leaves: its folder still empty (killed before its
+// marker was made, or after the marker went in a removal), or holding just
+// a marker whose text stops short. A sweep takes those, and nothing like
+// them that holds anything else or another text.
+TEST(ScratchFolderTest, ASweepTakesTheFoldersOfOwnersKilledBeforeTheirMarkerWasWhole) {
+  testsupport::TempDir dir;
+  const std::string d = dir.path();
+  const std::string texto = "Trasvase: carpeta de trabajo\n.trasvase-obra.4243.abcdefgh\n4243\n";
+  auto carpeta = [&](const std::string& nombre, const std::string* marca, const char* otro = nullptr) {
+    fs::create_directory(os::join(d, nombre));
+    if (marca) std::ofstream(os::join(d, nombre + "/trasvase.propietario"), std::ios::binary) << *marca;
+    if (otro) std::ofstream(os::join(d, nombre + "/" + otro)) << "del usuario";
+  };
+  const std::string vacia, corta = texto.substr(0, 48), otra = "Trasvase: carpeta de otra cosa\n";
+  const std::string cortaPropia = "Trasvase: carpeta de trabajo\n.trasvase-obra.4244.abc";
+  carpeta(".trasvase-obra.4242.abcdefgh", nullptr);                  // empty
+  carpeta(".trasvase-obra.4243.abcdefgh", &vacia);                   // an empty marker
+  carpeta(".trasvase-obra.4244.abcdefgh", &cortaPropia);             // a marker cut short
+  carpeta(".trasvase-obra.4245.abcdefgh", &vacia, "enero.txt");      // with a file of the user's
+  carpeta(".trasvase-obra.4246.abcdefgh", &otra);                    // another text
+  carpeta(".trasvase-obra.4247.abcdefgh", &corta);                   // the start of another's text
+  carpeta(".trasvase-obra.4248.abcdefgh", nullptr, "enero.txt");     // no marker, a file
+  carpeta(".otra-cosa.4249.abcdefgh", nullptr);                      // another naming
+  EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo), 3);
+  EXPECT_THAT(nombres(d), ::testing::ElementsAre(".otra-cosa.4249.abcdefgh", ".trasvase-obra.4245.abcdefgh",
+                                                 ".trasvase-obra.4246.abcdefgh", ".trasvase-obra.4247.abcdefgh",
+                                                 ".trasvase-obra.4248.abcdefgh"));
+}
+
 }  // namespace

@@ -409,34 +409,36 @@ std::unique_ptr<FileBackend> FaultyFileSystem::open(const std::string& path, con
   return backend;
 }
 
-int FaultyFileSystem::createNew(const std::string& path, std::string_view bytes) {
+std::unique_ptr<FileBackend> FaultyFileSystem::create(const std::string& path, std::string_view bytes,
+                                                      const OpenOptions& options, int& err) {
   std::lock_guard lock(state_->mutex);
   FileId id;
-  if (idOf(path, id)) return EEXIST;  // nothing changes
-  if (const int err = state_->folderTick(path)) return err;
-  if (const int err = osFileSystem().createNew(path, {})) return err;
-  if (!idOf(path, id)) return errno;
+  if (idOf(path, id)) {
+    err = EEXIST;  // nothing changes
+    return nullptr;
+  }
+  if ((err = state_->folderTick(path))) return nullptr;
+  // Made empty, so that the bytes go as a write of this file system's.
+  auto base = osFileSystem().create(path, {}, options, err);
+  if (!base) return nullptr;
+  FileStamp st;
+  if ((err = base->stamp(st))) return nullptr;
+  id = FileId{st.device, st.inode};
   state_->files.erase(id);  // a new file, whatever its number was before
   FolderChange c{FolderChange::Create, path, {}, id, {}, {}, {}};
   state_->pendingFolder(path, c.folders);
   state_->pending.push_back(std::move(c));
-  if (bytes.empty()) return 0;
-  OpenOptions rw;
-  rw.write = true;
-  int err = 0;
-  auto base = osFileSystem().open(path, rw, err);
-  if (!base) return err;
-  {
-    FaultyBackend file(state_, std::move(base), path, id);
-    for (std::size_t at = 0; at < bytes.size() && err == 0;) {
-      std::size_t done = 0;
-      err = file.write(bytes.data() + at, bytes.size() - at, at, done);
-      if (err == 0 && done == 0) err = ENOSPC;
-      at += done;
-    }
+  auto file = std::make_unique<FaultyBackend>(state_, std::move(base), path, id);
+  for (std::size_t at = 0; at < bytes.size() && err == 0;) {
+    std::size_t done = 0;
+    err = file->write(bytes.data() + at, bytes.size() - at, at, done);
+    if (err == 0 && done == 0) err = ENOSPC;
+    at += done;
   }
-  if (err) remove(path);  // nothing left, as promised
-  return err;
+  if (err == 0) return file;
+  file.reset();
+  remove(path);  // nothing left, as promised
+  return nullptr;
 }
 
 int FaultyFileSystem::remove(const std::string& path) {

@@ -42,7 +42,8 @@ class FaultyFileSystem final : public FileSystem {
   int syncFolder(const std::string& folder) override;
   // The bytes go as a write of the new file: counted, faulted and undone
   // by a power cut as any write is.
-  int createNew(const std::string& path, std::string_view bytes) override;
+  std::unique_ptr<FileBackend> create(const std::string& path, std::string_view bytes, const OpenOptions& options,
+                                      int& err) override;
 
   // Planned faults. `nth` counts from now, 1 being the next operation of
   // that kind on a path ending with `pathEnding` (empty: any path; the

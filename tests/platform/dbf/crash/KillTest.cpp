@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "CrashWorkload.h"
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalFormat.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Settings.h"
 #include "support/TempDir.h"
@@ -143,6 +147,66 @@ TEST_F(CrashTest, WriterKilledAtRandomLeavesTheLastCommit) {
     } else {
       EXPECT_EQ(joined(atLast), "");
     }
+  }
+}
+
+// The names in `dir`.
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const os::DirEntry& e : os::listDir(dir)) out.push_back(e.name);
+  return out;
+}
+
+// Killed while it makes any one of its files (a unit's scratch journal, the
+// group's master record, a PACK's work folder and its marker, the packed
+// table, the folder that keeps the old one), on a file system with unnamed
+// files or without: once its tables are opened again, the folder holds
+// their own files and nothing else. No half-made file outlives the run.
+TEST_F(CrashTest, WriterKilledWhileMakingAFileLeavesNothingOnceReopened) {
+  for (const bool unnamed : {true, false}) {
+    int kills = 0;
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed files" : "no unnamed files") + ", killed at file " +
+                   std::to_string(nth));
+      testsupport::TempDir dir;
+      Workload::create(dir.path());
+      const std::vector<std::string> tables = namesIn(dir.path());
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        setSyncCommits(false);
+        os::setUnnamedFilesForTests(unnamed);
+        int made = 0;
+        os::setCreateGapHookForTests([&made, nth](const std::string&) {
+          if (++made == nth) ::raise(SIGKILL);
+        });
+        try {
+          Writer w(dir.path());
+          Model m;
+          Workload load(3);
+          for (long u = 1; u <= 3; ++u) load.step(m, w.tables(), w.commit());
+          w.diario.PACK();
+          w.group.commit();
+          load.step(m, w.tables(), w.commit());
+        } catch (...) {
+          ::_exit(3);
+        }
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (WIFEXITED(status)) {
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        break;  // every file made: no more places to be killed at
+      }
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      ++kills;
+      for (const char* t : {"diario.dbf", "cuentas.dbf", "asientos.dbf"}) {
+        DBSERVER s(Workload::path(dir.path(), t), DBSERVER::Share::Exclusive);
+      }
+      EXPECT_EQ(namesIn(dir.path()), tables);
+    }
+    EXPECT_GE(kills, 5) << "fewer files made than a unit and a PACK make";
   }
 }
 

@@ -90,7 +90,7 @@ TEST(CopyRecovery, CopyOfAKilledFolderOpensAtTheLastCommit) {
         if (i < k) {
           // The group's commit point: its master record goes.
           if (what.rfind("remove G", 0) == 0 && endsWith(what, ".vrg")) committed = true;
-          if (what.rfind("write G", 0) == 0) master = true;
+          if (what.rfind("create G", 0) == 0 || what.rfind("write G", 0) == 0) master = true;
           w.go();
         }
       w.kill();

@@ -59,6 +59,13 @@ class PausingFileSystem final : public os::FileSystem {
     if (!inner) return nullptr;
     return std::make_unique<PausingBackend>(std::move(inner), os::fileName(path), p_);
   }
+  std::unique_ptr<os::FileBackend> create(const std::string& path, std::string_view bytes, const os::OpenOptions& o,
+                                          int& err) override {
+    p_.step("create " + os::fileName(path));
+    auto inner = os::osFileSystem().create(path, bytes, o, err);
+    if (!inner) return nullptr;
+    return std::make_unique<PausingBackend>(std::move(inner), os::fileName(path), p_);
+  }
   int remove(const std::string& path) override {
     p_.step("remove " + os::fileName(path));
     return os::osFileSystem().remove(path);
@@ -197,7 +204,7 @@ int Child::wait() {
 }
 
 bool changes(const std::string& step) {
-  for (const char* op : {"write ", "truncate ", "rename ", "link ", "remove "})
+  for (const char* op : {"create ", "write ", "truncate ", "rename ", "link ", "remove "})
     if (step.rfind(op, 0) == 0) return true;
   return false;
 }

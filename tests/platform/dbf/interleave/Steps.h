@@ -55,9 +55,9 @@ class Child {
   int status_ = -1;
 };
 
-// Whether a step changes the files (a write, a cut, a rename, a link, a
-// removal): a kill before any other step leaves what a kill before the next
-// change would.
+// Whether a step changes the files (a new file made whole, a write, a cut,
+// a rename, a link, a removal): a kill before any other step leaves what a
+// kill before the next change would.
 bool changes(const std::string& step);
 
 // Runs body in a plain child (no stops) and returns its exit status.
