@@ -1,4 +1,4 @@
-// importa SLOT [TIPO]: the configuration import over the open company, for
+// importa FICHERO [TIPO]: the configuration import over the open company, for
 // one kind (15 reference types, 3 accounts, 8 VAT types, 10 operation
 // types, 6 entry templates, 19 reports, 24 sheet formats) and type code.
 #include <iostream>
