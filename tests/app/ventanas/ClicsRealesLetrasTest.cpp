@@ -43,57 +43,14 @@
 #include "printing/windows/VControlImpresion.h"
 #include "printing/windows/VJImpQueImprimir.h"
 
+#include "ClicsReales.h"
 #include "VentanasInforme.h"
 #include "x11/ManoX.h"
 
 namespace {
 
-class ClicsRealesLetras : public testventanas::EntornoVentanas {
+class ClicsRealesLetras : public ClicsReales {
  protected:
-  void SetUp() override {
-#ifdef VRK_CLIC_X
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) return;
-#endif
-    GTEST_SKIP() << "sin pantalla X: los clics de verdad se prueban en la pantalla virtual de CTest";
-  }
-
-  // Clicks `control` at `punto` (its own coordinates; its centre by
-  // default) through the X server and waits, a few seconds at most, for
-  // `respondio`.
-  static bool clic(QWidget* control, const std::function<bool()>& respondio, std::optional<QPoint> punto = {}) {
-#ifdef VRK_CLIC_X
-    QWidget* ventana = control->window();
-    ventana->raise();
-    if (!QTest::qWaitForWindowExposed(ventana)) return false;
-    const QPoint p = control->mapToGlobal(punto.value_or(control->rect().center()));
-    return clicEnPantalla(p.x(), p.y()) && QTest::qWaitFor(respondio, 3000);
-#else
-    (void)control;
-    (void)respondio;
-    (void)punto;
-    return false;
-#endif
-  }
-
-  // A button's click, whatever its own handler does next.
-  static bool pulsa(QAbstractButton* boton) {
-    bool pulsado = false;
-    const auto c = QObject::connect(boton, &QAbstractButton::clicked, [&pulsado] { pulsado = true; });
-    const bool hecho = clic(boton, [&pulsado] { return pulsado; });
-    QObject::disconnect(c);
-    return hecho;
-  }
-  // The print control dialog's "Ajustes" page, and on it the font row n
-  // selected and its font button pressed, all by clicks.
-  static bool abreLetraDeFila(VCONTROLIMPRESION* control, int n) {
-    QTabBar* pestanas = control->TC()->tabBar();
-    if (!clic(pestanas, [control] { return control->TC()->currentIndex() == 1; }, pestanas->tabRect(1).center()))
-      return false;
-    JLISTVIEW* lista = control->OAJUSTES()->LVTIPOLETRA();
-    const QRect fila = lista->visualItemRect(lista->topLevelItem(n - 1));
-    return clic(lista->viewport(), [lista, n] { return lista->UNSELECCIONADO() == n; }, fila.center()) &&
-           pulsa(control->OAJUSTES()->controles().get<QPushButton>("TIPOLETRA"));
-  }
   // Font row n as the list shows it: font, bold, italic.
   static std::vector<std::string> filaDeLetra(VCONTROLIMPRESION* control, int n) {
     std::vector<std::string> fila;
@@ -120,17 +77,6 @@ class ClicsRealesLetras : public testventanas::EntornoVentanas {
     return botones != nullptr &&
            clic(botones->button(QDialogButtonBox::Ok), [letra] { return !letra->isVisible(); });
   }
-  // Runs act on the first message box shown within about five seconds.
-  static void enElMensaje(std::function<void(QMessageBox*)> act, int intentos = 500) {
-    QTimer::singleShot(10, [act = std::move(act), intentos]() mutable {
-      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (caja && caja->isVisible())
-        act(caja);
-      else if (intentos > 0)
-        enElMensaje(std::move(act), intentos - 1);
-    });
-  }
-
   // The underscores of a cell show: the cell's ink reaches lower than it
   // does with blanks in their place (the blanks shift the letters after
   // them, not their rows). Unselected, so the ink is dark on light.
@@ -272,7 +218,7 @@ TEST_F(ClicsRealesLetras, UnTamanoQueLaHojaNoAdmiteSeRechaza) {
                    ASSERT_NE(control, nullptr);
                    // The box comes once the chooser has closed, in a loop of
                    // its own.
-                   enElMensaje([caja](QMessageBox* aviso) {
+                   enLaCaja([caja](QMessageBox* aviso) {
                      *caja = aviso->text().toStdString();
                      if (!pulsa(aviso->button(QMessageBox::Ok))) aviso->reject();
                    });
