@@ -59,7 +59,7 @@ class ClicsReales : public testventanas::EntornoVentanas {
   }
 
   // Clicks `control` at `punto` (its own coordinates; its centre by
-  // default) through the X server and waits, a few seconds at most, for
+  // default) through the X server and waits, ten seconds at most, for
   // `respondio`.
   static bool clic(QWidget* control, const std::function<bool()>& respondio, std::optional<QPoint> punto = {}) {
 #ifdef VRK_CLIC_X
@@ -67,7 +67,8 @@ class ClicsReales : public testventanas::EntornoVentanas {
     ventana->raise();
     if (!QTest::qWaitForWindowExposed(ventana)) return false;
     const QPoint p = control->mapToGlobal(punto.value_or(control->rect().center()));
-    return clicEnPantalla(p.x(), p.y()) && QTest::qWaitFor(respondio, 3000);
+    // Generous: a busy machine may take seconds to deliver a click.
+    return clicEnPantalla(p.x(), p.y()) && QTest::qWaitFor(respondio, 10000);
 #else
     (void)control;
     (void)respondio;
