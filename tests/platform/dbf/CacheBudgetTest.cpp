@@ -197,9 +197,12 @@ TEST_F(CacheBudgetTest, TheSortsScratchFileLeavesNothingInTheTemporaryFolder) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::setenv("TMPDIR", temporal.path().c_str(), 1);
-    os::setCreateGapHookForTests([](const std::string& made) {
+    // Killed as soon as the file is made: unnamed, or opened by its name.
+    const auto killed = [](const std::string& made) {
       if (os::extension(made) == ".orden") ::raise(SIGKILL);
-    });
+    };
+    os::setCreateGapHookForTests(killed);
+    os::setLockGapHookForTests(killed);
     try {
       DBSERVER(path, DBSERVER::Share::Exclusive).REINDEX();
     } catch (...) {
