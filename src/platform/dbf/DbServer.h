@@ -174,9 +174,9 @@ class DBSERVER : public DataServer {
   // no records and no index, replacing a table of that name. It is made
   // in a work folder beside the target (os::ScratchFolder) and renamed
   // into place, its memo file first, so the name holds a whole table or
-  // what it held before, and a killed copy leaves only what a sweep takes. Throws Error, also when
-  // another process holds any file of the table it would replace (then
-  // nothing has changed).
+  // what it held before, and a killed copy leaves only what a sweep takes.
+  // Throws Error, also when another process holds any file of the table it
+  // would replace (then nothing has changed).
   void COPYSTRUCTURE(const std::string& file);
 
   // ---- orders

@@ -43,11 +43,10 @@ void sortEntriesFrom(const EntryAt& entryAt, std::size_t len, Item* first, Item*
 
 // A new scratch file in the system's temporary folder that no one sees: it
 // has no name from the start, so its space goes back when it is closed,
-// however the process ends (the instant tests kill a maker of files at
-// comes once it is made). Where the file system makes no unnamed file it
-// is made by name and unlinked at once, and a kill in between leaves it:
-// the process number keeps two programs apart, and the lock tells a stray
-// file of a dead one.
+// however the process ends (tests kill it just made: atCreateGap). Where
+// the file system makes no unnamed file it is made by name and unlinked at
+// once, and a kill in between leaves it: the process number keeps two
+// programs apart, and the lock tells a stray file of a dead one.
 os::File openScratch() {
   static unsigned counter = 0;
   std::error_code ec;
