@@ -1,9 +1,13 @@
 #include "admin/CarpetaEnObra.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <system_error>
+#include <vector>
 
 #include "core/AbreEmpresa.h"
 #include "core/Ficheros.h"
@@ -37,6 +41,44 @@ std::string nombreEmpresa(unsigned numero) {
   return os::fileName(ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero))));
 }
 
+bool esCarpetaReal(const std::string& ruta) {
+  struct stat st {};
+  return ::lstat(ruta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool esFicheroReal(const std::string& ruta) {
+  struct stat st {};
+  return ::lstat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The work folder `obra` (its marker's lock held by the sweep), when it
+// holds nothing but its marker and the unfinished company "VRKnnn.nueva",
+// which has its creation marker or nothing at all, removed for good: the
+// company's files first, its creation marker after them, the work folder's
+// marker last, so that a kill on the way leaves a folder this takes again.
+// False, and nothing removed, for anything else.
+bool quitaObraSinDatos(const std::string& obra) {
+  const std::string nueva = empresaDe(os::fileName(obra)) + ".nueva";
+  const std::string marcaObra = os::ScratchFolder::markerName();
+  for (const os::DirEntry& e : os::listDir(obra)) {
+    const std::string ruta = os::join(obra, e.name);
+    if (e.name == marcaObra ? !esFicheroReal(ruta) : e.name != nueva || !esCarpetaReal(ruta)) return false;
+  }
+  const std::string empresa = os::join(obra, nueva);
+  if (esCarpetaReal(empresa)) {
+    const std::vector<os::DirEntry> dentro = os::listDir(empresa);
+    const bool sinTerminar = esFicheroReal(os::join(empresa, kMarca));
+    if (!dentro.empty() && !sinTerminar) return false;
+    std::error_code ec;
+    for (const os::DirEntry& e : dentro)
+      if (e.name != kMarca) std::filesystem::remove_all(os::join(empresa, e.name), ec);
+    if (sinTerminar) os::removeFile(os::join(empresa, kMarca));
+    if (!os::removeEmptyDir(empresa)) return false;
+  }
+  os::removeFile(os::join(obra, marcaObra));
+  return os::removeEmptyDir(obra);
+}
+
 }  // namespace
 
 ObraEmpresa::ObraEmpresa(unsigned numero) : obra_(GDIRPROGRAMA, nombreEmpresa(numero), "HAZDIRECTORIO") {
@@ -55,7 +97,9 @@ void barreCarpetasEnObra() {
   for (const os::DirEntry& e : os::listDir(GDIRPROGRAMA, "VRK???.*"))
     if (e.isDirectory && !empresaDe(e.name).empty()) empresas.insert(empresaDe(e.name));
   for (const std::string& empresa : empresas)
-    os::ScratchFolder::sweep(GDIRPROGRAMA, empresa, [](const std::string& carpeta) { return carpetaAPapelera(carpeta); });
+    os::ScratchFolder::sweep(GDIRPROGRAMA, empresa, [](const std::string& carpeta) {
+      return carpetaAPapelera(carpeta) || quitaObraSinDatos(carpeta);
+    });
 }
 
 void ponMarcaCreacion(const std::string& carpeta) {

@@ -10,8 +10,9 @@
 // its number trashes it). An earlier test company is set aside in the same
 // work folder as "VRKnnn.vieja" and goes to the trash from there. Work
 // folders whose run is gone are sent to the trash, each as one item, when
-// the next creation starts; nothing else is taken for one (a user's
-// "VRK003.123.nueva" stays). Single GUI thread.
+// the next creation starts (or, where no trash takes them, removed when
+// they hold nothing of the user's); nothing else is taken for one (a
+// user's "VRK003.123.nueva" stays). Single GUI thread.
 
 #include <functional>
 #include <string>
@@ -43,7 +44,12 @@ class ObraEmpresa {
 };
 
 // Every work folder of a creation in GDIRPROGRAMA whose run has ended, to
-// the trash whole; failures are left for the next time.
+// the trash whole; failures are left for the next time. One the trash does
+// not take (a volume without one) goes for good when it holds nothing but
+// its marker and the unfinished company, which still has its creation
+// marker or nothing at all: a copy never listed, nothing of the user's.
+// Anything else there (an earlier test company set aside, or swapped in
+// under the new one's name) is kept for the trash.
 void barreCarpetasEnObra();
 
 // The marker of an unfinished creation in `carpeta`: written and made

@@ -19,6 +19,8 @@
 #include "core/Parametros.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
+#include "platform/os/WholeFile.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
@@ -61,28 +63,7 @@ void escribeMarca(const std::string& carpeta) {
 std::string rutaIntencion() { return os::join(GDIRPROGRAMA, "renumera.dat"); }
 
 void escribeIntencion(unsigned de, unsigned a) {
-  const std::string ruta = rutaIntencion();
-  const std::string texto = std::to_string(de) + " " + std::to_string(a);
-  const std::string temporal = os::scratchFileName(os::parentDir(ruta), "dat");
-  try {
-    os::OpenOptions o;
-    o.write = true;
-    o.create = true;
-    o.truncate = true;
-    os::File f(temporal, o, "CAMBIONUMERO");
-    f.writeAt(texto.data(), texto.size(), 0);
-    f.sync();
-    f.close();
-  } catch (const Error&) {
-    os::removeFile(temporal);
-    throw;
-  }
-  if (!os::renamePath(temporal, ruta)) {
-    const int codigo = os::lastOsError();
-    os::removeFile(temporal);
-    throw Error(EG_WRITE, "CAMBIONUMERO", "Error al escribir el fichero", ruta, codigo);
-  }
-  os::syncFolder(os::parentDir(ruta));
+  os::replaceWhole(rutaIntencion(), std::to_string(de) + " " + std::to_string(a), "CAMBIONUMERO");
 }
 
 void quitaIntencion() {
@@ -117,10 +98,12 @@ std::optional<std::pair<unsigned, unsigned>> leeIntencion(const std::string& rut
 }  // namespace
 
 void asientaCambioNumero(JSERVER& lista) {
-  const std::string ruta = rutaIntencion();
-  if (!os::exists(ruta)) return;
   // Only a writer settles: a read-only list leaves the note for the next.
   if (lista.SOLOLECTURA()) return;
+  // A renumbering killed while it wrote its note left a work folder.
+  os::ScratchFolder::sweep(GDIRPROGRAMA, os::kWorkFolderPrefix);
+  const std::string ruta = rutaIntencion();
+  if (!os::exists(ruta)) return;
   if (const auto nota = leeIntencion(ruta)) {
     const auto [de, a] = *nota;
     if (!os::isDirectory(carpetaDe(de)) && os::isDirectory(carpetaDe(a))) {

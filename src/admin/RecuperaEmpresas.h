@@ -88,8 +88,9 @@ class CARPETASEMPRESAS {
 // folder is gone and the new one is there, the list record of the old
 // number takes the new one (unless the new one is listed already). The note
 // is removed in every case (an unreadable one too), except on a read-only
-// list or a failed commit, which leave it for the next writer. The record
-// pointer is kept.
+// list or a failed commit, which leave it for the next writer. The work
+// folder of a note killed while it was written (os::replaceWhole) goes too.
+// The record pointer is kept.
 void asientaCambioNumero(JSERVER& lista);
 
 // The failure text of a renumbering that could not move the folder.

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/WholeFile.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
@@ -95,26 +96,10 @@ std::optional<EstadoCalculadora> LEECALCUDAT(const std::string& ruta) {
 }
 
 bool GRABACALCUDAT(const std::string& ruta, const EstadoCalculadora& estado) {
-  const std::string bytes = textoCalcuDat(estado);
-  const std::string temporal = os::scratchFileName(os::parentDir(ruta), "dat");
   try {
-    os::OpenOptions opciones;
-    opciones.write = true;
-    opciones.create = true;
-    opciones.truncate = true;
-    os::File f(temporal, opciones, "GRABADB");
-    f.writeAt(bytes.data(), bytes.size(), 0);
-    f.sync();
-    f.close();
+    os::replaceWhole(ruta, textoCalcuDat(estado), "GRABADB");
+    return true;
   } catch (const std::exception&) {
-    os::removeFile(temporal);
     return false;
   }
-  if (!os::renamePath(temporal, ruta)) {
-    os::removeFile(temporal);
-    return false;
-  }
-  // Until its folder is synced, a power cut can still undo the rename.
-  os::syncFolder(os::parentDir(ruta));
-  return true;
 }

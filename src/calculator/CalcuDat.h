@@ -53,7 +53,7 @@ std::optional<EstadoCalculadora> leeTextoCalcuDat(std::string_view bytes);
 
 // Reads the file; nothing when it is missing, unreadable, too large or short.
 std::optional<EstadoCalculadora> LEECALCUDAT(const std::string& ruta);
-// Writes the whole file to a scratch file in the same folder, syncs it and
-// renames it over the old one, so the old file stays whole until the new one
-// is; on failure the scratch file is removed and false returned.
+// Replaces the file whole (os::replaceWhole), so the old file stays whole
+// until the new one is; on failure nothing is left beside it and false is
+// returned.
 bool GRABACALCUDAT(const std::string& ruta, const EstadoCalculadora& estado);

@@ -8,6 +8,7 @@
 #include "core/Texto.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/WholeFile.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
@@ -143,30 +144,11 @@ ConfiguracionImpresion LEEIMPREDAT(const std::string& ruta) {
 }
 
 std::optional<Error> GRABAIMPREDAT(const std::string& ruta, const ConfiguracionImpresion& configuracion) {
-  const std::string bytes = textoImpreDat(configuracion);
-  const std::string temporal = os::scratchFileName(os::parentDir(ruta), "dat");
   try {
-    os::OpenOptions opciones;
-    opciones.write = true;
-    opciones.create = true;
-    opciones.truncate = true;
-    os::File f(temporal, opciones, "GUARDAR");
-    f.writeAt(bytes.data(), bytes.size(), 0);
-    f.sync();
-    f.close();
+    os::replaceWhole(ruta, textoImpreDat(configuracion), "GUARDAR");
   } catch (const Error& e) {
-    os::removeFile(temporal);
-    Error error = e;
-    error.FILENAME = ruta;  // the user knows this file, not the scratch one
-    return error;
+    return e;
   }
-  if (!os::renamePath(temporal, ruta)) {
-    const int codigo = os::lastOsError();
-    os::removeFile(temporal);
-    return Error(EG_WRITE, "GUARDAR", "Error al escribir el fichero", ruta, codigo);
-  }
-  // Until its folder is synced, a power cut can still undo the rename.
-  os::syncFolder(os::parentDir(ruta));
   return std::nullopt;
 }
 

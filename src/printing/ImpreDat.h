@@ -70,10 +70,10 @@ ConfiguracionImpresion leeTextoImpreDat(std::string_view bytes);
 
 // Reads the file; the defaults when it is missing, unreadable or too large.
 ConfiguracionImpresion LEEIMPREDAT(const std::string& ruta);
-// GUARDAR: writes the whole file to a scratch file in the same folder, syncs
-// it and renames it over the old one, so the old file stays whole until the
-// new one is. On failure the scratch file is removed, the old file is as it
-// was, and the error is returned for the caller to show; nothing when saved.
+// GUARDAR: replaces the file whole (os::replaceWhole), so the old file stays
+// whole until the new one is. On failure nothing is left beside it, the old
+// file is as it was, and the error (naming this file) is returned for the
+// caller to show; nothing when saved.
 std::optional<Error> GRABAIMPREDAT(const std::string& ruta, const ConfiguracionImpresion& configuracion);
 
 // The "Ajustes" page's side of a job's settings: its setup loads the saved

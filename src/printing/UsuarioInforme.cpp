@@ -8,8 +8,8 @@
 #include "core/Registros.h"
 #include "core/TextoError.h"
 #include "platform/dbf/CommitGroup.h"
-#include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
@@ -30,16 +30,14 @@ bool GRABACOLUMNASUSUARIO(ui::Window* owner, const std::string& ficheroUsuario,
   }
   const std::string trabajo = PadR(Left(filas[0].at(3).toText(), 20), 20);
   // Reading the dictionary makes the file; missing, the shared folder
-  // refused it, and trying a scratch file there tells the user why.
+  // refused it, and making a work folder there (which a killed probe leaves
+  // for a sweep, never as a file of its own) tells the user why.
   if (!os::exists(ficheroUsuario)) {
     std::string causa = "no existe el fichero " + ficheroUsuario;
-    const std::string prueba = os::scratchFileName(os::parentDir(os::resolve(ficheroUsuario)), "tmp");
+    const std::string carpeta = os::parentDir(os::resolve(ficheroUsuario));
     try {
-      os::OpenOptions o;
-      o.write = true;
-      o.create = true;
-      os::File(prueba, o, "GRABAR").close();
-      os::removeFile(prueba);
+      os::ScratchFolder::sweep(carpeta, os::kWorkFolderPrefix);
+      os::ScratchFolder(carpeta, os::kWorkFolderPrefix, "GRABAR").remove();
     } catch (const Error& e) {
       causa = TEXTOERROR(e);
       if (!causa.empty()) causa = Lower(Left(causa, 1)) + SubStr(causa, 2);

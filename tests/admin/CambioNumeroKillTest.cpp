@@ -20,6 +20,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
+#include "support/KilledAt.h"
 
 namespace {
 
@@ -195,6 +196,28 @@ TEST_F(CambioNumeroTest, KilledRenumberingLeavesListAndFolderInStep) {
     if (HasFailure()) break;
   }
   EXPECT_GT(rotas, 0);
+}
+
+// Killed as it puts its note in place, a renumbering has moved nothing,
+// and what it wrote the note in goes once the manager opens again.
+TEST_F(CambioNumeroTest, ANoteKilledOnItsWayLeavesNothingOnceTheManagerOpens) {
+  carpetaConParametros(carpeta(2));
+  lista(2);
+  testsupport::KilledAt muerte(testsupport::KilledAt::Step::Rename, 1, "renumera.dat");
+  ASSERT_TRUE(testsupport::killedIn(muerte, [&] {
+    JSERVER t(rutaLista());
+    SinPreguntas preguntas;
+    GESTOREMPRESAS gestor(t, preguntas);
+    Numeros numeros;
+    CARPETASEMPRESAS carpetas(gestor, numeros);
+    for (t.GOTOP(); !t.EOF_() && RTrim(t.FIELDGET("NOMBRE").asText()) != "Movida"; t.SKIP(1)) {
+    }
+    carpetas.CAMBIONUMERO();
+  }));
+  EXPECT_EQ(abreGestor(), std::vector<int>{2});
+  EXPECT_TRUE(os::exists(carpeta(2) + "param.dbf"));
+  for (const os::DirEntry& e : os::listDir(GDIRPROGRAMA))
+    EXPECT_FALSE(e.name.starts_with(".trasvase-obra") || os::wildcardMatch("T_*.*", e.name)) << e.name;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "CheckEmpresa.h"
 #include "EmpresaPrueba.h"
@@ -334,6 +337,55 @@ TEST_F(EmpresaNuevaTest, TheNextCreationTrashesOnlyWhatAKilledOneProvablyLeft) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), datos) << nombre;
     EXPECT_EQ(std::distance(fs::directory_iterator(GDIRPROGRAMA + nombre), fs::directory_iterator()), 1) << nombre;
   }
+  EXPECT_FALSE(listada(40));
+}
+
+// Where no trash takes it (a volume without one), the work folder of a
+// killed creation goes for good when it holds nothing but the unfinished
+// company; one whose company lacks the creation marker (an earlier test
+// company swapped in under the new one's name) stays as it is.
+TEST_F(EmpresaNuevaTest, WithoutATrashAKilledCreationsWorkFolderGoesOnlyWhenNothingInItIsTheUsers) {
+  GSERVIDORES->CERRAR();
+  ui.trashWorks(false);
+  std::map<unsigned, std::string> dejada;
+  // The second one's company stands for the user's: it loses its creation
+  // marker before the first is killed, whose run sweeps it but keeps it.
+  for (const unsigned n : {42u, 40u}) {
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+      ponPasoCreacion([](const std::string& p) {
+        if (p == "copia") ::raise(SIGKILL);
+      });
+      try {
+        crea(0, "Matada", static_cast<std::uint16_t>(n), true);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    const std::vector<os::DirEntry> d = os::listDir(GDIRPROGRAMA, "VRK0" + std::to_string(n) + ".*.*");
+    ASSERT_EQ(d.size(), 1u);
+    dejada[n] = GDIRPROGRAMA + d[0].name;
+    if (n == 42) {
+      ASSERT_TRUE(os::removeFile(dejada[n] + "/VRK042.nueva/creando.dat"));
+    }
+  }
+  namespace fs = std::filesystem;
+  const auto contenido = [](const std::string& carpeta) {
+    std::vector<std::string> v;
+    for (const auto& e : fs::recursive_directory_iterator(carpeta)) v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::string> antes = contenido(dejada[42]);
+  ui.clear();
+  ASSERT_TRUE(crea(0, "Otra", 41, true));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::UnorderedElementsAre(dejada[40], dejada[42]));
+  EXPECT_FALSE(fs::exists(dejada[40]));
+  EXPECT_EQ(contenido(dejada[42]), antes);
   EXPECT_FALSE(listada(40));
 }
 

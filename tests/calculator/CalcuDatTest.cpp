@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "platform/os/Path.h"
 #include "platform/os/testing/FaultyFileSystem.h"
+#include "support/KilledAt.h"
 
 namespace {
 
@@ -234,6 +235,20 @@ TEST_F(CalcuDatTest, UnaEscrituraFallidaDejaElFicheroAnterior) {
     EXPECT_EQ(comun.read("Calcu.dat"), kCincoMasTres) << fallo.nombre;
     EXPECT_EQ(ficherosDe(comun.path()), std::vector<std::string>{"Calcu.dat"}) << fallo.nombre;
   }
+}
+
+// Killed as it puts the new file in place, a save leaves the old file and
+// nothing beside it that the next save does not take away.
+TEST_F(CalcuDatTest, UnaGrabacionMatadaNoDejaNadaQueLaSiguienteNoQuite) {
+  comun.write("Calcu.dat", kCincoMasTres);
+  Calculadora c;
+  c.POSTINIT();
+  teclea(c, "+ 2 =");
+  testsupport::KilledAt muerte(testsupport::KilledAt::Step::Rename, 1, "Calcu.dat");
+  ASSERT_TRUE(testsupport::killedIn(muerte, [&] { c.GRABADB(); }));
+  EXPECT_EQ(comun.read("Calcu.dat"), kCincoMasTres);
+  ASSERT_TRUE(c.GRABADB());
+  EXPECT_EQ(ficherosDe(comun.path()), std::vector<std::string>{"Calcu.dat"});
 }
 
 TEST_F(CalcuDatTest, LaEscrituraSeSincronizaAntesDeRenombrar) {

@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "platform/os/Path.h"
 #include "platform/os/testing/FaultyFileSystem.h"
+#include "support/KilledAt.h"
 #include "support/TempDir.h"
 
 // Readable failures.
@@ -295,6 +296,18 @@ TEST_F(ImpreDatTest, UnCorteEnCualquierPuntoDejaElAnteriorOElNuevo) {
       EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), queda == nuevo ? otraConfiguracion() : ConfiguracionImpresion{});
     }
   }
+}
+
+// Killed as it puts the new file in place, a save leaves the old file and
+// nothing beside it that the next save does not take away.
+TEST_F(ImpreDatTest, UnaGrabacionMatadaNoDejaNadaQueLaSiguienteNoQuite) {
+  comun.write("impre.dat", kDefecto);
+  testsupport::KilledAt muerte(testsupport::KilledAt::Step::Rename, 1, "impre.dat");
+  ASSERT_TRUE(testsupport::killedIn(muerte, [&] { GRABAIMPREDAT(rutaImpreDat(), otraConfiguracion()); }));
+  EXPECT_EQ(comun.read("impre.dat"), kDefecto);
+  ASSERT_FALSE(GRABAIMPREDAT(rutaImpreDat(), otraConfiguracion()));
+  EXPECT_EQ(ficheros(), std::vector<std::string>{"impre.dat"});
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), otraConfiguracion());
 }
 
 TEST_F(ImpreDatTest, SinCarpetaComunDevuelveElErrorYNoRompe) {

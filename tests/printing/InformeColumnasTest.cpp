@@ -15,6 +15,7 @@
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 #include "printing/UsuarioInforme.h"
+#include "support/KilledAt.h"
 
 using ::testing::ElementsAre;
 using namespace informeprueba;
@@ -92,6 +93,28 @@ TEST_F(InformeColumnasTest, TheSavedChoiceGivesItsOrderAndTheDictionaryItsDefaul
   EXPECT_THAT(descripciones(nuevo), ElementsAre("Tres", "Uno", "Dos", "Cuatro"));
   EXPECT_THAT(nuevo.impresas(), ElementsAre(1, 2));
   EXPECT_THAT(nuevo.disponibles(), ElementsAre(3, 4));
+}
+
+// Without the user file (the shared folder took no new file when the
+// dictionary was read), "Guardar" finds out why by making something there:
+// killed on the way, it leaves nothing the next try does not take away.
+TEST_F(InformeColumnasTest, AKilledProbeOfTheSharedFolderLeavesNothingBehind) {
+  const std::string dic = diccionario(tresColumnas());
+  JIMPREPORT m = motor();
+  m.LEEDICCIONARIO(dic, "EMPRESAS");
+  ASSERT_TRUE(os::removeFile(m.ficheroUsuario()));
+  const auto nombres = [&] {
+    std::vector<std::string> v;
+    for (const os::DirEntry& e : os::listDir(dir.file("Comun"))) v.push_back(e.name);
+    return v;
+  };
+  const std::vector<std::string> antes = nombres();
+  testsupport::KilledAt muerte(testsupport::KilledAt::Step::Remove, 1);
+  ASSERT_TRUE(testsupport::killedIn(muerte, [&] { guarda(m); }));
+  EXPECT_FALSE(guarda(m));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se pueden guardar las columnas: no existe el fichero " + m.ficheroUsuario()));
+  EXPECT_EQ(nombres(), antes);
 }
 
 TEST_F(InformeColumnasTest, SavingReplacesOnlyTheJobsRecords) {

@@ -370,18 +370,34 @@ void DBSERVER::COPYSTRUCTURE(const std::string& file) {
   const std::string folder = os::parentDir(os::resolve(target));
   // What the name holds is replaced only when no other process uses it.
   dbf::TableFiles taken(os::resolve(target), dbf::TableFiles::Writes{memo, false}, "COPYSTRUCTURE");
-  const std::string scratch = os::scratchFileName(folder, "dbf");
-  DbfTable::create(scratch, fields, t.codePage());
+  const auto cannotCreate = [&](int osCode) {
+    return Error(EG_CREATE, "COPYSTRUCTURE", "No se ha podido crear el fichero", target, osCode);
+  };
+  // Made whole in a work folder beside the target, where a killed copy
+  // leaves it for a sweep; what one left before goes first.
+  os::ScratchFolder::sweep(folder, os::kWorkFolderPrefix);
+  os::ScratchFolder work;
+  try {
+    work = os::ScratchFolder(folder, os::kWorkFolderPrefix, "COPYSTRUCTURE");
+  } catch (const Error& e) {
+    if (e.GENCODE == EG_CREATE) throw cannotCreate(e.OSCODE);
+    throw;
+  }
+  const std::string scratch = work.path() + os::fileName(taken.tablePath());
+  try {
+    DbfTable::create(scratch, fields, t.codePage());
+  } catch (Error& e) {
+    // Told by the user's file of that name, not by the work folder's.
+    if (e.FILENAME.starts_with(work.path())) e.FILENAME = folder + e.FILENAME.substr(work.path().size());
+    throw;
+  }
   taken.dropJournal();
   // The memo file first: a table found without its memo would not open.
-  if (memo && !os::renamePath(os::changeExtension(scratch, ".fpt"), os::changeExtension(target, ".fpt"))) {
-    os::removeFile(scratch);
-    throw Error(EG_CREATE, "COPYSTRUCTURE", "No se ha podido crear el fichero", target);
-  }
-  if (!os::renamePath(scratch, target)) {
-    os::removeFile(scratch);
-    throw Error(EG_CREATE, "COPYSTRUCTURE", "No se ha podido crear el fichero", target);
-  }
+  if (memo && !os::renamePath(dbf::TableFiles::memoPath(scratch), dbf::TableFiles::memoPath(taken.tablePath())))
+    throw cannotCreate(0);
+  if (!os::renamePath(scratch, taken.tablePath())) throw cannotCreate(0);
+  // Until both folders are synced, a power cut can still undo the renames.
+  os::syncFolder(work.path());
   os::syncFolder(folder);
 }
 

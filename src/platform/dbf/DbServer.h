@@ -172,10 +172,11 @@ class DBSERVER : public DataServer {
   bool APPENDDB(const std::string& file);
   // COPY STRUCTURE: an empty table with this one's fields and code page,
   // no records and no index, replacing a table of that name. It is made
-  // under a scratch name beside the target and renamed into place, so the
-  // name holds a whole table or what it held before. Throws Error, also when
-  // another process holds any file of the table it would replace (then
-  // nothing has changed).
+  // in a work folder beside the target (os::ScratchFolder) and renamed
+  // into place, its memo file first, so the name holds a whole table or
+  // what it held before, and a killed copy leaves only what a sweep takes.
+  // Throws Error, also when another process holds any file of the table it
+  // would replace (then nothing has changed).
   void COPYSTRUCTURE(const std::string& file);
 
   // ---- orders

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/dbf/CacheBudget.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -40,9 +41,12 @@ void sortEntriesFrom(const EntryAt& entryAt, std::size_t len, Item* first, Item*
   }
 }
 
-// A new scratch file in the system's temporary folder, already unlinked:
-// its space goes back when it is closed, even after a crash. The process
-// number keeps two programs apart; the lock, a stray file of a dead one.
+// A new scratch file in the system's temporary folder that no one sees: it
+// has no name from the start, so its space goes back when it is closed,
+// however the process ends (tests kill it just made: atCreateGap). Where
+// the file system makes no unnamed file it is made by name and unlinked at
+// once, and a kill in between leaves it: the process number keeps two
+// programs apart, and the lock tells a stray file of a dead one.
 os::File openScratch() {
   static unsigned counter = 0;
   std::error_code ec;
@@ -52,10 +56,15 @@ os::File openScratch() {
       os::join(dir, "vrk-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".orden");
   os::OpenOptions o;
   o.write = true;
+  o.lock = os::LockMode::Write;
+  os::File f = os::unnamedFile(path, o, "REINDEX");
+  if (f.isOpen()) {
+    os::atCreateGap(path);
+    return f;
+  }
   o.create = true;
   o.truncate = true;
-  o.lock = os::LockMode::Write;
-  os::File f(path, o, "REINDEX");
+  f = os::File(path, o, "REINDEX");
   os::removeFile(path);
   return f;
 }

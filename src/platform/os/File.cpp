@@ -367,6 +367,22 @@ class OsFileSystem final : public FileSystem {
     if (o.truncate && ::ftruncate(fd, 0) != 0) return refuse(errno);
     return backendOf(fd, o, key);
   }
+
+  std::unique_ptr<FileBackend> openUnnamed(const std::string& path, const OpenOptions& o, int& err) override {
+    const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    if (fd < 0) {
+      err = !gUnnamedFiles || noUnnamedFiles(errno) ? EOPNOTSUPP : errno;
+      return nullptr;
+    }
+    FileKey key{};
+    err = keyOf(fd, o, key);
+    if (err == 0) err = lockDescription(fd, o, key);
+    if (err != 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    return backendOf(fd, o, key);
+  }
 };
 
 FileSystem* gInstalled = nullptr;
@@ -407,6 +423,11 @@ int FileSystem::syncFolder(const std::string& folder) {
 std::unique_ptr<FileBackend> FileSystem::create(const std::string& path, std::string_view bytes,
                                                 const OpenOptions& options, int& err) {
   return makeNew(path, bytes, options, err);
+}
+
+std::unique_ptr<FileBackend> FileSystem::openUnnamed(const std::string&, const OpenOptions&, int& err) {
+  err = EOPNOTSUPP;
+  return nullptr;
 }
 
 int FileSystem::createNew(const std::string& path, std::string_view bytes) {
@@ -466,19 +487,32 @@ File::File(const std::string& path, const OpenOptions& options, const std::strin
   // An exclusive one is a new file, under its lock from before its name
   // appears: nothing already there is ever opened as ours.
   backend_ = fileSystem().open(path, options, err);
-  if (backend_) return;
-  const int code = osCodeFromErrno(err);
+  if (!backend_) throw openError(path, osCodeFromErrno(err), funcSym);
+}
+
+Error openError(const std::string& path, int osCode, const std::string& funcSym) {
   std::string text;
-  switch (code) {
+  switch (osCode) {
     case OS_NOTFOUND: text = "El fichero no existe"; break;
     case OS_PATHNOTFOUND: text = "La carpeta no existe"; break;
     case OS_ACCESSDENIED: text = "No hay permiso para usar el fichero"; break;
     case OS_SHARING: text = "El fichero lo está usando otro proceso"; break;
     default: text = "No se puede abrir el fichero"; break;
   }
-  Error e(code == OS_SHARING ? EG_SHARED : EG_OPEN, funcSym, text, path, code);
-  e.CANRETRY = code == OS_SHARING;
-  throw e;
+  Error e(osCode == OS_SHARING ? EG_SHARED : EG_OPEN, funcSym, text, path, osCode);
+  e.CANRETRY = osCode == OS_SHARING;
+  return e;
+}
+
+File unnamedFile(const std::string& path, const OpenOptions& options, const std::string& funcSym) {
+  OpenOptions made = options;
+  made.write = made.create = made.exclusive = true;
+  made.truncate = false;
+  int err = 0;
+  auto backend = fileSystem().openUnnamed(path, made, err);
+  if (backend) return File(std::move(backend), path, made);
+  if (err == EOPNOTSUPP) return File();
+  throw openError(path, osCodeFromErrno(err), funcSym);
 }
 
 namespace {

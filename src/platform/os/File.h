@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+class Error;
+
 namespace os {
 
 // An open-file-description lock over the whole file, taken without waiting:
@@ -104,6 +106,13 @@ class FileSystem {
                                               const OpenOptions& options, int& err);
   // create() with no lock, closed at once: 0 or an errno value.
   int createNew(const std::string& path, std::string_view bytes);
+  // A new file that never has a name, in the folder of `path` (a scratch
+  // file: its space goes back when it is closed, however its process
+  // ends), opened with `options` (create and exclusive implied). `path`
+  // stands for it in errors and in a test's counts; nothing of that name
+  // is made. EOPNOTSUPP where no unnamed file can be made: the caller then
+  // makes one by name. This one makes none; the operating system's does.
+  virtual std::unique_ptr<FileBackend> openUnnamed(const std::string& path, const OpenOptions& options, int& err);
 };
 
 FileSystem& osFileSystem();
@@ -119,7 +128,7 @@ void setCreateGapHookForTests(std::function<void(const std::string& path)> hook)
 // called, when there is one.
 void atCreateGap(const std::string& path);
 // Tests only: false makes create() and exclusive opens take the way of a
-// file system that makes no unnamed file.
+// file system that makes no unnamed file, and openUnnamed() refuse.
 void setUnnamedFilesForTests(bool on);
 // Installs a file system for the files opened from now on (tests); null
 // restores the operating system's. Returns the previous one.
@@ -163,6 +172,7 @@ class File {
 
  private:
   friend File createFile(const std::string&, std::string_view, const OpenOptions&, const std::string&);
+  friend File unnamedFile(const std::string&, const OpenOptions&, const std::string&);
   File(std::unique_ptr<FileBackend> backend, std::string path, const OpenOptions& options)
       : backend_(std::move(backend)), path_(std::move(path)), options_(options) {}
   [[noreturn]] void fail(int gen, const char* op, int err) const;
@@ -180,6 +190,15 @@ void createFile(const std::string& path, std::string_view bytes, const std::stri
 // when it has one, from before its name appears.
 File createFile(const std::string& path, std::string_view bytes, const OpenOptions& options,
                 const std::string& funcSym);
+
+// unnamedFile(): FileSystem::openUnnamed in the file system in force, as
+// a File. Not open when no unnamed file can be made there; Error (FUNCSYM
+// funcSym, FILENAME `path`) on any other failure.
+File unnamedFile(const std::string& path, const OpenOptions& options, const std::string& funcSym);
+
+// The Error File's constructor throws for `path` when it cannot be opened
+// or made (FUNCSYM funcSym): its text told by the OSCODE.
+Error openError(const std::string& path, int osCode, const std::string& funcSym);
 
 // The device, inode, size and time of whatever `path` (as spelled) names
 // now; false when nothing does.

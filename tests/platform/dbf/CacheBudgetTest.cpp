@@ -5,7 +5,11 @@
 // scratch file fails changes nothing.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +19,8 @@
 
 #include "DbServerTestSupport.h"
 #include "platform/dbf/CacheBudget.h"
+#include "platform/os/File.h"
+#include "platform/os/Path.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 
 namespace {
@@ -174,6 +180,58 @@ TEST_F(CacheBudgetTest, AFullDiskUnderTheSortedRunsLeavesTheOrdersAsTheyWere) {
   EXPECT_GT(fs.writes(".orden"), 1);
   s->SETORDER("CODIGO");
   EXPECT_EQ(dbstest::walk(*s), before);
+}
+
+// The sort's scratch file in the temporary folder has no name from the
+// start: a rebuild killed as it is made leaves nothing there. Where the
+// file system makes no unnamed file, it is made by name and unlinked at
+// once, and a rebuild that ends leaves nothing either.
+TEST_F(CacheBudgetTest, TheSortsScratchFileLeavesNothingInTheTemporaryFolder) {
+  setCacheBudget(64 * 1024);
+  std::vector<dbstest::Row> rows;
+  for (long n = 1; n <= 6000; ++n) rows.push_back({Value(codeOf(1, n))});
+  const std::string path = dir.file("ORDENA.dbf");
+  dbstest::makeServer(dir, "ORDENA", {{"CODIGO", 'C', 30, 0}}, rows, {{"CODIGO", "CODIGO", "", false}})->CLOSE();
+  testsupport::TempDir temporal;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("TMPDIR", temporal.path().c_str(), 1);
+    // Killed as soon as the file is made: unnamed, or opened by its name.
+    const auto killed = [](const std::string& made) {
+      if (os::extension(made) == ".orden") ::raise(SIGKILL);
+    };
+    os::setCreateGapHookForTests(killed);
+    os::setLockGapHookForTests(killed);
+    try {
+      DBSERVER(path, DBSERVER::Share::Exclusive).REINDEX();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the sort made no scratch file";
+  EXPECT_TRUE(os::listDir(temporal.path()).empty());
+
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", temporal.path().c_str(), 1);
+  os::setUnnamedFilesForTests(false);
+  {
+    os::FaultyFileSystem fs;
+    os::UseFileSystem use(fs);
+    DBSERVER s(path, DBSERVER::Share::Exclusive);
+    s.REINDEX();
+    EXPECT_GT(fs.writes(".orden"), 1);
+    s.SETORDER("CODIGO");
+    EXPECT_EQ(dbstest::walk(s).size(), rows.size());
+  }
+  // (The fake file system kept what it saw removed until it went.)
+  EXPECT_TRUE(os::listDir(temporal.path()).empty());
+  os::setUnnamedFilesForTests(true);
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 }  // namespace

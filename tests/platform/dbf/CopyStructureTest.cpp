@@ -15,6 +15,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
 #include "support/DrivenChild.h"
+#include "support/KilledAt.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST(CopyStructureTest, ATableInUseIsNotReplaced) {
   s.COPYSTRUCTURE(copia);
   EXPECT_FALSE(os::exists(diario));
   EXPECT_EQ(DbfTable(copia).RECCOUNT(), 0);
+}
+
+// Killed as it puts the new files in place (its memo first, then the
+// table), a copy leaves nothing beside the tables that the next copy does
+// not take away.
+TEST(CopyStructureTest, AKilledCopyLeavesNothingTheNextOneKeeps) {
+  testsupport::TempDir dir;
+  const std::string origen = dir.file("Origen.dbf"), copia = dir.file("Copia.dbf");
+  DbfTable::create(origen, {{"NOMBRE", 'C', 12, 0}, {"NOTAS", 'M', 10, 0}}, CodePage::Windows1252);
+  DBSERVER(origen).COPYSTRUCTURE(copia);
+  const auto nombres = [&] {
+    std::vector<std::string> v;
+    for (const os::DirEntry& e : os::listDir(dir.path())) v.push_back(e.name);
+    return v;
+  };
+  const std::vector<std::string> tablas = nombres();
+  ASSERT_EQ(tablas, (std::vector<std::string>{"Copia.dbf", "Copia.fpt", "Origen.dbf", "Origen.fpt"}));
+  for (const char* donde : {"Copia.fpt", "Copia.dbf"}) {
+    SCOPED_TRACE(donde);
+    testsupport::KilledAt muerte(testsupport::KilledAt::Step::Rename, 1, donde);
+    ASSERT_TRUE(testsupport::killedIn(muerte, [&] { DBSERVER(origen).COPYSTRUCTURE(copia); }));
+    DBSERVER(origen).COPYSTRUCTURE(copia);
+    EXPECT_EQ(nombres(), tablas);
+    EXPECT_EQ(DbfTable(copia).RECCOUNT(), 0);
+  }
 }
 
 }  // namespace

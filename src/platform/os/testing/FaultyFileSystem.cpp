@@ -441,6 +441,22 @@ std::unique_ptr<FileBackend> FaultyFileSystem::create(const std::string& path, s
   return nullptr;
 }
 
+std::unique_ptr<FileBackend> FaultyFileSystem::openUnnamed(const std::string& path, const OpenOptions& options,
+                                                           int& err) {
+  std::lock_guard lock(state_->mutex);
+  if (state_->crashed) {
+    err = EIO;  // a dead process makes nothing
+    return nullptr;
+  }
+  auto base = osFileSystem().openUnnamed(path, options, err);
+  if (!base) return nullptr;
+  FileStamp st;
+  if ((err = base->stamp(st))) return nullptr;
+  const FileId id{st.device, st.inode};
+  state_->files.erase(id);  // a new file, whatever its number was before
+  return std::make_unique<FaultyBackend>(state_, std::move(base), path, id);
+}
+
 int FaultyFileSystem::remove(const std::string& path) {
   std::lock_guard lock(state_->mutex);
   if (const int err = state_->folderTick(path)) return err;

@@ -44,6 +44,9 @@ class FaultyFileSystem final : public FileSystem {
   // by a power cut as any write is.
   std::unique_ptr<FileBackend> create(const std::string& path, std::string_view bytes, const OpenOptions& options,
                                       int& err) override;
+  // The operating system's unnamed file, its writes, truncates and syncs
+  // counted and faulted under `path`; it changes no folder.
+  std::unique_ptr<FileBackend> openUnnamed(const std::string& path, const OpenOptions& options, int& err) override;
 
   // Planned faults. `nth` counts from now, 1 being the next operation of
   // that kind on a path ending with `pathEnding` (empty: any path; the
