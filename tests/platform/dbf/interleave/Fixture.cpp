@@ -16,6 +16,8 @@ namespace steps {
 
 namespace {
 constexpr int kCommitted = 20;
+// PACK keeps the odd records.
+constexpr int kPacked = kCommitted / 2;
 std::string memo(int i) { return "nota " + std::to_string(i) + std::string(200 + i * 7, 'm'); }
 }  // namespace
 
@@ -108,6 +110,49 @@ int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit, bo
   return 0;
 }
 
+const char* name(Unit u) {
+  switch (u) {
+    case Unit::Change: return "change";
+    case Unit::Pack: return "pack";
+    case Unit::Create: return "create";
+  }
+  return "";
+}
+
+int writer(Pauser& p, const std::string& dir, Unit unit) {
+  const std::string path = os::join(dir, "T.dbf");
+  try {
+    switch (unit) {
+      case Unit::Change: return writer(p, dir, false, 0);
+      case Unit::Pack: {
+        DBSERVER t(path, DBSERVER::Share::Exclusive);
+        p.on = true;
+        for (int r = 2; r <= kCommitted; r += 2) {
+          t.GOTO(r);
+          t.DELETE();
+        }
+        t.PACK();
+        p.note("committed");
+        t.CLOSE();
+        break;
+      }
+      case Unit::Create:
+        p.on = true;
+        DBSERVER::DBCREATE(path,
+                           std::vector<FieldDef>{{"N", 'N', 6, 0}, {"NOMBRE", 'C', 10, 0}, {"NOTA", 'M', 10, 0},
+                                                 {"EXTRA", 'C', 4, 0}},
+                           std::vector<OrderDef>{{"NOMBRE", "NOMBRE", ""}, {"N", "STR(N,6)", ""}});
+        p.note("committed");
+        break;
+    }
+  } catch (const Error& e) {
+    p.note("commit failed: " + e.DESCRIPTION);
+    return 3;
+  }
+  p.on = false;
+  return 0;
+}
+
 const char* name(Open o) {
   switch (o) {
     case Open::Shared: return "shared";
@@ -119,7 +164,7 @@ const char* name(Open o) {
   return "";
 }
 
-int openT(const std::string& dir, Open how) {
+int openT(const std::string& dir, Open how, Unit unit) {
   const std::string path = os::join(dir, "T.dbf");
   try {
     if (how == Open::Flock) {
@@ -139,8 +184,13 @@ int openT(const std::string& dir, Open how) {
                how == Open::ReadOnly);
     s.GOTO(1);
     const std::string first = s.FIELDGET(2).asText();
-    if (s.RECCOUNT() == kCommitted + 2 && first == "cambiado  ") return 0;
-    if (s.RECCOUNT() == kCommitted && first == "n1        ") return 2;
+    const long n = s.RECCOUNT();
+    if (s.FCOUNT() == 4) return unit == Unit::Create && n == 0 ? 0 : 4;
+    s.GOTO(2);
+    const double second = s.FIELDGET(1).asNumber();
+    if (n == kCommitted && first == "n1        " && second == 2) return 2;
+    if (unit == Unit::Change && n == kCommitted + 2 && first == "cambiado  ") return 0;
+    if (unit == Unit::Pack && n == kPacked && first == "n1        " && second == 3) return 0;
     return 4;
   } catch (const Error& e) {
     if (e.OSCODE == 32) return 32;

@@ -1,9 +1,11 @@
 // A writer and the processes that open its table beside it. The writer is
-// stopped at every step it takes on the files while its unit runs, commits
-// and closes; at each, a reader (this process) opens the table shared,
-// read-only and exclusively (and dbftool looks at the journal): none may change the
-// folder, and the commit must go through. A writer killed at each step
-// leaves exactly the last commit. A reader stopped at each of its own steps
+// stopped at every step it takes on the files while its unit (changes, a
+// PACK, a creation over the table) runs, commits and closes; at each, a
+// reader (this process) opens the table shared, read-only and exclusively
+// (and dbftool looks at the journal, another program flocks it): none may
+// change the folder, and the commit must go through. A writer killed at
+// each step leaves exactly the last commit, and nothing of its own work
+// once the table is opened exclusively. A reader stopped at each of its own steps
 // while the writer commits and closes must not undo the commit. Two
 // readers looping beside a writer never make a commit fail.
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@ using namespace steps;
 namespace {
 
 const Open kOpens[] = {Open::Shared, Open::ReadOnly, Open::Exclusive, Open::JournalTool, Open::Flock};
+const Unit kUnits[] = {Unit::Change, Unit::Pack, Unit::Create};
 
 class Interleave : public ::testing::Test {
  protected:
@@ -34,14 +37,17 @@ class Interleave : public ::testing::Test {
     resetSettings();
     makeTables(fixture.path());
     before = folderFiles(fixture.path());
-    // The unit as it commits when nobody comes in.
+    after = afterOf(Unit::Change);
+    ASSERT_NE(before, after);
+  }
+  // The unit as it commits when nobody comes in.
+  std::map<std::string, std::string> afterOf(Unit unit) {
     testsupport::TempDir ref;
     copyFolder(fixture.path(), ref.path(), true);
-    Child w([&](Pauser& p) { return writer(p, ref.path(), false, 0); });
+    Child w([&](Pauser& p) { return writer(p, ref.path(), unit); });
     w.release();
     EXPECT_EQ(w.wait(), 0);
-    after = folderFiles(ref.path());
-    ASSERT_NE(before, after);
+    return folderFiles(ref.path());
   }
   void TearDown() override { resetSettings(); }
   // A fresh folder holding the committed tables.
@@ -50,40 +56,100 @@ class Interleave : public ::testing::Test {
   testsupport::TempDir fixture;
   std::map<std::string, std::string> before, after;
 
-  // The writer runs its unit in `dir`, stopped at every step for a reader of
+  // The writer runs `unit` in `dir`, stopped at every step for a reader of
   // each kind that opens T as `readerDir`/T.dbf.
-  void readersAtEveryStep(const std::string& dir, const std::string& readerDir) {
-    Child w([&](Pauser& p) { return writer(p, dir, false, 0); });
+  void readersAtEveryStep(const std::string& dir, const std::string& readerDir, Unit unit = Unit::Change) {
+    const auto done = afterOf(unit);
+    ASSERT_NE(before, done);
+    Child w([&](Pauser& p) { return writer(p, dir, unit); });
     std::string what;
     int steps = 0;
-    bool committing = false;
+    // A creation stops before it has T at all, and then between opening it
+    // and locking it: there the old table is the committed one.
+    bool holding = unit != Unit::Create;
     while (w.next(what)) {
       ++steps;
-      if (what == "commit") committing = true;
-      const auto seen = folderFiles(dir);
+      const auto& notes = w.notes();
+      const bool committed = std::find(notes.begin(), notes.end(), "committed") != notes.end();
+      const auto seen = folderTree(dir);
       for (Open o : kOpens) {
-        SCOPED_TRACE("step " + std::to_string(steps) + " (" + what + "), " + name(o));
+        SCOPED_TRACE(std::string(name(unit)) + ", step " + std::to_string(steps) + " (" + what + "), " + name(o));
         // This process is the reader: its locks meet the writer's as another
         // program's would (they belong to the open file, not the process).
-        const int rc = openT(readerDir, o);
+        const int rc = openT(readerDir, o, unit);
         // Refused while the writer holds the table; past its commit an open
         // that gets in sees the commit.
-        EXPECT_TRUE(rc == 32 || (rc == 0 && (committing || o == Open::JournalTool))) << rc;
-        ASSERT_EQ(differing(folderFiles(dir), seen), "") << "an open changed the folder";
+        const bool in = rc == 0 && (committed || o == Open::JournalTool || (!holding && o == Open::Flock));
+        EXPECT_TRUE(rc == 32 || in || (!holding && rc == 2)) << rc;
+        ASSERT_EQ(differing(folderTree(dir), seen), "") << "an open changed the folder";
       }
       w.go();
+      if (what == "lock T.dbf") holding = true;
     }
     EXPECT_EQ(w.wait(), 0);
     ASSERT_EQ(w.notes(), std::vector<std::string>{"committed"});
     EXPECT_GT(steps, 20);
-    EXPECT_EQ(folderFiles(dir), after);
+    EXPECT_EQ(differing(folderFiles(dir), done), "");
+    EXPECT_EQ(workFolders(dir), "");
+  }
+
+  // The writer of `unit` killed at each step that changes the files: the
+  // next exclusive open finds the last commit, the unit's when it passed
+  // its commit point, and leaves nothing of the writer's work.
+  void killedAtEveryStep(Unit unit) {
+    const auto done = afterOf(unit);
+    setSyncCommits(false);  // a kill loses nothing the kernel holds
+    std::vector<std::string> labels;
+    {
+      testsupport::TempDir dir;
+      fresh(dir);
+      Child w([&](Pauser& p) { return writer(p, dir.path(), unit); });
+      std::string what;
+      while (w.next(what)) {
+        labels.push_back(what);
+        w.go();
+      }
+    }
+    const int total = static_cast<int>(labels.size());
+    ASSERT_GT(total, 20);
+    bool leftWork = false;
+    for (int k = 1; k <= total; ++k) {
+      if (!changes(labels[static_cast<std::size_t>(k - 1)])) continue;
+      testsupport::TempDir dir;
+      fresh(dir);
+      bool committed = false;
+      std::string what, at;
+      {
+        Child w([&](Pauser& p) { return writer(p, dir.path(), unit); });
+        for (int i = 1; i <= k && w.next(what); ++i) {
+          if (i < k) {
+            if (what == "remove T.vrj") committed = true;
+            w.go();
+          }
+          at = what;
+        }
+        w.kill();
+        w.wait();
+      }
+      SCOPED_TRACE(std::string(name(unit)) + " killed at step " + std::to_string(k) + " (" + at + ")");
+      leftWork = leftWork || !workFolders(dir.path()).empty();
+      EXPECT_EQ(openT(dir.path(), Open::Exclusive, unit), committed ? 0 : 2);
+      EXPECT_EQ(differing(folderFiles(dir.path()), committed ? done : before), "");
+      EXPECT_EQ(workFolders(dir.path()), "") << "left by the exclusive open";
+    }
+    // The sweep was put to work.
+    if (unit == Unit::Pack) {
+      EXPECT_TRUE(leftWork);
+    }
   }
 };
 
-TEST_F(Interleave, ReadersAtEveryStepOfTheWriterChangeNothing) {
-  testsupport::TempDir dir;
-  fresh(dir);
-  readersAtEveryStep(dir.path(), dir.path());
+TEST_F(Interleave, ReadersAtEveryStepOfEachUnitChangeNothing) {
+  for (Unit unit : kUnits) {
+    testsupport::TempDir dir;
+    fresh(dir);
+    readersAtEveryStep(dir.path(), dir.path(), unit);
+  }
 }
 
 // A program that reaches the table by a symbolic link to its file meets the
@@ -97,42 +163,7 @@ TEST_F(Interleave, ReadersThroughALinkAtEveryStepOfTheWriterChangeNothing) {
 }
 
 TEST_F(Interleave, WriterKilledAtEveryStepLeavesTheLastCommit) {
-  setSyncCommits(false);  // a kill loses nothing the kernel holds
-  std::vector<std::string> labels;
-  {
-    testsupport::TempDir dir;
-    fresh(dir);
-    Child w([&](Pauser& p) { return writer(p, dir.path(), false, 0); });
-    std::string what;
-    while (w.next(what)) {
-      labels.push_back(what);
-      w.go();
-    }
-  }
-  const int total = static_cast<int>(labels.size());
-  ASSERT_GT(total, 20);
-  for (int k = 1; k <= total; ++k) {
-    if (!changes(labels[static_cast<std::size_t>(k - 1)])) continue;
-    testsupport::TempDir dir;
-    fresh(dir);
-    bool committed = false;
-    std::string what, at;
-    {
-      Child w([&](Pauser& p) { return writer(p, dir.path(), false, 0); });
-      for (int i = 1; i <= k && w.next(what); ++i) {
-        if (i < k) {
-          if (what == "remove T.vrj") committed = true;
-          w.go();
-        }
-        at = what;
-      }
-      w.kill();
-      w.wait();
-    }
-    SCOPED_TRACE("killed at step " + std::to_string(k) + " (" + at + ")");
-    EXPECT_EQ(openT(dir.path(), Open::Exclusive), committed ? 0 : 2);
-    EXPECT_EQ(differing(folderFiles(dir.path()), committed ? after : before), "");
-  }
+  for (Unit unit : {Unit::Change, Unit::Pack}) killedAtEveryStep(unit);
 }
 
 // A unit that reached the files (its journal spilled) and was taken back,

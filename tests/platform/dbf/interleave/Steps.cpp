@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 
 namespace steps {
 
@@ -237,6 +239,28 @@ std::map<std::string, std::string> folderFiles(const std::string& dir, const std
     std::ifstream in(os::join(dir, e.name), std::ios::binary);
     out[e.name] = std::string(std::istreambuf_iterator<char>(in), {});
   }
+  return out;
+}
+
+std::map<std::string, std::string> folderTree(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    if (e.is_directory() && !e.is_symlink()) {
+      out[rel + "/"];
+      continue;
+    }
+    std::ifstream in(e.path(), std::ios::binary);
+    out[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+std::string workFolders(const std::string& dir) {
+  std::string out;
+  for (const os::DirEntry& e : os::listDir(dir))
+    if (e.name.rfind(os::kWorkFolderPrefix, 0) == 0) out += e.name + " ";
   return out;
 }
 

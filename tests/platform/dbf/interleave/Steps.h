@@ -66,6 +66,11 @@ int runChild(const std::function<int()>& body);
 // Every file of a folder (name to bytes), those whose name ends with one
 // of `except` left out.
 std::map<std::string, std::string> folderFiles(const std::string& dir, const std::vector<std::string>& except = {});
+// Every file and folder under dir, sub-folders included (relative path to
+// bytes; a folder's path ends with "/"), links not followed.
+std::map<std::string, std::string> folderTree(const std::string& dir);
+// The work folders (os::kWorkFolderPrefix) in dir, by name.
+std::string workFolders(const std::string& dir);
 // The names of the files that differ between two folders' files.
 std::string differing(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b);
 // Copies every file of `from` into `to`; with `keepTimes` their times too.
