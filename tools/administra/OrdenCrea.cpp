@@ -49,6 +49,7 @@ const bool registradaOrdenCrea = registraOrden(
        const std::optional<bool> euros = origen == 0 ? std::optional<bool>(true) : std::nullopt;
        const bool hecha = CREANUEVAEMPRESA(nullptr, origen, a[1], vacia, true, lista, euros, *nuevo, Date{});
        c.estado = hecha ? 0 : 1;
+       if (hecha) std::cout << "Empresa " << *nuevo << " creada: " << AllTrim(a[1]) << "\n";
        return nullptr;
      },
      true});

@@ -1,4 +1,6 @@
 // pruebas N: the test company (950) made from company N, without the window.
+#include <iostream>
+
 #include "Administra.h"
 #include "CarpetasAdministra.h"
 #include "PresentadorSi.h"
@@ -25,6 +27,9 @@ const bool registradaOrdenPruebas =
                      FEMPRESAS lista;
                      c.estado = administra::sobreEmpresa(lista, *n) && CREAEMPRESAPRUEBAS(nullptr, lista) ? 0 : 1;
                      lista.CLOSE();
+                     if (c.estado == 0)
+                       std::cout << "Empresa " << kEmpresaPruebas << " de pruebas hecha como copia de la empresa " << *n
+                                 << "\n";
                      return nullptr;
                    },
                    true});

@@ -1,5 +1,7 @@
 // purga: every deleted company's folder to the desktop trash, without the
 // window; status 1 when some could not go.
+#include <iostream>
+
 #include "Administra.h"
 #include "CarpetasAdministra.h"
 #include "PresentadorSi.h"
@@ -15,6 +17,7 @@ const bool registradaOrdenPurga =
                      carpetas.BORRADODEFINITIVO();
                      c.estado = c.consola->errores ? 1 : 0;
                      lista.CLOSE();
+                     if (c.estado == 0) std::cout << "Purga terminada\n";
                      return nullptr;
                    },
                    true});

@@ -1,5 +1,7 @@
 // recupera N NOMBRE: the deleted company N listed again under NOMBRE,
 // without the window.
+#include <iostream>
+
 #include "Administra.h"
 #include "CarpetasAdministra.h"
 #include "PresentadorSi.h"
@@ -31,6 +33,8 @@ const bool registradaOrdenRecupera =
                      CARPETASEMPRESAS carpetas(gestor, respuestas);
                      c.estado = carpetas.RECUPERAR() ? 0 : 1;
                      lista.CLOSE();
+                     if (c.estado == 0)
+                       std::cout << "Empresa " << *n << " recuperada: " << AllTrim(c.argumentos[1]) << "\n";
                      return nullptr;
                    },
                    true});

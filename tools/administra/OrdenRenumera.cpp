@@ -1,5 +1,7 @@
 // renumera N NUEVO: company N takes number NUEVO, its folder renamed,
 // without the window.
+#include <iostream>
+
 #include "Administra.h"
 #include "CarpetasAdministra.h"
 
@@ -22,6 +24,7 @@ const bool registradaOrdenRenumera = registraOrden(
        CARPETASEMPRESAS carpetas(gestor, respuestas);
        c.estado = administra::sobreEmpresa(lista, *n) && carpetas.CAMBIONUMERO() ? 0 : 1;
        lista.CLOSE();
+       if (c.estado == 0) std::cout << "La empresa " << *n << " es ahora la empresa " << *nuevo << "\n";
        return nullptr;
      },
      true});

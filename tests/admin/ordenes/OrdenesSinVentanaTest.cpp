@@ -301,6 +301,34 @@ TEST_F(OrdenesSinVentana, ABlankNameOrTheTestCompanyAsItsOwnSourceIsSaidAndChang
   EXPECT_TRUE(enPapelera().empty());
 }
 
+// Whoever runs an order from a script reads what it did; a refused one
+// prints nothing there.
+TEST_F(OrdenesSinVentana, EachOrderDoneSaysWhatItDidOnStandardOutput) {
+  copiaSinListar(6);
+  const struct {
+    std::vector<std::string> orden;
+    int estado;
+    std::string salida;
+  } casos[] = {
+      {{"crea", "2", "Segunda  "}, 0, "Empresa 2 creada: Segunda\n"},
+      {{"crea", "2", "Otra"}, 1, ""},
+      {{"pruebas", "1"}, 0, "Empresa 950 de pruebas hecha como copia de la empresa 1\n"},
+      {{"renumera", "2", "4"}, 0, "La empresa 2 es ahora la empresa 4\n"},
+      {{"renumera", "4", "1"}, 1, ""},
+      {{"recupera", "6", "Sexta"}, 0, "Empresa 6 recuperada: Sexta\n"},
+      {{"purga"}, 0, "Purga terminada\n"},
+  };
+  for (const auto& c : casos) {
+    std::string que;
+    for (const std::string& a : c.orden) que += a + " ";
+    SCOPED_TRACE(que);
+    const Corrida r = administra(c.orden);
+    ASSERT_FALSE(r.colgada) << r.errores;
+    EXPECT_EQ(r.estado, c.estado) << r.errores;
+    EXPECT_EQ(r.salida, c.salida);
+  }
+}
+
 // The entry password has nobody to ask it: the orders without a window
 // refuse to run instead of showing its dialog.
 TEST_F(OrdenesSinVentana, AnEntryPasswordRefusesTheOrdersWithoutAWindow) {
