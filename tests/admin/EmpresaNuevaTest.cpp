@@ -63,6 +63,25 @@ class EmpresaNuevaTest : public testadmin::EmpresaPrueba {
     return r;
   }
   bool ficheroEn(unsigned n, const std::string& nombre) { return os::exists(carpeta(n) + nombre); }
+  // The creation of `nuevo` in a child process, killed (SIGKILL) as its
+  // step `paso` ends.
+  void creaMatada(const std::string& paso, std::uint16_t nuevo) {
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+      ponPasoCreacion([paso](const std::string& p) {
+        if (p == paso) ::raise(SIGKILL);
+      });
+      try {
+        crea(0, "Matada", nuevo, true);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << paso;
+  }
   void esperaEstadoDelHost() {
     EXPECT_EQ(GPARAMETROS->PATH(), producto->empresa());
     EXPECT_EQ(GPARAMETROS->NUMEMPRESA(), 1u);
@@ -253,23 +272,7 @@ TEST_F(EmpresaNuevaTest, ACreationKilledAtEveryStepNeverComesBackAsACompany) {
   ASSERT_THAT(pasos, ::testing::IsSupersetOf({"carpeta", "copia", "sin ordenes", "reordenado", "parametros",
                                               "informes", "asegurada", "en su carpeta", "listada"}));
   const auto numero = [](std::size_t i) { return static_cast<std::uint16_t>(30 + i); };
-  for (std::size_t i = 0; i < pasos.size(); ++i) {
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-      ponPasoCreacion([&](const std::string& p) {
-        if (p == pasos[i]) ::raise(SIGKILL);
-      });
-      try {
-        crea(0, "Matada", numero(i), true);
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFSIGNALED(estado)) << pasos[i];
-  }
+  for (std::size_t i = 0; i < pasos.size(); ++i) ASSERT_NO_FATAL_FAILURE(creaMatada(pasos[i], numero(i)));
   const std::vector<std::string> ofrecidas = testadmin::ofrecidasParaRecuperar();
   for (std::size_t i = 0; i < pasos.size(); ++i) {
     SCOPED_TRACE(pasos[i]);
@@ -301,21 +304,7 @@ TEST_F(EmpresaNuevaTest, ACreationKilledAtEveryStepNeverComesBackAsACompany) {
 // or as a work folder is, but without its marker.
 TEST_F(EmpresaNuevaTest, TheNextCreationTrashesOnlyWhatAKilledOneProvablyLeft) {
   GSERVIDORES->CERRAR();
-  const pid_t hijo = ::fork();
-  ASSERT_GE(hijo, 0);
-  if (hijo == 0) {
-    ponPasoCreacion([](const std::string& p) {
-      if (p == "copia") ::raise(SIGKILL);
-    });
-    try {
-      crea(0, "Matada", 40, true);
-    } catch (...) {
-    }
-    ::_exit(0);
-  }
-  int estado = 0;
-  ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-  ASSERT_TRUE(WIFSIGNALED(estado));
+  ASSERT_NO_FATAL_FAILURE(creaMatada("copia", 40));
   const std::vector<os::DirEntry> dejada = os::listDir(GDIRPROGRAMA, "VRK040.*.*");
   ASSERT_EQ(dejada.size(), 1u);
   ASSERT_TRUE(os::exists(GDIRPROGRAMA + dejada[0].name + "/VRK040.nueva/creando.dat"));
@@ -351,21 +340,7 @@ TEST_F(EmpresaNuevaTest, WithoutATrashAKilledCreationsWorkFolderGoesOnlyWhenNoth
   // The second one's company stands for the user's: it loses its creation
   // marker before the first is killed, whose run sweeps it but keeps it.
   for (const unsigned n : {42u, 40u}) {
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-      ponPasoCreacion([](const std::string& p) {
-        if (p == "copia") ::raise(SIGKILL);
-      });
-      try {
-        crea(0, "Matada", static_cast<std::uint16_t>(n), true);
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFSIGNALED(estado));
+    ASSERT_NO_FATAL_FAILURE(creaMatada("copia", static_cast<std::uint16_t>(n)));
     const std::vector<os::DirEntry> d = os::listDir(GDIRPROGRAMA, "VRK0" + std::to_string(n) + ".*.*");
     ASSERT_EQ(d.size(), 1u);
     dejada[n] = GDIRPROGRAMA + d[0].name;

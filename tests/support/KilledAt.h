@@ -90,8 +90,9 @@ class KilledAt final : public os::FileSystem {
 };
 
 // Runs `work` in a forked child under `fs`: true when the child was killed,
+// or exited with `killedExit` (a file system that dies as if killed);
 // false when it ran to its end (the kill planned lies beyond the job).
-inline bool killedIn(os::FileSystem& fs, const std::function<void()>& work) {
+inline bool killedIn(os::FileSystem& fs, const std::function<void()>& work, int killedExit = -1) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     os::setFileSystem(&fs);
@@ -103,7 +104,8 @@ inline bool killedIn(os::FileSystem& fs, const std::function<void()>& work) {
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+         (killedExit >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == killedExit);
 }
 
 }  // namespace testsupport

@@ -1,6 +1,5 @@
 #include "platform/dbf/DbfFile.h"
 
-#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
 namespace dbf {
@@ -10,26 +9,23 @@ void readAt(os::File& f, void* buf, std::size_t n, std::uint64_t offset) {
     corrupt(f.path(), "el fichero es más corto de lo que indica su cabecera", offset, "READ");
 }
 
-namespace {
-os::File createLocked(const std::string& path, bool fresh, const std::string& funcSym) {
-  os::OpenOptions o = openOptions(true);
-  o.create = true;
-  o.truncate = true;  // only once the lock is held, so a file another process holds stays intact
-  o.exclusive = fresh;
-  try {
-    return os::File(fresh ? path : os::resolve(path), o, funcSym);
-  } catch (Error& e) {
-    if (e.GENCODE == EG_OPEN) {
-      e.GENCODE = EG_CREATE;
-      e.DESCRIPTION = "No se puede crear el fichero";
-    }
-    throw;
-  }
+void asCreateError(Error& e) {
+  if (e.GENCODE != EG_OPEN) return;
+  e.GENCODE = EG_CREATE;
+  e.DESCRIPTION = "No se puede crear el fichero";
 }
-}  // namespace
 
 os::File createNewLocked(const std::string& path, const std::string& funcSym) {
-  return createLocked(path, true, funcSym);
+  os::OpenOptions o = openOptions(true);
+  o.create = true;
+  o.truncate = true;
+  o.exclusive = true;
+  try {
+    return os::File(path, o, funcSym);
+  } catch (Error& e) {
+    asCreateError(e);
+    throw;
+  }
 }
 
 void corrupt(const std::string& file, const std::string& what, std::uint64_t offset,

@@ -19,14 +19,6 @@ std::string bytesOfFile(const std::string& path) {
   return bytes;
 }
 
-// A part that must be written and cannot be is a failed creation, as
-// when the file could not be made.
-void asCreateError(Error& e) {
-  if (e.GENCODE != EG_OPEN) return;
-  e.GENCODE = EG_CREATE;
-  e.DESCRIPTION = "No se puede crear el fichero";
-}
-
 }  // namespace
 
 std::string TableFiles::memoPath(const std::string& dbfPath) {
@@ -72,6 +64,7 @@ void TableFiles::take(int part) {
     if (e.OSCODE == OS_SHARING) throw;
     if (e.OSCODE == OS_NOTFOUND) return;  // made by replace() when it is written
     if (written(part)) {
+      // As when the file could not be made.
       asCreateError(e);
       throw;
     }

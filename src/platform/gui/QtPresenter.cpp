@@ -171,13 +171,15 @@ std::optional<std::uint32_t> QtPresenter::chooseColour(ui::Window* owner, std::u
 
 namespace {
 
-// A family's styles as the dialog lists them, with their weights and slants.
+// A style of a family as the dialog lists it, with its weight and slant.
+ui::FontStyle styleOf(const QString& family, const QString& style) {
+  const QFont f = QFontDatabase::font(family, style, 12);
+  return {str(style), f.weight(), f.italic()};
+}
+
 std::vector<ui::FontStyle> stylesOf(const QString& family) {
   std::vector<ui::FontStyle> styles;
-  for (const QString& style : QFontDatabase::styles(family)) {
-    const QFont f = QFontDatabase::font(family, style, 12);
-    styles.push_back({str(style), f.weight(), f.italic()});
-  }
+  for (const QString& style : QFontDatabase::styles(family)) styles.push_back(styleOf(family, style));
   return styles;
 }
 
@@ -203,9 +205,7 @@ bool followStyles(QFontDialog* dialog, ui::FontStyleMeant& meant) {
                      if (state->placing || !current.isValid() ||
                          families->currentIndex().data().toString() != state->shown)
                        return;
-                     const QString style = current.data().toString();
-                     const QFont f = QFontDatabase::font(state->shown, style, 12);
-                     meant.picked({str(style), f.weight(), f.italic()});
+                     meant.picked(styleOf(state->shown, current.data().toString()));
                    });
   QObject::connect(families->selectionModel(), &QItemSelectionModel::currentChanged, dialog,
                    [styles, state, &meant](const QModelIndex& current) {

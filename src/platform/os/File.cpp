@@ -225,7 +225,7 @@ int writeWhole(int fd, std::string_view bytes) {
 int fill(int fd, const std::string& path, std::string_view bytes, const OpenOptions& o, FileKey& key) {
   if (const int err = keyOf(fd, o, key)) return err;
   if (const int err = lockDescription(fd, o, key)) return err;
-  if (createGapHook()) createGapHook()(path);
+  atCreateGap(path);
   return writeWhole(fd, bytes);
 }
 

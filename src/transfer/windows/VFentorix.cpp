@@ -150,9 +150,11 @@ void VFENTORIX::rotulaCarpeta() {
 }
 
 bool VFENTORIX::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == boton("DIRIMPORTAR") &&
-      (evento->type() == QEvent::Resize || evento->type() == QEvent::FontChange ||
-       evento->type() == QEvent::StyleChange))
+  // Every event of the button passes here, paints and mouse moves too:
+  // the cheap test first.
+  const QEvent::Type tipo = evento->type();
+  if ((tipo == QEvent::Resize || tipo == QEvent::FontChange || tipo == QEvent::StyleChange) &&
+      objeto == boton("DIRIMPORTAR"))
     rotulaCarpeta();
   return QWidget::eventFilter(objeto, evento);
 }

@@ -24,6 +24,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/AsciiCase.h"
+#include "support/KilledAt.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -123,22 +124,8 @@ class KilledAtJournalRename final : public os::FileSystem {
   }
 };
 
-// The operating system's files, but the process is killed (SIGKILL) as it
-// removes the link that kept the table a PACK replaced: the unit committed,
-// its journal gone.
-class KilledAtKeepRemoval final : public os::FileSystem {
- public:
-  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& options, int& err) override {
-    return os::osFileSystem().open(path, options, err);
-  }
-  int remove(const std::string& path) override {
-    if (os::extension(path) == ".vrk") ::raise(SIGKILL);
-    return os::FileSystem::remove(path);
-  }
-};
-
-// The same, killed once a PACK's table is renamed over the old one, before
-// the unit commits.
+// The operating system's files, but the process is killed (SIGKILL) once a
+// PACK's table is renamed over the old one, before the unit commits.
 class KilledAfterTheTableIsReplaced final : public os::FileSystem {
  public:
   std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& options, int& err) override {
@@ -154,21 +141,7 @@ class KilledAfterTheTableIsReplaced final : public os::FileSystem {
 // Runs `work` in a child under `fs`; the child must die of SIGKILL or exit
 // with kKilled, as planned.
 void killedChild(os::FileSystem& fs, const std::function<void()>& work) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    os::setFileSystem(&fs);
-    try {
-      work();
-    } catch (...) {
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-              (WIFEXITED(status) && WEXITSTATUS(status) == kKilled))
-      << "the child was not killed where planned";
+  ASSERT_TRUE(testsupport::killedIn(fs, work, kKilled)) << "the child was not killed where planned";
 }
 
 TEST(ScratchFiles, KilledRebuildLeavesNoScratchFileAfterTheNextOpen) {
@@ -247,7 +220,10 @@ TEST(ScratchFiles, AnExclusiveOpenRemovesOnlyWhatAKilledProcessProvablyLeft) {
          s.FIELDPUT(1, Value(999999));
          s.COMMIT();
        }},
-      {"a PACK past its commit point", [] { return std::make_unique<KilledAtKeepRemoval>(); },
+      // Killed as it removes the link that kept the table it replaced: the
+      // unit committed, its journal gone.
+      {"a PACK past its commit point",
+       [] { return std::make_unique<testsupport::KilledAt>(testsupport::KilledAt::Step::Remove, 1, ".vrk"); },
        [](const std::string& path) {
          DBSERVER s(path, DBSERVER::Share::Exclusive);
          s.PACK();

@@ -21,6 +21,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
+#include "support/KilledAt.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -224,23 +225,6 @@ TEST(ScratchFolderTest, AnAbandonedFolderWaitsForASweepThatDisposesOfItAsAsked) 
   EXPECT_THAT(nombres(d), ::testing::ElementsAre("papelera"));
 }
 
-// The operating system's files, but the process is killed (SIGKILL) as it
-// is about to remove its nth file.
-class KilledAtRemoval final : public os::FileSystem {
- public:
-  explicit KilledAtRemoval(int nth) : left_(nth) {}
-  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
-    return os::osFileSystem().open(path, o, err);
-  }
-  int remove(const std::string& path) override {
-    if (--left_ == 0) ::raise(SIGKILL);
-    return os::osFileSystem().remove(path);
-  }
-
- private:
-  int left_;
-};
-
 // A work folder as company creation leaves one: files, and a folder of
 // files in it.
 std::string llenaObra(os::ScratchFolder& obra) {
@@ -276,7 +260,7 @@ TEST(ScratchFolderTest, ARemovalKilledAtAnyStepLeavesWhatTheNextSweepRemoves) {
         const std::string ruta = llenaObra(obra);
         (void)!::write(tubo[1], ruta.data(), ruta.size());
         ::close(tubo[1]);
-        KilledAtRemoval muere(nth);
+        testsupport::KilledAt muere(testsupport::KilledAt::Step::Remove, nth);
         if (bySweep) {
           obra.abandon();  // its owner gone
           os::setFileSystem(&muere);
