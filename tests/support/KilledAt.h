@@ -25,6 +25,9 @@ class KilledAt final : public os::FileSystem {
 
   // nth counts from 1; `ending` empty matches every path.
   KilledAt(Step step, int nth, std::string ending = {}) : step_(step), left_(nth), ending_(std::move(ending)) {}
+  // Only the steps on paths for which `counts` says yes are counted.
+  KilledAt(Step step, int nth, std::function<bool(const std::string&)> counts)
+      : step_(step), left_(nth), counts_(std::move(counts)) {}
 
   std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
     take(Step::Open, path);
@@ -47,6 +50,10 @@ class KilledAt final : public os::FileSystem {
   int link(const std::string& existing, const std::string& newPath) override {
     take(Step::Rename, newPath);
     return os::osFileSystem().link(existing, newPath);
+  }
+  int renameNoReplace(const std::string& from, const std::string& to) override {
+    take(Step::Rename, to);
+    return os::osFileSystem().renameNoReplace(from, to);
   }
   int syncFolder(const std::string& folder) override {
     take(Step::SyncFolder, folder);
@@ -81,12 +88,14 @@ class KilledAt final : public os::FileSystem {
     if (step_ != Step::Any && step_ != step) return;
     if (path.size() < ending_.size() || path.compare(path.size() - ending_.size(), ending_.size(), ending_) != 0)
       return;
+    if (counts_ && !counts_(path)) return;
     if (--left_ == 0) ::raise(SIGKILL);
   }
 
   Step step_;
   int left_;
   std::string ending_;
+  std::function<bool(const std::string&)> counts_;
 };
 
 // Runs `work` in a forked child under `fs`: true when the child was killed,

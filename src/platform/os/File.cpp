@@ -261,17 +261,16 @@ bool stillNamedFd(const std::string& path, int fd) {
   return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Made under its own name and locked at once: what a file system without
-// unnamed files allows for a file that is whole while empty.
-std::unique_ptr<FileBackend> makeInPlace(const std::string& path, std::string_view bytes, const OpenOptions& o,
-                                         int& err) {
+// Made under its own name and locked at once: a file that is whole while
+// empty, where the file system makes no unnamed file.
+std::unique_ptr<FileBackend> makeEmptyInPlace(const std::string& path, const OpenOptions& o, int& err) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     err = errno;
     return nullptr;
   }
   FileKey key{};
-  if ((err = fill(fd, path, bytes, o, key)) != 0) {
+  if ((err = fill(fd, path, {}, o, key)) != 0) {
     // Gone already when a sweep took it as a half-made marker.
     if (stillNamedFd(path, fd)) ::unlink(path.c_str());
     ::close(fd);
@@ -294,11 +293,14 @@ int errnoOfCode(int code) {
   }
 }
 
-// Written whole in a work folder of its own beside `path` and linked into
-// place from there (link never replaces a file): a kill leaves the work
-// folder, which a sweep removes, and never a half-made file under `path`.
-std::unique_ptr<FileBackend> makeInWorkFolder(const std::string& path, std::string_view bytes, const OpenOptions& o,
-                                              int& err) {
+// Written whole in a work folder of its own beside `path` and renamed into
+// place from there by a rename that replaces nothing: a kill leaves the
+// work folder, which a sweep removes, and never a half-made file under
+// `path`. No hard link is needed (exFAT and FAT have none), and nothing is
+// unlinked while open, which a FUSE file system would keep under a hidden
+// name that holds the work folder up.
+std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string& path, std::string_view bytes,
+                                              const OpenOptions& o, int& err) {
   ScratchFolder work;
   try {
     work = ScratchFolder(folderOf(path), kWorkFolderPrefix, "CREATE");
@@ -314,19 +316,17 @@ std::unique_ptr<FileBackend> makeInWorkFolder(const std::string& path, std::stri
   }
   FileKey key{};
   err = fill(fd, path, bytes, o, key);
-  if (err == 0 && ::link(inside.c_str(), path.c_str()) != 0) err = errno;
+  if (err == 0) err = fs.renameNoReplace(inside, path);
   if (err != 0) {
     ::close(fd);
-    // A file system without hard links either: made under its name.
-    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) return makeInPlace(path, bytes, o, err);
     return nullptr;
   }
-  ::unlink(inside.c_str());
+  // The work folder goes with its marker; the file, named, stays open.
   return backendOf(fd, o, key);
 }
 
-std::unique_ptr<FileBackend> makeNew(const std::string& path, std::string_view bytes, const OpenOptions& o,
-                                     int& err) {
+std::unique_ptr<FileBackend> makeNew(FileSystem& fs, const std::string& path, std::string_view bytes,
+                                     const OpenOptions& o, int& err) {
   const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644) : -1;
   if (fd < 0 && gUnnamedFiles && !noUnnamedFiles(errno)) {
     err = errno;
@@ -340,13 +340,13 @@ std::unique_ptr<FileBackend> makeNew(const std::string& path, std::string_view b
     ::close(fd);
     if (!noUnnamedFiles(err)) return nullptr;
   }
-  return bytes.empty() ? makeInPlace(path, bytes, o, err) : makeInWorkFolder(path, bytes, o, err);
+  return bytes.empty() ? makeEmptyInPlace(path, o, err) : makeInWorkFolder(fs, path, bytes, o, err);
 }
 
 class OsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& o, int& err) override {
-    if (o.create && o.exclusive) return makeNew(path, {}, o, err);
+    if (o.create && o.exclusive) return makeNew(*this, path, {}, o, err);
     int flags = (o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (o.create) flags |= O_CREAT;
     const int fd = ::open(path.c_str(), flags, 0644);
@@ -422,7 +422,19 @@ int FileSystem::syncFolder(const std::string& folder) {
 
 std::unique_ptr<FileBackend> FileSystem::create(const std::string& path, std::string_view bytes,
                                                 const OpenOptions& options, int& err) {
-  return makeNew(path, bytes, options, err);
+  return makeNew(*this, path, bytes, options, err);
+}
+
+int FileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
+  // The file system cannot promise it (FUSE, some network ones): the name
+  // is one that nobody else makes, so a look first is enough.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return rename(from, to);
 }
 
 std::unique_ptr<FileBackend> FileSystem::openUnnamed(const std::string&, const OpenOptions&, int& err) {

@@ -90,6 +90,10 @@ class FileSystem {
   virtual int remove(const std::string& path);
   virtual int rename(const std::string& from, const std::string& to);
   virtual int link(const std::string& existing, const std::string& newPath);
+  // A rename that never replaces a file at `to` (EEXIST). Where the file
+  // system cannot promise that in one step, `to` is looked at first: for
+  // names that nobody else makes.
+  virtual int renameNoReplace(const std::string& from, const std::string& to);
   virtual int syncFolder(const std::string& folder);
   // Makes a file at `path`, which nothing may name yet (EEXIST, never
   // replaced), holding `bytes`, and opens it with `options` (create,
@@ -98,10 +102,10 @@ class FileSystem {
   // process killed meanwhile leaves no file there: the file is written
   // unnamed (O_TMPFILE) and linked into place. Where the file system makes
   // no unnamed file, bytes are written in a work folder of their own beside
-  // `path` (ScratchFolder.h: swept once its owner has ended) and linked
-  // into place from there; a file without bytes is made under its name and
-  // locked at once (empty, it is whole). When the bytes cannot be written,
-  // nothing is left.
+  // `path` (ScratchFolder.h: swept once its owner has ended) and renamed
+  // into place from there (renameNoReplace); a file without bytes is made
+  // under its name and locked at once (empty, it is whole). When the bytes
+  // cannot be written, nothing is left.
   virtual std::unique_ptr<FileBackend> create(const std::string& path, std::string_view bytes,
                                               const OpenOptions& options, int& err);
   // create() with no lock, closed at once: 0 or an errno value.

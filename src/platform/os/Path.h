@@ -68,6 +68,8 @@ bool copyFile(std::string_view from, std::string_view to);
 // both folders for a rename between two).
 bool removeFile(std::string_view path);
 bool renamePath(std::string_view from, std::string_view to);
+// A rename that never replaces what `to` names (FileSystem::renameNoReplace).
+bool renameNew(std::string_view from, std::string_view to);
 bool linkFile(std::string_view existing, std::string_view newPath);  // a hard link
 bool syncFolder(std::string_view folder);
 bool makeDir(std::string_view path);
@@ -76,6 +78,9 @@ bool removeEmptyDir(std::string_view path);
 // 206 a name too long.
 int lastOsError();
 int osCodeFromErrno(int err);
+// The last failure was a linkFile on a file system that gives no file a
+// second name (exFAT, FAT, a FUSE one that does not implement links).
+bool lastFailureNoHardLinks();
 
 std::string currentDir();
 

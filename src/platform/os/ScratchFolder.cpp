@@ -89,17 +89,23 @@ std::vector<std::string> entriesOf(const std::string& folder) {
 
 // What `folder` holds goes, sub-folders with what they hold, links removed
 // and never followed; then, when `last` is given, the entry of that name
-// after all the others; then the folder, by rmdir, which removes it only
-// once it is empty. A work folder's marker is its `last`: killed at any
-// point of this, the folder still has its marker, or holds nothing, and a
-// sweep takes it either way. What cannot go stays for the next sweep.
-void removeTree(const std::string& folder, const char* last = nullptr) {
+// after all the others, once `beforeLast` has run; then the folder, by
+// rmdir, which removes it only once it is empty. A work folder's marker is
+// its `last`, its lock let go by `beforeLast`: a FUSE file system keeps a
+// file unlinked while open under a hidden name until it is closed, which
+// would hold the folder up. Killed at any point of this, the folder still
+// has its marker (with nothing else beside it, and its lock free), or
+// holds nothing, and a sweep takes it either way. What cannot go stays
+// for the next sweep.
+void removeTree(const std::string& folder, const char* last = nullptr,
+                const std::function<void()>& beforeLast = nullptr) {
   for (const std::string& name : entriesOf(folder)) {
     if (last && name == last) continue;
     const std::string path = folder + "/" + name;
     if (isReal(path, S_IFDIR)) removeTree(path);
     else fileSystem().remove(path);
   }
+  if (beforeLast) beforeLast();
   if (last) fileSystem().remove(folder + "/" + last);
   ::rmdir(folder.c_str());
 }
@@ -137,8 +143,7 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
       if (settings().syncCommits) marker_.sync();
       break;
     } catch (const Error& e) {
-      removeTree(folder, kMarker);
-      if (marker_.isOpen()) marker_.close();
+      removeTree(folder, kMarker, [this] { marker_.close(); });
       // A sweep took the folder, still empty or with its marker not yet
       // written, for a killed owner's: another one then.
       const bool swept = e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND || e.OSCODE == OS_SHARING;
@@ -167,10 +172,9 @@ ScratchFolder& ScratchFolder::operator=(ScratchFolder&& other) noexcept {
 
 void ScratchFolder::remove() {
   if (path_.empty()) return;
-  // The lock is let go only once the folder is gone: no sweep comes in
-  // between.
-  removeTree(withoutSlash(path_), kMarker);
-  if (marker_.isOpen()) marker_.close();
+  // The lock goes only once nothing but the marker is left: a sweep that
+  // comes in then finds an ended owner's folder and does what is left.
+  removeTree(withoutSlash(path_), kMarker, [this] { marker_.close(); });
   path_.clear();
 }
 
@@ -180,20 +184,17 @@ void ScratchFolder::abandon() {
   path_.clear();
 }
 
-int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) {
-  return sweep(parent, prefix, [](const std::string& folder) {
-    removeTree(folder, kMarker);
-    return !isReal(folder, S_IFDIR);
-  });
-}
+int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) { return sweep(parent, prefix, nullptr); }
 
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose) {
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
   int removed = 0;
-  for (const DirEntry& e : listDir(where, prefix + ".*")) {
-    const std::string pid = pidOf(e.name, prefix);
+  // Read raw and matched by the exact prefix first: every table's open and
+  // every replacement sweeps, in folders of hundreds of files.
+  for (const std::string& name : entriesOf(where)) {
+    const std::string pid = pidOf(name, prefix);
     if (pid.empty()) continue;
-    const std::string folder = join(where, e.name), marker = join(folder, kMarker);
+    const std::string folder = join(where, name), marker = join(folder, kMarker);
     if (!isReal(folder, S_IFDIR)) continue;
     struct stat st {};
     if (::lstat(marker.c_str(), &st) != 0 && errno == ENOENT) {
@@ -206,17 +207,18 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
     try {
       // Without waiting: a held lock is a live owner.
       File held(marker, OpenOptions{true, LockMode::Write}, "SWEEP");
-      const std::string expected = markerText(e.name, pid);
+      const std::string expected = markerText(name, pid);
       std::string text(expected.size() + 1, '\0');
       text.resize(held.readAt(text.data(), text.size(), 0));
       if (!stillNamed(marker, held)) continue;
-      if (text == expected) {
+      const bool ended = text == expected;
+      if (ended && dispose) {
         if (dispose(folder)) ++removed;
-      } else if (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
-                 entriesOf(folder).size() == 1) {
-        // Its owner was killed while it wrote the marker, before anything
-        // else was in the folder.
-        removeTree(folder, kMarker);
+      } else if (ended || (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
+                           entriesOf(folder).size() == 1)) {
+        // An ended owner's, or one killed while it wrote the marker, before
+        // anything else was in the folder.
+        removeTree(folder, kMarker, [&held] { held.close(); });
         if (!isReal(folder, S_IFDIR)) ++removed;
       }
     } catch (const Error&) {

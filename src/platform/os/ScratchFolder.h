@@ -23,9 +23,11 @@
 // a killed owner leaves are taken too: a folder of the naming that is empty
 // (rmdir, which removes nothing else), and one that holds nothing but a
 // marker whose free text stops short of its own (killed while it wrote it).
-// Removing one, its owner or a sweep takes everything else first, the
-// marker last and then the folder, so a kill on the way leaves one of the
-// states above.
+// Removing one, its owner or a sweep takes everything else first, then
+// lets the marker's lock go and removes the marker (closed: a FUSE file
+// system keeps a file unlinked while open under a hidden name, which would
+// hold the folder up), and then the folder, so a kill on the way leaves
+// one of the states above.
 // One owner; not shared between threads.
 
 #include <functional>
@@ -54,7 +56,8 @@ class ScratchFolder {
   bool isOpen() const { return !path_.empty(); }
   // With its trailing separator; empty when none is held.
   const std::string& path() const { return path_; }
-  // The folder goes with everything in it, and then its lock.
+  // The folder goes with everything in it; its lock goes just before the
+  // marker, when nothing else is left.
   void remove();
   // The folder stays as it is, with what it holds, and its lock goes: the
   // next sweep takes it for an ended owner's (what could not be disposed

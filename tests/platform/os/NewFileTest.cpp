@@ -2,9 +2,10 @@
 // master record, a work folder's marker) appears under its name only whole,
 // and under its lock when it has one. A process killed while it makes one
 // leaves nothing there, or a work folder that the next sweep removes; never
-// an empty or half-written file that no later run can prove its own. Both
-// ways are tried: unnamed files (O_TMPFILE), and the way of a file system
-// that has none.
+// an empty or half-written file that no later run can prove its own. Three
+// ways are tried: unnamed files (O_TMPFILE), the way of a file system that
+// has none, and that of a USB stick (exFAT through FUSE: no unnamed files,
+// no hard links, a file removed while open kept under a hidden name).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,13 +13,16 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Error.h"
+#include "support/LikeExfat.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,8 +30,9 @@ namespace {
 struct WayOfMaking {
   const char* name;
   bool unnamed;
+  bool exfat = false;
 };
-constexpr WayOfMaking kWays[] = {{"unnamed files", true}, {"no unnamed files", false}};
+constexpr WayOfMaking kWays[] = {{"unnamed files", true}, {"no unnamed files", false}, {"like exFAT", false, true}};
 
 // Puts back the way of making files for the tests that follow.
 struct UnnamedFilesFor {
@@ -77,6 +82,7 @@ TEST(NewFile, AKillWhileItIsMadeLeavesNothingUnderItsName) {
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
+        if (way.exfat) os::setFileSystem(new testsupport::LikeExfat);
         os::setUnnamedFilesForTests(way.unnamed);
         os::setCreateGapHookForTests([](const std::string&) { ::raise(SIGKILL); });
         try {
@@ -105,6 +111,10 @@ TEST(NewFile, MadeWholeAndNeverOverWhatIsThere) {
   for (const WayOfMaking& way : kWays) {
     SCOPED_TRACE(way.name);
     UnnamedFilesFor use(way.unnamed);
+    testsupport::LikeExfat exfat;
+    std::optional<os::UseFileSystem> onExfat;
+    if (way.exfat) onExfat.emplace(exfat);
+    os::setUnnamedFilesForTests(way.unnamed);
     testsupport::TempDir dir;
     os::File locked = os::createFile(dir.file("G1_1.vrg"), "registro", writeLocked(), "CREA");
     os::createFile(dir.file("T.vrj.1_2.tmp"), "cabecera", "CREA");
@@ -130,7 +140,8 @@ TEST(NewFile, MadeWholeAndNeverOverWhatIsThere) {
     EXPECT_EQ(dir.read("VACIO"), "");
     EXPECT_EQ(dir.read("G1_1.vrg"), "registro");
     EXPECT_TRUE(os::isDirectory(dir.file("CARPETA")));
-    EXPECT_EQ(entriesIn(dir.path()).size(), 6u) << "no work folder left";
+    locked.close();
+    EXPECT_EQ(entriesIn(dir.path()).size(), 6u) << "no work folder left, nor a hidden name";
   }
 }
 

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
@@ -248,6 +251,73 @@ TEST(Path, FailedCopyLeavesTheTargetAndReportsCode2) {
   // Into a folder that does not exist.
   EXPECT_FALSE(os::copyFile(dir.file("destino.dbf"), dir.file("no/hay/x.dbf")));
   EXPECT_EQ(os::lastOsError(), 2);
+}
+
+// A file another program has open, in any mode (flock() shared or
+// exclusive, an fcntl lock of a reader's or a writer's, on one record
+// only), is not replaced: the copy fails as a file in use, and the file
+// keeps its bytes and its name for that program. Read-only, the same.
+TEST(Path, ACopyOverAFileAnotherProgramHasOpenInAnyModeIsRefused) {
+  testsupport::TempDir dir;
+  dir.write("origen.dbf", "nuevo");
+  const std::string destino = dir.write("destino.dbf", "viejo del otro programa");
+  struct Hold {
+    const char* name;
+    std::function<bool(int fd)> take;
+  };
+  const auto record = [](short type) {
+    return [type](int fd) {
+      struct flock fl {};
+      fl.l_type = type;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = 100;
+      fl.l_len = 1;
+      return ::fcntl(fd, F_SETLK, &fl) == 0;
+    };
+  };
+  const Hold holds[] = {
+      {"flock exclusive", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+      {"flock shared", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }},
+      {"a record locked to write", record(F_WRLCK)},
+      {"a record locked to read", record(F_RDLCK)},
+  };
+  for (const bool readOnly : {false, true}) {
+    ::chmod(destino.c_str(), readOnly ? 0444 : 0644);
+    for (const Hold& h : holds) {
+      SCOPED_TRACE(std::string(h.name) + (readOnly ? ", read-only" : ""));
+      int ready[2], done[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      ASSERT_EQ(::pipe(done), 0);
+      const pid_t other = ::fork();
+      ASSERT_GE(other, 0);
+      if (other == 0) {
+        const int fd = ::open(destino.c_str(), O_RDWR);
+        const char ok = fd >= 0 && h.take(fd) ? 'y' : 'n';
+        char c;
+        if (::write(ready[1], &ok, 1) != 1 || ::read(done[0], &c, 1) < 0) ::_exit(1);
+        ::_exit(0);
+      }
+      char ok = 0;
+      ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+      ASSERT_EQ(ok, 'y');
+      struct stat before {};
+      ::stat(destino.c_str(), &before);
+      EXPECT_FALSE(os::copyFile(dir.file("origen.dbf"), destino));
+      EXPECT_EQ(os::lastOsError(), 32);
+      struct stat after {};
+      ::stat(destino.c_str(), &after);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "replaced under the other program";
+      EXPECT_EQ(dir.read("destino.dbf"), "viejo del otro programa");
+      const char c = 'q';
+      EXPECT_EQ(::write(done[1], &c, 1), 1);
+      ::waitpid(other, nullptr, 0);
+      for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    }
+  }
+  // Let go, it is replaced.
+  EXPECT_TRUE(os::copyFile(dir.file("origen.dbf"), destino));
+  EXPECT_EQ(dir.read("destino.dbf"), "nuevo");
+  EXPECT_EQ(os::listDir(dir.path()).size(), 2u);
 }
 
 TEST(Path, CopiesBigFilesWhole) {
