@@ -39,30 +39,21 @@ constexpr EntradaPgc kPlan[] = {
 
 void escribePlanPgcBasico(const std::string& fichero) {
   const std::string destino = os::extension(fichero).empty() ? fichero + ".dbf" : fichero;
-  const std::string aparte = os::changeExtension(destino, "") + "_nuevo.dbf";
   // Held from here to the end: a plan another program has open stays as it is.
   dbf::TableFiles tomado(DbfTable::pathOf(destino), dbf::TableFiles::Writes{true, false}, "PGC");
-  // What a killed writer left aside goes first, its rollback journal too:
-  // that journal belongs to the old file, not to the one made now.
-  const std::string carpeta = os::parentDir(aparte);
-  for (const os::DirEntry& e : os::listDir(carpeta, os::fileName(os::changeExtension(aparte, "")) + ".*"))
-    if (!e.isDirectory) os::removeFile(os::join(carpeta, e.name));
+  // Written aside and put in place with its memos in one unit.
+  os::ScratchFolder obra = tomado.workFolder();
+  const std::string aparte = obra.path() + os::fileName(tomado.tablePath());
   DBSERVER::DBCREATE(aparte, Array{Array{"CUENTA", "C", 12, 0}, Array{"NOMBRE", "C", 80, 0}, Array{"TEXTO", "M", 10, 0}});
   {
     DBSERVER t(aparte, DBSERVER::Share::Exclusive);
     for (const EntradaPgc& e : kPlan) {
-      if (!t.APPEND()) throw Error(EG_WRITE, "PGC", "No se puede escribir el plan contable", aparte);
+      if (!t.APPEND()) throw Error(EG_WRITE, "PGC", "No se puede escribir el plan contable", destino);
       t.FIELDPUT("CUENTA", Value(e.cuenta));
       t.FIELDPUT("NOMBRE", Value(e.nombre));
       t.FIELDPUT("TEXTO", Value(e.texto));
     }
     t.CLOSE();
   }
-  // The table appears only once its memo is in place.
-  tomado.dropJournal();
-  os::removeFile(destino);
-  if (!os::renamePath(os::changeExtension(aparte, ".fpt"), os::changeExtension(destino, ".fpt")) ||
-      !os::renamePath(aparte, destino))
-    throw Error(EG_WRITE, "PGC", "No se puede poner en su sitio el plan contable", destino);
-  os::syncFolder(os::parentDir(destino));
+  tomado.replaceWith(aparte);
 }

@@ -367,38 +367,20 @@ void DBSERVER::COPYSTRUCTURE(const std::string& file) {
     memo = memo || fields.back().type == 'M';
   }
   const std::string target = os::extension(file).empty() ? file + ".dbf" : file;
-  const std::string folder = os::parentDir(os::resolve(target));
   // What the name holds is replaced only when no other process uses it.
   dbf::TableFiles taken(os::resolve(target), dbf::TableFiles::Writes{memo, false}, "COPYSTRUCTURE");
-  const auto cannotCreate = [&](int osCode) {
-    return Error(EG_CREATE, "COPYSTRUCTURE", "No se ha podido crear el fichero", target, osCode);
-  };
-  // Made whole in a work folder beside the target, where a killed copy
-  // leaves it for a sweep; what one left before goes first.
-  os::ScratchFolder::sweep(folder, os::kWorkFolderPrefix);
-  os::ScratchFolder work;
-  try {
-    work = os::ScratchFolder(folder, os::kWorkFolderPrefix, "COPYSTRUCTURE");
-  } catch (const Error& e) {
-    if (e.GENCODE == EG_CREATE) throw cannotCreate(e.OSCODE);
-    throw;
-  }
+  // Made whole in a work folder beside the target, and put in its place in
+  // one unit.
+  os::ScratchFolder work = taken.workFolder();
   const std::string scratch = work.path() + os::fileName(taken.tablePath());
   try {
     DbfTable::create(scratch, fields, t.codePage());
   } catch (Error& e) {
     // Told by the user's file of that name, not by the work folder's.
-    if (e.FILENAME.starts_with(work.path())) e.FILENAME = folder + e.FILENAME.substr(work.path().size());
+    if (e.FILENAME.starts_with(work.path())) e.FILENAME = os::parentDir(taken.tablePath()) + e.FILENAME.substr(work.path().size());
     throw;
   }
-  taken.dropJournal();
-  // The memo file first: a table found without its memo would not open.
-  if (memo && !os::renamePath(dbf::TableFiles::memoPath(scratch), dbf::TableFiles::memoPath(taken.tablePath())))
-    throw cannotCreate(0);
-  if (!os::renamePath(scratch, taken.tablePath())) throw cannotCreate(0);
-  // Until both folders are synced, a power cut can still undo the renames.
-  os::syncFolder(work.path());
-  os::syncFolder(folder);
+  taken.replaceWith(scratch);
 }
 
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields) {
@@ -406,26 +388,24 @@ void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fi
 }
 
 // The new table is made whole in a work folder beside the old one, its
-// orders built there (a bad one refuses now), and copied into the old
-// table's files only once all of them are held.
+// orders built there (a bad one refuses now), and put in place of the old
+// table's files in one unit only once all of them are held.
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields,
                         const std::vector<OrderDef>& orders, const OrderCheck& check) {
   const CodePage cp = settings().ansi ? CodePage::Windows1252 : CodePage::Dos850;
-  dbf::TableFiles::Contents contents = DbfTable::emptyTable(file, fields, cp);
-  const std::string real = DbfTable::pathOf(file);
-  const dbf::TableFiles::Writes writes{contents.memo.has_value(), true};
-  dbf::TableFiles taken(real, writes, "CREATE");
-  if (!orders.empty()) {
-    // What a creation killed here before left goes first.
-    os::ScratchFolder::sweep(os::parentDir(real), os::kWorkFolderPrefix);
-    os::ScratchFolder work(os::parentDir(real), os::kWorkFolderPrefix, "CREATE");
-    const std::string scratch = work.path() + os::fileName(real);
-    DbfTable::create(scratch, fields, cp);
-    if (check) check(DbfTable(scratch, TableOptions{ShareMode::Shared, true}));
-    rebuildOrders(scratch, orders);
-    contents = dbf::TableFiles::read(scratch, writes);
+  const dbf::TableFiles::Contents contents = DbfTable::emptyTable(file, fields, cp);
+  dbf::TableFiles taken(DbfTable::pathOf(file), dbf::TableFiles::Writes{contents.memo.has_value(), !orders.empty()},
+                        "CREATE");
+  if (orders.empty()) {
+    taken.replace(contents);
+    return;
   }
-  taken.replace(contents);
+  os::ScratchFolder work = taken.workFolder();
+  const std::string scratch = work.path() + os::fileName(taken.tablePath());
+  DbfTable::create(scratch, fields, cp);
+  if (check) check(DbfTable(scratch, TableOptions{ShareMode::Shared, true}));
+  rebuildOrders(scratch, orders);
+  taken.replaceWith(scratch);
 }
 
 void DBSERVER::DBCREATE(const std::string& file, const Array& structure) {

@@ -210,7 +210,13 @@ void DbfTable::open(const TableOptions& options) {
 void DbfTable::openUnderLock(bool readOnly) {
   const std::string journal = Journal::pathFor(path_);
   for (int attempt = 0;; ++attempt) {
-    if (os::exists(journal)) recoverJournal(path_);
+    // A live unit that moved the table's file aside (where the file system
+    // has no hard links) holds its journal: the table is in use, not gone.
+    if (os::exists(journal) && recoverJournal(path_).outcome == Recovery::Outcome::Busy && !os::exists(path_)) {
+      Error e(EG_SHARED, "OPEN", "El fichero lo está usando otro proceso", path_, OS_SHARING);
+      e.CANRETRY = true;
+      throw e;
+    }
     file_ = os::File(path_, openOptions(!readOnly), "OPEN");
     // The name must still be the file locked: a writer's PACK may have
     // renamed a new table over it in between.

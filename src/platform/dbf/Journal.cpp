@@ -841,41 +841,51 @@ void Journal::rollback() {
   reloadOwner();
 }
 
+// The old file of member m goes to the unit's work folder of kept files
+// (keepFolderPrefix) under its Keep record, synced first: by a hard link,
+// its name left in place, or, where `moveOut` or where the file system has
+// no hard links (exFAT, FAT), by a rename, which leaves the name empty
+// until the caller puts something there. Recovery puts it back either way
+// (JournalRollback.h); a kill before the link or rename leaves the old file
+// where it was.
+void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym) {
+  const os::FileStamp old = m.file->stamp();
+  if (!keepFolder_.isOpen()) {
+    // Only this table's sweep takes it, and only once no journal needs it:
+    // a unit killed between its commit point and the keep's removal leaves
+    // nothing the next open cannot prove its own.
+    keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), funcSym);
+    folderDirty_ = true;  // its name goes with the journal's next sync
+  }
+  const std::string keepName = os::fileName(target) + "." + std::to_string(::getpid()) + "_" +
+                               std::to_string(salt_) + ".vrk";
+  const std::string keep = keepFolder_.path() + keepName;
+  std::string p;
+  put64(p, old.device);
+  put64(p, old.inode);
+  p += os::fileName(keepFolder_.path().substr(0, keepFolder_.path().size() - 1)) + "/" + keepName;
+  appendRecord(record(salt_, RecordType::Keep, m.index, p));
+  openMember(m);
+  syncJournal();
+  bool kept = !moveOut && os::linkFile(target, keep);
+  if (!kept && (moveOut || os::lastFailureNoHardLinks())) kept = os::renamePath(target, keep);
+  if (!kept) throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", keep, os::lastOsError());
+  keeps_.push_back(keep);
+  // Durable before the name is used again.
+  if (syncOn()) {
+    syncFolder(keepFolder_.path(), true);
+    syncFolder(folder_, true);
+    syncs_ += 2;
+  }
+}
+
 void Journal::replace(os::File& file, os::File fresh) {
   JournalMember* m = memberOf(file);
   if (!m) throw Error(EG_ARG, "PACK", "El fichero no está en el diario de cambios", file.path());
   beginUnit();
   if (marked_) markBroken_ = true;
   const std::string target = file.path();
-  if (!m->replaced) {
-    const os::FileStamp old = file.stamp();
-    // In a work folder of the unit's own, which only this table's sweep
-    // takes and only once no journal needs it: a unit killed between its
-    // commit point and the link's removal leaves nothing the next open
-    // cannot prove its own. The link never replaces a file.
-    if (!keepFolder_.isOpen()) {
-      keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), "PACK");
-      folderDirty_ = true;  // its name goes with the journal's next sync
-    }
-    const std::string keepName = os::fileName(target) + "." + std::to_string(::getpid()) + "_" +
-                                 std::to_string(salt_) + ".vrk";
-    const std::string keep = keepFolder_.path() + keepName;
-    std::string p;
-    put64(p, old.device);
-    put64(p, old.inode);
-    p += os::fileName(keepFolder_.path().substr(0, keepFolder_.path().size() - 1)) + "/" + keepName;
-    appendRecord(record(salt_, RecordType::Keep, m->index, p));
-    openMember(*m);
-    syncJournal();
-    if (!os::linkFile(target, keep))
-      throw Error(EG_WRITE, "PACK", "No se puede guardar el fichero anterior", keep, os::lastOsError());
-    keeps_.push_back(keep);
-    // The link durable before the rename can be.
-    if (syncOn()) {
-      syncFolder(keepFolder_.path(), true);
-      ++syncs_;
-    }
-  }
+  if (!m->replaced) keepOld(*m, target, false, "PACK");
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
   fresh.renamed(target);
@@ -892,11 +902,29 @@ void Journal::replace(os::File& file, os::File fresh) {
   file.interpose([raw](std::unique_ptr<os::FileBackend> inner) {
     return std::make_unique<JournalBackend>(std::move(inner), raw);
   });
-  // The link and the new name are durable before anything depends on them.
+  // The new name is durable before anything depends on it.
   if (syncOn()) {
     syncFolder(folder_, true);
     ++syncs_;
   }
+}
+
+void Journal::drop(os::File& file, const char* funcSym) {
+  JournalMember* m = memberOf(file);
+  if (!m) throw Error(EG_ARG, funcSym, "El fichero no está en el diario de cambios", file.path());
+  if (m->replaced || m->created) throw Error(EG_ARG, funcSym, "El fichero ya se ha sustituido en esta unidad", file.path());
+  beginUnit();
+  if (marked_) markBroken_ = true;
+  keepOld(*m, file.path(), true, funcSym);
+  forgetHeld(*m);
+  recharge();
+  m->replaced = true;
+  if (m->backend) m->backend->forget();
+  m->backend = nullptr;
+  m->file = nullptr;
+  // Closed now: the kept file is removed at the end of the unit, and one
+  // removed while open would stay on a FUSE file system as a hidden name.
+  file.close();
 }
 
 void Journal::mark() {

@@ -147,12 +147,18 @@ class Journal {
   // Puts `fresh` (a complete file, written and synced by the caller, on the
   // same file system, open under its lock) in place of `file`'s member: it is
   // renamed over the member and becomes `file`, still attached; the old file
-  // is kept by a hard link until the unit ends, so rollback can put it back.
-  // The link, "<member>.<pid>_<salt>.vrk", is made in the unit's own work
-  // folder beside the journal (keepFolderPrefix), which goes when the unit
-  // ends and which a kill after the commit point leaves for the table's
-  // next exclusive open to remove.
+  // is kept until the unit ends, so rollback can put it back: by a hard
+  // link, or by a rename where the file system has no hard links (the
+  // member's name is then missing until the new file's rename, which
+  // recovery also undoes). The keep, "<member>.<pid>_<salt>.vrk", is in the
+  // unit's own work folder beside the journal (keepFolderPrefix), which
+  // goes when the unit ends and which a kill after the commit point leaves
+  // for the table's next exclusive open to remove.
   void replace(os::File& file, os::File fresh);
+  // The member's file leaves its name in this unit: it is moved to the
+  // unit's work folder as replace() keeps a file, and closed (`file` is no
+  // longer open); rollback puts it back, commit removes it.
+  void drop(os::File& file, const char* funcSym);
   // The owner's hooks: `flush` writes its buffers and headers through the
   // files before a commit; `reload` forgets what it cached after a rollback.
   // Clears the savepoint hooks.
@@ -230,6 +236,7 @@ class Journal {
   void syncJournal();
   void stampMember(JournalMember& m);
   void endUnit();
+  void keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym);
   void dropKeepFolder();
   JournalMember* memberOf(os::File& file);
   void forgetHeld(JournalMember& m);  // its held blocks dropped, uncounted

@@ -96,23 +96,42 @@ Recovery busy() {
   return r;
 }
 
-Recovery recoverUnder(const std::string& journalPath, const std::string& tablePath, os::File* held, bool sweep) {
+// A unit that made the table or moved its .dbf aside (a creation, or a
+// replacement where the file system has no hard links) leaves a journal
+// whose table may be missing: only such a journal is taken then.
+bool madeOrMovedTable(const ParsedJournal& j, const std::string& folder, const std::string& tablePath) {
+  const ParsedMember& t = j.members[0];
+  if (!j.headerOk || !t.present || t.name != os::fileName(tablePath)) return false;
+  return (t.flags & kMemberCreated) || (t.kept && os::exists(os::join(folder, t.keepName)));
+}
+
+// The file among `held` that `name` names in the journal's folder.
+os::File* heldAs(const std::vector<os::File*>& held, const std::string& name) {
+  for (os::File* f : held)
+    if (f && f->isOpen() && os::fileName(f->path()) == name) return f;
+  return nullptr;
+}
+
+Recovery recoverUnder(const std::string& journalPath, const std::string& tablePath, os::File* held,
+                      const std::vector<os::File*>& heldOthers, bool sweep) {
   Recovery out;
   if (!os::exists(journalPath)) return out;
   const std::string folder = os::parentDir(journalPath);
   // Nothing of the journal is read before the table's lock proves its
   // writer gone: a live writer holds that lock from before its journal
-  // exists until after it is removed.
+  // exists until after it is removed. With the table missing, the
+  // journal's own lock proves it: its writer holds it as long as the
+  // journal has its name.
   os::File guard;
   os::File* table = held;
+  bool missing = false;
   if (!table) {
     switch (lockTable(tablePath, guard)) {
-      case TableLock::Held: break;
+      case TableLock::Held: table = &guard; break;
       case TableLock::Busy: return busy();
-      case TableLock::Missing: return out;  // the open fails on the table itself
+      case TableLock::Missing: missing = true; break;
       case TableLock::ReadOnly: return unwritableTable(tablePath, journalPath);
     }
-    table = &guard;
   }
   os::File jf;
   try {
@@ -126,6 +145,8 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   if (!os::stillNamed(journalPath, jf)) return busy();
   const bool sync = settings().syncCommits;
   ParsedJournal j = parseJournal(jf);
+  // Otherwise the open fails on the missing table itself.
+  if (missing && (!madeOrMovedTable(j, folder, tablePath) || (j.damaged && !j.tornTail))) return out;
   if (!j.headerOk && !headerNeverSynced(jf)) damagedJournal(j, journalPath);
   auto discard = [&] {
     os::removeFile(journalPath);
@@ -136,7 +157,7 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   };
   if (!j.headerOk) return discard();
   // The table locked must be the journal's own.
-  if (j.members[0].present && j.members[0].name != os::fileName(table->path())) return busy();
+  if (table && j.members[0].present && j.members[0].name != os::fileName(table->path())) return busy();
   std::string master;
   if (!j.groupId.empty()) {
     master = locateMaster(j, folder);
@@ -156,8 +177,12 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   for (std::size_t i = 0; i < j.members.size(); ++i) {
     const ParsedMember& m = j.members[i];
     if (!m.present) continue;
-    if (m.name == os::fileName(table->path())) {
+    if (table && m.name == os::fileName(table->path())) {
       files[i] = table;
+      continue;
+    }
+    if (os::File* mine = heldAs(heldOthers, m.name)) {
+      files[i] = mine;
       continue;
     }
     const std::string path = os::join(folder, m.name);
@@ -279,14 +304,14 @@ void journal::sweepGroup(const std::string& masterPath, const std::string& recor
   if (settings().syncCommits) syncFolder(os::parentDir(masterPath));
 }
 
-Recovery recoverJournal(const std::string& tablePath, os::File* heldTable) {
+Recovery recoverJournal(const std::string& tablePath, os::File* heldTable, const std::vector<os::File*>& heldOthers) {
   const std::string table = os::followLink(tablePath);
-  return recoverUnder(Journal::pathFor(table), table, heldTable, true);
+  return recoverUnder(Journal::pathFor(table), table, heldTable, heldOthers, true);
 }
 
 Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
   if (!os::exists(journalPath)) return {};
-  return recoverUnder(journalPath, tablePathOf(journalPath), nullptr, sweep);
+  return recoverUnder(journalPath, tablePathOf(journalPath), nullptr, {}, sweep);
 }
 
 }  // namespace dbf

@@ -53,9 +53,15 @@ struct Recovery {
 
 // Recovers the journal of the table at tablePath (its .dbf path), if any.
 // `heldTable`: the caller already holds the table's file under a write
-// lock, the name checked (its File stands for that member). Throws Error
-// OSCODE 32 when a member file is held by another process.
-Recovery recoverJournal(const std::string& tablePath, os::File* heldTable = nullptr);
+// lock, the name checked (its File stands for that member); `heldOthers`:
+// other files of the table it holds so (its memo file, its index), each
+// standing for the member of its name; a restored member's File is opened
+// again on the restored file. With the table missing, only a journal of a
+// unit that made the table, or moved its file aside, is recovered (under
+// the journal's own lock, which its writer holds while it lives). Throws
+// Error OSCODE 32 when a member file is held by another process.
+Recovery recoverJournal(const std::string& tablePath, os::File* heldTable = nullptr,
+                        const std::vector<os::File*>& heldOthers = {});
 // The same for a journal file named directly (a group's member).
 Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = true);
 

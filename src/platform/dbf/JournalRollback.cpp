@@ -1,6 +1,7 @@
 #include "platform/dbf/JournalRollback.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/dbf/JournalFormat.h"
@@ -218,6 +219,9 @@ void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.w
 
 void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os::File*>& files, bool sync) {
   files.resize(j.members.size(), nullptr);
+  // Opened here for a member put back where no File stood for it (its name
+  // was empty): its old blocks go back into it too.
+  std::vector<std::unique_ptr<os::File>> restored;
   for (std::size_t i = 0; i < j.members.size(); ++i) {
     const ParsedMember& m = j.members[i];
     if (!m.present) continue;
@@ -245,6 +249,9 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
           o.create = false;
           o.truncate = false;
           *files[i] = os::File(path, o, "OPEN");
+        } else {
+          restored.push_back(std::make_unique<os::File>(path, exclusiveWrite(), "OPEN"));
+          files[i] = restored.back().get();
         }
       }
     }
@@ -262,6 +269,9 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
     if (sync) files[i]->sync();
   }
   if (sync) syncFolder(folder);
+  for (os::File*& f : files)
+    for (const auto& r : restored)
+      if (f == r.get()) f = nullptr;
 }
 
 }  // namespace dbf::journal

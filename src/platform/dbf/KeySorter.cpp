@@ -41,13 +41,17 @@ void sortEntriesFrom(const EntryAt& entryAt, std::size_t len, Item* first, Item*
   }
 }
 
+// The prefix of the sorts' work folders in the temporary folder.
+constexpr const char* kSortFolderPrefix = "trasvase-orden";
+
 // A new scratch file in the system's temporary folder that no one sees: it
 // has no name from the start, so its space goes back when it is closed,
 // however the process ends (tests kill it just made: atCreateGap). Where
-// the file system makes no unnamed file it is made by name and unlinked at
-// once, and a kill in between leaves it: the process number keeps two
-// programs apart, and the lock tells a stray file of a dead one.
-os::File openScratch() {
+// the file system makes no unnamed file it is made by name in a work folder
+// of its own (`work`), which the next sort's sweep removes when a kill
+// leaves it; the file is not unlinked while open, which FUSE would keep
+// under a hidden name.
+os::File openScratch(os::ScratchFolder& work) {
   static unsigned counter = 0;
   std::error_code ec;
   std::string dir = std::filesystem::temp_directory_path(ec).string();
@@ -62,11 +66,11 @@ os::File openScratch() {
     os::atCreateGap(path);
     return f;
   }
+  os::ScratchFolder::sweep(dir, kSortFolderPrefix);
+  work = os::ScratchFolder(dir, kSortFolderPrefix, "REINDEX");
   o.create = true;
-  o.truncate = true;
-  f = os::File(path, o, "REINDEX");
-  os::removeFile(path);
-  return f;
+  o.exclusive = true;
+  return os::File(work.path() + os::fileName(path), o, "REINDEX");
 }
 
 }  // namespace
@@ -118,7 +122,7 @@ void KeySorter::sortChunk() {
 void KeySorter::spill() {
   if (count_ == 0) return;
   sortChunk();
-  if (!file_.isOpen()) file_ = openScratch();
+  if (!file_.isOpen()) file_ = openScratch(work_);
   std::vector<unsigned char> out;
   out.reserve(kRunBuffer);
   Run run;

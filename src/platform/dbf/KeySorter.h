@@ -15,6 +15,7 @@
 
 #include "platform/dbf/CdxTag.h"
 #include "platform/os/File.h"
+#include "platform/os/ScratchFolder.h"
 
 namespace dbf {
 
@@ -65,6 +66,10 @@ class KeySorter final : public dbf::SortedKeys {
   };
   std::vector<Item> order_;  // the chunk's entries in sort order
   std::size_t charged_ = 0;
+  // Where no unnamed file can be made, the runs' file is in a work folder
+  // of its own in the temporary folder, which goes with the sorter (after
+  // the file: declared first).
+  os::ScratchFolder work_;
   os::File file_;  // open once the first run is written
   std::uint64_t fileEnd_ = 0;
   std::vector<Run> runs_;

@@ -1,32 +1,43 @@
 #pragma once
 // The files of one table, its .dbf, .fpt and .cdx, taken under our write
 // locks (os::File: an fcntl lock and a flock()) before a creation or a
-// replacement of the table changes any of them. Another process that holds
-// any one of them, with either kind of lock, refuses the whole change while
-// all three are still as they were; once every one is held, nobody else can
+// replacement of the table changes any of them, and then replaced in one
+// unit of the table's rollback journal. Another process that holds any one
+// of them, with either kind of lock, refuses the whole change while all
+// three are still as they were; once every one is held, nobody else can
 // open the table until the change is done. The locks last as long as the
 // object. One owner, one thread.
+//
+// The new table is built whole in a work folder beside the old one (same
+// file system), then its files take the table's names inside one unit: an
+// old file is kept in the unit's work folder (Journal::replace), a new one
+// where there was none is named in the journal before it is renamed in
+// (made in the unit), and an old index the new table does without goes the
+// same way (Journal::drop). A process killed at any instant leaves the old
+// table as of its last commit or the new one whole: the next open rolls the
+// unit back, the table missing included (a new table then never was).
 
 #include <optional>
 #include <string>
 
 #include "platform/os/File.h"
+#include "platform/os/ScratchFolder.h"
 
 namespace dbf {
 
 class TableFiles {
  public:
-  // The parts the change writes besides the .dbf. Such a part must be a file
-  // we may write, or missing (replace() makes it). A part that is not written
-  // is only kept from other processes while the table changes: one that is
-  // there as a file is taken, under a read lock when we may not write it,
-  // and anything else of its name is left alone.
+  // The parts the new table has besides the .dbf. Such a part must be a
+  // file we may write, or missing. A memo file the new table does without
+  // is only kept from other processes while the table changes; an index it
+  // does without goes with the change. One that is there as a file is
+  // taken, under a read lock when we may not write it, and anything else
+  // of its name (a folder) is left alone.
   struct Writes {
     bool memo = false;
     bool index = false;
   };
-  // The new bytes of each part. A written index without any goes; a
-  // written memo file has some.
+  // The new bytes of each part, for replace().
   struct Contents {
     std::string table;
     std::optional<std::string> memo, index;
@@ -46,38 +57,42 @@ class TableFiles {
   // letter case; a missing one as a new one is named.
   static std::string memoPath(const std::string& dbfPath);
   static std::string indexPath(const std::string& dbfPath);
-  // The bytes of a finished table's files (one made in a work folder), for
-  // replace(); a part not in `parts`, or without a file, has none.
-  static Contents read(const std::string& dbfPath, Writes parts);
 
   const std::string& tablePath() const { return paths_[kTable]; }
 
-  // Removes the rollback journal a dead writer left beside the table: it
-  // belongs to the table being replaced (our lock proves its writer gone),
-  // and applied to a new one it would mix the two.
-  void dropJournal();
-  // Puts the contents in the written parts: first the missing files are
-  // made (a failure there removes what it made, and the files that were
-  // there are untouched); then the journal goes, the .dbf is emptied, the
-  // memo and index files are written (or removed), and the .dbf's header
-  // comes last, so that until then a crash leaves a table that does not
-  // open rather than one beside another table's memos or index. With
-  // settings().syncCommits, durable when it returns.
+  // A new work folder beside the table, where the new table is built; what
+  // killed jobs left there goes first. Throws Error (FUNCSYM funcSym,
+  // EG_CREATE) when it cannot be made.
+  os::ScratchFolder workFolder() const;
+  // Puts the table built at `built` (its .dbf, in a work folder from
+  // workFolder(), with the .fpt and .cdx of the parts the new table has
+  // beside it) in the table's place, as described above. A unit of the old
+  // table's that a killed process left is rolled back first; when it
+  // cannot be (a damaged journal, a member changed since), its error
+  // refuses the change. With settings().syncCommits, durable when it
+  // returns. Throws Error: the table is then as it was.
+  void replaceWith(const std::string& built);
+  // The same with the new table's bytes, written first in a work folder.
+  // A part of the new table without bytes is left out.
   void replace(const Contents& contents);
+
+  // Copies the table at `from` (its .dbf, and its .fpt and .cdx when it has
+  // them, read under a shared lock) over the table at `to`, as above: every
+  // file of the target taken first, the copy made in a work folder and
+  // put in place in one unit. Throws Error (FUNCSYM funcSym) naming the
+  // file that stopped it; the target is then as it was.
+  static void copyTable(const std::string& from, const std::string& to, const std::string& funcSym);
 
  private:
   enum { kTable, kMemo, kIndex, kParts };
   bool written(int part) const;
   void take(int part);
-  void make(int part);
-  void put(int part, const std::optional<std::string>& bytes);
+  void recoverOld();
 
   std::string funcSym_;
   Writes writes_;
   std::string paths_[kParts];
   os::File files_[kParts];
-  bool made_[kParts] = {};
-  bool folderChanged_ = false;
 };
 
 }  // namespace dbf

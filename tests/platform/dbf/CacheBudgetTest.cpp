@@ -184,8 +184,9 @@ TEST_F(CacheBudgetTest, AFullDiskUnderTheSortedRunsLeavesTheOrdersAsTheyWere) {
 
 // The sort's scratch file in the temporary folder has no name from the
 // start: a rebuild killed as it is made leaves nothing there. Where the
-// file system makes no unnamed file, it is made by name and unlinked at
-// once, and a rebuild that ends leaves nothing either.
+// file system makes no unnamed file, it is made by name in a work folder
+// of its own: a rebuild that ends leaves nothing either, and what a killed
+// one left goes with the next.
 TEST_F(CacheBudgetTest, TheSortsScratchFileLeavesNothingInTheTemporaryFolder) {
   setCacheBudget(64 * 1024);
   std::vector<dbstest::Row> rows;
@@ -193,26 +194,30 @@ TEST_F(CacheBudgetTest, TheSortsScratchFileLeavesNothingInTheTemporaryFolder) {
   const std::string path = dir.file("ORDENA.dbf");
   dbstest::makeServer(dir, "ORDENA", {{"CODIGO", 'C', 30, 0}}, rows, {{"CODIGO", "CODIGO", "", false}})->CLOSE();
   testsupport::TempDir temporal;
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("TMPDIR", temporal.path().c_str(), 1);
-    // Killed as soon as the file is made: unnamed, or opened by its name.
-    const auto killed = [](const std::string& made) {
-      if (os::extension(made) == ".orden") ::raise(SIGKILL);
-    };
-    os::setCreateGapHookForTests(killed);
-    os::setLockGapHookForTests(killed);
-    try {
-      DBSERVER(path, DBSERVER::Share::Exclusive).REINDEX();
-    } catch (...) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "by name");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      os::setUnnamedFilesForTests(unnamed);
+      ::setenv("TMPDIR", temporal.path().c_str(), 1);
+      // Killed as soon as the file is made: unnamed, or opened by its name.
+      const auto killed = [](const std::string& made) {
+        if (os::extension(made) == ".orden") ::raise(SIGKILL);
+      };
+      os::setCreateGapHookForTests(killed);
+      os::setLockGapHookForTests(killed);
+      try {
+        DBSERVER(path, DBSERVER::Share::Exclusive).REINDEX();
+      } catch (...) {
+      }
+      ::_exit(0);
     }
-    ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the sort made no scratch file";
+    EXPECT_EQ(os::listDir(temporal.path()).size(), unnamed ? 0u : 1u) << "by name: its work folder";
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the sort made no scratch file";
-  EXPECT_TRUE(os::listDir(temporal.path()).empty());
 
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before ? before : "";
@@ -227,7 +232,7 @@ TEST_F(CacheBudgetTest, TheSortsScratchFileLeavesNothingInTheTemporaryFolder) {
     s.SETORDER("CODIGO");
     EXPECT_EQ(dbstest::walk(s).size(), rows.size());
   }
-  // (The fake file system kept what it saw removed until it went.)
+  // The killed rebuild's work folder went with this one.
   EXPECT_TRUE(os::listDir(temporal.path()).empty());
   os::setUnnamedFilesForTests(true);
   if (before) ::setenv("TMPDIR", saved.c_str(), 1);

@@ -179,8 +179,14 @@ TEST_F(DbServerDamage, AnIndexOlderThanItsTableNeverLoops) {
 namespace {
 
 TEST_F(DbServerDamage, AnIndexOfAnotherTableIsRefused) {
-  // The table made anew without the field the orders read; the index stays.
+  // The table made anew without the field the orders read, and the old
+  // index put back beside it (a creation takes it away).
+  const std::string index = os::changeExtension(path, ".cdx");
+  const std::string old = index + ".vieja";
+  ASSERT_TRUE(os::copyFile(index, old));
   DBSERVER::DBCREATE(path, std::vector<FieldDef>{{"OTRO", 'N', 4, 0}});
+  ASSERT_FALSE(os::exists(index));
+  ASSERT_TRUE(os::renamePath(old, index));
   try {
     DBSERVER s(path);
     FAIL() << "opened an index whose keys read missing fields";

@@ -25,7 +25,7 @@
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
-#include "support/DrivenChild.h"
+#include "OtherProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,33 +53,9 @@ std::string makeOldTable(const testsupport::TempDir& dir) {
   return path;
 }
 
-// Every entry of the folder with its bytes ("<carpeta>" for a folder).
-std::map<std::string, std::string> snapshot(const testsupport::TempDir& dir) {
-  std::map<std::string, std::string> out;
-  for (const os::DirEntry& e : os::listDir(dir.path())) out[e.name] = e.isDirectory ? "<carpeta>" : dir.read(e.name);
-  return out;
-}
-
-// Another program holding `file` from the word 'o' (answering 0 when it
-// got its lock) until the end: with flock() or a process's fcntl lock.
-enum class Hold { FlockEx, FlockSh, FcntlWrite, FcntlRead };
-std::unique_ptr<testsupport::Driven> holder(const std::string& file, Hold how) {
-  return std::make_unique<testsupport::Driven>([file, how](testsupport::Driven& d) {
-    while (d.command() == 'o') {
-      const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-      bool held = fd >= 0;
-      if (held && (how == Hold::FlockEx || how == Hold::FlockSh)) {
-        held = ::flock(fd, (how == Hold::FlockEx ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
-      } else if (held) {
-        struct flock fl {};
-        fl.l_type = how == Hold::FcntlWrite ? F_WRLCK : F_RDLCK;
-        fl.l_whence = SEEK_SET;
-        held = ::fcntl(fd, F_SETLK, &fl) == 0;
-      }
-      d.answer(held ? 0 : 1);
-    }
-  });
-}
+using dbftest::Hold;
+using dbftest::holder;
+using dbftest::snapshot;
 
 // The creations a program makes over a table: bare, with orders, and a
 // table without memos, which writes no .fpt but must not replace a table
@@ -214,6 +190,27 @@ TEST_F(TableCreate, WhatAKilledCreationLeftBesideTheTableGoesWithTheNext) {
   ASSERT_EQ(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + "*").size(), 1u);
   DBSERVER::DBCREATE(path, memoFields(), orderOnN());
   EXPECT_TRUE(os::listDir(dir.path(), std::string(os::kWorkFolderPrefix) + "*").empty());
+}
+
+// A creation without orders over a table that has an index takes the old
+// index away with the old table: left there, it would be opened with the
+// new table (refused with other fields, keys of records that are gone with
+// the same ones).
+TEST_F(TableCreate, WithoutOrdersTheOldIndexGoesWithTheOldTable) {
+  for (const Creation* c : {&kCreations[0], &kCreations[2], &kCreations[3]}) {
+    SCOPED_TRACE(c->name);
+    testsupport::TempDir here;
+    const std::string path = makeOldTable(here);
+    ASSERT_TRUE(os::exists(here.file("T.cdx")));
+    c->run(path);
+    EXPECT_FALSE(os::exists(here.file("T.cdx")));
+    DBSERVER s(path, DBSERVER::Share::Exclusive);
+    EXPECT_EQ(s.orderCount(), 0);
+    s.APPEND();
+    s.FIELDPUT(1, Value(7));
+    s.CLOSE();
+    EXPECT_EQ(DbfTable(path).RECCOUNT(), 1);
+  }
 }
 
 // A bad order is found before the old table changes.
