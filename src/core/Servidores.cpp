@@ -11,6 +11,7 @@
 #include "core/Parametros.h"
 #include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
@@ -118,10 +119,10 @@ std::shared_ptr<JSERVER> BASESERVIDORES::N(int slot, const Value& orden) {
 void BASESERVIDORES::recuperaDeModelos(const FICHEROSERVIDOR& f) const {
   MUESTRAERROR(nullptr, "No existe el fichero " + f.titulo + "\r\n" +
                             "Se procede a recuperar de los modelos de ficheros uno sin registros");
-  const std::string modelos = os::join(GDIRPROGRAMA, "Modelos");
-  // A table without memos or orders has no such model: that copy just fails.
-  for (const char* ext : {".dbf", ".fpt", ".cdx"})
-    COPIAFICHERO(os::join(modelos, f.fichero + ext), pathEmpresa() + f.fichero + ext);
+  const std::string modelo = os::join(os::join(GDIRPROGRAMA, "Modelos"), f.fichero + ".dbf");
+  // With its memos and its index, in one unit; without a model the open
+  // that follows tells the table is missing.
+  if (os::exists(modelo)) dbf::TableFiles::copyTable(modelo, pathEmpresa() + f.fichero + ".dbf", "COPY");
 }
 
 void BASESERVIDORES::reconstruyeOrdenes(JSERVER& t, const FICHEROSERVIDOR& f) const {

@@ -22,6 +22,7 @@
 #include "core/Globals.h"
 #include "core/JServer.h"
 #include "core/Servidores.h"
+#include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     GSERVIDORES->CERRAR();
     resetCoreGlobals();
   } catch (const Error& e) {
-    std::cerr << "producto: " << e.DESCRIPTION << "\n";
+    // One sentence that names the file that stopped it.
+    std::cerr << "producto: " << TEXTOERROR(e) << "\n";
     // Closed now: at the exit the file layer they close through is gone.
     try {
       if (GSERVIDORES) GSERVIDORES->CERRAR();

@@ -11,9 +11,11 @@
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/Catalogo.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/Text.h"
 
 namespace testsupport {
 
@@ -33,6 +35,32 @@ void carpeta(const std::string& path) {
     default: causa = "error del sistema " + std::to_string(codigo); break;
   }
   throw Error(EG_CREATE, "FIXTURE", "No se puede crear la carpeta " + path + ": " + causa, path, codigo);
+}
+
+bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& fichero);
+
+// The models' files copied into `destino`: each table with its memos and
+// its index in one unit (TableFiles::copyTable), so that a company whose
+// table another program has open is refused, with its files as they were,
+// never left with a model's index beside its own data. A failure names
+// the file.
+void copiaModelos(const std::string& modelos, const std::string& destino, const std::vector<std::string>& sinTablas) {
+  const std::vector<os::DirEntry> ficheros = os::listDir(modelos);
+  const auto esTabla = [&](const std::string& nombre) {
+    const std::string tabla = Upper(os::changeExtension(nombre, ".dbf"));
+    return std::any_of(ficheros.begin(), ficheros.end(), [&](const os::DirEntry& e) { return Upper(e.name) == tabla; });
+  };
+  for (const os::DirEntry& e : ficheros) {
+    if (e.isDirectory || dejadaFuera(sinTablas, e.name)) continue;
+    const std::string ext = Upper(os::extension(e.name));
+    if (ext == ".DBF") {
+      dbf::TableFiles::copyTable(modelos + e.name, destino + e.name, "COPY");
+    } else if ((ext != ".FPT" && ext != ".CDX") || !esTabla(e.name)) {
+      if (!os::copyFile(modelos + e.name, destino + e.name))
+        throw Error(EG_CREATE, "COPY", "No se puede copiar el fichero " + destino + e.name, destino + e.name,
+                    os::lastOsError());
+    }
+  }
 }
 
 bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& fichero) {
@@ -65,14 +93,12 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
   std::snprintf(numero, sizeof numero, "%03u", opciones.empresa % 1000);
   const std::string empresa = GDIRPROGRAMA + "VRK" + numero + "/";
   carpeta(empresa);
-  for (const os::DirEntry& e : os::listDir(modelos))
-    if (!e.isDirectory && !dejadaFuera(opciones.sinTablas, e.name)) os::copyFile(modelos + e.name, empresa + e.name);
+  copiaModelos(modelos, empresa, opciones.sinTablas);
   GPARAMETROS = std::make_unique<RPARAMETROS>();
   if (opciones.base) {
     const std::string base = GDIRPROGRAMA + "base/";
     carpeta(base);
-    for (const os::DirEntry& e : os::listDir(modelos))
-      if (!e.isDirectory) os::copyFile(modelos + e.name, base + e.name);
+    copiaModelos(modelos, base, {});
     TrabajoEnEmpresa enBase(base, 0);
     if (opciones.euros) {
       GPARAMETROS->ENEUROS(true);
