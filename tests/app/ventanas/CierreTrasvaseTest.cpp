@@ -4,8 +4,9 @@
 // X server. The window hid at once and the import went on unseen for
 // seconds, holding the company's tables; Alt+F4 or Escape on the progress
 // window, which has the keyboard while the import runs, hid it and left its
-// owner disabled; and the company's tables were held after an import. Runs
-// on an X display (CTest gives it a virtual one); elsewhere it is skipped.
+// owner disabled, then its close was lost; and the company's tables were
+// held after an import. Runs on an X display (CTest gives it a virtual
+// one); elsewhere it is skipped.
 
 #include <gtest/gtest.h>
 
@@ -243,42 +244,62 @@ TEST_F(CierreTrasvase, UnCierreDuranteLaImportacionEsperaASuFin) {
 // Escape typed on the progress window, and the window manager's close
 // sent to it, hid it: the import went on unseen behind a disabled window.
 // It stays (its "Cancelar" does not show: an import cannot be
-// interrupted), and so does the window after the import.
-TEST_F(CierreTrasvase, EscapeOElCierreDelProgresoNoLoEsconden) {
+// interrupted). Escape then does nothing; the close, lost there while the
+// same close asked of the window was kept, is the program's close: kept
+// and told on the progress, and done once the import has ended.
+TEST_F(CierreTrasvase, ElCierreDelProgresoEsElDelProgramaYEscapeNoHaceNada) {
   int cierres = 0;
   VFENTORIX v(nullptr, [&] { ++cierres; });
   ASSERT_TRUE(enPantalla(v));
   std::unique_ptr<EventosVistos> vigia;
-  struct {
-    bool enviado = false, llego = false, conProgreso = false, visible = false;
-  } visto;
+  struct Visto {
+    bool llego = false, conProgreso = false, visible = false;
+    std::string principal;
+    int cierres = -1;
+  };
+  bool enviados[2] = {};
+  Visto vistos[2];  // after Escape, after the close
+  const auto mira = [&](Visto& visto) {
+    visto.llego = true;
+    visto.conProgreso = progreso() && progreso()->isVisible();
+    visto.visible = v.isVisible();
+    visto.principal = progreso() ? progreso()->ODCPRINCIPAL->text().toStdString() : "";
+    visto.cierres = cierres;
+  };
   tecleaEmpresa(v);
   importaAsientos(v, [&](long unidad) {
     if (unidad == 5) {
       if (!progreso()) return;
       vigia = std::make_unique<EventosVistos>(progreso());
       progreso()->activateWindow();
-      visto.enviado = manox::tecleaEn(progreso(), "") && manox::pulsaAcorde({"Escape"}) &&
-                      manox::pideCierre(progreso());
+      enviados[0] = manox::tecleaEn(progreso(), "") && manox::pulsaAcorde({"Escape"});
     }
-    if (!visto.enviado || visto.llego) return;
-    esperaEnUnidad([&] { return vigia->escapes > 0 && vigia->cierres > 0; });
-    if (vigia->escapes == 0 || vigia->cierres == 0) return;
-    visto.llego = true;
-    visto.conProgreso = progreso() && progreso()->isVisible();
-    visto.visible = v.isVisible();
+    if (!enviados[0] || vistos[1].llego) return;
+    if (!vistos[0].llego) {
+      esperaEnUnidad([&] { return vigia->escapes > 0; });
+      if (vigia->escapes == 0) return;
+      mira(vistos[0]);
+      enviados[1] = manox::pideCierre(progreso());
+      return;
+    }
+    esperaEnUnidad([&] { return vigia->cierres > 0; });
+    if (vigia->cierres > 0) mira(vistos[1]);
   });
-  ASSERT_TRUE(visto.enviado) << "the progress window never had the keyboard";
-  ASSERT_TRUE(visto.llego) << "Escape and the close never reached the progress window during the import";
-  EXPECT_TRUE(visto.conProgreso) << "the progress hidden while the import went on";
-  EXPECT_TRUE(visto.visible);
-  EXPECT_EQ(asientos(), 300);
-  QTest::qWait(200);
-  EXPECT_EQ(cierres, 0);
-  EXPECT_TRUE(v.isVisible());
-  EXPECT_TRUE(v.isEnabled());
-  ASSERT_TRUE(manox::clicEn(v.boton("TERMINAR")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return cierres == 1; }, 10000));
+  ASSERT_TRUE(enviados[0]) << "the progress window never had the keyboard";
+  ASSERT_TRUE(vistos[0].llego) << "Escape never reached the progress window during the import";
+  EXPECT_TRUE(vistos[0].conProgreso) << "the progress hidden by Escape while the import went on";
+  EXPECT_TRUE(vistos[0].visible);
+  EXPECT_NE(vistos[0].principal, kCierreAlTerminar) << "Escape taken for a close";
+  ASSERT_TRUE(enviados[1]);
+  ASSERT_TRUE(vistos[1].llego) << "the close never reached the progress window during the import";
+  EXPECT_TRUE(vistos[1].conProgreso) << "the progress hidden while the import went on";
+  EXPECT_TRUE(vistos[1].visible);
+  EXPECT_EQ(vistos[1].principal, kCierreAlTerminar);
+  EXPECT_EQ(vistos[1].cierres, 0) << "the program told to end during the import";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cierres > 0; }, 10000)) << "not closed after the import";
+  EXPECT_EQ(cierres, 1);
+  EXPECT_FALSE(v.isVisible());
+  EXPECT_EQ(asientos(), 300) << "the import whole";
 }
 
 // "Clientes" and "Proveedores" kept the company's customers or suppliers
