@@ -355,6 +355,34 @@ TEST_F(SinPantalla, UnNombreVacioONingunaSalidaEsUnUsoMalo) {
   EXPECT_FALSE(fs::exists(dir.file("f.txt")));
 }
 
+// A picture that could not be saved (its folder missing, or a folder
+// named) was told, and the run still ended with status 0, as done.
+TEST_F(SinPantalla, UnaCapturaQueNoSeGuardaAcabaEnUno) {
+  const std::string carpeta = dir.file("capturas");
+  fs::create_directory(carpeta);
+  const struct {
+    const char* variable;
+    std::string programa;
+    std::vector<std::string> args;
+    std::string dice;
+  } programas[] = {
+      {"ADMINISTRA_CAPTURA", ADMINISTRA_EXE, {producto(), "parametros"}, "administra: no se pudo guardar la captura "},
+      {"INFORME_CAPTURA", INFORME_EXE, {"ventana", empresa("Cuentas.dbf")}, "informe: no se ha podido guardar "},
+  };
+  for (const std::string& png : {dir.file("no/esta/c.png"), carpeta})
+    for (const auto& p : programas) {
+      SCOPED_TRACE(std::string(p.variable) + "=" + png);
+      std::map<std::string, std::string> entorno = kEntornos[1].variables;
+      entorno[p.variable] = png;
+      const Corrida r = corre(p.programa, p.args, entorno);
+      ASSERT_FALSE(r.colgada) << r.errores;
+      EXPECT_EQ(r.estado, 1) << r.errores;
+      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + "\n"));
+    }
+  EXPECT_TRUE(fs::is_directory(carpeta));
+  EXPECT_FALSE(fs::exists(dir.file("no")));
+}
+
 // A TMPDIR that is a file was told as a folder that does not exist.
 TEST_F(SinPantalla, UnTmpdirQueEsUnFicheroSeDiceComoTal) {
   const std::string fichero = dir.write("datos.dbf", "no es una carpeta");
