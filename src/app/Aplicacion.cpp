@@ -123,7 +123,12 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
     return 1;
   }
 
-  if (!ventana) return cierra() ? 0 : 1;
+  // A capture that could not be saved did not do what the run was for.
+  const auto estado = [&] {
+    const bool bien = cierra();
+    return bien && !(gancho && gancho->fallida()) ? 0 : 1;
+  };
+  if (!ventana) return estado();
   if (opciones.maximizada)
     ventana->showMaximized();
   else
@@ -131,5 +136,5 @@ int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaV
   if (gancho) gancho->ponPrincipal(ventana.get());
   inicio.aplicacion().exec();
   ventana.reset();
-  return cierra() ? 0 : 1;
+  return estado();
 }

@@ -75,6 +75,6 @@ bool sinVentanas(const OpcionesInicio& opciones);
 using CreaVentana = std::function<std::unique_ptr<QWidget>(std::function<void()> alCerrar)>;
 
 // Returns the exit status: 0 when no company was named or the run ended
-// normally, 1 when the company could not be opened or closed, or when the
-// run needed a screen it has not got.
+// normally, 1 when the company could not be opened or closed, when the run
+// needed a screen it has not got, or when a capture could not be saved.
 int APPSTART(int& argc, char** argv, const OpcionesInicio& opciones, const CreaVentana& creaVentana);

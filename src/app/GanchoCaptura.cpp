@@ -29,7 +29,9 @@ void GanchoCaptura::mira() {
 }
 
 void GanchoCaptura::guarda(QWidget* w) {
-  if (!guardaCaptura(w, ruta_)) std::cerr << programa_ << ": no se pudo guardar la captura " << ruta_ << "\n";
+  if (guardaCaptura(w, ruta_)) return;
+  std::cerr << programa_ << ": no se pudo guardar la captura " << ruta_ << "\n";
+  fallida_ = true;
 }
 
 bool enPantalla(const QWidget* ventana) {

@@ -4,7 +4,8 @@
 // screen, then dismissed, so that a run with the hook ends by itself. Every
 // box that shows before the main window (a start-up message) is saved and
 // dismissed in turn; then the main window, which is closed as "Terminar"
-// closes it. The last picture saved is the one left.
+// closes it. The last picture saved is the one left; one that could not be
+// saved fails the run.
 // GUI thread only; lives as long as the run's event loop.
 
 #include <QPointer>
@@ -17,6 +18,8 @@ class GanchoCaptura {
   // programa: the name that a failure to save is said under on standard error.
   GanchoCaptura(std::string ruta, std::string programa);
   void ponPrincipal(QWidget* ventana) { principal_ = ventana; }
+  // A picture could not be saved (said on standard error when it happened).
+  bool fallida() const { return fallida_; }
 
  private:
   void mira();
@@ -25,6 +28,7 @@ class GanchoCaptura {
   std::string ruta_, programa_;
   QTimer reloj_;
   QPointer<QWidget> principal_;
+  bool fallida_ = false;
 };
 
 // The window as the program draws it, at its own size (its client area,

@@ -50,6 +50,7 @@ std::string sinSitio(JSERVER& t, long ultimo) {
 
 ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opciones, EleccionesImportacion& elecciones,
                                               const FabricaEscritor& fabrica) {
+  TablasDeImportacion tablas;
   // Selection.
   const std::optional<int> que = elecciones.queImportar();
   if (!que) return {};
@@ -111,11 +112,11 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
     std::string falta = sinSitio(*extras, numeroExtra + resumen.entradas - 1);
     if (falta.empty()) falta = sinSitio(*apuntes, numeroLinea + resumen.lineas);
     if (!falta.empty()) {
-      cierraSlots({kSlotExtras, kSlotExapuntes});
+      tablas.cierra();
       return rechaza(opciones, falta);
     }
   } catch (const Error& e) {
-    cierraSlots({kSlotExtras, kSlotExapuntes});
+    tablas.cierra();
     return rechaza(opciones, INFORMAERROR(e));
   }
 
@@ -199,8 +200,7 @@ ResultadoImportacion IMPORTARASIENTOSFENTORIX(const OpcionesImportacion& opcione
   // The writer goes first: its group rolls back any unit still open (a failed
   // CIERRA), which the joined tables would otherwise commit alone on closing.
   escritorPropio.reset();
-  if (const std::string fallo = cierraSlots({kSlotExtras, kSlotExapuntes, kSlotCuentas});
-      !fallo.empty() && porque.empty()) {
+  if (const std::string fallo = tablas.cierra(); !fallo.empty() && porque.empty()) {
     donde = diario;
     porque = fallo;
   }

@@ -76,8 +76,8 @@ class Destino {
 
 // The kind's text fields cut to their width by the table; text as decoded.
 template <class T>
-ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, const std::string& rotulo,
-                             const std::string& fichero, double operacion, double iva,
+ResultadoImportacion importa(const OpcionesImportacion& opciones, TablasDeImportacion& tablas, int slot,
+                             const std::string& rotulo, const std::string& fichero, double operacion, double iva,
                              const std::vector<std::string>& prefijos, FicheroOrigen& origen) {
   ResultadoImportacion r;
   r.ejecutada = true;
@@ -86,10 +86,8 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
             cCod = origen.campo("COD");
   MENSESPERA(opciones.owner, "Importando " + rotulo + " ...", false,
              static_cast<std::int32_t>(origen.cabeceraRegistros()));
-  bool cuentasAbiertas = false;
   try {
     std::shared_ptr<FCUENTAS> cuentas = GSERVIDORES->N<FCUENTAS>(kSlotCuentasCliProv);
-    cuentasAbiertas = true;
     Destino<T> destino(slot, cuentas);
     cuentas->SETORDER("CUENTA");
     GrupoImportacion grupo({destino.tabla(), cuentas});
@@ -122,10 +120,8 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
   } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, INFORMAERROR(e));
   }
-  if (cuentasAbiertas) {
-    const std::string fallo = cierraSlots({kSlotCuentasCliProv});
-    if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, fallo);
-  }
+  if (const std::string fallo = tablas.cierra(); !fallo.empty() && r.mensaje.empty())
+    r.mensaje = mensajeInterrumpida(r.unidades, rotulo, fichero, fallo);
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;
@@ -134,15 +130,22 @@ ResultadoImportacion importa(const OpcionesImportacion& opciones, int slot, cons
 }  // namespace
 
 ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion& opciones, const std::string& tipoPedido) {
+  // The VAT and operation types its lookups open go too.
+  TablasDeImportacion tablas;
+  // Let go before the message, which waits for the user.
+  const auto rechazada = [&](const std::string& mensaje) {
+    tablas.cierra();
+    return rechaza(opciones, mensaje);
+  };
   const std::string tipo = tipoPedido == "C" ? "C" : "P";
   const bool clientes = tipo == "C";
   const std::string fichero = ficheroOrigen(opciones.carpeta, "pscu2", opciones.empresa);
-  if (!os::exists(fichero)) return rechaza(opciones, "No existe el fichero de cuentas en FENTORIX :\r\n" + fichero);
+  if (!os::exists(fichero)) return rechazada("No existe el fichero de cuentas en FENTORIX :\r\n" + fichero);
   IVAPORDEFECTO(clientes ? "R" : "S");
-  if (!GR_CONDATOS()) return rechaza(opciones, "Es necesario crear el IVA por defecto de las facturas");
+  if (!GR_CONDATOS()) return rechazada("Es necesario crear el IVA por defecto de las facturas");
   const double iva = GRESULTADO.at(3).toNumber();
   OPERACIONPORDEFECTO(clientes ? "E" : "R");
-  if (!GR_CONDATOS()) return rechaza(opciones, "Es necesario crear la operación por defecto de las facturas");
+  if (!GR_CONDATOS()) return rechazada("Es necesario crear la operación por defecto de las facturas");
   const double operacion = GRESULTADO.at(3).toNumber();
   GR_LIMPIA();
   std::vector<std::string> prefijos;
@@ -152,14 +155,16 @@ ResultadoImportacion IMPORTARCLIPROVFENTORIX(const OpcionesImportacion& opciones
     for (ops->GOTOP(); !ops->EOF_(); ops->SKIP())
       if (ops->TIPO() == tipo) prefijos.push_back(Left(ops->CUENTA(), 3));
   }
-  if (prefijos.empty()) return rechaza(opciones, "Hay que definir primero las operaciones");
+  if (prefijos.empty()) return rechazada("Hay que definir primero las operaciones");
   std::unique_ptr<FicheroOrigen> origen;
   try {
     origen = std::make_unique<FicheroOrigen>(fichero, camposClientesProveedores());
   } catch (const Error& e) {
-    return rechaza(opciones, INFORMAERROR(e));
+    return rechazada(INFORMAERROR(e));
   }
   if (clientes)
-    return importa<FCLIENTES>(opciones, kSlotClientes, "clientes", fichero, operacion, iva, prefijos, *origen);
-  return importa<FPROVEEDORES>(opciones, kSlotProveedores, "proveedores", fichero, operacion, iva, prefijos, *origen);
+    return importa<FCLIENTES>(opciones, tablas, kSlotClientes, "clientes", fichero, operacion, iva, prefijos,
+                              *origen);
+  return importa<FPROVEEDORES>(opciones, tablas, kSlotProveedores, "proveedores", fichero, operacion, iva, prefijos,
+                               *origen);
 }

@@ -15,6 +15,7 @@ constexpr int kSlotCuentasPlan = 3;
 }
 
 ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones) {
+  TablasDeImportacion tablas;
   const std::string fichero = ficheroOrigen(opciones.carpeta, "pscue", opciones.empresa);
   std::unique_ptr<FicheroOrigen> origen;
   try {
@@ -56,11 +57,10 @@ ResultadoImportacion IMPORTARCUENTASFENTORIX(const OpcionesImportacion& opciones
   } catch (const Error& e) {
     r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, INFORMAERROR(e));
   }
-  // The registry reopens it on its next use.
-  if (cuentas) {
-    const std::string fallo = cierraSlots({kSlotCuentasPlan});
-    if (!fallo.empty() && r.mensaje.empty()) r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, fallo);
-  }
+  // The registry reopens them on their next use.
+  cuentas.reset();
+  if (const std::string fallo = tablas.cierra(); !fallo.empty() && r.mensaje.empty())
+    r.mensaje = mensajeInterrumpida(r.unidades, "cuentas", fichero, fallo);
   FINMENSESPERA();
   if (!r.mensaje.empty()) MUESTRAERROR(opciones.owner, r.mensaje);
   return r;

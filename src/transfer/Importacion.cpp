@@ -83,11 +83,27 @@ void agregaRegistro(JSERVER& t) {
     throw Error(EG_WRITE, "APPEND", "No se pudo añadir un registro a " + os::fileName(t.FILESPEC()), t.FILESPEC());
 }
 
-std::string cierraSlots(std::initializer_list<int> slots) {
+TablasDeImportacion::TablasDeImportacion() {
+  if (!GSERVIDORES) return;
+  for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot) abiertas_.push_back(GSERVIDORES->SIABIERTO(slot));
+}
+
+TablasDeImportacion::~TablasDeImportacion() {
+  try {
+    cierra();
+  } catch (...) {
+    // Nothing to report to from a destructor.
+  }
+}
+
+std::string TablasDeImportacion::cierra() {
   std::string fallo;
-  for (int slot : slots) {
+  if (!GSERVIDORES) return fallo;
+  for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot) {
+    const auto i = static_cast<std::size_t>(slot - 1);
+    if (i < abiertas_.size() && abiertas_[i]) continue;
     try {
-      GSERVIDORES->DBFCIERRA(slot);
+      if (GSERVIDORES->SIABIERTO(slot)) GSERVIDORES->DBFCIERRA(slot);
     } catch (const Error& e) {
       if (fallo.empty()) fallo = INFORMAERROR(e);
     }

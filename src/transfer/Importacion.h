@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,10 +99,27 @@ void dejaPintar();
 // An append that fails stops the unit: nothing is written into another record.
 void agregaRegistro(JSERVER& t);
 
-// Closes the registry slots an import took, every one even when one fails
-// (a full or gone disk): the first failure's text, empty when none. An
-// importer reports it; it never throws past the importer.
-std::string cierraSlots(std::initializer_list<int> slots);
+// The company tables an import opens through the registry, its own and
+// those the lookups it calls open, let go when it ends, done, refused or
+// failed: between imports another program may use them. Tables open
+// before it stay open. GUI thread only; within one registry's life.
+class TablasDeImportacion {
+ public:
+  TablasDeImportacion();
+  // Closes what cierra() has not, saying nothing: a failure there is left
+  // to the next open's recovery.
+  ~TablasDeImportacion();
+  TablasDeImportacion(const TablasDeImportacion&) = delete;
+  TablasDeImportacion& operator=(const TablasDeImportacion&) = delete;
+
+  // Closes every table opened since, each even when one fails (a full or
+  // gone disk): the first failure's text, empty when none. An importer
+  // reports it; it never throws past the importer.
+  std::string cierra();
+
+ private:
+  std::vector<bool> abiertas_;  // by slot - 1: open before the import
+};
 
 // Refused before writing anything: the message shown and returned.
 ResultadoImportacion rechaza(const OpcionesImportacion& opciones, const std::string& mensaje);

@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,10 +17,10 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dbf/DbfTable.h"
+#include "support/EsperaHijo.h"
 #include "support/TempDir.h"
 
 #if defined(INFORME_EXE) && defined(ADMINISTRA_EXE) && defined(PRODUCTO_EXE) && defined(PAQUETE_EXE) && \
@@ -101,18 +99,9 @@ class SinPantalla : public ::testing::Test {
       ::_exit(127);
     }
     Corrida r;
-    int st = 0;
-    const auto hasta = std::chrono::steady_clock::now() + kPlazo;
-    while (::waitpid(pid, &st, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > hasta) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        r.colgada = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    r.estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    const testsupport::FinHijo fin = testsupport::esperaHijo(pid, kPlazo);
+    r.estado = fin.estado;
+    r.colgada = fin.colgado;
     r.errores = lee(err);
     return r;
   }
@@ -254,16 +243,18 @@ TEST_F(SinPantalla, UnaOrdenSinVentanaCorre) {
 
 // The file control given its options asks nothing in a dialog: where no
 // window can be seen it runs as the orders without a window do, and waits
-// for a table another program holds a bounded time, then names it, instead
-// of asking "¿ REINTENTAMOS ?" in a box nobody sees.
+// for a table another program holds a bounded time (a second in the first
+// place, none in the others), then names it, instead of asking
+// "¿ REINTENTAMOS ?" in a box nobody sees.
 TEST_F(SinPantalla, ElControlConSusOpcionesEsperaUnaTablaRetenidaYLaNombra) {
   const std::string clientes = empresa("Clientes.dbf");
   // Cuentas (flag 7) first, then Clientes (flag 10).
   const std::vector<std::string> control = {producto(), "control", "--opciones", "NNNNNNSNNSNNNNNNNNNN"};
   for (const Entorno& e : kEntornos) {
     SCOPED_TRACE(e.nombre);
+    const bool espera = &e == &kEntornos[0];
     std::map<std::string, std::string> entorno = e.variables;
-    entorno["ADMINISTRA_ESPERA"] = "1";
+    entorno["ADMINISTRA_ESPERA"] = espera ? "1" : "0";
     Corrida r;
     {
       Retenida otro(clientes);
@@ -271,9 +262,11 @@ TEST_F(SinPantalla, ElControlConSusOpcionesEsperaUnaTablaRetenidaYLaNombra) {
     }
     ASSERT_FALSE(r.colgada) << r.errores;
     EXPECT_EQ(r.estado, 1) << r.errores;
-    EXPECT_THAT(r.errores, AllOf(HasSubstr("El fichero " + clientes +
-                                           " lo sigue usando otro programa después de esperar 1 segundo\n"),
-                                 Not(HasSubstr("REINTENTAMOS"))));
+    EXPECT_THAT(r.errores,
+                AllOf(HasSubstr("El fichero " + clientes +
+                                (espera ? " lo sigue usando otro programa después de esperar 1 segundo\n"
+                                        : " lo está usando otro programa\n")),
+                      Not(HasSubstr("REINTENTAMOS"))));
   }
   // Let go, the same run goes through.
   const Corrida r = corre(ADMINISTRA_EXE, control, kEntornos[1].variables);
@@ -353,6 +346,34 @@ TEST_F(SinPantalla, UnNombreVacioONingunaSalidaEsUnUsoMalo) {
   }
   EXPECT_FALSE(fs::exists(dir.file("l.pdf")));
   EXPECT_FALSE(fs::exists(dir.file("f.txt")));
+}
+
+// A picture that could not be saved (its folder missing, or a folder
+// named) was told, and the run still ended with status 0, as done.
+TEST_F(SinPantalla, UnaCapturaQueNoSeGuardaAcabaEnUno) {
+  const std::string carpeta = dir.file("capturas");
+  fs::create_directory(carpeta);
+  const struct {
+    const char* variable;
+    std::string programa;
+    std::vector<std::string> args;
+    std::string dice;
+  } programas[] = {
+      {"ADMINISTRA_CAPTURA", ADMINISTRA_EXE, {producto(), "parametros"}, "administra: no se pudo guardar la captura "},
+      {"INFORME_CAPTURA", INFORME_EXE, {"ventana", empresa("Cuentas.dbf")}, "informe: no se ha podido guardar "},
+  };
+  for (const std::string& png : {dir.file("no/esta/c.png"), carpeta})
+    for (const auto& p : programas) {
+      SCOPED_TRACE(std::string(p.variable) + "=" + png);
+      std::map<std::string, std::string> entorno = kEntornos[1].variables;
+      entorno[p.variable] = png;
+      const Corrida r = corre(p.programa, p.args, entorno);
+      ASSERT_FALSE(r.colgada) << r.errores;
+      EXPECT_EQ(r.estado, 1) << r.errores;
+      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + "\n"));
+    }
+  EXPECT_TRUE(fs::is_directory(carpeta));
+  EXPECT_FALSE(fs::exists(dir.file("no")));
 }
 
 // A TMPDIR that is a file was told as a folder that does not exist.

@@ -85,6 +85,7 @@ TEST_F(ImportaHerramienta, ArgumentosMalosDanDos) {
       {{"P", "0", "1", "cuentas"}, "número de empresa no válido: 0"},
       {{"P", "5", "1", "cuentas", "--nada"}, "argumento no reconocido: --nada"},
       {{"P", "5", "1", "cuentas", "--origen"}, "argumento no reconocido: --origen"},
+      {{"P", "5", "1", "cuentas", "--origen", ""}, "--origen sin carpeta"},
       {{"P", "5", "1", "asientos"}, "los asientos necesitan --fechas o --numeros"},
       {{"P", "5", "1", "asientos", "--fechas", "31/02/2024", "01/03/2024"}, "fechas no válidas"},
       {{"P", "5", "1", "asientos", "--fechas", "01/01/2024", "1/3/24"}, "fechas no válidas"},
@@ -174,6 +175,47 @@ TEST_F(ImportaHerramienta, RechazadaDaUno) {
     EXPECT_THAT(s.err, HasSubstr(std::string("No existe la empresa ") + empresa));
     EXPECT_THAT(s.err, Not(HasSubstr("Importados")));
     EXPECT_EQ(contenidoCarpeta(producto + "/VRK005"), antes) << empresa;
+  }
+}
+
+// A refused import stored its --origen in the company: the next run
+// without it (and the window's "Importar de") took a folder with nothing to
+// import, or none at all. Refused, nothing is stored; an --origen that
+// names no folder is refused before the company is touched.
+TEST_F(ImportaHerramienta, UnaImportacionRechazadaNoGuardaSuCarpeta) {
+  const std::string noEsta = dir.file("no/esta"), fichero = dir.write("fichero", "x"), vacia = dir.file("vacia");
+  std::filesystem::create_directory(vacia);
+  const struct {
+    const char* caso;
+    std::string carpeta;
+    std::string mensaje;
+    bool antesDeAbrir;  // refused before the company opens
+  } casos[] = {
+      {"carpeta que no existe", noEsta, "No existe la carpeta de importación " + noEsta + "/\n", true},
+      {"un fichero", fichero,
+       "No se puede usar la carpeta de importación " + fichero + "/: " + fichero + " es un fichero, no una carpeta\n",
+       true},
+      {"carpeta sin subcuentas", vacia,
+       "No hay ningun fichero diario en la carpeta de importación\n" + vacia + "/pscue01.dbf\n", false},
+  };
+  // The folder kept by a run that imported.
+  ASSERT_EQ(importa("cuentas").codigo, 0);
+  const std::string empresa = producto + "/VRK005", resto = producto + "/tmp/resto.tmp";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    // Opening the company empties its scratch folder.
+    std::ofstream(resto) << "x";
+    const auto antes = contenidoCarpeta(empresa);
+    Salida s = ejecuta(dir, {IMPORTA_BIN, producto, "5", "1", "cuentas", "--origen", c.carpeta});
+    EXPECT_EQ(s.codigo, 1) << s.err;
+    EXPECT_THAT(s.err, HasSubstr(c.mensaje));
+    EXPECT_THAT(s.err, Not(HasSubstr("Importados")));
+    if (c.antesDeAbrir) {
+      EXPECT_TRUE(contenidoCarpeta(empresa) == antes) << "the company written";
+      EXPECT_TRUE(std::filesystem::exists(resto)) << "the company opened";
+    }
+    s = ejecuta(dir, {IMPORTA_BIN, producto, "5", "1", "cuentas"});
+    EXPECT_EQ(s.codigo, 0) << "the folder kept is not the one imported from\n" << s.err;
   }
 }
 

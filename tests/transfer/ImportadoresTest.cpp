@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EmpresaTransfer.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Error.h"
@@ -254,3 +256,57 @@ TEST_F(Importadores, UnFalloDentroDeUnClienteDevuelveSuNumero) {
 }
 
 }  // namespace
+
+// ---- every import
+
+// "Clientes" and "Proveedores" kept the customers or suppliers and the VAT
+// and operation types their lookups opened until the program ended: no
+// other program could use them between imports. Whichever way an import
+// ends, every table it opened is let go, its marker too.
+TEST_F(Importadores, CadaImportacionSueltaLasTablasQueAbrio) {
+  escribePaqueteEjemplo(opciones.carpeta, "01", 4, 5);
+  elecciones.plantillas = {"ABC0DEF"};
+  ASSERT_TRUE(mira());
+  // The customers' file of company 02 lacks NOM: refused once the types
+  // have been looked up.
+  escribeDbfOrigen(opciones.carpeta + "pscu202.dbf", {{"CTA", 'C', 6, 0}}, {{{"430001"}}});
+  struct : EleccionesGuion {
+    std::optional<int> queImportar() override { return 2; }
+    std::optional<std::pair<long, long>> numeros() override { return std::make_pair(1L, 99L); }
+  } porNumeros;
+  const auto fallaEnLaSegunda = [](long unidad) {
+    if (unidad == 2) throw Error(EG_WRITE, "PRUEBA", "fallo de prueba", "");
+  };
+  OpcionesImportacion otra = opciones;
+  otra.empresa = "02";
+  const struct {
+    const char* caso;
+    std::function<void(long)> antesDeConfirmar;
+    std::function<ResultadoImportacion(const OpcionesImportacion&)> importa;
+    bool hecha;
+  } casos[] = {
+      {"cuentas", nullptr, [](const auto& o) { return IMPORTARCUENTASFENTORIX(o); }, true},
+      {"clientes", nullptr, [](const auto& o) { return IMPORTARCLIPROVFENTORIX(o, "C"); }, true},
+      {"proveedores", nullptr, [](const auto& o) { return IMPORTARCLIPROVFENTORIX(o, "P"); }, true},
+      {"asientos", nullptr, [&](const auto& o) { return IMPORTARASIENTOSFENTORIX(o, porNumeros); }, true},
+      {"cuentas fallidas", fallaEnLaSegunda, [](const auto& o) { return IMPORTARCUENTASFENTORIX(o); }, false},
+      {"clientes fallidos", fallaEnLaSegunda, [](const auto& o) { return IMPORTARCLIPROVFENTORIX(o, "C"); }, false},
+      {"asientos fallidos", fallaEnLaSegunda,
+       [&](const auto& o) { return IMPORTARASIENTOSFENTORIX(o, porNumeros); }, false},
+      {"proveedores rechazados", nullptr,
+       [&](const auto&) { return IMPORTARCLIPROVFENTORIX(otra, "P"); }, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    GSERVIDORES->CERRAR();
+    ui.clear();
+    opciones.antesDeConfirmar = c.antesDeConfirmar;
+    const ResultadoImportacion r = c.importa(opciones);
+    EXPECT_EQ(r.mensaje.empty(), c.hecha) << r.mensaje;
+    std::vector<std::string> abiertas;
+    for (int slot = 1; slot <= GSERVIDORES->NUMDBFS(); ++slot)
+      if (GSERVIDORES->SIABIERTO(slot)) abiertas.push_back(GSERVIDORES->fichero(slot).fichero);
+    EXPECT_THAT(abiertas, ::testing::IsEmpty());
+    EXPECT_FALSE(GSERVIDORES->HAYMALCERRADOS()) << GSERVIDORES->LISTAMALCERRADOS();
+  }
+}

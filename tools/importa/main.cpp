@@ -2,7 +2,10 @@
 //         [--origen IMPORT_FOLDER] [--fechas DD/MM/AAAA DD/MM/AAAA | --numeros FROM TO]
 //         [--plantilla TEMPLATE]
 // Runs the transfer's start-up and one import without a window. --origen
-// stores the import folder in the company as the transfer window does.
+// names the import folder, stored in the company as the transfer window
+// stores it once an import has run from it: a refused import stores
+// nothing, and a folder that is not there is refused before anything is
+// written.
 // Without --plantilla a needed conversion takes the dialog's default.
 // Entry numbers go from 1 to 9999999, as the window's number dialog takes
 // them; --fechas and --numeros exclude each other.
@@ -23,6 +26,7 @@
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/os/FailureCause.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
@@ -164,6 +168,20 @@ int main(int argc, char** argv) {
   if (tipo == "asientos" && !elecciones.rangoFechas && !elecciones.rangoNumeros)
     return uso("los asientos necesitan --fechas o --numeros");
   if (numeroEmpresaArgumento(empresa) == 0) return uso("número de empresa no válido: " + empresa);
+  if (carpetaOrigen && carpetaOrigen->empty()) return uso("--origen sin carpeta");
+  if (carpetaOrigen) {
+    std::string c = os::native(*carpetaOrigen);
+    if (c.back() != '/') c += '/';
+    // Refused before the company opens, which empties its scratch folder.
+    if (!os::isDirectory(c)) {
+      if (os::fileInFolderPath(c).empty())
+        std::cerr << "No existe la carpeta de importación " << c << "\n";
+      else
+        std::cerr << "No se puede usar la carpeta de importación " << c << ": " << os::missingFolderCause(c) << "\n";
+      return 1;
+    }
+    carpetaOrigen = c;
+  }
 
   Consola presentador;
   ui::install(&presentador);
@@ -178,14 +196,8 @@ int main(int argc, char** argv) {
       CIERRA();
       return 1;
     }
-    if (carpetaOrigen) {
-      std::string c = os::native(*carpetaOrigen);
-      if (c.empty() || c.back() != '/') c += '/';
-      GPARAMETROS->ESCRIBIRCOMANDO("FENTORIX_DIRIMPORT", c);
-      GPARAMETROS->GRABAR(false);
-    }
     OpcionesImportacion o;
-    o.carpeta = GPARAMETROS->VALORCOMANDO("FENTORIX_DIRIMPORT");
+    o.carpeta = carpetaOrigen ? *carpetaOrigen : GPARAMETROS->VALORCOMANDO("FENTORIX_DIRIMPORT");
     o.empresa = PadL(std::to_string(*origenNum), 2, U'0');
     ResultadoImportacion res;
     if (MIRADIGITOS(o, elecciones)) {
@@ -195,6 +207,11 @@ int main(int argc, char** argv) {
         res = IMPORTARASIENTOSFENTORIX(o, elecciones);
       else
         res = IMPORTARCLIPROVFENTORIX(o, tipo == "clientes" ? "C" : "P");
+      // Kept once an import has read it: a refused one leaves the company's folder as it was.
+      if (res.ejecutada && carpetaOrigen) {
+        GPARAMETROS->ESCRIBIRCOMANDO("FENTORIX_DIRIMPORT", *carpetaOrigen);
+        GPARAMETROS->GRABAR(false);
+      }
       if (res.ejecutada && res.mensaje.empty() && presentador.sinRespuesta == 0) {
         codigo = 0;
         std::cerr << "Importados: " << res.unidades << "\n";

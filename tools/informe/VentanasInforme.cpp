@@ -26,8 +26,9 @@ namespace {
 
 // The capture's modal runner: the chooser continues, the print control
 // dialog is painted, saved and closed, anything else is cancelled.
-gui::ModalRunner capturador(std::string png) {
-  return [png](QDialog* d) {
+// `fallida` is set when the picture could not be saved.
+gui::ModalRunner capturador(std::string png, bool& fallida) {
+  return [png, &fallida](QDialog* d) {
     d->show();
     d->raise();
     d->activateWindow();
@@ -37,7 +38,10 @@ gui::ModalRunner capturador(std::string png) {
       QElapsedTimer t;
       t.start();
       while (t.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 50);
-      if (!gui::renderToPng(ci, png)) std::cerr << "informe: no se ha podido guardar " << png << "\n";
+      if (!gui::renderToPng(ci, png)) {
+        std::cerr << "informe: no se ha podido guardar " << png << "\n";
+        fallida = true;
+      }
       ci->COMANDO(comandos_impresion::kTerminar);
     }
     if (d->isVisible()) d->reject();
@@ -66,7 +70,8 @@ int conVentanas(const std::string& comun, const std::function<void()>& trabajo) 
   DialogosInforme* dialogosAntes = instalaDialogosImpresion();
   gui::ModalRunner runnerAntes;
   const char* captura = std::getenv("INFORME_CAPTURA");
-  if (captura && *captura) runnerAntes = gui::setModalRunner(capturador(captura));
+  bool capturaFallida = false;
+  if (captura && *captura) runnerAntes = gui::setModalRunner(capturador(captura, capturaFallida));
   int estado = 0;
   try {
     GVIDEO = std::make_unique<DATOSVIDEO>(GDIRCOMUN + "Video");
@@ -81,6 +86,7 @@ int conVentanas(const std::string& comun, const std::function<void()>& trabajo) 
     std::cerr << INFORMAERROR(e) << "\n";
     estado = 1;
   }
+  if (capturaFallida) estado = 1;
   GVIDEO.reset();
   if (captura && *captura) gui::setModalRunner(runnerAntes);
   instalaDialogosInforme(dialogosAntes);

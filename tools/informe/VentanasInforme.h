@@ -11,5 +11,6 @@
 #include <functional>
 #include <string>
 
-// 0 done; 1 failed, its message in a box and on standard error.
+// 0 done; 1 failed, its message in a box and on standard error, or the
+// capture could not be saved.
 int conVentanas(const std::string& comun, const std::function<void()>& trabajo);

@@ -1,5 +1,6 @@
 #include "core/windows/VMENSESPERA.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -129,8 +130,22 @@ void VMENSESPERA::CANCELAR() {
   ODCANI->update();
 }
 
+bool VMENSESPERA::puedeCancelar() const { return OCCCANCELAR->isVisibleTo(this) && OCCCANCELAR->isEnabled(); }
+
 void VMENSESPERA::reject() {
-  if (OCCCANCELAR->isVisibleTo(this) && OCCCANCELAR->isEnabled()) CANCELAR();
+  if (puedeCancelar()) CANCELAR();
+}
+
+void VMENSESPERA::closeEvent(QCloseEvent* ev) {
+  if (!isVisible()) {
+    ev->accept();
+    return;
+  }
+  ev->ignore();
+  if (puedeCancelar())
+    CANCELAR();
+  else if (owner_)
+    owner_->closeAskedOfOwned();
 }
 
 void VMENSESPERA::TERMINAR() {

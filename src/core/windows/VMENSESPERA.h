@@ -7,8 +7,10 @@
 // Owned by GMENSESPERA; TERMINAR enables the owner again and hides the
 // window, which goes when its owner pointer is dropped. Nothing else hides
 // it: Escape or the window manager's close (Alt+F4) does what "Cancelar"
-// does where it shows, and nothing where it does not, so the job never
-// runs on unseen behind a disabled owner.
+// does where it shows, so the job never runs on unseen behind a disabled
+// owner. Where it does not show, Escape does nothing and the close is
+// offered to the owner (ui::Window::closeAskedOfOwned), as the user asked
+// the program to end from the window that has the keyboard.
 
 #include <QDialog>
 
@@ -42,6 +44,7 @@ class VMENSESPERA : public QDialog, public gui::QtWindow, public ui::ProgressWin
   void CANCELAR();
   // Escape and the window manager's close come here.
   void reject() override;
+  void closeEvent(QCloseEvent* ev) override;
   void POSTINIT();
   std::int32_t NTOTAL() const { return counter_.total(); }
   int NPORCENTAJE() const { return counter_.percent(); }
@@ -56,6 +59,8 @@ class VMENSESPERA : public QDialog, public gui::QtWindow, public ui::ProgressWin
 
  private:
   ui::Window* owner_;
+  bool puedeCancelar() const;
+
   ui::ProgressCounter counter_;
   bool cancelado_ = false;
 };

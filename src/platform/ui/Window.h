@@ -43,6 +43,10 @@ class Window {
   }
   // The window this one belongs to, or null for a window of its own.
   virtual Window* owner() const { return nullptr; }
+  // A close asked by the desktop of a window that belongs to this one and
+  // cannot close by itself (a progress window without "Cancelar"): true
+  // when this window took it as a close asked of itself.
+  virtual bool closeAskedOfOwned() { return false; }
 };
 
 class Control {

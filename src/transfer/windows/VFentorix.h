@@ -8,7 +8,8 @@
 // window while it is open. Closing the window any way (Terminar, the close
 // box, the system menu) runs CLOSE, which calls alCerrar once: the program
 // passes what ends its event loop; it must not destroy the window. A close
-// asked while an import runs waits for its end (CierreAplazado).
+// asked while an import runs, of this window or of the import's progress
+// window, waits for its end (CierreAplazado).
 // GUI thread only. The choice dialogs are asked through `elecciones()`,
 // which a test may replace.
 
@@ -67,6 +68,11 @@ class VFENTORIX : public QWidget, public gui::QtWindow {
 
   // gui::QtWindow
   QWidget* widget() const override { return const_cast<VFENTORIX*>(this); }
+  // The progress window's close is the program's, as asked of this window.
+  bool closeAskedOfOwned() override {
+    close();
+    return true;
+  }
 
  protected:
   // The window's own close, then the owner is told once.

@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,13 +16,13 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "admin/EmpresaPrueba.h"
 #include "admin/EmpresaNueva.h"
 #include "admin/EmpresaPruebas.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/Path.h"
+#include "support/EsperaHijo.h"
 #include "support/ParametrosPrueba.h"
 
 namespace {
@@ -81,18 +79,9 @@ class OrdenesSinVentana : public testadmin::EmpresaPrueba {
       ::_exit(127);
     }
     Corrida r;
-    int st = 0;
-    const auto hasta = std::chrono::steady_clock::now() + kPlazo;
-    while (::waitpid(pid, &st, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > hasta) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-        r.colgada = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    r.estado = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    const testsupport::FinHijo fin = testsupport::esperaHijo(pid, kPlazo);
+    r.estado = fin.estado;
+    r.colgada = fin.colgado;
     r.salida = lee(out);
     r.errores = lee(err);
     return r;
@@ -152,23 +141,27 @@ TEST_F(OrdenesSinVentana, CreaOverADeletedCompanysDataAnswersYesAndTakesTheNumbe
   EXPECT_EQ(listada(3)->nombre, "Tercera");
 }
 
-// With the company list held by another program, each order waits a
-// bounded time (one second here) between pauses, never asks, and fails
-// naming the file; nothing is written meanwhile.
+// With the company list held by another program, each order waits the
+// bound it is given between pauses (one second for the first here; none
+// for the others, which then fail at once), never asks, and fails naming
+// the file; nothing is written meanwhile.
 TEST_F(OrdenesSinVentana, AListHeldElsewhereIsWaitedForABoundedTimeThenNamed) {
   const std::string empresas = os::resolve(GDIRCOMUN + "Empresas.dbf");
   copiaSinListar(7);
   const auto antes = lee(empresas);
   {
     Retenedor otro(empresas);
+    int esperaMs = 1000;
     for (const std::vector<std::string>& orden : std::vector<std::vector<std::string>>{
              {"recupera", "7", "Siete"}, {"pruebas", "1"}, {"crea", "5", "Cinco"}, {"renumera", "1", "4"}, {"purga"}}) {
       SCOPED_TRACE(orden[0]);
-      const Corrida r = administra(orden, {{"ADMINISTRA_ESPERA", "1"}});
+      const Corrida r = administra(orden, {{"ADMINISTRA_ESPERA", std::to_string(esperaMs / 1000)}});
       ASSERT_FALSE(r.colgada) << r.errores.substr(0, 2000);
       EXPECT_EQ(r.estado, 1) << r.errores.substr(0, 2000);
-      EXPECT_THAT(r.errores, AllOf(HasSubstr(textoSigueEnUso(empresas, 1000) + "\n"), Not(HasSubstr("REINTENTAMOS"))));
+      EXPECT_THAT(r.errores,
+                  AllOf(HasSubstr(textoSigueEnUso(empresas, esperaMs) + "\n"), Not(HasSubstr("REINTENTAMOS"))));
       EXPECT_LT(r.errores.size(), 2000u) << r.errores.substr(0, 2000);
+      esperaMs = 0;
     }
   }
   EXPECT_EQ(lee(empresas), antes);
