@@ -30,10 +30,6 @@ bool fail(int err) {
   gLastOsError = osCodeFromErrno(err);
   return false;
 }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return Upper(a) == Upper(b);
-}
 }  // namespace
 
 int osCodeFromErrno(int err) {
@@ -116,9 +112,17 @@ std::string resolve(std::string_view path) {
   struct stat st {};
   if (p.empty() || ::lstat(p.c_str(), &st) == 0) return p;
 
-  // Walk component by component, matching each without regard to case.
+  // Walk component by component, matching each without regard to case;
+  // from the last one at once when the folder is there as spelled (the
+  // usual case: a file that is not there yet).
   std::string done = p[0] == '/' ? "/" : "";
   std::size_t pos = p[0] == '/' ? 1 : 0;
+  const std::size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < p.size() &&
+      ::lstat(p.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    done = p.substr(0, slash + 1);
+    pos = slash + 1;
+  }
   while (pos <= p.size()) {
     auto next = p.find('/', pos);
     if (next == std::string::npos) next = p.size();
@@ -129,9 +133,10 @@ std::string resolve(std::string_view path) {
         done = candidate;
       } else {
         std::string found;
+        const std::string upper = Upper(comp);
         if (DIR* d = ::opendir(done.empty() ? "." : done.c_str())) {
           while (dirent* e = ::readdir(d)) {
-            if (sameIgnoringCase(e->d_name, comp)) {
+            if (Upper(e->d_name) == upper) {
               found = e->d_name;
               break;
             }
