@@ -4,6 +4,7 @@
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ void escribePlanPgcBasico(const std::string& fichero) {
   // Written aside and put in place with its memos in one unit.
   os::ScratchFolder obra = tomado.workFolder();
   const std::string aparte = obra.path() + os::fileName(tomado.tablePath());
-  DBSERVER::DBCREATE(aparte, Array{Array{"CUENTA", "C", 12, 0}, Array{"NOMBRE", "C", 80, 0}, Array{"TEXTO", "M", 10, 0}});
+  const std::vector<FieldDef> campos = {{"CUENTA", 'C', 12, 0}, {"NOMBRE", 'C', 80, 0}, {"TEXTO", 'M', 10, 0}};
+  dbf::TableFiles::build(aparte, DbfTable::emptyTable(aparte, campos, settings().ansi ? CodePage::Windows1252 : CodePage::Dos850),
+                         "PGC");
   {
     DBSERVER t(aparte, DBSERVER::Share::Exclusive);
     for (const EntradaPgc& e : kPlan) {

@@ -374,7 +374,7 @@ void DBSERVER::COPYSTRUCTURE(const std::string& file) {
   os::ScratchFolder work = taken.workFolder();
   const std::string scratch = work.path() + os::fileName(taken.tablePath());
   try {
-    DbfTable::create(scratch, fields, t.codePage());
+    dbf::TableFiles::build(scratch, DbfTable::emptyTable(scratch, fields, t.codePage()), "COPYSTRUCTURE");
   } catch (Error& e) {
     // Told by the user's file of that name, not by the work folder's.
     if (e.FILENAME.starts_with(work.path())) e.FILENAME = os::parentDir(taken.tablePath()) + e.FILENAME.substr(work.path().size());
@@ -402,7 +402,7 @@ void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fi
   }
   os::ScratchFolder work = taken.workFolder();
   const std::string scratch = work.path() + os::fileName(taken.tablePath());
-  DbfTable::create(scratch, fields, cp);
+  dbf::TableFiles::build(scratch, contents, "CREATE");
   if (check) check(DbfTable(scratch, TableOptions{ShareMode::Shared, true}));
   rebuildOrders(scratch, orders);
   taken.replaceWith(scratch);

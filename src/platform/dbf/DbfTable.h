@@ -59,11 +59,12 @@ class DbfTable : public RecordSource, public DataServer {
   static bool writes(const TableOptions& options);
 
   // Creates an empty table (and its .fpt when a field is a memo), replacing
-  // any table of that name that is not in use. Types C N D L M; the
-  // code page sets the header's mark (0x03 Windows-1252, 0x02 850, 0x01 437).
-  // Its files that are there (an index too, which stays as it is) are all
-  // taken first (TableFiles): when another process holds any of them, or
-  // one cannot be written, Error and none of them has changed.
+  // any table of that name that is not in use, in one unit (TableFiles).
+  // Types C N D L M; the code page sets the header's mark (0x03
+  // Windows-1252, 0x02 850, 0x01 437). Its files that are there are all
+  // taken first: when another process holds any of them, or one cannot be
+  // written, Error and none of them has changed. An old index goes with
+  // the old table: it would not fit the new one.
   static void create(const std::string& path, const std::vector<FieldDef>& fields, CodePage cp);
   // The bytes of such an empty table and of its memo file, for a creation
   // that puts them in place itself. Error on a structure that is not valid.

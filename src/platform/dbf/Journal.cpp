@@ -867,15 +867,19 @@ void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
   appendRecord(record(salt_, RecordType::Keep, m.index, p));
   openMember(m);
   syncJournal();
-  bool kept = !moveOut && os::linkFile(target, keep);
-  if (!kept && (moveOut || os::lastFailureNoHardLinks())) kept = os::renamePath(target, keep);
-  if (!kept) throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", keep, os::lastOsError());
+  bool linked = !moveOut && os::linkFile(target, keep);
+  const bool moved = !linked && (moveOut || os::lastFailureNoHardLinks()) && os::renamePath(target, keep);
+  if (!linked && !moved)
+    throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", keep, os::lastOsError());
   keeps_.push_back(keep);
   // Durable before the name is used again.
   if (syncOn()) {
     syncFolder(keepFolder_.path(), true);
-    syncFolder(folder_, true);
-    syncs_ += 2;
+    ++syncs_;
+    if (moved) {
+      syncFolder(folder_, true);
+      ++syncs_;
+    }
   }
 }
 

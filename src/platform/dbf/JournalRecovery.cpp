@@ -146,7 +146,7 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   const bool sync = settings().syncCommits;
   ParsedJournal j = parseJournal(jf);
   // Otherwise the open fails on the missing table itself.
-  if (missing && (!madeOrMovedTable(j, folder, tablePath) || (j.damaged && !j.tornTail))) return out;
+  if (missing && !madeOrMovedTable(j, folder, tablePath)) return out;
   if (!j.headerOk && !headerNeverSynced(jf)) damagedJournal(j, journalPath);
   auto discard = [&] {
     os::removeFile(journalPath);

@@ -41,22 +41,32 @@ void copyBytes(os::File& from, const std::string& to, const std::string& funcSym
   if (settings().syncCommits) out.sync();
 }
 
+// Whether a path already found (resolved) names anything: looked up again
+// without regard to case, a missing one would cost a read of its folder.
+bool present(const std::string& resolved) {
+  struct stat st {};
+  return ::lstat(resolved.c_str(), &st) == 0;
+}
+
 }  // namespace
 
-std::string TableFiles::memoPath(const std::string& dbfPath) {
-  // In the table's letter case, as other programs name it.
+// A part's name as a new one is spelled: in the table's letter case, as
+// other programs name it.
+std::string TableFiles::spelled(const std::string& dbfPath, int part) {
+  if (part == kTable) return dbfPath;
+  if (part == kIndex) return os::changeExtension(dbfPath, ".cdx");
   const std::string ext = os::extension(dbfPath);
   const bool upper = ext.size() > 1 && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-  return os::resolve(os::changeExtension(dbfPath, upper ? ".FPT" : ".fpt"));
+  return os::changeExtension(dbfPath, upper ? ".FPT" : ".fpt");
 }
 
-std::string TableFiles::indexPath(const std::string& dbfPath) {
-  return os::resolve(os::changeExtension(dbfPath, ".cdx"));
-}
+std::string TableFiles::memoPath(const std::string& dbfPath) { return os::resolve(spelled(dbfPath, kMemo)); }
+
+std::string TableFiles::indexPath(const std::string& dbfPath) { return os::resolve(spelled(dbfPath, kIndex)); }
 
 TableFiles::TableFiles(const std::string& dbfPath, Writes writes, std::string funcSym)
     : funcSym_(std::move(funcSym)), writes_(writes) {
-  paths_[kTable] = os::resolve(dbfPath);
+  paths_[kTable] = dbfPath;
   paths_[kMemo] = memoPath(paths_[kTable]);
   paths_[kIndex] = indexPath(paths_[kTable]);
   // A refusal closes what was taken before it (the members go with the throw).
@@ -109,10 +119,10 @@ os::ScratchFolder TableFiles::workFolder() const {
 // locks, never applied to the new one.
 void TableFiles::recoverOld() {
   const std::string journal = Journal::pathFor(paths_[kTable]);
-  if (!os::exists(journal)) return;
+  if (!present(journal)) return;
   recoverJournal(paths_[kTable], files_[kTable].isOpen() ? &files_[kTable] : nullptr,
                  {&files_[kMemo], &files_[kIndex]});
-  if (os::exists(journal) && !files_[kTable].isOpen()) {
+  if (present(journal) && !files_[kTable].isOpen()) {
     // Of a table that is gone, its writer too when its lock is free: the
     // new table takes the name, so it has nothing left to undo.
     try {
@@ -122,7 +132,7 @@ void TableFiles::recoverOld() {
       if (e.OSCODE != OS_SHARING) throw;
     }
   }
-  if (os::exists(journal)) {
+  if (present(journal)) {
     // Its writer is alive: it holds the journal.
     Error e(EG_SHARED, funcSym_, "El fichero lo está usando otro proceso", journal, OS_SHARING);
     e.CANRETRY = true;
@@ -133,10 +143,10 @@ void TableFiles::recoverOld() {
 
 void TableFiles::replaceWith(const std::string& built) {
   recoverOld();
-  const std::string builtPaths[kParts] = {built, memoPath(built), indexPath(built)};
+  const std::string builtPaths[kParts] = {built, spelled(built, kMemo), spelled(built, kIndex)};
   os::File fresh[kParts];
   for (int part = kTable; part < kParts; ++part) {
-    if (!written(part) || !os::exists(builtPaths[part])) continue;
+    if (!written(part) || !present(builtPaths[part])) continue;
     fresh[part] = os::File(builtPaths[part], openOptions(true), funcSym_);
     if (settings().syncCommits) fresh[part].sync();
   }
@@ -187,12 +197,18 @@ void TableFiles::replaceWith(const std::string& built) {
   detachAll();
 }
 
+void TableFiles::build(const std::string& builtDbf, const Contents& contents, const std::string& funcSym) {
+  writeNew(builtDbf, contents.table, funcSym);
+  if (contents.memo) writeNew(spelled(builtDbf, kMemo), *contents.memo, funcSym);
+  if (contents.index) writeNew(spelled(builtDbf, kIndex), *contents.index, funcSym);
+}
+
 void TableFiles::replace(const Contents& contents) {
   os::ScratchFolder work = workFolder();
   const std::string built = work.path() + os::fileName(paths_[kTable]);
-  writeNew(built, contents.table, funcSym_);
-  if (written(kMemo) && contents.memo) writeNew(memoPath(built), *contents.memo, funcSym_);
-  if (written(kIndex) && contents.index) writeNew(indexPath(built), *contents.index, funcSym_);
+  Contents parts{contents.table, written(kMemo) ? contents.memo : std::nullopt,
+                 written(kIndex) ? contents.index : std::nullopt};
+  build(built, parts, funcSym_);
   replaceWith(built);
 }
 
@@ -202,15 +218,14 @@ void TableFiles::copyTable(const std::string& from, const std::string& to, const
   // Read under a shared lock: nobody writes the source meanwhile.
   os::File in[kParts];
   for (int part = kTable; part < kParts; ++part) {
-    if (part != kTable && !os::exists(sources[part])) continue;
+    if (part != kTable && !present(sources[part])) continue;
     in[part] = os::File(sources[part], openOptions(false), funcSym);
   }
-  TableFiles taken(to, Writes{in[kMemo].isOpen(), in[kIndex].isOpen()}, funcSym);
+  TableFiles taken(os::followLink(to), Writes{in[kMemo].isOpen(), in[kIndex].isOpen()}, funcSym);
   os::ScratchFolder work = taken.workFolder();
   const std::string built = work.path() + os::fileName(taken.tablePath());
-  const std::string builtPaths[kParts] = {built, memoPath(built), indexPath(built)};
   for (int part = kTable; part < kParts; ++part)
-    if (in[part].isOpen()) copyBytes(in[part], builtPaths[part], funcSym);
+    if (in[part].isOpen()) copyBytes(in[part], spelled(built, part), funcSym);
   taken.replaceWith(built);
 }
 

@@ -43,8 +43,8 @@ class TableFiles {
     std::optional<std::string> memo, index;
   };
 
-  // Takes the files of the table at `dbfPath` (a table's real path, as
-  // DbfTable::pathOf gives it) that are there. Throws Error (FUNCSYM
+  // Takes the files of the table at `dbfPath` (a table's real path, found
+  // already, as DbfTable::pathOf gives it) that are there. Throws Error (FUNCSYM
   // `funcSym`, FILENAME the file): EG_SHARED with OSCODE 32 when another
   // process holds one, EG_CREATE when a part to be written cannot be (OSCODE
   // 5 a folder or no permission). Nothing is changed then.
@@ -75,6 +75,9 @@ class TableFiles {
   // The same with the new table's bytes, written first in a work folder.
   // A part of the new table without bytes is left out.
   void replace(const Contents& contents);
+  // Writes a new table's files at `builtDbf` (new files, in a work folder
+  // where nobody else looks, so not as a unit), synced.
+  static void build(const std::string& builtDbf, const Contents& contents, const std::string& funcSym);
 
   // Copies the table at `from` (its .dbf, and its .fpt and .cdx when it has
   // them, read under a shared lock) over the table at `to`, as above: every
@@ -85,6 +88,7 @@ class TableFiles {
 
  private:
   enum { kTable, kMemo, kIndex, kParts };
+  static std::string spelled(const std::string& dbfPath, int part);
   bool written(int part) const;
   void take(int part);
   void recoverOld();
