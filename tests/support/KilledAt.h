@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/os/File.h"
+#include "support/ForwardingBackend.h"
 
 namespace testsupport {
 
@@ -61,15 +62,13 @@ class KilledAt final : public os::FileSystem {
   }
 
  private:
-  struct Backend final : os::FileBackend {
+  struct Backend final : testsupport::ForwardingBackend {
     Backend(std::unique_ptr<os::FileBackend> inner, std::string path, KilledAt& fs)
-        : inner(std::move(inner)), path(std::move(path)), fs(fs) {}
-    int read(void* b, std::size_t n, std::uint64_t o, std::size_t& d) override { return inner->read(b, n, o, d); }
+        : ForwardingBackend(std::move(inner)), path(std::move(path)), fs(fs) {}
     int write(const void* b, std::size_t n, std::uint64_t o, std::size_t& d) override {
       fs.take(Step::Write, path);
       return inner->write(b, n, o, d);
     }
-    int size(std::uint64_t& out) override { return inner->size(out); }
     int truncate(std::uint64_t s) override {
       fs.take(Step::Write, path);
       return inner->truncate(s);
@@ -78,8 +77,6 @@ class KilledAt final : public os::FileSystem {
       fs.take(Step::Sync, path);
       return inner->sync();
     }
-    int stamp(os::FileStamp& out) override { return inner->stamp(out); }
-    std::unique_ptr<os::FileBackend> inner;
     std::string path;
     KilledAt& fs;
   };

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/os/File.h"
+#include "support/ForwardingBackend.h"
 
 namespace testsupport {
 
@@ -65,22 +66,13 @@ class LikeExfat final : public os::FileSystem {
     std::string hidden;  // where it went when its name was removed
   };
 
-  struct Backend final : os::FileBackend {
+  struct Backend final : ForwardingBackend {
     Backend(std::unique_ptr<os::FileBackend> inner, ino_t inode, LikeExfat& fs)
-        : inner(std::move(inner)), inode(inode), fs(fs) {}
+        : ForwardingBackend(std::move(inner)), inode(inode), fs(fs) {}
     ~Backend() override {
       inner.reset();
       fs.closed(inode);
     }
-    int read(void* b, std::size_t n, std::uint64_t o, std::size_t& d) override { return inner->read(b, n, o, d); }
-    int write(const void* b, std::size_t n, std::uint64_t o, std::size_t& d) override {
-      return inner->write(b, n, o, d);
-    }
-    int size(std::uint64_t& out) override { return inner->size(out); }
-    int truncate(std::uint64_t s) override { return inner->truncate(s); }
-    int sync() override { return inner->sync(); }
-    int stamp(os::FileStamp& out) override { return inner->stamp(out); }
-    std::unique_ptr<os::FileBackend> inner;
     ino_t inode;
     LikeExfat& fs;
   };

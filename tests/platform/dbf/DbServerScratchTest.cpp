@@ -24,6 +24,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/AsciiCase.h"
+#include "support/ForwardingBackend.h"
 #include "support/KilledAt.h"
 #include "support/TempDir.h"
 
@@ -46,18 +47,12 @@ class DyingFileSystem final : public os::FileSystem {
   }
 
  private:
-  struct Backend final : os::FileBackend {
-    Backend(std::unique_ptr<os::FileBackend> inner, int& left) : inner(std::move(inner)), left(left) {}
-    int read(void* b, std::size_t n, std::uint64_t o, std::size_t& d) override { return inner->read(b, n, o, d); }
+  struct Backend final : testsupport::ForwardingBackend {
+    Backend(std::unique_ptr<os::FileBackend> inner, int& left) : ForwardingBackend(std::move(inner)), left(left) {}
     int write(const void* b, std::size_t n, std::uint64_t o, std::size_t& d) override {
       if (--left == 0) ::_exit(kKilled);
       return inner->write(b, n, o, d);
     }
-    int size(std::uint64_t& out) override { return inner->size(out); }
-    int truncate(std::uint64_t s) override { return inner->truncate(s); }
-    int sync() override { return inner->sync(); }
-    int stamp(os::FileStamp& out) override { return inner->stamp(out); }
-    std::unique_ptr<os::FileBackend> inner;
     int& left;
   };
   std::string ending_;
