@@ -164,10 +164,12 @@ void TableFiles::replaceWith(const std::string& built) {
     for (os::File& f : files_)
       if (f.isOpen()) journal.detach(f);
   };
+  bool old[kParts] = {};
   try {
     for (int part = kTable; part < kParts; ++part) {
       if (files_[part].isOpen()) {
-        if (fresh[part].isOpen() || (part == kIndex && !writes_.index)) journal.attach(files_[part]);
+        old[part] = true;
+        if (fresh[part].isOpen() || part == kIndex) journal.attach(files_[part]);
       } else if (fresh[part].isOpen()) {
         // Named in the journal, as made in the unit, before it has the name.
         files_[part] = std::move(fresh[part]);
@@ -178,10 +180,10 @@ void TableFiles::replaceWith(const std::string& built) {
       }
     }
     for (int part = kTable; part < kParts; ++part) {
-      if (!files_[part].isOpen()) continue;
+      if (!old[part]) continue;
       if (fresh[part].isOpen()) journal.replace(files_[part], std::move(fresh[part]));
-      else if (part == kIndex && !writes_.index && os::stillNamed(paths_[part], files_[part]))
-        journal.drop(files_[part], funcSym_.c_str());  // it would not fit the new table
+      else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
+        journal.drop(files_[part], funcSym_.c_str());  // the new table has none: it would not fit
     }
     journal.commit();
   } catch (...) {
@@ -212,21 +214,35 @@ void TableFiles::replace(const Contents& contents) {
   replaceWith(built);
 }
 
-void TableFiles::copyTable(const std::string& from, const std::string& to, const std::string& funcSym) {
-  const std::string source = os::resolve(from);
-  const std::string sources[kParts] = {source, memoPath(source), indexPath(source)};
-  // Read under a shared lock: nobody writes the source meanwhile.
-  os::File in[kParts];
-  for (int part = kTable; part < kParts; ++part) {
-    if (part != kTable && !present(sources[part])) continue;
-    in[part] = os::File(sources[part], openOptions(false), funcSym);
+// The source's parts that are there, read under a shared lock: nobody
+// writes them meanwhile.
+struct TableFiles::Source {
+  os::File part[kParts];
+  Source(const std::string& from, const std::string& funcSym) {
+    const std::string table = os::resolve(from);
+    const std::string paths[kParts] = {table, memoPath(table), indexPath(table)};
+    for (int i = kTable; i < kParts; ++i)
+      if (i == kTable || present(paths[i])) part[i] = os::File(paths[i], openOptions(false), funcSym);
   }
-  TableFiles taken(os::followLink(to), Writes{in[kMemo].isOpen(), in[kIndex].isOpen()}, funcSym);
-  os::ScratchFolder work = taken.workFolder();
-  const std::string built = work.path() + os::fileName(taken.tablePath());
+};
+
+void TableFiles::copyFrom(Source& source) {
+  os::ScratchFolder work = workFolder();
+  const std::string built = work.path() + os::fileName(paths_[kTable]);
   for (int part = kTable; part < kParts; ++part)
-    if (in[part].isOpen()) copyBytes(in[part], spelled(built, part), funcSym);
-  taken.replaceWith(built);
+    if (source.part[part].isOpen()) copyBytes(source.part[part], spelled(built, part), funcSym_);
+  replaceWith(built);
+}
+
+void TableFiles::copyFrom(const std::string& from) {
+  Source source(from, funcSym_);
+  copyFrom(source);
+}
+
+void TableFiles::copyTable(const std::string& from, const std::string& to, const std::string& funcSym) {
+  Source source(from, funcSym);
+  TableFiles taken(os::followLink(to), Writes{source.part[kMemo].isOpen(), source.part[kIndex].isOpen()}, funcSym);
+  taken.copyFrom(source);
 }
 
 }  // namespace dbf

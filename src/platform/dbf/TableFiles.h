@@ -27,12 +27,12 @@ namespace dbf {
 
 class TableFiles {
  public:
-  // The parts the new table has besides the .dbf. Such a part must be a
-  // file we may write, or missing. A memo file the new table does without
-  // is only kept from other processes while the table changes; an index it
-  // does without goes with the change. One that is there as a file is
-  // taken, under a read lock when we may not write it, and anything else
-  // of its name (a folder) is left alone.
+  // The parts the new table may have besides the .dbf: such a part must
+  // be a file we may write, or missing. A memo file the new table does
+  // without is only kept from other processes while the table changes; an
+  // index it does without goes with the change. A part not written that
+  // is there as a file is taken, under a read lock when we may not write
+  // it, and anything else of its name (a folder) is left alone.
   struct Writes {
     bool memo = false;
     bool index = false;
@@ -79,16 +79,19 @@ class TableFiles {
   // where nobody else looks, so not as a unit), synced.
   static void build(const std::string& builtDbf, const Contents& contents, const std::string& funcSym);
 
-  // Copies the table at `from` (its .dbf, and its .fpt and .cdx when it has
-  // them, read under a shared lock) over the table at `to`, as above: every
-  // file of the target taken first, the copy made in a work folder and
-  // put in place in one unit. Throws Error (FUNCSYM funcSym) naming the
-  // file that stopped it; the target is then as it was.
+  // Puts a copy of the table at `from` (its .dbf, and its .fpt and .cdx
+  // when it has them, read under a shared lock) in the table's place, as
+  // replaceWith() does. Throws Error naming the file that stopped it; the
+  // table is then as it was.
+  void copyFrom(const std::string& from);
+  // The same over the table at `to`, its files taken first.
   static void copyTable(const std::string& from, const std::string& to, const std::string& funcSym);
 
  private:
   enum { kTable, kMemo, kIndex, kParts };
+  struct Source;
   static std::string spelled(const std::string& dbfPath, int part);
+  void copyFrom(Source& source);
   bool written(int part) const;
   void take(int part);
   void recoverOld();

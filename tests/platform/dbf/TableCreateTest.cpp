@@ -25,7 +25,7 @@
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
-#include "OtherProgram.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,9 +53,9 @@ std::string makeOldTable(const testsupport::TempDir& dir) {
   return path;
 }
 
-using dbftest::Hold;
-using dbftest::holder;
-using dbftest::snapshot;
+using testsupport::Hold;
+using testsupport::holder;
+using testsupport::snapshot;
 
 // The creations a program makes over a table: bare, with orders, and a
 // table without memos, which writes no .fpt but must not replace a table

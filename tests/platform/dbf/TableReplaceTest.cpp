@@ -26,9 +26,9 @@
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
-#include "OtherProgram.h"
 #include "support/KilledAt.h"
 #include "support/LikeExfat.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -207,18 +207,18 @@ TEST_F(TableReplace, KilledAtAnyStepTheNextOpenFindsTheOldTableOrTheNewWhole) {
   }
 }
 
-using dbftest::Hold;
+using testsupport::Hold;
 
 TEST_F(TableReplace, ACopyOntoATableAnotherProgramHasOpenInAnyModeChangesNothing) {
   testsupport::TempDir dir, model;
   makeOld(dir.file("T.dbf"), false);
   makeModel(model.file("M.dbf"));
-  const auto before = dbftest::snapshot(dir);
+  const auto before = testsupport::snapshot(dir);
   for (const char* file : {"T.dbf", "T.fpt", "T.cdx"}) {
     for (const Hold how : {Hold::FlockEx, Hold::FlockSh, Hold::FcntlWrite, Hold::FcntlRead, Hold::RecordWrite,
                            Hold::RecordRead}) {
       SCOPED_TRACE(std::string(file) + " held " + std::to_string(static_cast<int>(how)));
-      auto other = dbftest::holder(dir.file(file), how);
+      auto other = testsupport::holder(dir.file(file), how);
       ASSERT_EQ(other->ask('o'), 0);
       try {
         dbf::TableFiles::copyTable(model.file("M.dbf"), dir.file("T.dbf"), "COPY");
@@ -227,7 +227,7 @@ TEST_F(TableReplace, ACopyOntoATableAnotherProgramHasOpenInAnyModeChangesNothing
         EXPECT_EQ(e.OSCODE, 32);
         EXPECT_EQ(os::fileName(e.FILENAME), file);
       }
-      EXPECT_EQ(dbftest::snapshot(dir), before);
+      EXPECT_EQ(testsupport::snapshot(dir), before);
     }
   }
   dbf::TableFiles::copyTable(model.file("M.dbf"), dir.file("T.dbf"), "COPY");

@@ -11,11 +11,12 @@
 #include "core/Servidores.h"
 #include "core/TrabajoEnEmpresa.h"
 #include "core/tablas/Catalogo.h"
+#include "platform/dbf/DbfTable.h"
 #include "platform/dbf/TableFiles.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
-#include "platform/runtime/Text.h"
 
 namespace testsupport {
 
@@ -37,37 +38,68 @@ void carpeta(const std::string& path) {
   throw Error(EG_CREATE, "FIXTURE", "No se puede crear la carpeta " + path + ": " + causa, path, codigo);
 }
 
-bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& fichero);
-
-// The models' files copied into `destino`: each table with its memos and
-// its index in one unit (TableFiles::copyTable), so that a company whose
-// table another program has open is refused, with its files as they were,
-// never left with a model's index beside its own data. A failure names
-// the file.
-void copiaModelos(const std::string& modelos, const std::string& destino, const std::vector<std::string>& sinTablas) {
-  const std::vector<os::DirEntry> ficheros = os::listDir(modelos);
-  const auto esTabla = [&](const std::string& nombre) {
-    const std::string tabla = Upper(os::changeExtension(nombre, ".dbf"));
-    return std::any_of(ficheros.begin(), ficheros.end(), [&](const os::DirEntry& e) { return Upper(e.name) == tabla; });
-  };
-  for (const os::DirEntry& e : ficheros) {
-    if (e.isDirectory || dejadaFuera(sinTablas, e.name)) continue;
-    const std::string ext = Upper(os::extension(e.name));
-    if (ext == ".DBF") {
-      dbf::TableFiles::copyTable(modelos + e.name, destino + e.name, "COPY");
-    } else if ((ext != ".FPT" && ext != ".CDX") || !esTabla(e.name)) {
-      if (!os::copyFile(modelos + e.name, destino + e.name))
-        throw Error(EG_CREATE, "COPY", "No se puede copiar el fichero " + destino + e.name, destino + e.name,
-                    os::lastOsError());
-    }
-  }
-}
-
 bool dejadaFuera(const std::vector<std::string>& sinTablas, const std::string& fichero) {
   const std::string base = os::changeExtension(fichero, "");
   return std::any_of(sinTablas.begin(), sinTablas.end(), [&](const std::string& s) {
     return os::wildcardMatch(s, base);  // no wildcard: a name compared without regard to case
   });
+}
+
+// The product folder, once what a killed run left there is gone.
+const std::string& barrida(const std::string& producto) {
+  os::ScratchFolder::sweep(producto, os::kWorkFolderPrefix);
+  return producto;
+}
+
+// The tables a run writes: every one is taken (TableFiles) before any
+// of them changes, so that where another program has one open, in any
+// mode, the run is refused naming it and nothing has changed; then each is
+// replaced in one unit. The common folder's tables and the models are
+// built first in a work folder of the product's own.
+class TablasNuevas {
+ public:
+  explicit TablasNuevas(const std::string& producto) : obra_(barrida(producto), os::kWorkFolderPrefix, "COPY") {}
+
+  // Where a new table of `carpeta` (a name) is built before it is taken.
+  std::string aparte(const std::string& carpeta) {
+    const std::string c = obra_.path() + carpeta;
+    if (!os::isDirectory(c) && !os::makeDir(c))
+      throw Error(EG_CREATE, "COPY", "No se puede crear la carpeta de trabajo", c, os::lastOsError());
+    return c + "/";
+  }
+  // The table at `destino` is to be `origen` (built aside): a copy of it,
+  // or the table itself when `mueve`, which then leaves where it was built.
+  void pon(const std::string& origen, const std::string& destino, bool mueve) {
+    const std::string tabla = DbfTable::pathOf(destino);
+    const bool memo = os::exists(dbf::TableFiles::memoPath(origen)), indice = os::exists(dbf::TableFiles::indexPath(origen));
+    destinos_.push_back({origen, mueve, std::make_unique<dbf::TableFiles>(tabla, dbf::TableFiles::Writes{memo, indice}, "COPY")});
+  }
+  // Every table taken, each is replaced: the copies first, while what
+  // they copy is still where it was built.
+  void escribe() {
+    for (Destino& d : destinos_)
+      if (!d.mueve) d.tomada->copyFrom(d.origen);
+    for (Destino& d : destinos_)
+      if (d.mueve) d.tomada->replaceWith(d.origen);
+    destinos_.clear();
+  }
+
+ private:
+  struct Destino {
+    std::string origen;
+    bool mueve;
+    std::unique_ptr<dbf::TableFiles> tomada;
+  };
+  os::ScratchFolder obra_;
+  std::vector<Destino> destinos_;
+};
+
+// The models' tables for `destino`, but those left out; each one's other
+// files (its memos and index) go with it.
+void copiaModelos(TablasNuevas& nuevas, const std::string& modelos, const std::string& destino,
+                  const std::vector<std::string>& sinTablas, bool mueve = false) {
+  for (const os::DirEntry& e : os::listDir(modelos, "*.dbf"))
+    if (!e.isDirectory && !dejadaFuera(sinTablas, e.name)) nuevas.pon(modelos + e.name, destino + e.name, mueve);
 }
 
 }  // namespace
@@ -85,20 +117,31 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
   carpeta(GDIRCOMUN);
   carpeta(GDIRTEMPORAL);
   carpeta(GDIRPROGRAMA + "bin");
-  for (const char* clase : {"FPARGEN", "FEMPRESAS"})
-    if (const FilaCatalogo* fila = filaTabla(clase)) creaTablaModelo(*fila, GDIRCOMUN + std::string(fila->fichero) + ".dbf");
   const std::string modelos = GDIRPROGRAMA + "Modelos/";
-  escribeModelos(modelos);
+  carpeta(modelos);
   char numero[8];
   std::snprintf(numero, sizeof numero, "%03u", opciones.empresa % 1000);
   const std::string empresa = GDIRPROGRAMA + "VRK" + numero + "/";
   carpeta(empresa);
-  copiaModelos(modelos, empresa, opciones.sinTablas);
+  const std::string base = GDIRPROGRAMA + "base/";
+  if (opciones.base) carpeta(base);
+  {
+    TablasNuevas nuevas(GDIRPROGRAMA);
+    const std::string comunAparte = nuevas.aparte("Comun"), modelosAparte = nuevas.aparte("Modelos");
+    for (const char* clase : {"FPARGEN", "FEMPRESAS"})
+      if (const FilaCatalogo* fila = filaTabla(clase)) {
+        const std::string nombre = std::string(fila->fichero) + ".dbf";
+        creaTablaModelo(*fila, comunAparte + nombre);
+        nuevas.pon(comunAparte + nombre, GDIRCOMUN + nombre, true);
+      }
+    escribeModelos(modelosAparte);
+    copiaModelos(nuevas, modelosAparte, empresa, opciones.sinTablas);
+    if (opciones.base) copiaModelos(nuevas, modelosAparte, base, {});
+    copiaModelos(nuevas, modelosAparte, modelos, {}, true);
+    nuevas.escribe();
+  }
   GPARAMETROS = std::make_unique<RPARAMETROS>();
   if (opciones.base) {
-    const std::string base = GDIRPROGRAMA + "base/";
-    carpeta(base);
-    copiaModelos(modelos, base, {});
     TrabajoEnEmpresa enBase(base, 0);
     if (opciones.euros) {
       GPARAMETROS->ENEUROS(true);

@@ -16,7 +16,7 @@
 #include "support/DrivenChild.h"
 #include "support/TempDir.h"
 
-namespace dbftest {
+namespace testsupport {
 
 // Every entry of the folder with its bytes ("<carpeta>" for a folder).
 inline std::map<std::string, std::string> snapshot(const testsupport::TempDir& dir) {
@@ -51,4 +51,4 @@ inline std::unique_ptr<testsupport::Driven> holder(const std::string& file, Hold
   });
 }
 
-}  // namespace dbftest
+}  // namespace testsupport
