@@ -131,7 +131,9 @@ def main():
             if TESTS:
                 scratch = os.path.join(point, "pruebas")
                 os.mkdir(scratch)
-                r = run([TESTS, "--gtest_filter=TableReplace.*"], env=dict(os.environ, TMPDIR=scratch))
+                # On a real stick the fake one adds nothing.
+                r = run([TESTS, "--gtest_filter=TableReplace.*:-TableReplace.OnAUsbStick*"],
+                        env=dict(os.environ, TMPDIR=scratch))
                 if r.returncode != 0:
                     failures.append("TableReplace en exFAT: " + r.stdout[-2000:])
             left = leftovers(point)
