@@ -64,9 +64,10 @@ class TableFiles {
   // killed jobs left there goes first. Throws Error (FUNCSYM funcSym,
   // EG_CREATE) when it cannot be made.
   os::ScratchFolder workFolder() const;
-  // Puts the table built at `built` (its .dbf, in a work folder from
-  // workFolder(), with the .fpt and .cdx of the parts the new table has
-  // beside it) in the table's place, as described above. A unit of the old
+  // Puts the table built at `built` (its .dbf, in a work folder on the
+  // table's file system, as workFolder() gives, with the .fpt and .cdx the
+  // new table has beside it) in the table's place, as described above; its
+  // files leave the work folder. A unit of the old
   // table's that a killed process left is rolled back first; when it
   // cannot be (a damaged journal, a member changed since), its error
   // refuses the change. With settings().syncCommits, durable when it
