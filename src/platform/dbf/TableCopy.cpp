@@ -4,8 +4,11 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/FieldCodec.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Settings.h"
 
 namespace dbf {
 
@@ -51,13 +54,21 @@ std::vector<FieldDef> structureOf(DataServer& s) {
 
 }  // namespace
 
+// The copy is made whole in a work folder beside the target, with every
+// file of the target taken first, and put in its place in one unit: a
+// table another program has open is refused, and a kill leaves the old
+// target or the whole copy, never a part of it.
 void copyTo(DataServer& source, const std::string& path) {
   DbfTable* const bytes = source.dbfTable();
   check(bytes, path, "COPYDB", false);
   const std::vector<FieldDef> fields = structureOf(source);
-  if (bytes) DbfTable::create(path, fields, bytes->codePage());
-  else DbfTable::create(path, fields);
-  DbfTable target(path, TableOptions{ShareMode::Exclusive, false});
+  const CodePage cp = bytes ? bytes->codePage() : settings().ansi ? CodePage::Windows1252 : CodePage::Dos850;
+  const TableFiles::Contents empty = DbfTable::emptyTable(path, fields, cp);
+  TableFiles taken(dbfPath(path), TableFiles::Writes{empty.memo.has_value(), false}, "COPYDB");
+  os::ScratchFolder work = taken.workFolder();
+  const std::string built = work.path() + os::fileName(taken.tablePath());
+  TableFiles::build(built, empty, "COPYDB");
+  DbfTable target(built, TableOptions{ShareMode::Exclusive, false});
   const int n = static_cast<int>(fields.size());
   const long saved = source.RECNO();
   const bool savedEof = source.EOF_();
@@ -71,6 +82,7 @@ void copyTo(DataServer& source, const std::string& path) {
     if (source.DELETED()) target.DELETE();
   }
   target.CLOSE();
+  taken.replaceWith(built);
   if (savedEof) source.GOTO(source.RECCOUNT() + 1);
   else source.GOTO(saved);
 }

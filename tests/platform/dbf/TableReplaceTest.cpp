@@ -1,5 +1,5 @@
 // Replacing a table's files (a creation over it, with or without orders, a
-// copy of another table onto it, a pack) is one unit: killed at any step,
+// copy of another table or of its records onto it, a pack) is one unit: killed at any step,
 // the next open finds the old table as of its last commit (a unit a kill
 // cut short before rolled back first) or the new one whole, its orders
 // sound, and nothing else beside it. Tried on the operating system's files
@@ -137,6 +137,13 @@ const Job kJobs[] = {
     {"a copy of another table", false,
      [](const std::string& t, const std::string& m) { dbf::TableFiles::copyTable(m, t, "COPY"); },
      [](const Found& f) { return f.is(newFields(), 5, 1); }},
+    {"a copy of another table's records (COPY TO)", false,
+     [](const std::string& t, const std::string& m) {
+       DBSERVER s(m, DBSERVER::Share::Exclusive);
+       s.COPYDB(t);
+       s.CLOSE();
+     },
+     [](const Found& f) { return f.is(newFields(), 5, 0); }},
     {"a pack", false,
      [](const std::string& t, const std::string&) {
        DBSERVER s(t, DBSERVER::Share::Exclusive);
