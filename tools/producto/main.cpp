@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     GSERVIDORES->CERRAR();
     resetCoreGlobals();
   } catch (const Error& e) {
-    // One sentence that names the file that stopped it.
-    std::cerr << "producto: " << TEXTOERROR(e) << "\n";
+    // One sentence that names the file or folder that stopped it.
+    const bool nombrado = !e.FILENAME.empty() && e.DESCRIPTION.find(e.FILENAME) != std::string::npos;
+    std::cerr << "producto: " << (nombrado ? e.DESCRIPTION : TEXTOERROR(e)) << "\n";
     // Closed now: at the exit the file layer they close through is gone.
     try {
       if (GSERVIDORES) GSERVIDORES->CERRAR();
