@@ -31,7 +31,8 @@ void copyBytes(os::File& from, const std::string& to, const std::string& funcSym
   os::OpenOptions o;
   o.write = o.create = o.exclusive = true;
   os::File out(to, o, funcSym);
-  std::string buf(std::size_t{1} << 20, '\0');
+  // Sized by the file: most tables copied are a model's few kilobytes.
+  std::string buf(static_cast<std::size_t>(std::min<std::uint64_t>(from.size() + 1, std::uint64_t{1} << 20)), '\0');
   for (std::uint64_t at = 0;;) {
     const std::size_t n = from.readAt(buf.data(), buf.size(), at);
     if (n == 0) break;
@@ -141,7 +142,24 @@ void TableFiles::recoverOld() {
   if (files_[kTable].isOpen()) Journal::sweepScratch(paths_[kTable]);
 }
 
+// A new table in a work folder of this process's own: no one else looks
+// there, and a kill leaves the folder whole to a sweep, so its files are
+// put in place as they are, without a unit.
+bool TableFiles::unseen() const {
+  for (const os::File& f : files_)
+    if (f.isOpen()) return false;
+  return os::ScratchFolder::insideOwn(paths_[kTable], os::kWorkFolderPrefix) && !present(paths_[kTable]);
+}
+
 void TableFiles::replaceWith(const std::string& built) {
+  if (unseen()) {
+    for (int part = kTable; part < kParts; ++part) {
+      const std::string from = spelled(built, part);
+      if (written(part) && present(from) && !os::renameNew(from, paths_[part]))
+        throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::lastOsError());
+    }
+    return;
+  }
   recoverOld();
   const std::string builtPaths[kParts] = {built, spelled(built, kMemo), spelled(built, kIndex)};
   os::File fresh[kParts];
@@ -206,6 +224,11 @@ void TableFiles::build(const std::string& builtDbf, const Contents& contents, co
 }
 
 void TableFiles::replace(const Contents& contents) {
+  if (unseen()) {
+    build(paths_[kTable], {contents.table, written(kMemo) ? contents.memo : std::nullopt,
+                           written(kIndex) ? contents.index : std::nullopt}, funcSym_);
+    return;
+  }
   os::ScratchFolder work = workFolder();
   const std::string built = work.path() + os::fileName(paths_[kTable]);
   Contents parts{contents.table, written(kMemo) ? contents.memo : std::nullopt,

@@ -94,6 +94,7 @@ class TableFiles {
   static std::string spelled(const std::string& dbfPath, int part);
   void copyFrom(Source& source);
   bool written(int part) const;
+  bool unseen() const;
   void take(int part);
   void recoverOld();
 

@@ -228,6 +228,18 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
   return removed;
 }
 
+bool ScratchFolder::insideOwn(const std::string& path, const std::string& prefix) {
+  const std::string pid = std::to_string(::getpid());
+  std::string folder = withoutSlash(path);
+  for (std::size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0; slash = folder.rfind('/')) {
+    folder.resize(slash);
+    const std::size_t start = folder.rfind('/');
+    const std::string name = folder.substr(start == std::string::npos ? 0 : start + 1);
+    if (pidOf(name, prefix) == pid && isReal(join(folder, kMarker), S_IFREG)) return true;
+  }
+  return false;
+}
+
 const char* ScratchFolder::markerName() { return kMarker; }
 
 }  // namespace os

@@ -74,6 +74,11 @@ class ScratchFolder {
   using Disposal = std::function<bool(const std::string& folder)>;
   static int sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose);
 
+  // Whether `path` lies in a work folder of `prefix` that this process
+  // made (its name and its marker say so): what is written there no one
+  // else looks at, and a kill leaves it whole to a sweep.
+  static bool insideOwn(const std::string& path, const std::string& prefix);
+
   // The marker's name, for tests.
   static const char* markerName();
 
