@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Commands.h"
@@ -174,47 +175,59 @@ class TableReplace : public ::testing::Test {
 };
 
 // Each job killed at each of its steps that reach the table's folder, on
-// the files of `exfat` or the operating system's as they are.
-void killAtEachStep(bool exfat) {
-  for (const Job& job : kJobs) {
-    SCOPED_TRACE(job.name);
-    testsupport::TempDir templ, model;
-    makeOld(templ.file("T.dbf"), job.cut);
-    makeModel(model.file("M.dbf"));
-    int olds = 0, news = 0;
-    for (int nth = 1;; ++nth) {
-      ASSERT_LT(nth, 2000) << "the job never ends";
-      testsupport::TempDir dir;
-      for (const auto& e : fs::directory_iterator(templ.path()))
-        fs::copy(e.path(), fs::path(dir.path()) / e.path().filename(), fs::copy_options::recursive);
-      KilledAt at(KilledAt::Step::Any, nth, touchesTheTable);
-      std::unique_ptr<testsupport::LikeExfat> stick;
-      if (exfat) stick = std::make_unique<testsupport::LikeExfat>(at);
-      os::FileSystem& files = exfat ? static_cast<os::FileSystem&>(*stick) : at;
-      const bool killed = testsupport::killedIn(files, [&] { job.run(dir.file("T.dbf"), model.file("M.dbf")); });
-      stick.reset();
-      const Found f = find(dir.path());
-      if (f.is(oldFields(), 60, 2)) {
-        ++olds;
-      } else if (job.isNew(f)) {
-        ++news;
-      } else {
-        ADD_FAILURE() << "killed at step " << nth << ": " << f.records << " records, " << f.orders << " orders"
-                      << (f.fields.empty() ? "" : ", first field " + f.fields[0]) << " " << f.fault;
-      }
-      if (!killed) {
-        EXPECT_TRUE(job.isNew(f)) << "the job ran to its end";
-        break;
-      }
+// the files of a USB stick or the operating system's as they are.
+class TableReplaceKilled : public ::testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  void SetUp() override { resetSettings(); }
+  void TearDown() override { resetSettings(); }
+};
+
+TEST_P(TableReplaceKilled, AtAnyStepTheNextOpenFindsTheOldTableOrTheNewWhole) {
+  const Job& job = kJobs[std::get<0>(GetParam())];
+  const bool exfat = std::get<1>(GetParam());
+  SCOPED_TRACE(job.name);
+  testsupport::TempDir templ, model;
+  makeOld(templ.file("T.dbf"), job.cut);
+  makeModel(model.file("M.dbf"));
+  int olds = 0, news = 0;
+  for (int nth = 1;; ++nth) {
+    ASSERT_LT(nth, 2000) << "the job never ends";
+    testsupport::TempDir dir;
+    for (const auto& e : fs::directory_iterator(templ.path()))
+      fs::copy(e.path(), fs::path(dir.path()) / e.path().filename(), fs::copy_options::recursive);
+    KilledAt at(KilledAt::Step::Any, nth, touchesTheTable);
+    std::unique_ptr<testsupport::LikeExfat> stick;
+    if (exfat) stick = std::make_unique<testsupport::LikeExfat>(at);
+    os::FileSystem& files = exfat ? static_cast<os::FileSystem&>(*stick) : at;
+    const bool killed = testsupport::killedIn(files, [&] { job.run(dir.file("T.dbf"), model.file("M.dbf")); });
+    stick.reset();
+    const Found f = find(dir.path());
+    if (f.is(oldFields(), 60, 2)) {
+      ++olds;
+    } else if (job.isNew(f)) {
+      ++news;
+    } else {
+      ADD_FAILURE() << "killed at step " << nth << ": " << f.records << " records, " << f.orders << " orders"
+                    << (f.fields.empty() ? "" : ", first field " + f.fields[0]) << " " << f.fault;
     }
-    EXPECT_GT(olds, 0);
-    EXPECT_GT(news, 0);
+    if (!killed) {
+      EXPECT_TRUE(job.isNew(f)) << "the job ran to its end";
+      break;
+    }
   }
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
 }
 
-TEST_F(TableReplace, KilledAtAnyStepTheNextOpenFindsTheOldTableOrTheNewWhole) { killAtEachStep(false); }
-
-TEST_F(TableReplace, OnAUsbStickTooKilledAtAnyStepItIsTheOldTableOrTheNew) { killAtEachStep(true); }
+// One case a job and a kind of files, so that the shares of the test
+// program stay even.
+INSTANTIATE_TEST_SUITE_P(EachJob, TableReplaceKilled,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kJobs))),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                           return std::string(std::get<1>(info.param) ? "OnAUsbStick" : "OnThisSystem") + "_" +
+                                  std::to_string(std::get<0>(info.param));
+                         });
 
 using testsupport::Hold;
 

@@ -132,7 +132,7 @@ def main():
                 scratch = os.path.join(point, "pruebas")
                 os.mkdir(scratch)
                 # On a real stick the fake one adds nothing.
-                r = run([TESTS, "--gtest_filter=TableReplace.*:-TableReplace.OnAUsbStick*"],
+                r = run([TESTS, "--gtest_filter=TableReplace.*:*TableReplaceKilled.*/OnThisSystem*"],
                         env=dict(os.environ, TMPDIR=scratch))
                 if r.returncode != 0:
                     failures.append("TableReplace en exFAT: " + r.stdout[-2000:])
