@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     testsupport::OpcionesProducto o;
     o.empresa = static_cast<unsigned>(empresa);
     o.base = true;
+    o.deMolde = false;
     o.listada = true;
     o.euros = true;
     o.cuatroDigitos = true;

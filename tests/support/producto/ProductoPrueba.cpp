@@ -1,7 +1,13 @@
 #include "support/producto/ProductoPrueba.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <system_error>
 
 #include "core/Ficheros.h"
 #include "core/Globals.h"
@@ -102,6 +108,72 @@ void copiaModelos(TablasNuevas& nuevas, const std::string& modelos, const std::s
     if (!e.isDirectory && !dejadaFuera(sinTablas, e.name)) nuevas.pon(modelos + e.name, destino + e.name, mueve);
 }
 
+// The tables of the product at GDIRPROGRAMA: the common ones, the models,
+// the company's `numero` and the base's.
+void escribeTablas(const std::string& numero, const OpcionesProducto& opciones) {
+  const std::string modelos = GDIRPROGRAMA + "Modelos/", empresa = GDIRPROGRAMA + "VRK" + numero + "/",
+                    base = GDIRPROGRAMA + "base/";
+  TablasNuevas nuevas(GDIRPROGRAMA);
+  const std::string comunAparte = nuevas.aparte("Comun"), modelosAparte = nuevas.aparte("Modelos");
+  for (const char* clase : {"FPARGEN", "FEMPRESAS"})
+    if (const FilaCatalogo* fila = filaTabla(clase)) {
+      const std::string nombre = std::string(fila->fichero) + ".dbf";
+      creaTablaModelo(*fila, comunAparte + nombre);
+      nuevas.pon(comunAparte + nombre, GDIRCOMUN + nombre, true);
+    }
+  escribeModelos(modelosAparte);
+  copiaModelos(nuevas, modelosAparte, empresa, opciones.sinTablas);
+  if (opciones.base) copiaModelos(nuevas, modelosAparte, base, {});
+  copiaModelos(nuevas, modelosAparte, modelos, {}, true);
+  nuevas.escribe();
+}
+
+bool vacia(const std::string& carpeta) { return !os::isDirectory(carpeta) || os::listDir(carpeta).empty(); }
+
+// Products written once a process, one for each company number, base and
+// tables left out, and removed when it ends (not by a child it forked).
+class Moldes {
+ public:
+  ~Moldes() {
+    if (::getpid() != pid_) return;
+    std::error_code ec;
+    for (const auto& [clave, carpeta] : carpetas_) std::filesystem::remove_all(carpeta, ec);
+  }
+  // The product folder of the kind `clave`, or "" when not written yet.
+  std::string busca(const std::string& clave) const {
+    const auto it = carpetas_.find(clave);
+    return it == carpetas_.end() || ::getpid() != pid_ ? std::string() : it->second;
+  }
+  void guarda(const std::string& clave, const std::string& carpeta) { carpetas_[clave] = carpeta; }
+
+ private:
+  pid_t pid_ = ::getpid();
+  std::map<std::string, std::string> carpetas_;
+};
+
+// Tests write hundreds of products, each as the first: the tables are
+// written once in a product of their own and copied byte for byte.
+void copiaDeMolde(const std::string& numero, const OpcionesProducto& opciones, const std::vector<std::string>& carpetas) {
+  static Moldes moldes;
+  std::string clave = numero + (opciones.base ? "+base" : "");
+  for (const std::string& t : opciones.sinTablas) clave += "-" + t;
+  for (const TABLASERVIDOR& t : tablasServidores()) clave += filaTabla(t.clase) ? '+' : '.';
+  std::string molde = moldes.busca(clave);
+  if (molde.empty()) {
+    std::string plantilla = (std::filesystem::temp_directory_path() / "vrk-molde-XXXXXX").string();
+    if (!::mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp failed");
+    molde = plantilla + "/";
+    const std::string programa = GDIRPROGRAMA;
+    ponDirPrograma(molde);
+    for (const std::string& c : carpetas) carpeta(molde + c.substr(programa.size()));
+    escribeTablas(numero, opciones);
+    ponDirPrograma(programa);
+    moldes.guarda(clave, molde);
+  }
+  for (const std::string& c : carpetas)
+    std::filesystem::copy(molde + c.substr(GDIRPROGRAMA.size()), c, std::filesystem::copy_options::recursive);
+}
+
 }  // namespace
 
 std::string escribeProducto(const std::string& carpetaProducto, const OpcionesProducto& opciones) {
@@ -125,21 +197,10 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
   carpeta(empresa);
   const std::string base = GDIRPROGRAMA + "base/";
   if (opciones.base) carpeta(base);
-  {
-    TablasNuevas nuevas(GDIRPROGRAMA);
-    const std::string comunAparte = nuevas.aparte("Comun"), modelosAparte = nuevas.aparte("Modelos");
-    for (const char* clase : {"FPARGEN", "FEMPRESAS"})
-      if (const FilaCatalogo* fila = filaTabla(clase)) {
-        const std::string nombre = std::string(fila->fichero) + ".dbf";
-        creaTablaModelo(*fila, comunAparte + nombre);
-        nuevas.pon(comunAparte + nombre, GDIRCOMUN + nombre, true);
-      }
-    escribeModelos(modelosAparte);
-    copiaModelos(nuevas, modelosAparte, empresa, opciones.sinTablas);
-    if (opciones.base) copiaModelos(nuevas, modelosAparte, base, {});
-    copiaModelos(nuevas, modelosAparte, modelos, {}, true);
-    nuevas.escribe();
-  }
+  std::vector<std::string> carpetas = {GDIRCOMUN, modelos, empresa};
+  if (opciones.base) carpetas.push_back(base);
+  if (opciones.deMolde && std::all_of(carpetas.begin(), carpetas.end(), vacia)) copiaDeMolde(numero, opciones, carpetas);
+  else escribeTablas(numero, opciones);
   GPARAMETROS = std::make_unique<RPARAMETROS>();
   if (opciones.base) {
     TrabajoEnEmpresa enBase(base, 0);

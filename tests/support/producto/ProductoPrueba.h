@@ -28,6 +28,10 @@ struct OpcionesProducto {
   bool euros = false;
   // The general parameters show and take dates with four-digit years.
   bool cuatroDigitos = false;
+  // Into empty folders, the tables are copied from a product this process
+  // wrote before with the same company, base and tables left out; tools/
+  // producto writes its own.
+  bool deMolde = true;
 };
 
 // The same folder at `carpeta` (created when missing), with the same
