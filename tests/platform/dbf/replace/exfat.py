@@ -87,9 +87,9 @@ def tables(root):
     folder = os.path.join(root, "tablas")
     os.mkdir(folder)
     table = os.path.join(folder, "J.dbf")
-    spec = {"fields": [["NUM", "N", 6, 0], ["NOMBRE", "C", 20, 0], ["NOTA", "M", 10, 0]],
+    old_table = {"fields": [["NUM", "N", 6, 0], ["NOMBRE", "C", 20, 0], ["NOTA", "M", 10, 0]],
             "orders": [{"tag": "NUM", "key": "NUM"}, {"tag": "NOMBRE", "key": "NOMBRE"}]}
-    write_json(os.path.join(root, "s.json"), spec)
+    write_json(os.path.join(root, "s.json"), old_table)
     write_json(os.path.join(root, "d.json"), [{"NUM": i, "NOMBRE": "n%d" % i, "NOTA": "nota %d" % i} for i in range(60)])
     write_json(os.path.join(root, "n.json"), {"fields": [["CODIGO", "C", 8, 0], ["TEXTO", "M", 10, 0]],
                                               "orders": [{"tag": "CODIGO", "key": "CODIGO"}]})

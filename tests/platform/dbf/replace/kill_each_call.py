@@ -91,13 +91,13 @@ MEMO = "TEXTO"  # the new table's memo field
 def make_old(folder, fields, orders, rows=60):
     """The old table, committed: `rows` records."""
     table = os.path.join(folder, "J.dbf")
-    spec = os.path.join(folder, "..", "viejo.json")
-    write_json(spec, {"fields": fields, "orders": orders} if orders else fields)
+    definition = os.path.join(folder, "..", "viejo.json")
+    write_json(definition, {"fields": fields, "orders": orders} if orders else fields)
     data = os.path.join(folder, "..", "viejo-datos.json")
     memo = any(f[1] == "M" for f in fields)
     write_json(data, [dict({"NUM": i, "NOMBRE": "nombre %d" % i}, **({"NOTA": "nota %d" % i} if memo else {}))
                       for i in range(1, rows + 1)])
-    for args in (["create", table, spec], ["load", table, data]):
+    for args in (["create", table, definition], ["load", table, data]):
         r = dbftool(*args)
         if r.returncode != 0:
             sys.exit("fixture: dbftool %s: %s" % (args[0], r.stderr))
@@ -128,25 +128,25 @@ def hot_unit(folder, table):
 
 
 class Scenario:
-    def __init__(self, name, old_fields, old_orders, new_spec, new_fields, new_orders, hot=False, fresh=False):
+    def __init__(self, name, old_fields, old_orders, new_definition, new_fields, new_orders, hot=False, fresh=False):
         self.name, self.old_fields, self.old_orders = name, old_fields, old_orders
-        self.new_spec, self.new_fields, self.new_orders = new_spec, new_fields, new_orders
+        self.new_definition, self.new_fields, self.new_orders = new_definition, new_fields, new_orders
         self.hot, self.fresh = hot, fresh
 
     def prepare(self, base):
         folder = os.path.join(base, "t")
         os.makedirs(folder)
         table = os.path.join(folder, "J.dbf")
-        spec = os.path.join(base, "nuevo.json")
-        write_json(spec, self.new_spec)
+        definition = os.path.join(base, "nuevo.json")
+        write_json(definition, self.new_definition)
         if not self.fresh:
             make_old(folder, self.old_fields, self.old_orders)
             if self.hot and not hot_unit(folder, table):
                 sys.exit("fixture: no hot journal for " + self.name)
-        return folder, table, spec
+        return folder, table, definition
 
-    def job(self, table, spec):
-        return [DBFTOOL, "create", table, spec]
+    def job(self, table, definition):
+        return [DBFTOOL, "create", table, definition]
 
     def judge(self, folder, table, killed_at):
         """The table after a kill: old (as of its last commit) or new, whole.
