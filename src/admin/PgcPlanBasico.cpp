@@ -4,7 +4,6 @@
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Settings.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void escribePlanPgcBasico(const std::string& fichero) {
   os::ScratchFolder obra = tomado.workFolder();
   const std::string aparte = obra.path() + os::fileName(tomado.tablePath());
   const std::vector<FieldDef> campos = {{"CUENTA", 'C', 12, 0}, {"NOMBRE", 'C', 80, 0}, {"TEXTO", 'M', 10, 0}};
-  dbf::TableFiles::build(aparte, DbfTable::emptyTable(aparte, campos, settings().ansi ? CodePage::Windows1252 : CodePage::Dos850),
+  dbf::TableFiles::build(aparte, DbfTable::emptyTable(aparte, campos, DbfTable::defaultCodePage()),
                          "PGC");
   {
     DBSERVER t(aparte, DBSERVER::Share::Exclusive);

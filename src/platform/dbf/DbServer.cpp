@@ -392,8 +392,7 @@ void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fi
 // table's files in one unit only once all of them are held.
 void DBSERVER::DBCREATE(const std::string& file, const std::vector<FieldDef>& fields,
                         const std::vector<OrderDef>& orders, const OrderCheck& check) {
-  const CodePage cp = settings().ansi ? CodePage::Windows1252 : CodePage::Dos850;
-  const dbf::TableFiles::Contents contents = DbfTable::emptyTable(file, fields, cp);
+  const dbf::TableFiles::Contents contents = DbfTable::emptyTable(file, fields, DbfTable::defaultCodePage());
   dbf::TableFiles taken(DbfTable::pathOf(file), dbf::TableFiles::Writes{contents.memo.has_value(), !orders.empty()},
                         "CREATE");
   if (orders.empty()) {

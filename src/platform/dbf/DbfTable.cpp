@@ -307,8 +307,10 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fiel
   files.replace(c);
 }
 
+CodePage DbfTable::defaultCodePage() { return settings().ansi ? CodePage::Windows1252 : CodePage::Dos850; }
+
 void DbfTable::create(const std::string& path, const std::vector<FieldDef>& fields) {
-  create(path, fields, settings().ansi ? CodePage::Windows1252 : CodePage::Dos850);
+  create(path, fields, defaultCodePage());
 }
 
 void DbfTable::requireOpen(const char* op) const {

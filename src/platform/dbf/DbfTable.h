@@ -72,6 +72,8 @@ class DbfTable : public RecordSource, public DataServer {
                                               CodePage cp);
   // Same, ANSI or OEM (850) by settings().ansi.
   static void create(const std::string& path, const std::vector<FieldDef>& fields);
+  // The code page of a new table: Windows-1252 in ANSI, 850 otherwise.
+  static CodePage defaultCodePage();
 
   // Navigation in natural order. A data server that navigates the table in
   // an order of its own uses the positioning primitives below instead.

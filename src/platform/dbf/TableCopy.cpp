@@ -8,7 +8,6 @@
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Settings.h"
 
 namespace dbf {
 
@@ -62,7 +61,7 @@ void copyTo(DataServer& source, const std::string& path) {
   DbfTable* const bytes = source.dbfTable();
   check(bytes, path, "COPYDB", false);
   const std::vector<FieldDef> fields = structureOf(source);
-  const CodePage cp = bytes ? bytes->codePage() : settings().ansi ? CodePage::Windows1252 : CodePage::Dos850;
+  const CodePage cp = bytes ? bytes->codePage() : DbfTable::defaultCodePage();
   const TableFiles::Contents empty = DbfTable::emptyTable(path, fields, cp);
   TableFiles taken(dbfPath(path), TableFiles::Writes{empty.memo.has_value(), false}, "COPYDB");
   os::ScratchFolder work = taken.workFolder();

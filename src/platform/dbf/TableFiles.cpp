@@ -224,15 +224,14 @@ void TableFiles::build(const std::string& builtDbf, const Contents& contents, co
 }
 
 void TableFiles::replace(const Contents& contents) {
+  const Contents parts{contents.table, written(kMemo) ? contents.memo : std::nullopt,
+                       written(kIndex) ? contents.index : std::nullopt};
   if (unseen()) {
-    build(paths_[kTable], {contents.table, written(kMemo) ? contents.memo : std::nullopt,
-                           written(kIndex) ? contents.index : std::nullopt}, funcSym_);
+    build(paths_[kTable], parts, funcSym_);
     return;
   }
   os::ScratchFolder work = workFolder();
   const std::string built = work.path() + os::fileName(paths_[kTable]);
-  Contents parts{contents.table, written(kMemo) ? contents.memo : std::nullopt,
-                 written(kIndex) ? contents.index : std::nullopt};
   build(built, parts, funcSym_);
   replaceWith(built);
 }
