@@ -1,5 +1,5 @@
 // Replacing a table's files (a creation over it, with or without orders, a
-// copy of another table or of its records onto it, a pack) is one unit: killed at any step,
+// copy of another table or of its records onto it, a pack, an emptying) is one unit: killed at any step,
 // the next open finds the old table as of its last commit (a unit a kill
 // cut short before rolled back first) or the new one whole, its orders
 // sound, and nothing else beside it. Tried on the operating system's files
@@ -156,6 +156,13 @@ const Job kJobs[] = {
        s.CLOSE();
      },
      [](const Found& f) { return f.is(oldFields(), 50, 2); }},
+    {"an emptying (ZAP)", false,
+     [](const std::string& t, const std::string&) {
+       DBSERVER s(t, DBSERVER::Share::Exclusive);
+       s.ZAP();
+       s.CLOSE();
+     },
+     [](const Found& f) { return f.is(oldFields(), 0, 2); }},
 };
 
 // The steps that reach the table's folder: not those that build the new

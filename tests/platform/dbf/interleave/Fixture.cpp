@@ -10,7 +10,9 @@
 
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalRecovery.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
+#include "support/TempDir.h"
 
 namespace steps {
 
@@ -115,9 +117,22 @@ const char* name(Unit u) {
     case Unit::Change: return "change";
     case Unit::Pack: return "pack";
     case Unit::Create: return "create";
+    case Unit::Copy: return "copy";
   }
   return "";
 }
+
+namespace {
+
+// The table a creation makes over T: a field more, empty.
+void createNew(const std::string& path) {
+  DBSERVER::DBCREATE(path,
+                     std::vector<FieldDef>{{"N", 'N', 6, 0}, {"NOMBRE", 'C', 10, 0}, {"NOTA", 'M', 10, 0},
+                                           {"EXTRA", 'C', 4, 0}},
+                     std::vector<OrderDef>{{"NOMBRE", "NOMBRE", ""}, {"N", "STR(N,6)", ""}});
+}
+
+}  // namespace
 
 int writer(Pauser& p, const std::string& dir, Unit unit) {
   const std::string path = os::join(dir, "T.dbf");
@@ -138,12 +153,17 @@ int writer(Pauser& p, const std::string& dir, Unit unit) {
       }
       case Unit::Create:
         p.on = true;
-        DBSERVER::DBCREATE(path,
-                           std::vector<FieldDef>{{"N", 'N', 6, 0}, {"NOMBRE", 'C', 10, 0}, {"NOTA", 'M', 10, 0},
-                                                 {"EXTRA", 'C', 4, 0}},
-                           std::vector<OrderDef>{{"NOMBRE", "NOMBRE", ""}, {"N", "STR(N,6)", ""}});
+        createNew(path);
         p.note("committed");
         break;
+      case Unit::Copy: {
+        testsupport::TempDir model;
+        createNew(model.file("M.dbf"));
+        p.on = true;
+        dbf::TableFiles::copyTable(model.file("M.dbf"), path, "COPY");
+        p.note("committed");
+        break;
+      }
     }
   } catch (const Error& e) {
     p.note("commit failed: " + e.DESCRIPTION);
@@ -185,7 +205,7 @@ int openT(const std::string& dir, Open how, Unit unit) {
     s.GOTO(1);
     const std::string first = s.FIELDGET(2).asText();
     const long n = s.RECCOUNT();
-    if (s.FCOUNT() == 4) return unit == Unit::Create && n == 0 ? 0 : 4;
+    if (s.FCOUNT() == 4) return (unit == Unit::Create || unit == Unit::Copy) && n == 0 ? 0 : 4;
     s.GOTO(2);
     const double second = s.FIELDGET(1).asNumber();
     if (n == kCommitted && first == "n1        " && second == 2) return 2;

@@ -28,12 +28,14 @@ int writer(Pauser& p, const std::string& dir, bool group, unsigned holdLimit, bo
 // Pack, some records deleted and T packed (its orders rebuilt, committed
 // with it); Create, T made again in place with another structure and two
 // orders (DBCREATE), over its .dbf, .fpt and .cdx.
-enum class Unit { Change, Pack, Create };
+enum class Unit { Change, Pack, Create, Copy };
 const char* name(Unit u);
 // A writer child of that unit, as writer() for Change: it stops at every
 // step once it begins, notes "committed" once the unit is in the files
 // (or "commit failed: ..." and exits 3), and exits 0 when done. Pack opens
-// T exclusively before its first stop; Create takes T's files itself.
+// T exclusively before its first stop; Create takes T's files itself, and
+// so does Copy, which copies over it a table with the fields and orders
+// Create gives, empty.
 int writer(Pauser& p, const std::string& dir, Unit unit);
 
 // What an open of T sees, as a reader child's exit status: 0 `unit`

@@ -1,6 +1,6 @@
 // A writer and the processes that open its table beside it. The writer is
 // stopped at every step it takes on the files while its unit (changes, a
-// PACK, a creation over the table) runs, commits and closes; at each, a
+// PACK, a creation or a copy over the table) runs, commits and closes; at each, a
 // reader (this process) opens the table shared, read-only and exclusively
 // (and dbftool looks at the journal, another program flocks it): none may
 // change the folder, and the commit must go through. A writer killed at
@@ -29,7 +29,7 @@ using namespace steps;
 namespace {
 
 const Open kOpens[] = {Open::Shared, Open::ReadOnly, Open::Exclusive, Open::JournalTool, Open::Flock};
-const Unit kUnits[] = {Unit::Change, Unit::Pack, Unit::Create};
+const Unit kUnits[] = {Unit::Change, Unit::Pack, Unit::Create, Unit::Copy};
 
 class Interleave : public ::testing::Test {
  protected:
@@ -64,13 +64,16 @@ class Interleave : public ::testing::Test {
     Child w([&](Pauser& p) { return writer(p, dir, unit); });
     std::string what;
     int steps = 0;
-    // A creation stops before it has T at all, and then between opening it
-    // and locking it: there the old table is the committed one.
-    bool holding = unit != Unit::Create;
+    // A creation or a copy stops before it has T at all, and then between
+    // opening it and locking it: there the old table is the committed one.
+    bool holding = unit != Unit::Create && unit != Unit::Copy;
+    bool journalGone = false;
     while (w.next(what)) {
       ++steps;
       const auto& notes = w.notes();
-      const bool committed = std::find(notes.begin(), notes.end(), "committed") != notes.end();
+      // A copy closes its source after the unit has ended with its journal.
+      const bool committed =
+          std::find(notes.begin(), notes.end(), "committed") != notes.end() || (unit == Unit::Copy && journalGone);
       const auto seen = folderTree(dir);
       for (Open o : kOpens) {
         SCOPED_TRACE(std::string(name(unit)) + ", step " + std::to_string(steps) + " (" + what + "), " + name(o));
@@ -85,6 +88,7 @@ class Interleave : public ::testing::Test {
       }
       w.go();
       if (what == "lock T.dbf") holding = true;
+      if (what == "remove T.vrj") journalGone = true;
     }
     EXPECT_EQ(w.wait(), 0);
     ASSERT_EQ(w.notes(), std::vector<std::string>{"committed"});
