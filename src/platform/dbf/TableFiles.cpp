@@ -9,6 +9,7 @@
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalRecovery.h"
 #include "platform/os/Path.h"
+#include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
@@ -82,6 +83,11 @@ bool TableFiles::written(int part) const {
 
 void TableFiles::take(int part) {
   const std::string& path = paths_[part];
+  // Taken already by this run, with the other files it writes.
+  if (os::HeldTarget ahead; os::TakenTargets::adopt(path, ahead)) {
+    files_[part] = ahead.releaseWritable();
+    if (files_[part].isOpen()) return;
+  }
   try {
     files_[part] = os::File(path, openOptions(true), funcSym_);
     return;

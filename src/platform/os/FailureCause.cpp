@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "platform/os/Path.h"
+#include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
 
 namespace os {
@@ -62,7 +63,9 @@ std::string failureCause(int osCode, std::string_view path) {
     case OS_ACCESSDENIED: return "no hay permiso para escribir en la carpeta " + parentDir(path);
     case OS_PATHNOTFOUND:
     case OS_NOTFOUND: return missingFolderCause(parentDir(path));
-    case OS_SHARING: return "lo está usando otro programa";
+    case OS_SHARING:
+      // A job may name as its output a file it is reading itself.
+      return openInThisProcess(std::string(path)) ? "lo está usando este mismo programa" : "lo está usando otro programa";
     case OS_NAMETOOLONG: return nameTooLong(path) ? "el nombre es demasiado largo" : "la ruta es demasiado larga";
     default: return "error del sistema " + std::to_string(osCode);
   }

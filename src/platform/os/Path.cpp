@@ -14,6 +14,7 @@
 
 #include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
+#include "platform/os/Replacement.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
@@ -264,57 +265,6 @@ std::vector<DirEntry> listMatching(std::string_view pathPattern) {
 
 namespace {
 
-// The target of a copy, held against every other open of it in any mode,
-// ours or another xBase program's, until the copy has replaced it.
-struct HeldTarget {
-  File file;    // a target we may write: under our write lock (both kinds)
-  int fd = -1;  // one we may only read: under an exclusive flock()
-  HeldTarget() = default;
-  HeldTarget(const HeldTarget&) = delete;
-  HeldTarget& operator=(const HeldTarget&) = delete;
-  ~HeldTarget() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Takes `path` into `held`: 0 (also when nothing or a folder is there:
-// the rename then tells), OS_SHARING when another open holds it in any
-// mode, or the OSCODE of the failure.
-int takeTarget(const std::string& path, HeldTarget& held) {
-  OpenOptions o;
-  o.write = true;
-  o.lock = LockMode::Write;
-  try {
-    held.file = File(path, o, "COPY");
-    return 0;
-  } catch (const Error& e) {
-    if (e.OSCODE == OS_NOTFOUND) return 0;
-    if (e.OSCODE != OS_ACCESSDENIED) return e.OSCODE;
-  }
-  // Read-only (the copy replaces it all the same), or a folder.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : osCodeFromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return 0;
-  }
-  // A write lock cannot be taken on it: any other fcntl lock is looked for,
-  // and an exclusive flock() is held, which other xBase programs meet.
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_len = static_cast<off_t>(kIntentByte);  // a writer's intent is no lock on the bytes
-  bool busy = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-  if (!busy) busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  if (busy) {
-    ::close(fd);
-    return OS_SHARING;
-  }
-  held.fd = fd;
-  return 0;
-}
-
 bool writeAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
@@ -344,7 +294,7 @@ bool copyFile(std::string_view from, std::string_view to) {
   // A file another process has open, in any mode, is not replaced under
   // it: it is taken first, and held until the copy is in its place.
   HeldTarget held;
-  if (const int code = takeTarget(dst, held)) {
+  if (const int code = held.take(dst)) {
     ::close(in);
     gLastOsError = code;
     return false;

@@ -1,0 +1,205 @@
+#include "platform/os/Replacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
+
+namespace os {
+
+// --- HeldTarget --------------------------------------------------------------
+
+HeldTarget::~HeldTarget() { release(); }
+
+HeldTarget::HeldTarget(HeldTarget&& other) noexcept : file_(std::move(other.file_)), fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+HeldTarget& HeldTarget::operator=(HeldTarget&& other) noexcept {
+  if (this != &other) {
+    release();
+    file_ = std::move(other.file_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void HeldTarget::release() {
+  file_.close();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+File HeldTarget::releaseWritable() {
+  File out = std::move(file_);
+  release();
+  return out;
+}
+
+int HeldTarget::take(const std::string& path) {
+  release();
+  if (TakenTargets::adopt(path, *this)) return 0;
+  OpenOptions o;
+  o.write = true;
+  o.lock = LockMode::Write;
+  try {
+    file_ = File(path, o, "COPY");
+    return 0;
+  } catch (const Error& e) {
+    if (e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND) return 0;
+    if (e.OSCODE != OS_ACCESSDENIED) return e.OSCODE;
+  }
+  // Read-only (a replacement takes its name all the same), or a folder.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : osCodeFromErrno(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return 0;
+  }
+  // A write lock cannot be taken on it: any other fcntl lock is looked for,
+  // and an exclusive flock() is held, which other xBase programs meet.
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_len = static_cast<off_t>(kIntentByte);  // a writer's intent is no lock on the bytes
+  bool busy = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  if (!busy) busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (busy) {
+    ::close(fd);
+    return OS_SHARING;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+// --- TakenTargets ------------------------------------------------------------
+
+namespace {
+
+std::vector<TakenTargets*>& liveTaken() {
+  static std::vector<TakenTargets*> live;
+  return live;
+}
+
+Error sharingError(const std::string& funcSym, const std::string& path) {
+  Error e(EG_SHARED, funcSym, "El fichero lo está usando otro programa", path, OS_SHARING);
+  e.CANRETRY = true;
+  return e;
+}
+
+}  // namespace
+
+TakenTargets::TakenTargets() { liveTaken().push_back(this); }
+
+TakenTargets::~TakenTargets() {
+  auto& live = liveTaken();
+  for (auto it = live.begin(); it != live.end(); ++it) {
+    if (*it == this) {
+      live.erase(it);
+      break;
+    }
+  }
+}
+
+void TakenTargets::take(const std::string& path, const std::string& funcSym) {
+  const std::string resolved = resolve(path);
+  HeldTarget held;
+  if (const int code = held.take(resolved)) {
+    if (code == OS_SHARING) throw sharingError(funcSym, path);
+    throw Error(EG_OPEN, funcSym, "No se puede abrir el fichero", path, code);
+  }
+  if (held.holds()) taken_.emplace_back(resolved, std::move(held));
+}
+
+bool TakenTargets::adopt(const std::string& path, HeldTarget& into) {
+  for (TakenTargets* t : liveTaken()) {
+    for (auto& [name, held] : t->taken_) {
+      if (name != path || !held.holds()) continue;
+      into = std::move(held);
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- whose open -------------------------------------------------------------
+
+bool openInThisProcess(const std::string& path) {
+  struct stat target {};
+  if (::stat(resolve(path).c_str(), &target) != 0) return false;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return false;
+  const int own = ::dirfd(dir);
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    char* end = nullptr;
+    const long fd = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || fd == own) continue;
+    struct stat st {};
+    if (::fstat(static_cast<int>(fd), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// --- Replacement -------------------------------------------------------------
+
+Replacement::Replacement(const std::string& target, const std::string& funcSym)
+    : given_(target), target_(resolve(target)), funcSym_(funcSym) {
+  if (const int code = held_.take(target_)) {
+    if (code == OS_SHARING) throw sharingError(funcSym_, given_);
+    throw Error(EG_OPEN, funcSym_, "No se puede abrir el fichero", given_, code);
+  }
+  const std::string folder = parentDir(target_).empty() ? std::string(".") : parentDir(target_);
+  // What killed writers left here goes first.
+  ScratchFolder::sweep(folder, kWorkFolderPrefix);
+  try {
+    work_ = ScratchFolder(folder, kWorkFolderPrefix, funcSym_);
+  } catch (Error& e) {
+    // The user knows the file, not the work folder: a folder that takes no
+    // new entry is told as the file that could not be made there.
+    if (e.GENCODE == EG_CREATE) throw openError(given_, e.OSCODE, funcSym_);
+    e.FILENAME = given_;
+    throw;
+  }
+}
+
+Replacement::~Replacement() = default;
+
+void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
+  try {
+    // On the disk to its last byte before it has the name.
+    OpenOptions o;
+    File f(written, o, funcSym_);
+    f.sync();
+  } catch (Error& e) {
+    e.FILENAME = given_;
+    throw;
+  }
+  struct stat st {};
+  if (keepOld && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keepOld(target_))
+    throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);
+  if (const int err = fileSystem().rename(written, target_))
+    throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
+  // Until both folders are synced, a power cut can still undo the rename.
+  syncFolder(work_.path());
+  syncFolder(parentDir(target_).empty() ? std::string(".") : parentDir(target_));
+  held_.release();
+  work_.remove();
+}
+
+void Replacement::discard() { work_.remove(); }
+
+}  // namespace os

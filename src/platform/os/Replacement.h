@@ -1,0 +1,118 @@
+#pragma once
+// The one way a whole file is replaced by a new one: a PDF, an export, a
+// picture, a settings file, a copy. The target is taken first, against
+// every other open of it in any mode, ours or another xBase program's
+// (fcntl or flock(), shared or exclusive, on a record too): where another
+// open holds it, the replacement is refused before anything is written.
+// The new file is written in a work folder of its own beside the target
+// (ScratchFolder.h), synced, and takes the target's name in one rename, the
+// hold kept until then. A kill or a refusal at any instant leaves the old
+// file as it was; what a dead job left beside it goes with the next
+// replacement in that folder. A table's files are replaced through
+// dbf::TableFiles instead, which takes its three files the same way.
+//
+// A run that writes several files takes them all first (TakenTargets), so
+// that a refusal of the last one comes before the first is changed.
+// One owner, one thread.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/os/File.h"
+#include "platform/os/ScratchFolder.h"
+
+namespace os {
+
+// A file held against every other open of it in any mode until released:
+// one we may write under our write lock (both kinds), one we may only read
+// under an exclusive flock() once no fcntl lock is found on it.
+class HeldTarget {
+ public:
+  HeldTarget() = default;
+  ~HeldTarget();
+  HeldTarget(HeldTarget&& other) noexcept;
+  HeldTarget& operator=(HeldTarget&& other) noexcept;
+  HeldTarget(const HeldTarget&) = delete;
+  HeldTarget& operator=(const HeldTarget&) = delete;
+
+  // Takes the file at `path` (resolved already). 0 also when nothing, or
+  // something other than a file, is there (the rename then tells);
+  // OS_SHARING when another open holds it in any mode; otherwise the
+  // OSCODE of the failure. A path this process took ahead (TakenTargets)
+  // is adopted, not met as another open.
+  int take(const std::string& path);
+  bool holds() const { return file_.isOpen() || fd_ >= 0; }
+  // The hold of a file we may write, handed over (a table's replacement
+  // adopts it); not open otherwise.
+  File releaseWritable();
+  void release();
+
+ private:
+  File file_;
+  int fd_ = -1;
+};
+
+// Files a run takes before it writes any of them. While it lives, a
+// replacement of one of them in this process adopts its hold.
+class TakenTargets {
+ public:
+  TakenTargets();
+  ~TakenTargets();
+  TakenTargets(const TakenTargets&) = delete;
+  TakenTargets& operator=(const TakenTargets&) = delete;
+
+  // Takes `path` (found without regard to letter case). Throws Error
+  // (FUNCSYM funcSym, FILENAME `path`): EG_SHARED, OSCODE 32, where another
+  // open holds it; the OSCODE of any other failure.
+  void take(const std::string& path, const std::string& funcSym);
+  // Whether `path` (resolved) is among the files taken, and then its hold
+  // handed over; only the first caller gets it.
+  static bool adopt(const std::string& path, HeldTarget& into);
+
+ private:
+  std::vector<std::pair<std::string, HeldTarget>> taken_;
+};
+
+// Whether this process itself has the file `path` open (the holder a
+// refusal names is then this program, not another).
+bool openInThisProcess(const std::string& path);
+
+class Replacement {
+ public:
+  // Takes `target` (found without regard to letter case; made, as spelled,
+  // when missing) and makes the work folder beside it, what dead jobs left
+  // there removed first. Throws Error (FUNCSYM funcSym, FILENAME `target`
+  // as given): EG_SHARED, OSCODE 32, where another open holds it; EG_CREATE
+  // with the OSCODE when no file can take the name or the work folder
+  // cannot be made. Nothing is changed then.
+  Replacement(const std::string& target, const std::string& funcSym);
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // The target, resolved.
+  const std::string& target() const { return target_; }
+  // A path inside the work folder, where the new file is written.
+  std::string scratchFile(const std::string& name) const { return work_.path() + name; }
+
+  // Given the old file while it still has its name and is held (a copy of
+  // it to the desktop trash); false refuses the replacement.
+  using KeepOld = std::function<bool(const std::string& old)>;
+  // Puts `written` (a file in the work folder, complete) in the target's
+  // place: synced, `keepOld` asked when a file is there, renamed, the
+  // folder synced, the work folder removed. Throws Error (FUNCSYM funcSym,
+  // FILENAME the target as given, the OSCODE of the failure; a refusal of
+  // keepOld is EG_WRITE with OSCODE 0): the target is then as it was.
+  void commit(const std::string& written, const KeepOld& keepOld = {});
+  // The work folder goes with what is in it; the target stays as it was.
+  void discard();
+
+ private:
+  std::string given_, target_, funcSym_;
+  HeldTarget held_;
+  ScratchFolder work_;
+};
+
+}  // namespace os
