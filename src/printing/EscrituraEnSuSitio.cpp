@@ -1,12 +1,20 @@
 #include "printing/EscrituraEnSuSitio.h"
 
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+
 #include "core/Ficheros.h"
 #include "core/Mensajes.h"
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/TableFiles.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
-#include "platform/os/ScratchFolder.h"
+#include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
 
 namespace {
@@ -18,6 +26,65 @@ namespace {
 std::string nombreProvisional(const std::string& fichero) {
   const std::string extension = os::extension(fichero);
   return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
+}
+
+void noSeGraba(ui::Window* owner, const std::string& fichero, const Error& e) {
+  MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
+                          (os::isDirectory(fichero) ? std::string("es una carpeta")
+                                                    : os::failureCause(e.OSCODE, fichero)));
+}
+
+void noSeEscribe(ui::Window* owner, const std::string& fichero, const Error& e) {
+  MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + "\r\n" + e.DESCRIPTION);
+}
+
+void noVaALaPapelera(ui::Window* owner, const std::string& fichero) {
+  MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + CNOMFICHERO(fichero, true) +
+                          ": no se ha podido llevar el anterior a la papelera");
+}
+
+bool alaPapelera(const std::string& viejo) { return ui::presenter().copyToTrash(viejo); }
+
+bool esTabla(const std::string& fichero) { return Upper(os::extension(fichero)) == ".DBF"; }
+
+// A table stands where any of its files is; a new one is a new file.
+bool hayTabla(const std::string& fichero) {
+  const std::string ruta = DbfTable::pathOf(fichero);
+  return os::exists(ruta) || os::exists(dbf::TableFiles::memoPath(ruta)) || os::exists(dbf::TableFiles::indexPath(ruta));
+}
+
+// A table's files replaced in one unit: all three taken first, the new
+// table built in a work folder beside them.
+bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
+                    const std::function<void(const std::string&)>& escribe) {
+  const std::string ruta = DbfTable::pathOf(fichero);
+  std::optional<dbf::TableFiles> tabla;
+  os::ScratchFolder obra;
+  try {
+    tabla.emplace(ruta, dbf::TableFiles::Writes{}, "EXPORTAR");
+    obra = tabla->workFolder();
+  } catch (const Error& e) {
+    noSeGraba(owner, fichero, e);
+    return false;
+  }
+  const std::string provisional = obra.path() + "exportacion.dbf";
+  try {
+    escribe(provisional);
+  } catch (const Error& e) {
+    noSeEscribe(owner, fichero, e);
+    return false;
+  }
+  if (os::exists(ruta) && !alaPapelera(ruta)) {
+    noVaALaPapelera(owner, fichero);
+    return false;
+  }
+  try {
+    tabla->replaceWith(provisional);
+  } catch (const Error& e) {
+    noSeGraba(owner, fichero, e);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -33,36 +100,96 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
 
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe) {
-  const std::string carpeta = os::parentDir(fichero);
-  const std::string nombre = CNOMFICHERO(fichero, true);
   if (!destinoEscribible(owner, fichero)) return false;
-  os::ScratchFolder::sweep(carpeta, os::kWorkFolderPrefix);
-  os::ScratchFolder obra;
+  std::unique_ptr<os::Replacement> sustitucion;
   try {
-    obra = os::ScratchFolder(carpeta, os::kWorkFolderPrefix, "EXPORTAR");
+    sustitucion = std::make_unique<os::Replacement>(fichero, "EXPORTAR");
   } catch (const Error& e) {
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + ": " + os::failureCause(e.OSCODE, fichero));
+    noSeGraba(owner, fichero, e);
     return false;
   }
-  const std::string provisional = obra.path() + nombreProvisional(fichero);
+  const std::string provisional = sustitucion->scratchFile(nombreProvisional(fichero));
   try {
     escribe(provisional);
   } catch (const Error& e) {
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + "\r\n" + e.DESCRIPTION);
+    noSeEscribe(owner, fichero, e);
     return false;
   }
-  if (os::exists(fichero) && !ui::presenter().moveToTrash(os::resolve(fichero))) {
-    MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + nombre +
-                            ": no se ha podido llevar el anterior a la papelera");
+  try {
+    sustitucion->commit(provisional, alaPapelera);
+  } catch (const Error& e) {
+    if (e.GENCODE == EG_WRITE && e.OSCODE == 0) noVaALaPapelera(owner, fichero);
+    else noSeGraba(owner, fichero, e);
     return false;
   }
-  if (!os::renamePath(provisional, fichero)) {
-    const int codigo = os::lastOsError();
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombre + ": " +
-                            (os::isDirectory(fichero) ? std::string("es una carpeta")
-                                                      : os::failureCause(codigo, fichero)));
-    return false;
-  }
-  os::syncFolder(carpeta);
   return true;
+}
+
+bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero,
+                           const std::function<void(const std::string&)>& escribe) {
+  if (!esTabla(fichero) || !hayTabla(fichero)) return escribeEnSuSitio(owner, fichero, escribe);
+  if (!destinoEscribible(owner, fichero)) return false;
+  return tablaEnSuSitio(owner, fichero, escribe);
+}
+
+namespace {
+
+// The name the export gives the file.
+std::string nombreFinal(const SalidaNombrada& s) {
+  const std::string nombre = CNOMFICHERO(s.fichero, true);
+  return !nombre.empty() && nombre.find('.') == std::string::npos ? s.fichero + s.extension : s.fichero;
+}
+
+// The files an output writes: a table's three, or the one named.
+std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
+  const std::string fichero = nombreFinal(s);
+  if (!s.tabla || !esTabla(fichero)) return {os::resolve(fichero)};
+  const std::string ruta = DbfTable::pathOf(fichero);
+  return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
+}
+
+std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
+  const std::string ruta = DbfTable::pathOf(tabla);
+  return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
+}
+
+// One file under two names (a link, a letter case) is one file too.
+bool mismoFichero(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+std::string noSePuedeGrabar(const std::string& fichero, const std::string& causa) {
+  return "No se puede grabar el fichero " + fichero + ": " + causa;
+}
+
+}  // namespace
+
+std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
+                        const std::vector<std::string>& leidas) {
+  std::vector<std::string> leidos;
+  for (const std::string& t : leidas)
+    for (const std::string& f : ficherosDeTabla(t)) leidos.push_back(f);
+  std::vector<std::string> tomados;
+  for (const SalidaNombrada& s : salidas) {
+    if (const std::string causa = os::unwritableTarget(nombreFinal(s)); !causa.empty())
+      return noSePuedeGrabar(nombreFinal(s), causa);
+    for (const std::string& f : ficherosDeSalida(s)) {
+      for (const std::string& l : leidos)
+        if (mismoFichero(f, l)) return noSePuedeGrabar(f, "el informe lo está leyendo");
+      for (const std::string& t : tomados)
+        if (mismoFichero(f, t)) return noSePuedeGrabar(f, "se ha nombrado para dos salidas");
+      tomados.push_back(f);
+    }
+  }
+  for (const std::string& f : tomados) {
+    try {
+      tomadas.take(f, "EXPORTAR");
+    } catch (const Error& e) {
+      return noSePuedeGrabar(f, os::failureCause(e.OSCODE, f));
+    }
+  }
+  return {};
 }

@@ -1,15 +1,24 @@
 #pragma once
-// The exports of the print engines are never half written under their name:
-// the file is written in a work folder of the export's own beside the chosen
-// name (os/ScratchFolder.h, which also removes what killed exports left
-// there), a file it replaces goes to the desktop trash, then the rename puts
-// it in place. A chosen name that no file can take (a folder, a missing
-// folder, a name too long) is refused before anything is written. GUI
-// thread only.
+// The exports of the print engines are never half written under their name,
+// and never replace a file another program holds. They go the one way of
+// os/Replacement.h: the chosen file is taken first (refused where another
+// program, or this one, has it open in any mode), the new file is written
+// in a work folder of the export's own beside it (which also removes what
+// killed exports left there), a copy of the file it replaces goes to the
+// desktop trash, then one rename puts it in place. A DBF export named
+// where a table stands replaces the table's files in one unit
+// (dbf::TableFiles): its memo file and index are taken with it, and an old
+// index goes with the old table. A chosen name that no file can take (a
+// folder, a missing folder, a name too long) is refused before anything is
+// written. GUI thread only.
 
 #include <functional>
 #include <string>
+#include <vector>
 
+namespace os {
+class TakenTargets;
+}
 namespace ui {
 class Window;
 }
@@ -23,3 +32,27 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero);
 // user told with the cause, on failure: the chosen name is left as it was.
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe);
+
+// The same for a DBF file that escribe makes (DbfTable::create) at the
+// scratch name: where the chosen name ends in ".dbf" and a table stands
+// (any of its three files is there), it replaces the table's files in one
+// unit.
+bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero,
+                           const std::function<void(const std::string&)>& escribe);
+
+
+// An output of a run that writes several files.
+struct SalidaNombrada {
+  std::string fichero;
+  bool tabla = false;      // a DBF export: where named ".dbf", a table's three files
+  std::string extension;   // what the export adds to a name without a dot
+};
+// Takes the files of every output into `tomadas` before anything is
+// written, so that a refusal comes before any output is changed. Refused
+// first: a name no file can take, two outputs onto one file, and an output
+// onto a file of a table the run reads (`leidas`: their .dbf paths; their
+// memo files and indexes with them). Empty when every file is taken;
+// otherwise the sentence that refuses the run, naming the file, and
+// nothing is changed.
+std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
+                        const std::vector<std::string>& leidas);

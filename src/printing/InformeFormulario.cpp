@@ -6,9 +6,11 @@
 #include "core/Globals.h"
 #include "core/Texto.h"
 #include "platform/os/Path.h"
+#include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/ScriptedPresenter.h"
+#include "printing/EscrituraEnSuSitio.h"
 #include "printing/ListaPaginas.h"
 
 const char* const kUsoInformeFormulario =
@@ -88,6 +90,17 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
   }
   const std::string comunAntes = GDIRCOMUN, exportAntes = GIMPEXPOR;
   GDIRCOMUN = o.comun.empty() ? std::string() : os::withSlash(o.comun);
+  // Every output is taken before any is written, and none may be the form.
+  os::TakenTargets salidas;
+  std::vector<SalidaNombrada> nombradas;
+  if (!o.pdf.empty()) nombradas.push_back({o.pdf, false, ""});
+  if (!o.dbf.empty()) nombradas.push_back({o.dbf, true, ".dbf"});
+  if (!o.txt.empty()) nombradas.push_back({o.txt, false, ".txt"});
+  if (const std::string negativa = tomaSalidas(salidas, nombradas, {o.fichero}); !negativa.empty()) {
+    err << negativa << "\n";
+    GDIRCOMUN = comunAntes;
+    return 1;
+  }
   PresentadorSinUsuario presentador;
   ui::Presenter* antes = ui::install(&presentador);
   bool hecho = true;

@@ -8,12 +8,14 @@
 #include "core/JServer.h"
 #include "core/TextoError.h"
 #include "platform/os/Path.h"
+#include "platform/os/Replacement.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/ScriptedPresenter.h"
 #include "printing/CarpetaTemporal.h"
 #include "printing/DialogosInforme.h"
+#include "printing/EscrituraEnSuSitio.h"
 #include "printing/ImpreDat.h"
 #include "printing/ImpresoraPaginas.h"
 #include "printing/JImpReport.h"
@@ -142,6 +144,22 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
   // Without a shared folder there is no saved choice; the empty user file
   // that reading makes goes with the scratch tables.
   GDIRCOMUN = o.comun.empty() ? GDIRTEMPORAL : os::withSlash(o.comun);
+
+  // Every output is taken before any is written, and none may be a file of
+  // the tables the job reads.
+  os::TakenTargets salidas;
+  std::vector<SalidaNombrada> nombradas;
+  if (!o.datos.empty()) nombradas.push_back({o.datos, true, ".dbf"});
+  if (!o.totales.empty()) nombradas.push_back({o.totales, true, ".dbf"});
+  if (!o.pdf.empty()) nombradas.push_back({o.pdf, false, ""});
+  if (const std::string negativa = tomaSalidas(
+          salidas, nombradas, {o.tabla, o.diccionario, GDIRCOMUN + CNOMFICHERO(o.diccionario, false) + "Usuario.dbf"});
+      !negativa.empty()) {
+    err << negativa << "\n";
+    GDIRCOMUN = comunAntes;
+    GDIRTEMPORAL = temporalAntes;
+    return 1;
+  }
 
   PresentadorSinUsuario presentador;
   ui::Presenter* presentadorAntes = ui::install(&presentador);

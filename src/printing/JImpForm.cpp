@@ -226,7 +226,7 @@ bool JIMPFORM::ORDENEXPORTARDBF(DialogoImpresion& dialogo) {
     const int posTexto = origen.FIELDPOS("TEXTO"), posNumform = origen.FIELDPOS("NUMFORM");
     MENSESPERA(owner_, "Convirtiendo a formato DBF", false, static_cast<std::int32_t>(origen.RECCOUNT()));
     CierraEsperaForm cierra;
-    hecho = escribeEnSuSitio(
+    hecho = escribeTablaEnSuSitio(
         owner_, fichero,
         [&](const std::string& provisional) {
           DbfTable::create(provisional, e.campos, CodePage::Windows1252);

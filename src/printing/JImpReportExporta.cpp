@@ -1,7 +1,8 @@
-// The two DBF exports of a run. The file is written whole in a work folder
-// of the export's own beside the chosen name and renamed at the end; a file
-// the user agreed to replace goes to the desktop trash just before, so a
-// failure or a killed process leaves the chosen name as it was.
+// The two DBF exports of a run, written as EscrituraEnSuSitio.h says: the
+// chosen file (a table's three) taken first, the new one made whole beside
+// it and put in its place in one step, a copy of the old one in the
+// desktop trash; a refusal, a failure or a killed process leaves the chosen
+// name as it was.
 //
 // Data export: one field per print column, named after its key (made a
 // valid, distinct field name); "N" columns numeric 20 with their decimals,
@@ -46,9 +47,9 @@ std::string pideFichero(ui::Window* owner, const std::string& propuesto) {
 // Creates the table under a scratch name in a work folder beside
 // `fichero`, lets `llena` write it, and puts it in place. False (the user
 // told) on failure.
-bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero, const std::vector<FieldDef>& campos,
-                           CodePage cp, const std::function<void(JSERVER&)>& llena) {
-  return escribeEnSuSitio(
+bool exportaTabla(ui::Window* owner, const std::string& fichero, const std::vector<FieldDef>& campos, CodePage cp,
+                  const std::function<void(JSERVER&)>& llena) {
+  return escribeTablaEnSuSitio(
       owner, fichero,
       [&](const std::string& provisional) {
         DbfTable::create(provisional, campos, cp);
@@ -78,7 +79,7 @@ bool JIMPREPORT::ORDENEXPORTARDBF() {
   JSERVER datos(ficheroDatos_);
   const int posSidcon = datos.FIELDPOS("SIDCON");
   MENSESPERA(owner_, "Convirtiendo a formato DBF", false, static_cast<std::int32_t>(datos.RECCOUNT()));
-  const bool hecho = escribeTablaEnSuSitio(owner_, fichero, campos, CodePage::Dos850, [&](JSERVER& destino) {
+  const bool hecho = exportaTabla(owner_, fichero, campos, CodePage::Dos850, [&](JSERVER& destino) {
     std::int32_t exportadas = 0;
     for (datos.GOTOP(); !datos.EOF_(); datos.SKIP(1)) {
       if (datos.FIELDGET(posSidcon).toLogic()) continue;
@@ -121,7 +122,7 @@ bool JIMPREPORT::ORDENEXPORTARDBFTOTALES() {
   const std::string fichero = pideFichero(owner_, "Totales de " + StrTran(tituloTrabajo_, ".", " "));
   if (fichero.empty()) return false;
   const std::vector<FieldDef> campos{{"CONCEPTO", 'C', 30, 0}, {"TOTAL", 'N', 14, 2}};
-  return escribeTablaEnSuSitio(owner_, fichero, campos, CodePage::Windows1252, [&](JSERVER& destino) {
+  return exportaTabla(owner_, fichero, campos, CodePage::Windows1252, [&](JSERVER& destino) {
     for (const auto& [concepto, total] : filas) {
       destino.APPEND();
       destino.FIELDPUT(1, Value(concepto));

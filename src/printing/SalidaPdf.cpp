@@ -58,9 +58,9 @@ bool SALIDAPDF::open(const std::string& jobName) {
   fichero_ = fichero;
   dispositivo_ = fabrica_(fichero_);
   if (!dispositivo_) return false;
-  // The old file goes where the user can still get it back, once the new
-  // one is complete.
-  dispositivo_->setReplaceHook([](const std::string& viejo) { return ui::presenter().moveToTrash(os::resolve(viejo)); });
+  // A copy of the old file goes where the user can still get it back, once
+  // the new one is complete and just before it takes the name.
+  dispositivo_->setReplaceHook([](const std::string& viejo) { return ui::presenter().copyToTrash(os::resolve(viejo)); });
   return dispositivo_->open(jobName);
 }
 

@@ -5,8 +5,9 @@
 // user agrees to replace it; a folder is refused). The real device comes from the factory (the
 // Qt PDF writer, which writes in a work folder of its own and renames at
 // the end; a recording device in tests). Only a finished file replaces the old
-// one, which then goes to the desktop trash; the new file is opened with the
-// desktop's application. A failed job leaves the old file where it was.
+// one, in one step, a copy of the old one sent to the desktop trash just
+// before; the new file is opened with the desktop's application. A failed
+// job leaves the old file where it was.
 // Qt-free; GUI thread only.
 
 #include <functional>

@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "InformePrueba.h"
+#include "platform/dbf/DbServer.h"
+#include "platform/dbf/DbfTable.h"
+#include "support/OtherProgram.h"
 #include "platform/os/File.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Date.h"
@@ -181,6 +184,62 @@ std::vector<std::string> obras(const std::string& carpeta) {
   std::vector<std::string> out;
   for (const os::DirEntry& e : os::listDir(carpeta, std::string(os::kWorkFolderPrefix) + ".*")) out.push_back(e.name);
   return out;
+}
+
+// Named where a table stands, the export replaces the table's files in one
+// unit: the old index goes with the old table, and the new one opens and
+// checks clean. Where another program holds any of its files, in any mode,
+// nothing is replaced and the user is told which file.
+TEST_F(InformeExportaTest, AnExportWhereATableStandsReplacesItsFilesOrIsRefusedWhole) {
+  corre();
+  const std::string destino = dir.file("Diario.dbf");
+  DBSERVER::DBCREATE(destino, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  {
+    DBSERVER s(destino, DBSERVER::Share::Exclusive);
+    s.APPEND();
+    s.FIELDPUT(1, Value(1));
+    s.FIELDPUT(2, Value("memo"));
+    s.CREATEORDER("N", {}, "N");
+    s.CLOSE();
+  }
+  ASSERT_TRUE(os::exists(dir.file("Diario.cdx")));
+  const auto antes = testsupport::snapshot(dir);
+  for (const char* fichero : {"Diario.dbf", "Diario.fpt", "Diario.cdx"}) {
+    for (const testsupport::Hold como :
+         {testsupport::Hold::FlockEx, testsupport::Hold::FlockSh, testsupport::Hold::FcntlWrite,
+          testsupport::Hold::FcntlRead, testsupport::Hold::RecordWrite, testsupport::Hold::RecordRead}) {
+      SCOPED_TRACE(std::string(fichero) + " " + std::to_string(static_cast<int>(como)));
+      auto otro = testsupport::holder(dir.file(fichero), como);
+      ASSERT_EQ(otro->ask('o'), 0);
+      ui.answerFile(destino).answerYes();
+      EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+      EXPECT_EQ(ui.texts(ui::MessageKind::Error).back(),
+                std::string("No se ha podido grabar el fichero Diario.dbf: lo está usando otro programa"));
+      EXPECT_EQ(testsupport::snapshot(dir), antes);
+    }
+  }
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::IsEmpty());
+  ui.answerFile(destino).answerYes();
+  ASSERT_TRUE(motor_->ORDENEXPORTARDBF());
+  EXPECT_FALSE(os::exists(dir.file("Diario.cdx")));
+  EXPECT_EQ(compruebaTabla(destino), 0);
+  EXPECT_EQ(DbfTable(destino).RECCOUNT(), 8);
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(destino));
+  EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
+}
+
+// The table a run lists, which it holds open, is no place for its export.
+TEST_F(InformeExportaTest, AnExportOntoATableThisProgramReadsIsRefused) {
+  corre();
+  const std::string leida = dir.file("Leida.dbf");
+  DBSERVER::DBCREATE(leida, std::vector<FieldDef>{{"N", 'N', 5, 0}});
+  DBSERVER abierta(leida, DBSERVER::Share::Shared);
+  const auto antes = testsupport::snapshot(dir);
+  ui.answerFile(leida).answerYes();
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se ha podido grabar el fichero Leida.dbf: lo está usando este mismo programa"));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
 }
 
 // A chosen name that is a folder, that ends in a separator where no folder

@@ -14,6 +14,7 @@
 #include "platform/runtime/Settings.h"
 #include "platform/ui/RecordingPrintDevice.h"
 #include "printing/InformeFormulario.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 using ::testing::HasSubstr;
@@ -84,6 +85,28 @@ TEST_F(InformeFormularioTest, ExitCodes) {
   EXPECT_EQ(corre({dir.file("NoHay.dbf"), "--diseno", "10,C,I", "--txt", dir.file("t.txt")}, &err), 1);
   EXPECT_THAT(err, HasSubstr("No existe el fichero"));
   EXPECT_FALSE(os::exists(dir.file("t.txt")));
+}
+
+// The form itself is no place for its export, and a text file another
+// program holds is not replaced: each refuses the run before the DBF
+// export, named first, is written.
+TEST_F(InformeFormularioTest, AnOutputTheRunCannotTakeRefusesItBeforeAnyIsWritten) {
+  const std::string dbf = dir.write("sale.dbf", "dbf anterior"), txt = dir.write("sale.txt", "texto anterior");
+  const auto antes = testsupport::snapshot(dir);
+  const std::string diseno = "14,C,I,CCONCEPTO;8,N,D,NIMPORTE";
+  std::string err;
+  EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", fichero}, &err), 1);
+  EXPECT_EQ(err, "No se puede grabar el fichero " + fichero + ": el informe lo está leyendo\n");
+  for (const testsupport::Hold como : {testsupport::Hold::FlockSh, testsupport::Hold::FcntlRead,
+                                       testsupport::Hold::RecordWrite}) {
+    SCOPED_TRACE(static_cast<int>(como));
+    auto otro = testsupport::holder(txt, como);
+    ASSERT_EQ(otro->ask('o'), 0);
+    EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", txt}, &err), 1);
+    EXPECT_EQ(err, "No se puede grabar el fichero " + txt + ": lo está usando otro programa\n");
+  }
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+  EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", txt}, &err), 0) << err;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/runtime/Date.h"
 #include "printing/InformeLista.h"
 #include "printing/UsuarioInforme.h"
+#include "support/OtherProgram.h"
 #include "transfer/SistemaDenegado.h"
 
 using ::testing::ElementsAre;
@@ -77,6 +78,46 @@ TEST_F(InformeListaTest, DataAndTotalsExportsOfATable) {
             "NOMBRE=Castaño|SALDO=1000000.00|ALTA=1999-12-01|ACTIVO=SI\n");
   EXPECT_EQ(leeConDbfread(totales),
             "version 03 marca 03\nCONCEPTO:C30.0 TOTAL:N14.2\nCONCEPTO=Saldo|TOTAL=1001200.06\n");
+}
+
+// Every output is taken before any is written: one onto a file the job
+// reads, two onto one file, or one that another program holds in any mode
+// refuses the run with a sentence naming the file, and nothing changes.
+TEST_F(InformeListaTest, AnOutputTheJobCannotTakeRefusesTheRunBeforeAnyIsWritten) {
+  const std::string datos = dir.write("datos.dbf", "datos anteriores");
+  const std::string totales = dir.write("totales.dbf", "totales anteriores");
+  const auto antes = testsupport::snapshot(dir);
+  const struct {
+    std::vector<std::string> args;
+    std::string dice;
+  } casos[] = {
+      {{"--datos-dbf", tabla}, "No se puede grabar el fichero " + tabla + ": el informe lo está leyendo\n"},
+      {{"--datos-dbf", datos, "--totales-dbf", dic}, "No se puede grabar el fichero " + dic + ": el informe lo está leyendo\n"},
+      {{"--datos-dbf", datos, "--totales-dbf", dir.file("DATOS.DBF")},
+       "No se puede grabar el fichero " + datos + ": se ha nombrado para dos salidas\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dice);
+    std::string mensajes;
+    EXPECT_EQ(lista(c.args, &mensajes), 1);
+    EXPECT_EQ(mensajes, c.dice);
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  for (const testsupport::Hold como :
+       {testsupport::Hold::FlockEx, testsupport::Hold::FlockSh, testsupport::Hold::FcntlWrite,
+        testsupport::Hold::FcntlRead, testsupport::Hold::RecordWrite, testsupport::Hold::RecordRead}) {
+    SCOPED_TRACE(static_cast<int>(como));
+    auto otro = testsupport::holder(totales, como);
+    ASSERT_EQ(otro->ask('o'), 0);
+    std::string mensajes;
+    EXPECT_EQ(lista({"--datos-dbf", datos, "--totales-dbf", totales}, &mensajes), 1);
+    EXPECT_EQ(mensajes, "No se puede grabar el fichero " + totales + ": lo está usando otro programa\n");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  std::string mensajes;
+  EXPECT_EQ(lista({"--datos-dbf", datos, "--totales-dbf", totales}, &mensajes), 0) << mensajes;
+  EXPECT_EQ(compruebaTabla(datos), 0);
+  EXPECT_EQ(compruebaTabla(totales), 0);
 }
 
 TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {

@@ -49,6 +49,7 @@ class Confirmado : public ui::Presenter {
   void processPendingEvents() override { p_.processPendingEvents(); }
   bool openDocument(const std::string& path) override { return p_.openDocument(path); }
   bool moveToTrash(const std::string& path) override { return p_.moveToTrash(path); }
+  bool copyToTrash(const std::string& path) override { return p_.copyToTrash(path); }
   std::unique_ptr<ui::Process> startProcess(const std::string& programa,
                                             const std::vector<std::string>& args) override {
     return p_.startProcess(programa, args);

@@ -44,6 +44,7 @@ class PresentadorSi : public ui::Presenter {
   void processPendingEvents() override {}
   bool openDocument(const std::string&) override { return false; }
   bool moveToTrash(const std::string& path) override { return gui::moveToDesktopTrash(path); }
+  bool copyToTrash(const std::string& path) override { return gui::copyToDesktopTrash(path); }
   std::unique_ptr<ui::Process> startProcess(const std::string&, const std::vector<std::string>&) override {
     return ui::processNotStarted("una orden sin ventana no arranca programas");
   }

@@ -256,7 +256,7 @@ PdfPrintDevice::PdfPrintDevice(const std::string& path, int orientation)
 }
 
 PdfPrintDevice::~PdfPrintDevice() {
-  if (painter_.isActive() || work_.isOpen()) discard();
+  if (painter_.isActive() || replacement_) discard();
 }
 
 bool PdfPrintDevice::open(const std::string& jobName) {
@@ -275,17 +275,15 @@ bool PdfPrintDevice::open(const std::string& jobName) {
 
 bool PdfPrintDevice::startJob() {
   failure_.clear();
-  const std::string folder = os::parentDir(path_);
-  os::ScratchFolder::sweep(folder, os::kWorkFolderPrefix);
   try {
-    work_ = os::ScratchFolder(folder, os::kWorkFolderPrefix, "PDF");
+    replacement_ = std::make_unique<os::Replacement>(path_, "PDF");
   } catch (const Error& e) {
     failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(e.OSCODE, path_);
     return false;
   }
   // One name whatever the target's: a target as long as a name can be
   // leaves no room for a suffix.
-  partial_ = work_.path() + kPartialName;
+  partial_ = replacement_->scratchFile(kPartialName);
   if (!file_->create(partial_)) {
     failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(file_->error()->OSCODE, path_);
     discard();
@@ -302,7 +300,7 @@ bool PdfPrintDevice::startJob() {
 void PdfPrintDevice::discard() {
   endPainter();
   file_->release();
-  work_.remove();
+  replacement_.reset();
 }
 
 bool PdfPrintDevice::endJob() {
@@ -314,23 +312,21 @@ bool PdfPrintDevice::endJob() {
     discard();
     return false;
   }
+  file_->release();
   // Only a complete file on disk takes the name; the old one, when there is
   // one, goes first where the hook puts it.
-  if (replace_ && os::exists(path_) && !replace_(path_)) {
-    failure_ = "No se ha podido sustituir el fichero " + path_ + ": no se ha podido llevar el anterior a la papelera";
+  try {
+    replacement_->commit(partial_, replace_);
+  } catch (const Error& e) {
+    if (e.GENCODE == EG_WRITE && e.OSCODE == 0)
+      failure_ = "No se ha podido sustituir el fichero " + path_ + ": no se ha podido llevar el anterior a la papelera";
+    else
+      failure_ = "No se ha podido dar su nombre al fichero " + path_ + ": " +
+                 (os::isDirectory(path_) ? std::string("es una carpeta") : os::failureCause(e.OSCODE, path_));
     discard();
     return false;
   }
-  if (!os::renamePath(partial_, path_)) {
-    const int code = os::lastOsError();
-    failure_ = "No se ha podido dar su nombre al fichero " + path_ + ": " +
-               (os::isDirectory(path_) ? std::string("es una carpeta") : os::failureCause(code, path_));
-    discard();
-    return false;
-  }
-  file_->release();
-  os::syncFolder(os::parentDir(path_));
-  work_.remove();
+  replacement_.reset();
   return true;
 }
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/os/ScratchFolder.h"
+#include "platform/os/Replacement.h"
 #include "platform/ui/PrintDevice.h"
 
 namespace gui {
@@ -75,13 +75,15 @@ class PainterPrintDevice : public ui::PrintDevice {
 class PdfFileWriter;
 
 // A target that no file can take (a folder, a missing folder, a name too
-// long) is refused by open(), before any page. The file is written through
-// the file layer (os::File) as kPartialName inside a work folder of the
-// job's own beside the target (os/ScratchFolder.h); every
-// write, the last flush and a sync are checked, and only a complete file
-// takes the name (after the replace hook, when an old file has it). A
-// failure or a killed job leaves the old file as it was. A job's start
-// removes the work folders there whose jobs have ended, and nothing else.
+// long) is refused by open(), before any page. The job goes the one way of
+// os/Replacement.h: its start takes the target (refused where another
+// program holds it in any mode) and holds it to the end; the file is
+// written through the file layer (os::File) as kPartialName inside a work
+// folder of the job's own beside the target; every write, the last flush
+// and a sync are checked, and only a complete file takes the name (after
+// the replace hook, when an old file has it). A failure or a killed job
+// leaves the old file as it was. A job's start removes the work folders
+// there whose jobs have ended, and nothing else.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
   // The unfinished file's name in the work folder.
@@ -99,7 +101,7 @@ class PdfPrintDevice : public PainterPrintDevice {
  private:
   void discard();
   std::string path_;
-  os::ScratchFolder work_;
+  std::unique_ptr<os::Replacement> replacement_;
   std::string partial_;
   std::unique_ptr<PdfFileWriter> file_;
   std::unique_ptr<QPdfWriter> writer_;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -28,6 +29,8 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/os/Path.h"
+#include "platform/os/ScratchFolder.h"
+#include "platform/runtime/Error.h"
 #include "platform/ui/FontDialogAnswer.h"
 #include "platform/ui/ProgressWindow.h"
 
@@ -127,18 +130,77 @@ bool QtPresenter::openDocument(const std::string& path) {
 
 bool QtPresenter::moveToTrash(const std::string& path) { return moveToDesktopTrash(path); }
 
-bool moveToDesktopTrash(const std::string& path) {
-  const std::string local = os::resolve(path);
-  if (!os::exists(local)) return false;
-  // Qt puts the files beside the working folder ("files", "info") when the
-  // home trash is missing: a fresh account gets it made first.
+bool QtPresenter::copyToTrash(const std::string& path) { return copyToDesktopTrash(path); }
+
+namespace {
+
+// Qt puts the files beside the working folder ("files", "info") when the
+// home trash is missing: a fresh account gets it made first.
+void makeHomeTrash() {
   const QString datos = qEnvironmentVariableIsEmpty("XDG_DATA_HOME")
                             ? QDir::homePath() + QStringLiteral("/.local/share")
                             : qEnvironmentVariable("XDG_DATA_HOME");
   const QString papelera = datos + QStringLiteral("/Trash");
   QDir().mkpath(papelera + QStringLiteral("/files"));
   QDir().mkpath(papelera + QStringLiteral("/info"));
+}
+
+}  // namespace
+
+bool moveToDesktopTrash(const std::string& path) {
+  const std::string local = os::resolve(path);
+  if (!os::exists(local)) return false;
+  makeHomeTrash();
   return QFile::moveToTrash(qs(local));
+}
+
+namespace {
+
+// The trash's record of `inTrash` names the work folder the copy was sent
+// from: that folder's name leaves it. The name is of [.a-z0-9-] only, which
+// the record's escaping leaves as it is. The record only gets shorter, so
+// it is written over in place and cut, never under another name in the
+// trash's folder.
+bool recordAsFromFolder(const QString& inTrash, const std::string& workFolderName) {
+  const QFileInfo copy(inTrash);
+  const QString info = copy.dir().absolutePath() + QStringLiteral("/../info/") + copy.fileName() +
+                       QStringLiteral(".trashinfo");
+  QFile record(info);
+  if (!record.open(QIODevice::ReadWrite)) return false;
+  QByteArray text = record.readAll();
+  const QByteArray component = QByteArray::fromStdString(workFolderName) + '/';
+  const qsizetype at = text.indexOf("\nPath=");
+  const qsizetype line = at < 0 ? (text.startsWith("Path=") ? 0 : -1) : at + 1;
+  if (line < 0) return false;
+  const qsizetype end = text.indexOf('\n', line) < 0 ? text.size() : text.indexOf('\n', line);
+  const qsizetype found = text.lastIndexOf(component, end);
+  if (found < line) return false;
+  text.remove(found, component.size());
+  return record.seek(0) && record.write(text) == text.size() && record.resize(text.size()) && record.flush();
+}
+
+}  // namespace
+
+bool copyToDesktopTrash(const std::string& path) {
+  const std::string local = os::resolve(path);
+  const QFileInfo original(qs(local));
+  if (!original.isFile()) return false;
+  try {
+    os::ScratchFolder work(os::parentDir(local), os::kWorkFolderPrefix, "PAPELERA");
+    const std::string copy = work.path() + os::fileName(local);
+    if (!os::copyFile(local, copy)) return false;
+    makeHomeTrash();
+    QString inTrash;
+    if (!QFile::moveToTrash(qs(copy), &inTrash)) return false;
+    std::string folder = work.path();
+    folder.pop_back();
+    // The copy is in the trash either way; only the folder it would be
+    // restored to is wrong when the record cannot be mended.
+    recordAsFromFolder(inTrash, os::fileName(folder));
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 std::unique_ptr<ui::Process> QtPresenter::startProcess(const std::string& program,

@@ -20,6 +20,7 @@ class QtPresenter : public ui::Presenter {
   void processPendingEvents() override;
   bool openDocument(const std::string& path) override;
   bool moveToTrash(const std::string& path) override;
+  bool copyToTrash(const std::string& path) override;
   std::unique_ptr<ui::Process> startProcess(const std::string& program,
                                             const std::vector<std::string>& arguments) override;
   std::optional<std::string> chooseFile(const ui::FileRequest& request) override;
@@ -33,5 +34,9 @@ class QtPresenter : public ui::Presenter {
 
 // The desktop trash that moveToTrash uses, for a presenter without boxes.
 bool moveToDesktopTrash(const std::string& path);
+// copyToTrash's: a copy of the file, made in a work folder beside it
+// (os/ScratchFolder.h), is sent to the trash and recorded there as the file
+// from its own folder, so that the desktop restores it where it was.
+bool copyToDesktopTrash(const std::string& path);
 
 }  // namespace gui

@@ -119,6 +119,12 @@ class Presenter {
   // Opens a file or address with the desktop's default application.
   virtual bool openDocument(const std::string& path) = 0;
   virtual bool moveToTrash(const std::string& path) = 0;
+  // A copy of the file goes to the desktop trash, as if the file itself had
+  // been sent there from its folder; the file stays where it is (a file
+  // about to be replaced in one step). A presenter that records what would
+  // go to the trash needs only moveToTrash, which this one asks by
+  // default; one that moves real files overrides this too.
+  virtual bool copyToTrash(const std::string& path) { return moveToTrash(path); }
   // program is run directly with these arguments, never through a shell.
   virtual std::unique_ptr<Process> startProcess(const std::string& program,
                                                 const std::vector<std::string>& arguments) = 0;

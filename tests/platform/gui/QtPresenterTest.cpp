@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTreeView>
+#include <QUrl>
 #include <memory>
 
 #include "platform/gui/FileDialog.h"
@@ -108,6 +109,33 @@ TEST(QtPresenter, MovesFilesToTheTrash) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
   EXPECT_FALSE(p.moveToTrash(dir.file("no-existe.txt")));
   EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("data/Trash/files/Borrame.txt"))));
+  qunsetenv("XDG_DATA_HOME");
+  qputenv("HOME", home);
+}
+
+// A file about to be replaced keeps its name and bytes; its copy goes to
+// the trash recorded as from the file's own folder, so the desktop
+// restores it there, and nothing is left beside it.
+TEST(QtPresenter, CopiesAFileToTheTrashAsIfFromItsFolder) {
+  testsupport::TempDir dir;
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir.path()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
+  QDir().mkpath(QString::fromStdString(dir.file("salidas")));
+  const std::string file = dir.write("salidas/Listado 1%.pdf", "el anterior");
+  TestPresenter p;
+  EXPECT_TRUE(p.copyToTrash(file));
+  EXPECT_EQ(dir.read("salidas/Listado 1%.pdf"), "el anterior");
+  EXPECT_EQ(dir.read("data/Trash/files/Listado 1%.pdf"), "el anterior");
+  const std::string info = dir.read("data/Trash/info/Listado 1%.pdf.trashinfo");
+  // As the trash writes it, escaped or not.
+  const std::string escapado = QUrl::toPercentEncoding(QString::fromStdString(file), "/").toStdString();
+  EXPECT_TRUE(info.find("\nPath=" + file + "\n") != std::string::npos ||
+              info.find("\nPath=" + escapado + "\n") != std::string::npos)
+      << info;
+  EXPECT_EQ(QDir(QString::fromStdString(dir.file("salidas"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Listado 1%.pdf")});
+  EXPECT_FALSE(p.copyToTrash(dir.file("salidas/no-existe.pdf")));
   qunsetenv("XDG_DATA_HOME");
   qputenv("HOME", home);
 }

@@ -36,6 +36,7 @@
 #include "printing/JImpForm.h"
 #include "printing/SalidaPdf.h"
 #include "support/DiccionarioInforme.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 #include "transfer/SistemaDenegado.h"
 
@@ -533,6 +534,26 @@ TEST_F(PdfFallos, AFileThatCannotTakeItsNameSaysWhy) {
     if (caso != "folder") {
       EXPECT_TRUE(contenido(pdf) == "anterior");
     }
+    EXPECT_THAT(obras(dir.path()), IsEmpty());
+  }
+}
+
+// A PDF another program holds, in any mode, is not printed over: the job
+// is refused before anything is written, and the old file keeps its bytes.
+TEST_F(PdfFallos, AFileAnotherProgramHoldsIsRefusedBeforeAnyPage) {
+  const std::string pdf = dir.write("listado.pdf", "anterior");
+  for (const testsupport::Hold como :
+       {testsupport::Hold::FlockEx, testsupport::Hold::FlockSh, testsupport::Hold::FcntlWrite,
+        testsupport::Hold::FcntlRead, testsupport::Hold::RecordWrite, testsupport::Hold::RecordRead}) {
+    SCOPED_TRACE(static_cast<int>(como));
+    auto otro = testsupport::holder(pdf, como);
+    ASSERT_EQ(otro->ask('o'), 0);
+    Contadas contadas([](int) {});
+    gui::PdfPrintDevice dispositivo(pdf);
+    JIMPRIME j(contadas, "Listado", dispositivo, fuenteDemostracion(), 60, 80);
+    EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
+    EXPECT_EQ(j.motivoFallo(), "No se ha podido crear el fichero " + pdf + ": lo está usando otro programa");
+    EXPECT_EQ(contenido(pdf), "anterior");
     EXPECT_THAT(obras(dir.path()), IsEmpty());
   }
 }
