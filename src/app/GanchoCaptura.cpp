@@ -29,8 +29,9 @@ void GanchoCaptura::mira() {
 }
 
 void GanchoCaptura::guarda(QWidget* w) {
-  if (guardaCaptura(w, ruta_)) return;
-  std::cerr << programa_ << ": no se pudo guardar la captura " << ruta_ << "\n";
+  const std::string causa = guardaCaptura(w, ruta_);
+  if (causa.empty()) return;
+  std::cerr << programa_ << ": no se pudo guardar la captura " << ruta_ << ": " << causa << "\n";
   fallida_ = true;
 }
 
@@ -39,4 +40,4 @@ bool enPantalla(const QWidget* ventana) {
   return ventana && ventana->isVisible() && w && w->isExposed();
 }
 
-bool guardaCaptura(QWidget* ventana, const std::string& ruta) { return gui::renderToPng(ventana, ruta); }
+std::string guardaCaptura(QWidget* ventana, const std::string& ruta) { return gui::savePng(ventana, ruta); }

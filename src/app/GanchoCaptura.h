@@ -34,8 +34,10 @@ class GanchoCaptura {
 // The window as the program draws it, at its own size (its client area,
 // without the desktop's frame): Qt renders it, rather than reading the
 // screen, which holds every other window and stays black where the server
-// has not painted yet. True when the file was written.
-bool guardaCaptura(QWidget* ventana, const std::string& ruta);
+// has not painted yet. Empty when the file was written, otherwise why not
+// (a file another program holds, or one that cannot be written whole, is
+// left as it was).
+std::string guardaCaptura(QWidget* ventana, const std::string& ruta);
 
 // Shown and exposed by the window system: a picture taken earlier would
 // have the size the window had before the desktop placed and sized it.

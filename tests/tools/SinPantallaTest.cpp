@@ -9,8 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "support/EsperaHijo.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 #if defined(INFORME_EXE) && defined(ADMINISTRA_EXE) && defined(PRODUCTO_EXE) && defined(PAQUETE_EXE) && \
@@ -370,10 +373,66 @@ TEST_F(SinPantalla, UnaCapturaQueNoSeGuardaAcabaEnUno) {
       const Corrida r = corre(p.programa, p.args, entorno);
       ASSERT_FALSE(r.colgada) << r.errores;
       EXPECT_EQ(r.estado, 1) << r.errores;
-      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + "\n"));
+      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + ": "));
     }
   EXPECT_TRUE(fs::is_directory(carpeta));
   EXPECT_FALSE(fs::exists(dir.file("no")));
+}
+
+// A picture that cannot be written whole (a full disk) or that another
+// program holds is told with its cause and ends the run with status 1; the
+// picture that was there stays byte for byte.
+TEST_F(SinPantalla, UnaCapturaQueNoCabeOQueOtroUsaDejaLaAnterior) {
+  const struct {
+    const char* variable;
+    std::string programa;
+    std::vector<std::string> args;
+    std::string dice;
+  } programas[] = {
+      {"ADMINISTRA_CAPTURA", ADMINISTRA_EXE, {producto(), "parametros"}, "administra: no se pudo guardar la captura "},
+      {"INFORME_CAPTURA", INFORME_EXE, {"ventana", empresa("Cuentas.dbf")}, "informe: no se ha podido guardar "},
+  };
+  const std::string anterior(3000, 'p');
+  auto prueba = [&](const std::string& png, const std::string& causa) {
+    for (const auto& p : programas) {
+      SCOPED_TRACE(std::string(p.variable) + "=" + png);
+      std::map<std::string, std::string> entorno = kEntornos[1].variables;
+      entorno[p.variable] = png;
+      const Corrida r = corre(p.programa, p.args, entorno);
+      ASSERT_FALSE(r.colgada) << r.errores;
+      EXPECT_EQ(r.estado, 1) << r.errores;
+      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + ": " + causa + "\n"));
+      EXPECT_EQ(lee(png), anterior);
+    }
+  };
+  {
+    const std::string png = dir.write("usada.png", anterior);
+    auto otro = testsupport::holder(png, testsupport::Hold::FlockSh);
+    ASSERT_EQ(otro->ask('o'), 0);
+    prueba(png, "lo está usando otro programa");
+  }
+  // A disk of its own, filled up after the old picture.
+  const std::string disco = dir.file("disco");
+  fs::create_directory(disco);
+  if (::mount("tmpfs", disco.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no se puede montar un disco pequeño aquí (hace falta ser root)";
+  struct Desmonta {
+    std::string d;
+    ~Desmonta() { ::umount2(d.c_str(), MNT_DETACH); }
+  } desmonta{disco};
+  const std::string png = disco + "/captura.png";
+  std::ofstream(png, std::ios::binary) << anterior;
+  {
+    std::ofstream relleno(disco + "/relleno", std::ios::binary);
+    const std::string trozo(4096, 'r');
+    while (relleno.write(trozo.data(), static_cast<std::streamsize>(trozo.size())) && relleno.flush()) {
+    }
+  }
+  prueba(png, "no queda espacio en el disco");
+  std::vector<std::string> nombres;
+  for (const auto& e : fs::directory_iterator(disco)) nombres.push_back(e.path().filename().string());
+  std::sort(nombres.begin(), nombres.end());
+  EXPECT_EQ(nombres, (std::vector<std::string>{"captura.png", "relleno"}));
 }
 
 // A TMPDIR that is a file was told as a folder that does not exist.

@@ -38,8 +38,8 @@ gui::ModalRunner capturador(std::string png, bool& fallida) {
       QElapsedTimer t;
       t.start();
       while (t.elapsed() < 800) QApplication::processEvents(QEventLoop::AllEvents, 50);
-      if (!gui::renderToPng(ci, png)) {
-        std::cerr << "informe: no se ha podido guardar " << png << "\n";
+      if (const std::string causa = gui::savePng(ci, png); !causa.empty()) {
+        std::cerr << "informe: no se ha podido guardar " << png << ": " << causa << "\n";
         fallida = true;
       }
       ci->COMANDO(comandos_impresion::kTerminar);
