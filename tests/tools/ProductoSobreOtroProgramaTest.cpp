@@ -5,15 +5,20 @@
 // one sentence naming the file, and every file of the company as it was,
 // the same files under the same names (a program that writes in shared
 // mode would otherwise write into a file that is gone), the product's
-// common tables and models too.
+// common tables and models too. So too for what it writes once the tables
+// are made: the small chart of accounts, the report dictionary, the support
+// contact and the company's default types.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/Path.h"
 #include "support/OtherProgram.h"
@@ -26,9 +31,10 @@ struct Salida {
   std::string errores;
 };
 
-Salida producto(const testsupport::TempDir& dir) {
+Salida producto(const testsupport::TempDir& dir, const std::string& opciones = "") {
   const std::string errores = dir.file("errores.txt");
-  const std::string orden = std::string(PRODUCTO_EXE) + " " + dir.file("VRK") + " 1 > /dev/null 2> " + errores;
+  const std::string orden =
+      std::string(PRODUCTO_EXE) + " " + dir.file("VRK") + " 1" + opciones + " > /dev/null 2> " + errores;
   const int st = std::system(orden.c_str());
   std::ifstream in(errores);
   std::stringstream texto;
@@ -36,30 +42,53 @@ Salida producto(const testsupport::TempDir& dir) {
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, texto.str()};
 }
 
-// Each file of the folder: its bytes and the file it is (inode).
-std::map<std::string, std::string> ficheros(const std::string& carpeta) {
+std::string bytes(const std::string& fichero) {
+  std::ifstream in(fichero, std::ios::binary);
+  std::stringstream b;
+  b << in.rdbuf();
+  return b.str();
+}
+
+// Everything under the folder: each file's bytes and the file it is
+// (inode), and each folder, a work folder left behind included.
+std::map<std::string, std::string> arbol(const std::string& carpeta) {
   std::map<std::string, std::string> out;
-  for (const os::DirEntry& e : os::listDir(carpeta)) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(carpeta)) {
+    const std::string ruta = e.path().string();
     struct stat st {};
-    ::lstat(os::join(carpeta, e.name).c_str(), &st);
-    std::ifstream in(os::join(carpeta, e.name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    out[e.name] = std::to_string(st.st_ino) + ":" + bytes.str();
+    ::lstat(ruta.c_str(), &st);
+    out[ruta] = S_ISDIR(st.st_mode) ? "<carpeta>" : std::to_string(st.st_ino) + ":" + bytes(ruta);
   }
   return out;
+}
+
+// What is not as it was: each path changed, gone or new, one a line.
+std::string cambios(const std::map<std::string, std::string>& antes, const std::map<std::string, std::string>& ahora) {
+  std::string out;
+  for (const auto& [ruta, contenido] : antes) {
+    const auto it = ahora.find(ruta);
+    if (it == ahora.end()) out += "gone: " + ruta + "\n";
+    else if (it->second != contenido) out += "changed: " + ruta + "\n";
+  }
+  for (const auto& [ruta, contenido] : ahora)
+    if (!antes.count(ruta)) out += "new: " + ruta + "\n";
+  return out;
+}
+
+// The rows a table's header counts.
+std::uint32_t filas(const std::string& tabla) {
+  const std::string b = bytes(tabla);
+  if (b.size() < 8) return 0;
+  std::uint32_t n = 0;
+  for (int i = 7; i >= 4; --i) n = n << 8 | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
+  return n;
 }
 
 TEST(ProductoSobreOtroPrograma, UnaTablaAbiertaEnCualquierModoNoSeSustituye) {
   testsupport::TempDir dir;
   ASSERT_EQ(producto(dir).estado, 0);
   const std::string empresa = dir.file("VRK/VRK001");
-  const auto todo = [&] {
-    auto t = ficheros(empresa);
-    for (const char* c : {"VRK/Comun", "VRK/Modelos", "VRK/base", "VRK"})
-      for (const auto& [nombre, contenido] : ficheros(dir.file(c))) t[std::string(c) + "/" + nombre] = contenido;
-    return t;
-  };
+  const auto todo = [&] { return arbol(dir.file("VRK")); };
   const auto antes = todo();
   using testsupport::Hold;
   const struct {
@@ -77,9 +106,48 @@ TEST(ProductoSobreOtroPrograma, UnaTablaAbiertaEnCualquierModoNoSeSustituye) {
     const Salida r = producto(dir);
     EXPECT_EQ(r.estado, 1);
     EXPECT_EQ(r.errores, "producto: El fichero " + os::join(empresa, c.fichero) + " lo está usando otro programa\n");
-    EXPECT_EQ(todo(), antes) << "a file of the product changed";
+    EXPECT_EQ(cambios(antes, todo()), "");
   }
   EXPECT_EQ(producto(dir).estado, 0) << "let go, it is copied";
+}
+
+// Each file the run writes besides the models' tables held, the run asked
+// for the default types or not: nothing of the product changes, not the
+// accounts the types wrote in the chart the last time (without them the
+// run would leave it empty). Every mode on the report dictionary (a table
+// of no folder of models) and on the support contact (no table); the chart
+// of accounts' two files share the modes between them.
+TEST(ProductoSobreOtroPrograma, UnFicheroQueEscribeTrasLasTablasAbiertoNoCambiaNada) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(producto(dir, " --tipos --soporte uno@ejemplo.es").estado, 0);
+  const std::string p = dir.file("VRK");
+  ASSERT_GT(filas(p + "/VRK001/Cuentas.dbf"), 0u) << "the types put their accounts in the chart";
+  const auto antes = arbol(p);
+  using testsupport::Hold;
+  const std::vector<Hold> todos = {Hold::FlockSh,    Hold::FlockEx,    Hold::FcntlRead,
+                                   Hold::FcntlWrite, Hold::RecordRead, Hold::RecordWrite};
+  const struct {
+    const char* fichero;
+    std::vector<Hold> modos;
+  } casos[] = {{"bin/Listados.dbf", todos},
+               {"bin/eMail", todos},
+               {"bin/pgc.dbf", {Hold::FlockSh, Hold::FcntlRead, Hold::RecordWrite}},
+               {"bin/pgc.fpt", {Hold::FlockEx, Hold::FcntlWrite, Hold::RecordRead}}};
+  bool tipos = false;
+  for (const auto& c : casos)
+    for (const Hold modo : c.modos) {
+      const std::string fichero = p + "/" + c.fichero;
+      tipos = !tipos;
+      SCOPED_TRACE(fichero + " " + std::to_string(static_cast<int>(modo)) + (tipos ? " --tipos" : ""));
+      auto otro = testsupport::holder(fichero, modo);
+      ASSERT_EQ(otro->ask('o'), 0);
+      const Salida r = producto(dir, std::string(tipos ? " --tipos" : "") + " --soporte otro@ejemplo.es");
+      EXPECT_EQ(r.estado, 1);
+      EXPECT_EQ(r.errores, "producto: El fichero " + fichero + " lo está usando otro programa\n");
+      EXPECT_EQ(cambios(antes, arbol(p)), "");
+    }
+  ASSERT_EQ(producto(dir, " --soporte otro@ejemplo.es").estado, 0) << "let go, it is written";
+  EXPECT_EQ(bytes(p + "/bin/eMail"), "otro@ejemplo.es");
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 // file control finds nothing, --errores the same with one fault of each kind
 // the file control reports. --soporte writes the support contact "bin/eMail"
 // that the file control's report names (without it the report names none).
+// Over a product that is there, the run writes it all aside and takes every
+// file it replaces before it changes any: refused because another program
+// has one of them open, it leaves the product as it was.
 
 #include <cstdlib>
 #include <fstream>
@@ -88,21 +91,24 @@ int main(int argc, char** argv) {
     o.listada = true;
     o.euros = true;
     o.cuatroDigitos = true;
-    std::cout << testsupport::escribeProducto(a[0], o) << "\n";
-    escribePlanPgcBasico(os::join(os::join(a[0], "bin"), "pgc"));
-    testsupport::escribeDiccionarioEmpresas(os::join(os::join(a[0], "bin"), "Listados.dbf"));
-    if (soporte) {
-      // Read back whole by the report, in the product's code page.
-      std::ofstream f(os::native(os::join(os::join(a[0], "bin"), "eMail")), std::ios::binary | std::ios::trunc);
-      f << utf8ToAnsi(*soporte);
-      if (!f.flush()) throw Error("No se puede escribir " + os::join(os::join(a[0], "bin"), "eMail"));
-    }
-    if (importacion) testsupport::ponDirImportacion(*importacion);
-    if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
-    if (limpia || errores) testsupport::escribeEmpresaLimpia();
-    if (errores) testsupport::siembraErrores();
-    GSERVIDORES->CERRAR();
-    resetCoreGlobals();
+    // Written aside whole, then every file of it taken in the product
+    // before any changes: a run refused leaves the product as it was.
+    const std::string empresaEscrita = testsupport::escribeProductoTomado(a[0], o, [&](const std::string& producto) {
+      const std::string bin = os::join(producto, "bin");
+      escribePlanPgcBasico(os::join(bin, "pgc"));
+      testsupport::escribeDiccionarioEmpresas(os::join(bin, "Listados.dbf"));
+      if (soporte) {
+        // Read back whole by the report, in the product's code page.
+        std::ofstream f(os::native(os::join(bin, "eMail")), std::ios::binary | std::ios::trunc);
+        f << utf8ToAnsi(*soporte);
+        if (!f.flush()) throw Error("No se puede escribir " + os::join(os::join(a[0], "bin"), "eMail"));
+      }
+      if (importacion) testsupport::ponDirImportacion(*importacion);
+      if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
+      if (limpia || errores) testsupport::escribeEmpresaLimpia();
+      if (errores) testsupport::siembraErrores();
+    });
+    std::cout << empresaEscrita << "\n";
   } catch (const Error& e) {
     // One sentence that names the file or folder that stopped it.
     const bool nombrado = !e.FILENAME.empty() && e.DESCRIPTION.find(e.FILENAME) != std::string::npos;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,8 +20,10 @@
 #include "core/tablas/Catalogo.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/TableFiles.h"
+#include "platform/os/File.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/AsciiCase.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 
@@ -61,7 +64,8 @@ const std::string& barrida(const std::string& producto) {
 // of them changes, so that where another program has one open, in any
 // mode, the run is refused naming it and nothing has changed; then each is
 // replaced in one unit. The common folder's tables and the models are
-// built first in a work folder of the product's own.
+// built first in a work folder of the product's own. Other files built
+// there are taken and put in place the same way.
 class TablasNuevas {
  public:
   explicit TablasNuevas(const std::string& producto) : obra_(barrida(producto), os::kWorkFolderPrefix, "COPY") {}
@@ -80,14 +84,57 @@ class TablasNuevas {
     const bool memo = os::exists(dbf::TableFiles::memoPath(origen)), indice = os::exists(dbf::TableFiles::indexPath(origen));
     destinos_.push_back({origen, mueve, std::make_unique<dbf::TableFiles>(tabla, dbf::TableFiles::Writes{memo, indice}, "COPY")});
   }
-  // Every table taken, each is replaced: the copies first, while what
-  // they copy is still where it was built.
+  // The file at `destino`, no table, is to be `origen` (built aside), which
+  // leaves where it was built. Taken as a copy's target is: under our write
+  // lock, which any lock of another open, of either kind, refuses.
+  void ponFichero(const std::string& origen, const std::string& destino) {
+    const std::string fichero = os::followLink(destino);
+    os::OpenOptions o;
+    o.write = true;
+    o.lock = os::LockMode::Write;
+    os::File tomado;
+    try {
+      tomado = os::File(fichero, o, "COPY");
+    } catch (const Error& e) {
+      if (e.OSCODE != OS_NOTFOUND) throw;
+    }
+    ficheros_.push_back({origen, fichero, std::move(tomado)});
+  }
+  // Everything built in the folder `origen` for the product's folder
+  // `destino`, its folders' too: a .dbf with its memos and index as a table
+  // that moves, any other file as ponFichero.
+  void ponCarpeta(const std::string& origen, const std::string& destino) {
+    carpeta(destino);
+    const std::vector<os::DirEntry> entradas = os::listDir(origen);
+    const auto nombre = [](const os::DirEntry& e) { return upperAscii(os::changeExtension(e.name, "")); };
+    std::set<std::string> tablas;
+    for (const os::DirEntry& e : entradas)
+      if (!e.isDirectory && upperAscii(os::extension(e.name)) == ".DBF") tablas.insert(nombre(e));
+    for (const os::DirEntry& e : entradas) {
+      const std::string de = origen + e.name, a = os::join(destino, e.name), ext = upperAscii(os::extension(e.name));
+      if (e.name.starts_with(os::kWorkFolderPrefix)) continue;  // a writer's own, not the product's
+      if (e.isDirectory) ponCarpeta(os::withSlash(de), os::withSlash(a));
+      else if (ext == ".DBF") pon(de, a, true);
+      else if ((ext != ".FPT" && ext != ".CDX") || !tablas.count(nombre(e))) ponFichero(de, a);
+    }
+  }
+  // Every one taken, each is replaced: the copies first, while what
+  // they copy is still where it was built; the other files last, whole on
+  // the disk before they take the name.
   void escribe() {
     for (Destino& d : destinos_)
       if (!d.mueve) d.tomada->copyFrom(d.origen);
     for (Destino& d : destinos_)
       if (d.mueve) d.tomada->replaceWith(d.origen);
+    for (Fichero& f : ficheros_) {
+      os::OpenOptions o;
+      o.write = true;
+      os::File(f.origen, o, "COPY").sync();
+      if (!os::renamePath(f.origen, f.destino))
+        throw Error(EG_CREATE, "COPY", "No se puede crear el fichero", f.destino, os::lastOsError());
+    }
     destinos_.clear();
+    ficheros_.clear();
   }
 
  private:
@@ -96,8 +143,13 @@ class TablasNuevas {
     bool mueve;
     std::unique_ptr<dbf::TableFiles> tomada;
   };
+  struct Fichero {
+    std::string origen, destino;
+    os::File tomado;
+  };
   os::ScratchFolder obra_;
   std::vector<Destino> destinos_;
+  std::vector<Fichero> ficheros_;
 };
 
 // The models' tables for `destino`, but those left out; each one's other
@@ -174,6 +226,26 @@ void copiaDeMolde(const std::string& numero, const OpcionesProducto& opciones, c
     std::filesystem::copy(molde + c.substr(GDIRPROGRAMA.size()), c, std::filesystem::copy_options::recursive);
 }
 
+std::string numeroEmpresa(const OpcionesProducto& opciones) {
+  char numero[8];
+  std::snprintf(numero, sizeof numero, "%03u", opciones.empresa % 1000);
+  return numero;
+}
+
+// The product's folders at GDIRPROGRAMA, made where missing; answers those
+// its tables go in: the common one, the models', the company's `numero`
+// and the base.
+std::vector<std::string> haceCarpetas(const std::string& numero, const OpcionesProducto& opciones) {
+  carpeta(GDIRPROGRAMA);
+  carpeta(GDIRCOMUN);
+  carpeta(GDIRTEMPORAL);
+  carpeta(GDIRPROGRAMA + "bin");
+  std::vector<std::string> carpetas = {GDIRCOMUN, GDIRPROGRAMA + "Modelos/", GDIRPROGRAMA + "VRK" + numero + "/"};
+  if (opciones.base) carpetas.push_back(GDIRPROGRAMA + "base/");
+  for (std::size_t i = 1; i < carpetas.size(); ++i) carpeta(carpetas[i]);
+  return carpetas;
+}
+
 }  // namespace
 
 std::string escribeProducto(const std::string& carpetaProducto, const OpcionesProducto& opciones) {
@@ -185,20 +257,9 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
   setEpoch(1950);
   setDateFormat(DateFormat::DMY);
   ponDirPrograma(carpetaProducto);
-  carpeta(GDIRPROGRAMA);
-  carpeta(GDIRCOMUN);
-  carpeta(GDIRTEMPORAL);
-  carpeta(GDIRPROGRAMA + "bin");
-  const std::string modelos = GDIRPROGRAMA + "Modelos/";
-  carpeta(modelos);
-  char numero[8];
-  std::snprintf(numero, sizeof numero, "%03u", opciones.empresa % 1000);
-  const std::string empresa = GDIRPROGRAMA + "VRK" + numero + "/";
-  carpeta(empresa);
-  const std::string base = GDIRPROGRAMA + "base/";
-  if (opciones.base) carpeta(base);
-  std::vector<std::string> carpetas = {GDIRCOMUN, modelos, empresa};
-  if (opciones.base) carpetas.push_back(base);
+  const std::string numero = numeroEmpresa(opciones);
+  const std::vector<std::string> carpetas = haceCarpetas(numero, opciones);
+  const std::string empresa = GDIRPROGRAMA + "VRK" + numero + "/", base = GDIRPROGRAMA + "base/";
   if (opciones.deMolde && std::all_of(carpetas.begin(), carpetas.end(), vacia)) copiaDeMolde(numero, opciones, carpetas);
   else escribeTablas(numero, opciones);
   GPARAMETROS = std::make_unique<RPARAMETROS>();
@@ -236,6 +297,33 @@ std::string escribeProducto(const std::string& carpetaProducto, const OpcionesPr
     generales.GRABAR();
   }
   return empresa;
+}
+
+std::string escribeProductoTomado(const std::string& carpetaProducto, const OpcionesProducto& opciones,
+                                  const std::function<void(const std::string& producto)>& completa) {
+  ponDirPrograma(carpetaProducto);
+  const std::string producto = GDIRPROGRAMA;
+  haceCarpetas(numeroEmpresa(opciones), opciones);
+  TablasNuevas nuevas(producto);
+  const std::string aparte = nuevas.aparte("producto");
+  std::string empresa;
+  try {
+    empresa = escribeProducto(aparte, opciones);
+    completa(GDIRPROGRAMA);
+    GSERVIDORES->CERRAR();
+  } catch (...) {
+    // Closed before the work folder goes with the exception.
+    try {
+      if (GSERVIDORES) GSERVIDORES->CERRAR();
+    } catch (const Error&) {
+    }
+    resetCoreGlobals();
+    throw;
+  }
+  resetCoreGlobals();
+  nuevas.ponCarpeta(aparte, producto);
+  nuevas.escribe();
+  return producto + empresa.substr(aparte.size());
 }
 
 ProductoPrueba::ProductoPrueba(const OpcionesProducto& opciones) { empresa_ = escribeProducto(dir_.path(), opciones); }

@@ -8,6 +8,7 @@
 // identity in GPARAMETROS, the search path and GSERVIDORES (a SERVIDORES);
 // at the end it closes every table and undoes them all.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,20 @@ struct OpcionesProducto {
 };
 
 // The same folder at `carpeta` (created when missing), with the same
-// globals and defaults set; returns the company folder. tools/producto
-// writes a product folder with it.
+// globals and defaults set; returns the company folder.
 std::string escribeProducto(const std::string& carpeta, const OpcionesProducto& opciones);
+
+// tools/producto: the same folder at `carpeta` over a product that may be
+// in use, with what `completa` writes in it while the company is open as
+// escribeProducto leaves it (given the product folder, ending in a
+// separator). All of it is written first in a work folder of the product's;
+// then every file written there is taken in the product (a table's files as
+// dbf::TableFiles takes them, any other file as a copy's target) before any
+// of them changes, and each is put in its place. Where another program has
+// one open, in any mode, the Error names it and the product is as it was.
+// Closes the company and undoes the globals; returns the company folder.
+std::string escribeProductoTomado(const std::string& carpeta, const OpcionesProducto& opciones,
+                                  const std::function<void(const std::string& producto)>& completa);
 
 class ProductoPrueba {
  public:
