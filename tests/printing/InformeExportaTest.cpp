@@ -14,11 +14,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "InformePrueba.h"
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbfTable.h"
+#include "support/KilledAt.h"
 #include "support/OtherProgram.h"
 #include "platform/os/File.h"
 #include "platform/os/ScratchFolder.h"
@@ -186,23 +188,25 @@ std::vector<std::string> obras(const std::string& carpeta) {
   return out;
 }
 
+// A table with one record, a memo and an order, as a company's.
+std::string tablaIndexada(const std::string& ruta) {
+  DBSERVER::DBCREATE(ruta, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  DBSERVER s(ruta, DBSERVER::Share::Exclusive);
+  s.APPEND();
+  s.FIELDPUT(1, Value(1));
+  s.FIELDPUT(2, Value("memo"));
+  s.CREATEORDER("N", {}, "N");
+  s.CLOSE();
+  return ruta;
+}
+
 // Named where a table stands, the export replaces the table's files in one
 // unit: the old index goes with the old table, and the new one opens and
 // checks clean. Where another program holds any of its files, in any mode,
 // nothing is replaced and the user is told which file.
 TEST_F(InformeExportaTest, AnExportWhereATableStandsReplacesItsFilesOrIsRefusedWhole) {
   corre();
-  const std::string destino = dir.file("Diario.dbf");
-  DBSERVER::DBCREATE(destino, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
-  {
-    DBSERVER s(destino, DBSERVER::Share::Exclusive);
-    s.APPEND();
-    s.FIELDPUT(1, Value(1));
-    s.FIELDPUT(2, Value("memo"));
-    s.CREATEORDER("N", {}, "N");
-    s.CLOSE();
-  }
-  ASSERT_TRUE(os::exists(dir.file("Diario.cdx")));
+  const std::string destino = tablaIndexada(dir.file("Diario.dbf"));
   const auto antes = testsupport::snapshot(dir);
   for (const char* fichero : {"Diario.dbf", "Diario.fpt", "Diario.cdx"}) {
     for (const testsupport::Hold como :
@@ -226,6 +230,42 @@ TEST_F(InformeExportaTest, AnExportWhereATableStandsReplacesItsFilesOrIsRefusedW
   EXPECT_EQ(DbfTable(destino).RECCOUNT(), 8);
   EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ElementsAre(destino));
   EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
+}
+
+// Killed at each step of an export over an indexed table, the next open
+// finds the old table with its index or the new one without, whole; and
+// once a table there has been opened for writing, nothing of the dead
+// export is left.
+TEST_F(InformeExportaTest, AnExportOverATableKilledAtEachStepLeavesOneTableWhole) {
+  corre();
+  const std::string destino = dir.file("Diario.dbf");
+  int vieja = 0, nueva = 0;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 500) << "the export never ended";
+    for (const char* f : {"Diario.dbf", "Diario.fpt", "Diario.cdx"}) std::filesystem::remove(dir.file(f));
+    tablaIndexada(destino);
+    testsupport::KilledAt muerte(testsupport::KilledAt::Step::Any, n);
+    const bool matada = testsupport::killedIn(muerte, [&] {
+      ui::ScriptedPresenter hijo;
+      hijo.answerFile(destino).answerYes();
+      ui::install(&hijo);
+      motor_->ORDENEXPORTARDBF();
+    });
+    if (!matada) break;
+    std::string salida;
+    ASSERT_EQ(compruebaTabla(destino, &salida), 0) << "killed at step " << n << ": " << salida;
+    const long registros = DbfTable(destino).RECCOUNT();
+    if (registros == 1 && os::exists(dir.file("Diario.cdx"))) ++vieja;
+    else if (registros == 8 && !os::exists(dir.file("Diario.cdx"))) ++nueva;
+    else ADD_FAILURE() << "killed at step " << n << ": " << registros << " records";
+    DBSERVER(destino, DBSERVER::Share::Exclusive).CLOSE();
+    std::set<std::string> quedan;
+    for (const os::DirEntry& e : os::listDir(dir.path())) quedan.insert(e.name);
+    for (const char* propio : {"Comun", "tmp", "Diario.dbf", "Diario.fpt", "Diario.cdx"}) quedan.erase(propio);
+    EXPECT_THAT(quedan, ::testing::IsEmpty()) << "killed at step " << n;
+  }
+  EXPECT_GT(vieja, 5);
+  EXPECT_GT(nueva, 0);
 }
 
 // The table a run lists, which it holds open, is no place for its export.
