@@ -109,6 +109,29 @@ class SinPantalla : public ::testing::Test {
     return r;
   }
 
+  // Each program's capture to `png`, which cannot be saved: status 1 and
+  // its sentence, the cause after it.
+  void capturaNoGuardada(const std::string& png, const std::string& causa) {
+    const struct {
+      const char* variable;
+      std::string programa;
+      std::vector<std::string> args;
+      std::string dice;
+    } programas[] = {
+        {"ADMINISTRA_CAPTURA", ADMINISTRA_EXE, {producto(), "parametros"}, "administra: no se pudo guardar la captura "},
+        {"INFORME_CAPTURA", INFORME_EXE, {"ventana", empresa("Cuentas.dbf")}, "informe: no se ha podido guardar "},
+    };
+    for (const auto& p : programas) {
+      SCOPED_TRACE(std::string(p.variable) + "=" + png);
+      std::map<std::string, std::string> entorno = kEntornos[1].variables;
+      entorno[p.variable] = png;
+      const Corrida r = corre(p.programa, p.args, entorno);
+      ASSERT_FALSE(r.colgada) << r.errores;
+      EXPECT_EQ(r.estado, 1) << r.errores;
+      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + ": " + causa));
+    }
+  }
+
   std::string producto() const { return dir.file("VRK"); }
   std::string empresa(const std::string& tabla) const { return producto() + "/VRK001/" + tabla; }
   // A text form of one line, as the README makes one.
@@ -356,25 +379,7 @@ TEST_F(SinPantalla, UnNombreVacioONingunaSalidaEsUnUsoMalo) {
 TEST_F(SinPantalla, UnaCapturaQueNoSeGuardaAcabaEnUno) {
   const std::string carpeta = dir.file("capturas");
   fs::create_directory(carpeta);
-  const struct {
-    const char* variable;
-    std::string programa;
-    std::vector<std::string> args;
-    std::string dice;
-  } programas[] = {
-      {"ADMINISTRA_CAPTURA", ADMINISTRA_EXE, {producto(), "parametros"}, "administra: no se pudo guardar la captura "},
-      {"INFORME_CAPTURA", INFORME_EXE, {"ventana", empresa("Cuentas.dbf")}, "informe: no se ha podido guardar "},
-  };
-  for (const std::string& png : {dir.file("no/esta/c.png"), carpeta})
-    for (const auto& p : programas) {
-      SCOPED_TRACE(std::string(p.variable) + "=" + png);
-      std::map<std::string, std::string> entorno = kEntornos[1].variables;
-      entorno[p.variable] = png;
-      const Corrida r = corre(p.programa, p.args, entorno);
-      ASSERT_FALSE(r.colgada) << r.errores;
-      EXPECT_EQ(r.estado, 1) << r.errores;
-      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + ": "));
-    }
+  for (const std::string& png : {dir.file("no/esta/c.png"), carpeta}) capturaNoGuardada(png, "");
   EXPECT_TRUE(fs::is_directory(carpeta));
   EXPECT_FALSE(fs::exists(dir.file("no")));
 }
@@ -383,33 +388,13 @@ TEST_F(SinPantalla, UnaCapturaQueNoSeGuardaAcabaEnUno) {
 // program holds is told with its cause and ends the run with status 1; the
 // picture that was there stays byte for byte.
 TEST_F(SinPantalla, UnaCapturaQueNoCabeOQueOtroUsaDejaLaAnterior) {
-  const struct {
-    const char* variable;
-    std::string programa;
-    std::vector<std::string> args;
-    std::string dice;
-  } programas[] = {
-      {"ADMINISTRA_CAPTURA", ADMINISTRA_EXE, {producto(), "parametros"}, "administra: no se pudo guardar la captura "},
-      {"INFORME_CAPTURA", INFORME_EXE, {"ventana", empresa("Cuentas.dbf")}, "informe: no se ha podido guardar "},
-  };
   const std::string anterior(3000, 'p');
-  auto prueba = [&](const std::string& png, const std::string& causa) {
-    for (const auto& p : programas) {
-      SCOPED_TRACE(std::string(p.variable) + "=" + png);
-      std::map<std::string, std::string> entorno = kEntornos[1].variables;
-      entorno[p.variable] = png;
-      const Corrida r = corre(p.programa, p.args, entorno);
-      ASSERT_FALSE(r.colgada) << r.errores;
-      EXPECT_EQ(r.estado, 1) << r.errores;
-      EXPECT_THAT(r.errores, HasSubstr(p.dice + png + ": " + causa + "\n"));
-      EXPECT_EQ(lee(png), anterior);
-    }
-  };
   {
     const std::string png = dir.write("usada.png", anterior);
     auto otro = testsupport::holder(png, testsupport::Hold::FlockSh);
     ASSERT_EQ(otro->ask('o'), 0);
-    prueba(png, "lo está usando otro programa");
+    capturaNoGuardada(png, "lo está usando otro programa\n");
+    EXPECT_EQ(lee(png), anterior);
   }
   // A disk of its own, filled up after the old picture.
   const std::string disco = dir.file("disco");
@@ -428,7 +413,8 @@ TEST_F(SinPantalla, UnaCapturaQueNoCabeOQueOtroUsaDejaLaAnterior) {
     while (relleno.write(trozo.data(), static_cast<std::streamsize>(trozo.size())) && relleno.flush()) {
     }
   }
-  prueba(png, "no queda espacio en el disco");
+  capturaNoGuardada(png, "no queda espacio en el disco\n");
+  EXPECT_EQ(lee(png), anterior);
   std::vector<std::string> nombres;
   for (const auto& e : fs::directory_iterator(disco)) nombres.push_back(e.path().filename().string());
   std::sort(nombres.begin(), nombres.end());
