@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 #include "InformePrueba.h"
 #include "core/JServer.h"
 #include "core/Registros.h"
 #include "platform/runtime/Date.h"
+#include "platform/ui/RecordingPrintDevice.h"
+#include "printing/ImpresoraPaginas.h"
 #include "printing/InformeLista.h"
 #include "printing/UsuarioInforme.h"
 #include "transfer/SistemaDenegado.h"
@@ -186,6 +189,52 @@ TEST_F(InformeListaTest, AReadOnlySharedFolderStillPrintsOnlySavingIsRefused) {
   EXPECT_FALSE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
                                     m.disponibles()));
   EXPECT_THAT(ui.texts(ui::MessageKind::Error).back(), HasSubstr("No se ha podido grabar el fichero ListadosUsuario.dbf"));
+}
+
+// A damaged "impre.dat" in the shared folder stopped every list with "El
+// título general no cabe en la hoja ...", which names nothing the user did:
+// what cannot be read takes its default and the list prints. A title the
+// user put off the page is still told.
+TEST_F(InformeListaTest, UnImpreDatDanadoImprimeComoSiFaltara) {
+  const std::string comun = dir.file("Comun"), pdf = dir.file("lista.pdf");
+  const FabricaPdf registro = [](const std::string&) {
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  auto imprime = [&](std::string* mensajes) {
+    std::ostringstream err;
+    const int r = ordenInformeLista({dic, "clientes", tabla, "--comun", comun, "--pdf", pdf}, err, registro);
+    *mensajes = err.str();
+    return r;
+  };
+  auto azar = [](std::size_t n, unsigned semilla) {
+    std::mt19937 g(semilla);
+    std::string b;
+    for (std::size_t i = 0; i < n; ++i) b += static_cast<char>(g() & 0xFF);
+    return b;
+  };
+  const struct {
+    const char* nombre;
+    std::string bytes;
+  } danados[] = {
+      {"69 bytes al azar", azar(69, 69)},
+      {"4 KB al azar", azar(4096, 4096)},
+      {"69 ceros", std::string(69, '\0')},
+      {"unas letras", "abc"},
+      {"la fila del título con letras",
+       "CPab   0\xB7" "CP  5  0\xB7" "IP  3  0\xB7" "DP  3  0\xB7" "CP  7  0\r\n"
+       " 5NNN\xB7" " 7SNN\xB7" " 3NNN\xB7" " 3SNN"},
+  };
+  for (const auto& d : danados) {
+    SCOPED_TRACE(d.nombre);
+    dir.write("Comun/impre.dat", d.bytes);
+    std::string mensajes;
+    EXPECT_EQ(imprime(&mensajes), 0) << mensajes;
+    EXPECT_EQ(mensajes, "");
+  }
+  dir.write("Comun/impre.dat", "CP999  0\xB7" "CP  5  0\xB7" "IP  3  0\xB7" "DP  3  0\xB7" "CP  7  0");
+  std::string mensajes;
+  EXPECT_EQ(imprime(&mensajes), 1);
+  EXPECT_EQ(mensajes, mensajeTituloFuera(1, "Times Roman 12 pts") + "\n");
 }
 
 }  // namespace
