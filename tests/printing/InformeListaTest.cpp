@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -17,12 +18,15 @@
 #include "printing/ImpresoraPaginas.h"
 #include "printing/InformeLista.h"
 #include "printing/UsuarioInforme.h"
+#include "support/EsperaHijo.h"
+#include "support/OtherProgram.h"
 #include "transfer/SistemaDenegado.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using namespace informeprueba;
 using testsupport::ColumnaDiccionario;
+using testsupport::Hold;
 
 namespace {
 
@@ -189,6 +193,69 @@ TEST_F(InformeListaTest, AReadOnlySharedFolderStillPrintsOnlySavingIsRefused) {
   EXPECT_FALSE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
                                     m.disponibles()));
   EXPECT_THAT(ui.texts(ui::MessageKind::Error).back(), HasSubstr("No se ha podido grabar el fichero ListadosUsuario.dbf"));
+}
+
+// A table the list reads, held by another program (exclusively, as an
+// xBase program's exclusive open, or by one lock of the two alone), was
+// asked about again and again in a run nobody answers: it printed nothing
+// and waited without end. The run says at once that it waits, waits its
+// bound and fails naming the table; a hold let go meanwhile lets the list
+// go on, and a shared hold is none. Each run is a child process, bounded.
+TEST_F(InformeListaTest, UnaTablaRetenidaSeEsperaUnTiempoYSeNombra) {
+  const std::string comun = dir.file("Comun"), datos = dir.file("datos.dbf");
+  // The user column file, which the first run makes.
+  ASSERT_EQ(lista({"--comun", comun, "--datos-dbf", dir.file("antes.dbf")}), 0);
+  const std::string usuario = os::withSlash(comun) + "ListadosUsuario.dbf";
+  ASSERT_TRUE(os::exists(usuario));
+  // The list with `fichero` held `como`, let go at pause number `suelta`
+  // (0: never); what it wrote ends with the time it paused.
+  auto corre = [&](const std::string& fichero, Hold como, int suelta, std::optional<EsperaSinPregunta> espera = {}) {
+    return testsupport::ordenEnHijo(
+        [&](std::ostream& err) {
+          auto otro = testsupport::holder(fichero, como);
+          if (otro->ask('o') != 0) return 98;
+          int pausas = 0, esperado = 0;
+          ponPausaApertura([&](int ms) {
+            esperado += ms;
+            if (++pausas == suelta) otro.reset();
+          });
+          const std::vector<std::string> args = {dic, "clientes", tabla, "--comun", comun, "--datos-dbf", datos};
+          const int r = espera ? ordenInformeLista(args, err, {}, *espera) : ordenInformeLista(args, err);
+          err << "[" << esperado << " ms]";
+          return r;
+        },
+        dir.file("salida.txt"), std::chrono::seconds(60));
+  };
+  const struct {
+    const char* nombre;
+    Hold como;
+  } exclusivas[] = {{"fcntl y flock", Hold::Exclusive}, {"flock", Hold::FlockEx}, {"fcntl", Hold::FcntlWrite}};
+  for (const std::string& fichero : {tabla, dic, usuario})
+    for (const auto& h : exclusivas) {
+      SCOPED_TRACE(fichero + " " + h.nombre);
+      const auto r = corre(fichero, h.como, 0);
+      ASSERT_FALSE(r.fin.colgado) << r.err;
+      EXPECT_EQ(r.fin.estado, 1);
+      EXPECT_EQ(r.err, textoEsperaEnUso(fichero, 5000) + "\n" + textoSigueEnUso(fichero, 5000) + "\n[5000 ms]");
+      EXPECT_FALSE(os::exists(datos));
+    }
+  for (const Hold compartida : {Hold::FlockSh, Hold::FcntlRead}) {
+    const auto r = corre(tabla, compartida, 0);
+    EXPECT_EQ(r.fin.estado, 0) << r.err;
+    EXPECT_EQ(r.err, "[0 ms]");
+    EXPECT_TRUE(os::removeFile(datos));
+  }
+  // No wait at all: the first refusal names it.
+  auto r = corre(tabla, Hold::Exclusive, 0, EsperaSinPregunta{1000, 0});
+  EXPECT_EQ(r.fin.estado, 1);
+  EXPECT_EQ(r.err, textoSigueEnUso(tabla, 0) + "\n[0 ms]");
+  EXPECT_FALSE(os::exists(datos));
+  // Let go after two seconds: printed, the wait said and no failure.
+  r = corre(tabla, Hold::Exclusive, 2);
+  ASSERT_FALSE(r.fin.colgado) << r.err;
+  EXPECT_EQ(r.fin.estado, 0) << r.err;
+  EXPECT_EQ(r.err, textoEsperaEnUso(tabla, 5000) + "\n[2000 ms]");
+  EXPECT_EQ(DbfTable(datos).RECCOUNT(), 3);
 }
 
 // A damaged "impre.dat" in the shared folder stopped every list with "El
