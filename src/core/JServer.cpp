@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "core/Debug.h"
 #include "core/DocHtm.h"
@@ -27,6 +28,11 @@ PausaApertura& pausaApertura() {
 std::optional<EsperaSinPregunta>& esperaSinPregunta() {
   static std::optional<EsperaSinPregunta> espera;
   return espera;
+}
+
+AvisoEspera& avisoEspera() {
+  static AvisoEspera aviso;
+  return aviso;
 }
 
 void pausa(int ms) {
@@ -97,6 +103,17 @@ void ponPausaApertura(PausaApertura p) { pausaApertura() = std::move(p); }
 
 void ponEsperaSinPregunta(std::optional<EsperaSinPregunta> espera) { esperaSinPregunta() = espera; }
 
+ConEsperaSinPregunta::ConEsperaSinPregunta(std::optional<EsperaSinPregunta> espera, AvisoEspera aviso)
+    : antes_(esperaSinPregunta()), avisoAntes_(std::move(avisoEspera())) {
+  esperaSinPregunta() = espera;
+  avisoEspera() = std::move(aviso);
+}
+
+ConEsperaSinPregunta::~ConEsperaSinPregunta() {
+  esperaSinPregunta() = antes_;
+  avisoEspera() = std::move(avisoAntes_);
+}
+
 bool EsperaEnUso::otraVez(const Error& e, const std::string& fichero) {
   if (e.OSCODE != OS_SHARING || !esperaSinPregunta()) return false;
   const EsperaSinPregunta espera = *esperaSinPregunta();
@@ -105,7 +122,11 @@ bool EsperaEnUso::otraVez(const Error& e, const std::string& fichero) {
     ANOTAERROR(e, "la apertura de " + fichero);
     throw Error(EG_SHARED, e.FUNCSYM, textoSigueEnUso(nombre, espera.limiteMs), nombre, OS_SHARING);
   }
-  if (esperado_ == 0) MENSAJE(nullptr, textoEsperaEnUso(nombre, espera.limiteMs));
+  if (esperado_ == 0) {
+    const std::string texto = textoEsperaEnUso(nombre, espera.limiteMs);
+    if (avisoEspera()) avisoEspera()(texto);
+    else MENSAJE(nullptr, texto);
+  }
   const int ms = std::max(1, std::min(espera.pausaMs, espera.limiteMs - esperado_));
   pausa(ms);
   esperado_ += ms;

@@ -165,6 +165,22 @@ struct EsperaSinPregunta {
 };
 void ponEsperaSinPregunta(std::optional<EsperaSinPregunta> espera);
 
+// That setting for as long as it lives, the one it found back after. The
+// message that the run waits goes to `aviso` when given, for a run that
+// keeps every message it is shown as a failure; else to MENSAJE.
+using AvisoEspera = std::function<void(const std::string& texto)>;
+class ConEsperaSinPregunta {
+ public:
+  explicit ConEsperaSinPregunta(std::optional<EsperaSinPregunta> espera, AvisoEspera aviso = {});
+  ~ConEsperaSinPregunta();
+  ConEsperaSinPregunta(const ConEsperaSinPregunta&) = delete;
+  ConEsperaSinPregunta& operator=(const ConEsperaSinPregunta&) = delete;
+
+ private:
+  std::optional<EsperaSinPregunta> antes_;
+  AvisoEspera avisoAntes_;
+};
+
 // That wait for a caller that takes a file's lock itself: each refusal
 // (`rechazo`, of `fichero` when it names no file) of a run with nobody to
 // ask pauses and answers true, to try again, after the one message that

@@ -1,7 +1,7 @@
 #include "printing/ImpreDat.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <exception>
 
 #include "core/Globals.h"
@@ -25,17 +25,28 @@ std::vector<std::string> trozos(std::string_view texto, std::string_view separad
   return t;
 }
 
-int dentroDeRango(double v) {
-  if (!(v > 0)) return 0;
-  return v < kMaxValorImpreDat ? static_cast<int>(v) : kMaxValorImpreDat;
+// A number field as the file writes it: blanks in front, then digits to
+// its end. Anything else is no number the user chose.
+std::optional<int> numero(const std::string& item, long desde, long largo) {
+  const std::string campo = SubStr(item, desde, largo);
+  if (Len(campo) != static_cast<std::size_t>(largo)) return std::nullopt;
+  const std::size_t cifras = campo.find_first_not_of(' ');
+  if (cifras == std::string::npos) return std::nullopt;
+  for (std::size_t i = cifras; i < campo.size(); ++i)
+    if (campo[i] < '0' || campo[i] > '9') return std::nullopt;
+  return static_cast<int>(Val(campo));
 }
 
-// The number a field of an item begins with, kept within 0 to 999.
-int numero(const std::string& item, long desde, long largo) {
-  return dentroDeRango(std::trunc(Val(SubStr(item, desde, largo))));
+// Three "S" or "N" from `desde`: bold, italic, underline.
+std::optional<std::array<bool, 3>> estilos(const std::string& item, long desde) {
+  std::array<bool, 3> e{};
+  for (long i = 0; i < 3; ++i) {
+    const std::string letra = SubStr(item, desde + i, 1);
+    if (letra != "S" && letra != "N") return std::nullopt;
+    e[static_cast<std::size_t>(i)] = letra == "S";
+  }
+  return e;
 }
-
-bool esSi(const std::string& item, long posicion) { return SubStr(item, posicion, 1) == "S"; }
 
 std::string alineado(int valor, long ancho) {
   return PadL(std::to_string(std::clamp(valor, 0, kMaxValorImpreDat)), ancho);
@@ -77,25 +88,26 @@ std::string rutaImpreDat() { return os::resolve(os::join(GDIRCOMUN, "impre.dat")
 
 POSICIONIMPRESION LEEPOSICION(const std::vector<std::string>& items, std::size_t n) {
   const std::string& item = items.at(n - 1);
-  POSICIONIMPRESION p;
-  const std::string h = SubStr(item, 1, 1);
-  p.horizontal = (h == "I" || h == "C" || h == "D") ? h[0] : 'I';
-  const std::string v = SubStr(item, 2, 1);
-  p.vertical = (v == "P" || v == "F") ? v[0] : 'P';
-  p.fila = numero(item, 3, 3);
-  p.margen = numero(item, 6, 3);
-  return p;
+  const std::string h = SubStr(item, 1, 1), v = SubStr(item, 2, 1);
+  const auto fila = numero(item, 3, 3), margen = numero(item, 6, 3);
+  if ((h != "I" && h != "C" && h != "D") || (v != "P" && v != "F") || !fila || !margen)
+    return APOSICIONESDEFECTO().at(n - 1);
+  return {h[0], v[0], *fila, *margen};
 }
 
 FUENTEIMPRESION LEETIPOLETRA(const std::vector<std::string>& items, std::size_t n) {
   const std::string& item = items.at(n - 1);
   if (SubStr(item, 1, 1) == "C") {
-    return FUENTEIMPRESION::deCara(SubStr(item, 8), numero(item, 2, 3), esSi(item, 5), esSi(item, 6),
-                                   esSi(item, 7));
+    const auto puntos = numero(item, 2, 3);
+    const auto e = estilos(item, 5);
+    const std::string cara = SubStr(item, 8);
+    if (!puntos || !e || AllTrim(cara).empty()) return AFONTSDEFECTO().at(n - 1);
+    return FUENTEIMPRESION::deCara(cara, *puntos, (*e)[0], (*e)[1], (*e)[2]);
   }
-  const double stock = std::trunc(Val(SubStr(item, 1, 2)));
-  if (!(stock >= 0 && stock <= kStockMaximo)) return AFONTSDEFECTO().at(n - 1);
-  return FUENTEIMPRESION::deStock(static_cast<int>(stock), esSi(item, 3), esSi(item, 4), esSi(item, 5));
+  const auto stock = numero(item, 1, 2);
+  const auto e = estilos(item, 3);
+  if (!stock || !stockValido(*stock) || !e) return AFONTSDEFECTO().at(n - 1);
+  return FUENTEIMPRESION::deStock(*stock, (*e)[0], (*e)[1], (*e)[2]);
 }
 
 std::string textoImpreDat(const ConfiguracionImpresion& configuracion) {

@@ -26,8 +26,12 @@
 // fits its three characters; a stock number outside 0 to 15 (it names no
 // stock font) is written and read as that slot's default font; a "·" or a
 // CR LF inside a face name is written as a blank. Reading treats the file as
-// foreign: a missing item takes its slot's default, an unknown code reads
-// "I" or "P", an unreadable number 0, and nothing in it can fail the job.
+// foreign: an item that is missing, or that cannot be read whole as written
+// above (a code not listed, a number field that is not blanks and digits,
+// a style letter that is not "S" or "N", a named font without a face),
+// takes its slot's default, so a damaged file prints as a missing one
+// would; nothing after a position's eighth character or a stock font's
+// fifth is looked at. A value read keeps its meaning.
 
 #include <cstddef>
 #include <optional>
@@ -54,11 +58,10 @@ struct ConfiguracionImpresion {
 std::string rutaImpreDat();
 
 // Position n (1-based) of a line's items; the caller checks that there are
-// n items. Codes other than the listed ones read "I" and "P", a number that
-// cannot be read 0.
+// n items. An item that cannot be read gives default position n.
 POSICIONIMPRESION LEEPOSICION(const std::vector<std::string>& items, std::size_t n);
 // Font n (1-based) of a line's items, as LEEPOSICION: an item beginning with
-// "C" is a named font, any other a stock font; any letter but "S" is false.
+// "C" is a named font, any other a stock font.
 FUENTEIMPRESION LEETIPOLETRA(const std::vector<std::string>& items, std::size_t n);
 
 // The file's bytes for a configuration.

@@ -5,6 +5,7 @@
 #include "core/Ficheros.h"
 #include "core/Globals.h"
 #include "core/Texto.h"
+#include "core/TextoError.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
@@ -82,7 +83,8 @@ std::optional<DisenoFormulario> leeDiseno(const std::string& texto) {
   return d;
 }
 
-int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf) {
+int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf,
+                           const EsperaSinPregunta& espera) {
   OpcionesFormulario o;
   if (!leeOpcionesFormulario(args, o) || (!o.pdf.empty() && !pdf)) {
     err << "uso: " << kUsoInformeFormulario << "\n";
@@ -103,6 +105,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
   }
   PresentadorSinUsuario presentador;
   ui::Presenter* antes = ui::install(&presentador);
+  const ConEsperaSinPregunta sinPregunta(espera, [&err](const std::string& aviso) { err << aviso << std::endl; });
   bool hecho = true;
   try {
     if (!os::exists(o.fichero)) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", o.fichero, 2);
@@ -123,7 +126,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
       hecho = motor.ORDENEXPORTARTXT(dialogo);
     }
   } catch (const Error& e) {
-    presentador.mensajes.push_back(e.fullText());
+    presentador.mensajes.push_back(e.OSCODE == OS_SHARING ? TEXTOERROR(e) : e.fullText());
     hecho = false;
   }
   for (const std::string& m : presentador.mensajes) err << m << "\n";

@@ -14,9 +14,11 @@
 
 // args: FILE --diseno LAYOUT [--diseno LAYOUT...] [--titulo TEXT] [--comun FOLDER]
 //       [--pdf FILE [--paginas LIST]] [--dbf FILE] [--txt FILE]
-// At least one output is named, none of them empty.
+// At least one output is named, none of them empty. The form file, held
+// by another program, is waited for as `espera` says (InformeLista.h).
 // 0 done; 1 refused, with the message on `err`; 2 bad arguments.
-int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {});
+int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {},
+                           const EsperaSinPregunta& espera = kEsperaInforme);
 
 // The usage line of the order, with the developer command's --ventana,
 // which runs the same job with its windows instead.

@@ -122,7 +122,8 @@ bool ajustesSinDialogo(AjustesImpresion& ajustes, const std::string& titulo, con
   return lista.empty() || Upper(lista) == "TODAS" || ajustes.SICOMPROBARPAGINAS;
 }
 
-int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf) {
+int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf,
+                      const EsperaSinPregunta& espera) {
   Opciones o;
   if (!leeOpciones(args, o) || (!o.pdf.empty() && !pdf) || (o.pdf.empty() && !o.paginas.empty()) ||
       (!AllTrim(o.paginas).empty() && Upper(AllTrim(o.paginas)) != "TODAS" && ALISTANUMEROS(o.paginas).empty())) {
@@ -163,6 +164,9 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
 
   PresentadorSinUsuario presentador;
   ui::Presenter* presentadorAntes = ui::install(&presentador);
+  // Its yes to every question would try a held table again without end;
+  // that it waits is said at once and is no failure.
+  const ConEsperaSinPregunta sinPregunta(espera, [&err](const std::string& aviso) { err << aviso << std::endl; });
   DialogosLista dialogos(o, presentador, pdf);
   DialogosInforme* dialogosAntes = instalaDialogosInforme(&dialogos);
   int estado = 1;
@@ -181,7 +185,8 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
     tabla.CLOSE();
     if (dialogos.hecho && presentador.mensajes.empty()) estado = 0;
   } catch (const Error& e) {
-    presentador.mensajes.push_back(e.fullText());
+    // A held table in one sentence that names it.
+    presentador.mensajes.push_back(e.OSCODE == OS_SHARING ? TEXTOERROR(e) : e.fullText());
   }
   for (const std::string& m : presentador.mensajes) err << m << "\n";
   if (estado != 0 && presentador.mensajes.empty()) err << "No se ha hecho el informe\n";

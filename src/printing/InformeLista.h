@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JServer.h"
 #include "platform/ui/PrintDevice.h"
 #include "platform/ui/ScriptedPresenter.h"
 #include "printing/AjustesImpresion.h"
@@ -20,13 +21,22 @@
 // Makes the device that writes a PDF file (the Qt one in the tools).
 using FabricaPdf = std::function<std::unique_ptr<ui::PrintDevice>(const std::string& fichero)>;
 
+// Nobody answers a run without a user: a table another program holds is
+// tried again after each pause, for at most this long, and then the run
+// fails naming it (EsperaSinPregunta), never asking "¿ REINTENTAMOS ?".
+inline constexpr int kEsperaInformeSegundos = 5;
+inline constexpr EsperaSinPregunta kEsperaInforme{1000, kEsperaInformeSegundos * 1000};
+
 // args: DICTIONARY JOB TABLE [--comun FOLDER] [--decimales N] [--titulo TEXT]
 //       [--datos-dbf FILE] [--totales-dbf FILE] [--pdf FILE [--paginas LIST]]
 // The PDF is printed with the positions and fonts of the shared folder's
 // "impre.dat" (the defaults without one) through `pdf`; without a factory
 // --pdf is refused. At least one output is named, none of them empty.
+// A table another program holds (the listed one, the dictionary, the user
+// column file) is waited for as `espera` says while the run lasts.
 // 0 done; 1 refused, with the message on `err`; 2 bad arguments.
-int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {});
+int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, const FabricaPdf& pdf = {},
+                      const EsperaSinPregunta& espera = kEsperaInforme);
 
 // The settings of a print without the dialog: both titles, today's date,
 // page numbers with their total, the positions and fonts of GDIRCOMUN's

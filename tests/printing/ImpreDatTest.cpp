@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <functional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -138,21 +139,35 @@ TEST_F(ImpreDatTest, FaltanElementos) {
   }
 }
 
+// An item read whole keeps what it says, whatever follows it; one that
+// cannot be read as the file writes it is its slot's default, not a guess
+// at part of it (a row 0 puts the title off the page).
 TEST_F(ImpreDatTest, ElementosExtranos) {
+  const POSICIONIMPRESION defecto = APOSICIONESDEFECTO()[0];
   struct Posicion {
     std::string item;
     POSICIONIMPRESION p;
   };
   const Posicion posiciones[] = {
-      {"", {'I', 'P', 0, 0}},
-      {"X", {'I', 'P', 0, 0}},
-      {"cf  2  3", {'I', 'P', 2, 3}},      // codes are upper case
-      {"CFabc  3", {'C', 'F', 0, 3}},
-      {"DP12 7 9", {'D', 'P', 12, 7}},     // a field is read up to its first non-digit
-      {"DP-12-34", {'D', 'P', 0, 0}},      // nothing below 0
-      {"IP  5", {'I', 'P', 5, 0}},
+      {"", defecto},
+      {"X", defecto},
+      {"DF  0  0", {'D', 'F', 0, 0}},        // a row 0 typed is kept
+      {"IP999999", {'I', 'P', 999, 999}},
+      {"CP012  3", {'C', 'P', 12, 3}},
+      {"DP  9  4\u00C2", {'D', 'P', 9, 4}},  // what follows is not looked at
+      {"cf  2  3", defecto},                // codes are upper case
+      {"XP  2  3", defecto},
+      {"CX  2  3", defecto},
+      {"CFabc  3", defecto},                // a number field holding letters
+      {"DP12 7 9", defecto},                // digits, then blanks: not as written
+      {"DP-12-34", defecto},
+      {"DP 1.  3", defecto},
+      {"DP      ", defecto},
+      {"IP  5", defecto},                   // cut
+      {std::string("IP\0\0\0  0", 8), defecto},
   };
   for (const auto& c : posiciones) EXPECT_EQ(LEEPOSICION({c.item}, 1), c.p) << c.item;
+  EXPECT_EQ(LEEPOSICION({"IP  5", "x"}, 2), APOSICIONESDEFECTO()[1]);
 
   struct Fuente {
     std::string item;
@@ -160,17 +175,65 @@ TEST_F(ImpreDatTest, ElementosExtranos) {
   };
   const Fuente fuentes[] = {
       {"C 10SNNArial", FUENTEIMPRESION::deCara("Arial", 10, true)},
-      {"C", FUENTEIMPRESION::deCara("", 0)},
-      {"C  8sssCourier New ", FUENTEIMPRESION::deCara("Courier New ", 8)},  // face kept as stored
-      {"Cxx", FUENTEIMPRESION::deCara("", 0)},
-      {"12", FUENTEIMPRESION::deStock(12)},
+      {"C  8NNNCourier New ", FUENTEIMPRESION::deCara("Courier New ", 8)},  // face kept as stored
+      {"C  0NNNArial", FUENTEIMPRESION::deCara("Arial", 0)},
+      {"C", AFONTSDEFECTO()[0]},
+      {"C 10SNN", AFONTSDEFECTO()[0]},    // a named font without a face
+      {"C 10SNN  ", AFONTSDEFECTO()[0]},
+      {"C  8sssCourier", AFONTSDEFECTO()[0]},
+      {"C1x SNNArial", AFONTSDEFECTO()[0]},
+      {"Cxx", AFONTSDEFECTO()[0]},
       {" 0SNS", FUENTEIMPRESION::deStock(0, true, false, true)},
-      {"xxSSS", FUENTEIMPRESION::deStock(0, true, true, true)},       // not "C": stock, whatever follows
-      {"99SSS", AFONTSDEFECTO()[0]},                                    // no stock font 99
+      {"15NNS", FUENTEIMPRESION::deStock(15, false, false, true)},
+      {" 3SNNxyz", FUENTEIMPRESION::deStock(3, true)},
+      {"12", AFONTSDEFECTO()[0]},         // cut
+      {"xxSSS", AFONTSDEFECTO()[0]},
+      {" 4SXN", AFONTSDEFECTO()[0]},
+      {"99SSS", AFONTSDEFECTO()[0]},      // no stock font 99
       {"16NNN", AFONTSDEFECTO()[0]},
       {"-1NNN", AFONTSDEFECTO()[0]},
   };
   for (const auto& c : fuentes) EXPECT_EQ(LEETIPOLETRA({c.item}, 1), c.f) << c.item;
+  EXPECT_EQ(LEETIPOLETRA({" 1NNN", "xxSSS"}, 2), AFONTSDEFECTO()[1]);
+}
+
+// Files nobody wrote as settings (random bytes, zeros, a word) read as no
+// file at all; in one partly damaged, what can be read is kept and the
+// rest takes its slot's default.
+TEST_F(ImpreDatTest, UnFicheroIlegibleSeLeeComoSiFaltara) {
+  auto azar = [](std::size_t n, unsigned semilla) {
+    std::mt19937 g(semilla);
+    std::string b;
+    for (std::size_t i = 0; i < n; ++i) b += static_cast<char>(g() & 0xFF);
+    return b;
+  };
+  struct Caso {
+    const char* nombre;
+    std::string bytes;
+  };
+  const Caso casos[] = {
+      {"69 bytes al azar", azar(69, 69)},
+      {"4 KB al azar", azar(4096, 4096)},
+      {"69 ceros", std::string(69, '\0')},
+      {"unas letras", "hola"},
+      {"una frase", "Esto no es\r\nun fichero de ajustes"},
+      {"cifras", "123456789"},
+      {"los separadores solos", "\xB7\xB7\xB7\xB7\r\n\xB7\xB7\xB7"},
+      {"en minúsculas", "cp  2  0\xB7" "cp  5  0\xB7" "ip  3  0\xB7" "dp  3  0\xB7" "cp  7  0\r\n"
+                        " 5nnn\xB7" " 7snn\xB7" " 3nnn\xB7" " 3snn"},
+  };
+  for (const Caso& c : casos) {
+    comun.write("impre.dat", c.bytes);
+    EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), ConfiguracionImpresion{}) << c.nombre;
+  }
+
+  comun.write("impre.dat", "IF 12 30\xB7" "CP  5  0\xB7" "IPab   0\xB7" "DP  3  0\xB7" + std::string(8, '\0') +
+                           "\r\n 5NNN\xB7" "C 10SNNArial\xB7" "x3NNN\xB7" "15SSS");
+  ConfiguracionImpresion esperada;
+  esperada.posiciones[0] = {'I', 'F', 12, 30};
+  esperada.fuentes[1] = FUENTEIMPRESION::deCara("Arial", 10, true);
+  esperada.fuentes[3] = FUENTEIMPRESION::deStock(15, true, true, true);
+  EXPECT_EQ(LEEIMPREDAT(rutaImpreDat()), esperada);
 }
 
 TEST_F(ImpreDatTest, StockFueraDeRangoEsLaFuentePorDefectoDeSuHueco) {

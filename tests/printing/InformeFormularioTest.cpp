@@ -14,6 +14,7 @@
 #include "platform/runtime/Settings.h"
 #include "platform/ui/RecordingPrintDevice.h"
 #include "printing/InformeFormulario.h"
+#include "support/EsperaHijo.h"
 #include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
@@ -107,6 +108,42 @@ TEST_F(InformeFormularioTest, AnOutputTheRunCannotTakeRefusesItBeforeAnyIsWritte
   }
   EXPECT_EQ(testsupport::snapshot(dir), antes);
   EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", txt}, &err), 0) << err;
+}
+
+// The form file held by another program was asked about without end in a
+// run nobody answers; now it is waited for a bounded time and named, or,
+// let go meanwhile, printed. Each run is a child process, bounded.
+TEST_F(InformeFormularioTest, UnFormularioRetenidoSeEsperaUnTiempoYSeNombra) {
+  const std::string txt = dir.file("sale.txt");
+  auto corre = [&](testsupport::Hold como, int suelta) {
+    return testsupport::ordenEnHijo(
+        [&](std::ostream& err) {
+          auto otro = testsupport::holder(fichero, como);
+          if (otro->ask('o') != 0) return 98;
+          int pausas = 0, esperado = 0;
+          ponPausaApertura([&](int ms) {
+            esperado += ms;
+            if (++pausas == suelta) otro.reset();
+          });
+          const int r = ordenInformeFormulario({fichero, "--diseno", "14,C,I", "--txt", txt}, err);
+          err << "[" << esperado << " ms]";
+          return r;
+        },
+        dir.file("salida.txt"), std::chrono::seconds(60));
+  };
+  for (const auto como : {testsupport::Hold::Exclusive, testsupport::Hold::FlockEx, testsupport::Hold::FcntlWrite}) {
+    SCOPED_TRACE(static_cast<int>(como));
+    const auto r = corre(como, 0);
+    ASSERT_FALSE(r.fin.colgado) << r.err;
+    EXPECT_EQ(r.fin.estado, 1);
+    EXPECT_EQ(r.err, textoEsperaEnUso(fichero, 5000) + "\n" + textoSigueEnUso(fichero, 5000) + "\n[5000 ms]");
+    EXPECT_FALSE(os::exists(txt));
+  }
+  const auto r = corre(testsupport::Hold::Exclusive, 1);
+  ASSERT_FALSE(r.fin.colgado) << r.err;
+  EXPECT_EQ(r.fin.estado, 0) << r.err;
+  EXPECT_EQ(r.err, textoEsperaEnUso(fichero, 5000) + "\n[1000 ms]");
+  EXPECT_TRUE(os::exists(txt));
 }
 
 }  // namespace

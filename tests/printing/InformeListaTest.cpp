@@ -6,14 +6,19 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <optional>
+#include <random>
 #include <sstream>
 
 #include "InformePrueba.h"
 #include "core/JServer.h"
 #include "core/Registros.h"
 #include "platform/runtime/Date.h"
+#include "platform/ui/RecordingPrintDevice.h"
+#include "printing/ImpresoraPaginas.h"
 #include "printing/InformeLista.h"
 #include "printing/UsuarioInforme.h"
+#include "support/EsperaHijo.h"
 #include "support/OtherProgram.h"
 #include "transfer/SistemaDenegado.h"
 
@@ -21,6 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using namespace informeprueba;
 using testsupport::ColumnaDiccionario;
+using testsupport::Hold;
 
 namespace {
 
@@ -227,6 +233,115 @@ TEST_F(InformeListaTest, AReadOnlySharedFolderStillPrintsOnlySavingIsRefused) {
   EXPECT_FALSE(GRABACOLUMNASUSUARIO(nullptr, m.ficheroUsuario(), m.columnas(), m.filasDiccionario(), m.impresas(),
                                     m.disponibles()));
   EXPECT_THAT(ui.texts(ui::MessageKind::Error).back(), HasSubstr("No se ha podido grabar el fichero ListadosUsuario.dbf"));
+}
+
+// A table the list reads, held by another program (exclusively, as an
+// xBase program's exclusive open, or by one lock of the two alone), was
+// asked about again and again in a run nobody answers: it printed nothing
+// and waited without end. The run says at once that it waits, waits its
+// bound and fails naming the table; a hold let go meanwhile lets the list
+// go on, and a shared hold is none. Each run is a child process, bounded.
+TEST_F(InformeListaTest, UnaTablaRetenidaSeEsperaUnTiempoYSeNombra) {
+  const std::string comun = dir.file("Comun"), datos = dir.file("datos.dbf");
+  // The user column file, which the first run makes.
+  ASSERT_EQ(lista({"--comun", comun, "--datos-dbf", dir.file("antes.dbf")}), 0);
+  const std::string usuario = os::withSlash(comun) + "ListadosUsuario.dbf";
+  ASSERT_TRUE(os::exists(usuario));
+  // The list with `fichero` held `como`, let go at pause number `suelta`
+  // (0: never); what it wrote ends with the time it paused.
+  auto corre = [&](const std::string& fichero, Hold como, int suelta, std::optional<EsperaSinPregunta> espera = {}) {
+    return testsupport::ordenEnHijo(
+        [&](std::ostream& err) {
+          auto otro = testsupport::holder(fichero, como);
+          if (otro->ask('o') != 0) return 98;
+          int pausas = 0, esperado = 0;
+          ponPausaApertura([&](int ms) {
+            esperado += ms;
+            if (++pausas == suelta) otro.reset();
+          });
+          const std::vector<std::string> args = {dic, "clientes", tabla, "--comun", comun, "--datos-dbf", datos};
+          const int r = espera ? ordenInformeLista(args, err, {}, *espera) : ordenInformeLista(args, err);
+          err << "[" << esperado << " ms]";
+          return r;
+        },
+        dir.file("salida.txt"), std::chrono::seconds(60));
+  };
+  const struct {
+    const char* nombre;
+    Hold como;
+  } exclusivas[] = {{"fcntl y flock", Hold::Exclusive}, {"flock", Hold::FlockEx}, {"fcntl", Hold::FcntlWrite}};
+  for (const std::string& fichero : {tabla, dic, usuario})
+    for (const auto& h : exclusivas) {
+      SCOPED_TRACE(fichero + " " + h.nombre);
+      const auto r = corre(fichero, h.como, 0);
+      ASSERT_FALSE(r.fin.colgado) << r.err;
+      EXPECT_EQ(r.fin.estado, 1);
+      EXPECT_EQ(r.err, textoEsperaEnUso(fichero, 5000) + "\n" + textoSigueEnUso(fichero, 5000) + "\n[5000 ms]");
+      EXPECT_FALSE(os::exists(datos));
+    }
+  for (const Hold compartida : {Hold::FlockSh, Hold::FcntlRead}) {
+    const auto r = corre(tabla, compartida, 0);
+    EXPECT_EQ(r.fin.estado, 0) << r.err;
+    EXPECT_EQ(r.err, "[0 ms]");
+    EXPECT_TRUE(os::removeFile(datos));
+  }
+  // No wait at all: the first refusal names it.
+  auto r = corre(tabla, Hold::Exclusive, 0, EsperaSinPregunta{1000, 0});
+  EXPECT_EQ(r.fin.estado, 1);
+  EXPECT_EQ(r.err, textoSigueEnUso(tabla, 0) + "\n[0 ms]");
+  EXPECT_FALSE(os::exists(datos));
+  // Let go after two seconds: printed, the wait said and no failure.
+  r = corre(tabla, Hold::Exclusive, 2);
+  ASSERT_FALSE(r.fin.colgado) << r.err;
+  EXPECT_EQ(r.fin.estado, 0) << r.err;
+  EXPECT_EQ(r.err, textoEsperaEnUso(tabla, 5000) + "\n[2000 ms]");
+  EXPECT_EQ(DbfTable(datos).RECCOUNT(), 3);
+}
+
+// A damaged "impre.dat" in the shared folder stopped every list with "El
+// título general no cabe en la hoja ...", which names nothing the user did:
+// what cannot be read takes its default and the list prints. A title the
+// user put off the page is still told.
+TEST_F(InformeListaTest, UnImpreDatDanadoImprimeComoSiFaltara) {
+  const std::string comun = dir.file("Comun"), pdf = dir.file("lista.pdf");
+  const FabricaPdf registro = [](const std::string&) {
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  auto imprime = [&](std::string* mensajes) {
+    std::ostringstream err;
+    const int r = ordenInformeLista({dic, "clientes", tabla, "--comun", comun, "--pdf", pdf}, err, registro);
+    *mensajes = err.str();
+    return r;
+  };
+  auto azar = [](std::size_t n, unsigned semilla) {
+    std::mt19937 g(semilla);
+    std::string b;
+    for (std::size_t i = 0; i < n; ++i) b += static_cast<char>(g() & 0xFF);
+    return b;
+  };
+  const struct {
+    const char* nombre;
+    std::string bytes;
+  } danados[] = {
+      {"69 bytes al azar", azar(69, 69)},
+      {"4 KB al azar", azar(4096, 4096)},
+      {"69 ceros", std::string(69, '\0')},
+      {"unas letras", "abc"},
+      {"la fila del título con letras",
+       "CPab   0\xB7" "CP  5  0\xB7" "IP  3  0\xB7" "DP  3  0\xB7" "CP  7  0\r\n"
+       " 5NNN\xB7" " 7SNN\xB7" " 3NNN\xB7" " 3SNN"},
+  };
+  for (const auto& d : danados) {
+    SCOPED_TRACE(d.nombre);
+    dir.write("Comun/impre.dat", d.bytes);
+    std::string mensajes;
+    EXPECT_EQ(imprime(&mensajes), 0) << mensajes;
+    EXPECT_EQ(mensajes, "");
+  }
+  dir.write("Comun/impre.dat", "CP999  0\xB7" "CP  5  0\xB7" "IP  3  0\xB7" "DP  3  0\xB7" "CP  7  0");
+  std::string mensajes;
+  EXPECT_EQ(imprime(&mensajes), 1);
+  EXPECT_EQ(mensajes, mensajeTituloFuera(1, "Times Roman 12 pts") + "\n");
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ inline std::map<std::string, std::string> snapshot(const testsupport::TempDir& d
 }
 
 // Holding `file` from the word 'o' (answering 0 when it got its lock)
-// until the end.
-enum class Hold { FlockEx, FlockSh, FcntlWrite, FcntlRead, RecordWrite, RecordRead };
+// until the end. Exclusive: an xBase program's exclusive open, a whole-file
+// fcntl write lock and an exclusive flock() on one description.
+enum class Hold { FlockEx, FlockSh, FcntlWrite, FcntlRead, RecordWrite, RecordRead, Exclusive };
 inline std::unique_ptr<testsupport::Driven> holder(const std::string& file, Hold how) {
   return std::make_unique<testsupport::Driven>([file, how](testsupport::Driven& d) {
     while (d.command() == 'o') {
@@ -36,15 +37,16 @@ inline std::unique_ptr<testsupport::Driven> holder(const std::string& file, Hold
       if (held && (how == Hold::FlockEx || how == Hold::FlockSh)) {
         held = ::flock(fd, (how == Hold::FlockEx ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
       } else if (held) {
+        if (how == Hold::Exclusive) held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         struct flock fl {};
-        fl.l_type = how == Hold::FcntlWrite || how == Hold::RecordWrite ? F_WRLCK : F_RDLCK;
+        fl.l_type = how == Hold::FcntlWrite || how == Hold::RecordWrite || how == Hold::Exclusive ? F_WRLCK : F_RDLCK;
         fl.l_whence = SEEK_SET;
         if (how == Hold::RecordWrite || how == Hold::RecordRead) {
           // One record's lock, as a program that writes in shared mode takes.
           fl.l_start = 1000;
           fl.l_len = 1;
         }
-        held = ::fcntl(fd, F_SETLK, &fl) == 0;
+        held = held && ::fcntl(fd, F_SETLK, &fl) == 0;
       }
       d.answer(held ? 0 : 1);
     }

@@ -338,6 +338,57 @@ TEST_F(SinPantalla, ProductoJuntoAUnaTablaRetenidaLaNombraUnaVez) {
   EXPECT_EQ(r.errores, "producto: El fichero " + cuentas + " lo está usando otro programa\n");
 }
 
+// The report tool beside a table another program holds exclusively (as an
+// xBase program's exclusive open) printed nothing and waited without end:
+// its orders without windows asked "¿ REINTENTAMOS ?" of nobody, and under
+// INFORME_CAPTURA a box nobody could close asked it. They wait
+// INFORME_ESPERA seconds, saying so, and end 1 naming the table; a value
+// that is no number of seconds is refused before anything runs.
+TEST_F(SinPantalla, InformeJuntoAUnaTablaRetenidaEsperaYLaNombra) {
+  const std::string empresas = producto() + "/Comun/Empresas.dbf";
+  std::vector<std::string> pdf = lista(), datos = lista(), ventana = lista();
+  pdf.insert(pdf.end(), {"--pdf", dir.file("e.pdf")});
+  datos.insert(datos.end(), {"--datos-dbf", dir.file("e.dbf")});
+  ventana.push_back("--ventana");
+  const struct {
+    std::vector<std::string> args;
+    const char* espera;
+    bool captura;
+    std::string dice;
+  } casos[] = {
+      {pdf, "1", false,
+       "El fichero " + empresas + " lo está usando otro programa: se espera hasta 1 segundo a que lo deje\n"
+       "El fichero " + empresas + " lo sigue usando otro programa después de esperar 1 segundo\n"},
+      {datos, "0", false, "El fichero " + empresas + " lo está usando otro programa\n"},
+      {ventana, "0", true, "El fichero " + empresas + " lo está usando otro programa\n"},
+      {{"ventana", empresas}, "0", true, "El fichero " + empresas + " lo está usando otro programa\n"},
+  };
+  {
+    auto otro = testsupport::holder(empresas, testsupport::Hold::Exclusive);
+    ASSERT_EQ(otro->ask('o'), 0);
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.args[0] + " " + c.args.back());
+      std::map<std::string, std::string> entorno = kEntornos[0].variables;
+      entorno["INFORME_ESPERA"] = c.espera;
+      if (c.captura) entorno["INFORME_CAPTURA"] = dir.file("c.png");
+      const Corrida r = corre(INFORME_EXE, c.args, entorno);
+      ASSERT_FALSE(r.colgada) << r.errores;
+      EXPECT_EQ(r.estado, 1) << r.errores;
+      EXPECT_THAT(r.errores, AllOf(HasSubstr(c.dice), Not(HasSubstr("REINTENTAMOS"))));
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir.file("e.pdf")));
+  EXPECT_FALSE(fs::exists(dir.file("e.dbf")));
+  for (const char* malo : {"mucho", "-1", "3601", "1.5"}) {
+    std::map<std::string, std::string> entorno = kEntornos[0].variables;
+    entorno["INFORME_ESPERA"] = malo;
+    const Corrida r = corre(INFORME_EXE, pdf, entorno);
+    EXPECT_EQ(r.estado, 2) << malo;
+    EXPECT_EQ(r.errores, "informe: INFORME_ESPERA ha de ser un número de segundos entre 0 y 3600\n") << malo;
+  }
+  EXPECT_FALSE(fs::exists(dir.file("e.pdf")));
+}
+
 // An empty file name wrote nothing and said nothing (or, for the grid
 // page, asked for a file); so did a list without any output. Both are
 // refused with the usage.

@@ -4,10 +4,16 @@
 // registraModo; its function gets the arguments after the mode's name and
 // answers the exit status (0 done, 1 failed, 2 bad arguments). The start-up
 // every program shares (app/InicioPrograma.h) has run before a mode runs.
+// Where nobody can answer "¿ REINTENTAMOS ?" (no display, or a mode without
+// windows) a table another program holds is waited for esperaInforme(),
+// INFORME_ESPERA seconds (0 to 3600, 5 unless set), then named; any other
+// value of it ends the run with status 2 before a mode runs.
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/JServer.h"
 
 struct ModoInforme {
   std::string nombre;
@@ -25,3 +31,6 @@ const ModoInforme* buscaModo(const std::string& nombre);
 // on standard error: the mode then ends with status 1 instead of waiting
 // for an answer nobody can give.
 bool puedeMostrarVentanas();
+
+// The wait of the run, as INFORME_ESPERA gives it.
+const EsperaSinPregunta& esperaInforme();

@@ -64,9 +64,12 @@ const bool registradoModoFormulario = registraModo(
      std::string(kUsoInformeFormulario).substr(std::string("informe formulario ").size()),
      [](const std::vector<std::string>& args) {
        if (std::find(args.begin(), args.end(), "--ventana") != args.end()) return conVentanaFormulario(args);
-       return ordenInformeFormulario(args, std::cerr, [](const std::string& fichero) {
-         return std::unique_ptr<ui::PrintDevice>(std::make_unique<gui::PdfPrintDevice>(fichero));
-       });
+       return ordenInformeFormulario(
+           args, std::cerr,
+           [](const std::string& fichero) {
+             return std::unique_ptr<ui::PrintDevice>(std::make_unique<gui::PdfPrintDevice>(fichero));
+           },
+           esperaInforme());
      }});
 
 }  // namespace

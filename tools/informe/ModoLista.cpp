@@ -44,7 +44,7 @@ const bool registradoModoLista =
     registraModo({"lista", std::string(kUsoInformeLista).substr(std::string("informe lista ").size()),
                   [](const std::vector<std::string>& args) {
                     if (std::find(args.begin(), args.end(), "--ventana") == args.end())
-                      return ordenInformeLista(args, std::cerr, pdf);
+                      return ordenInformeLista(args, std::cerr, pdf, esperaInforme());
                     return conVentana(args);
                   }});
 

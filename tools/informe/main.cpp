@@ -6,12 +6,30 @@
 #include "Informe.h"
 #include "app/InicioPrograma.h"
 #include "app/Pantalla.h"
+#include "printing/InformeLista.h"
 
 namespace {
 
 std::map<std::string, ModoInforme>& modos() {
   static std::map<std::string, ModoInforme> todos;
   return todos;
+}
+
+EsperaSinPregunta& espera() {
+  static EsperaSinPregunta e = kEsperaInforme;
+  return e;
+}
+
+// INFORME_ESPERA: whole seconds from 0 to 3600; unset or empty, the default.
+bool leeEspera() {
+  const char* valor = std::getenv("INFORME_ESPERA");
+  if (!valor || !*valor) return true;
+  const std::string t = valor;
+  if (t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int segundos = std::stoi(t);
+  if (segundos > 3600) return false;
+  espera().limiteMs = segundos * 1000;
+  return true;
 }
 
 int uso() {
@@ -59,6 +77,8 @@ bool puedeMostrarVentanas() {
   return false;
 }
 
+const EsperaSinPregunta& esperaInforme() { return espera(); }
+
 const ModoInforme* buscaModo(const std::string& nombre) {
   const auto modo = modos().find(nombre);
   return modo == modos().end() ? nullptr : &modo->second;
@@ -69,6 +89,10 @@ int main(int argc, char** argv) {
   if (args.empty()) return uso();
   const auto modo = modos().find(args[0]);
   if (modo == modos().end()) return uso();
+  if (!leeEspera()) {
+    std::cerr << "informe: INFORME_ESPERA ha de ser un número de segundos entre 0 y 3600\n";
+    return 2;
+  }
   // The start-up of every program (without a display the pages are still
   // printed, offscreen); the modes that open windows install their
   // presenter around the job, the others answer on standard error.
@@ -78,6 +102,11 @@ int main(int argc, char** argv) {
   bool dijoAlgo = false;
   {
     ErroresContados errores;
+    // Where no window can be seen nobody answers "¿ REINTENTAMOS ?", nor
+    // closes a box that says the run waits; with a display the windows ask
+    // it, and the modes without them wait.
+    const ConEsperaSinPregunta sinPregunta(hayPantalla() ? std::nullopt : std::optional(esperaInforme()),
+                                           [](const std::string& aviso) { std::cerr << aviso << std::endl; });
     estado = modo->second.ejecuta(std::vector<std::string>(args.begin() + 1, args.end()));
     dijoAlgo = errores.alguno();
   }
