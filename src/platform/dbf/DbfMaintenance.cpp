@@ -21,7 +21,8 @@ constexpr std::size_t kCopyBytes = 256 * 1024;
 // only what proves itself its: work folders (os::ScratchFolder) whose owner
 // is gone, the packed table or a rebuilt index in them, and this table's
 // scratch journals (Journal::sweepScratch). A user's file of a like name is
-// never taken for one. The table's write lock is ours now.
+// never taken for one. Each of these proves its owner dead by a lock of its
+// own, so a reader of the table may sweep as well as its writer.
 void DbfTable::sweepScratch() {
   Journal::sweepScratch(path_);
   os::ScratchFolder::sweep(os::parentDir(path_), os::kWorkFolderPrefix);

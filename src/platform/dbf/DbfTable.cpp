@@ -121,7 +121,16 @@ void DbfTable::open(const TableOptions& options) {
   // Only an exclusive opener writes: whoever else has the table open only reads.
   const bool readOnly = !writes(options);
   openUnderLock(readOnly);
-  if (!readOnly) sweepScratch();
+  if (!readOnly) {
+    sweepScratch();
+  } else {
+    // Where the table is only ever read (a common folder's copies), nobody
+    // would clear what dead jobs left. A folder we may not write keeps it.
+    try {
+      sweepScratch();
+    } catch (const Error&) {
+    }
+  }
   const std::uint64_t size = file_.size();
   if (size < sizeof(DbfHeader)) corrupt(path_, "cabecera incompleta", size);
   DbfHeader h{};

@@ -90,8 +90,9 @@ class Journal {
   // program wrote with the name's salt (magic, salt, checksum) and whose
   // lock is free. Anything else of a like name stays, an empty one too.
   // Then the folders of kept files (keepFolderPrefix) whose owners have
-  // ended. REQUIRES: the table's write lock, so that no live unit makes
-  // one, and no journal of the table on disk, which may need a kept file.
+  // ended, only while no journal of the table is on disk (it may need a
+  // kept file). A live unit's files are locked from before they are named,
+  // so a reader of the table may sweep too.
   static void sweepScratch(const std::string& tablePath);
   // The prefix of the work folders (os::ScratchFolder) beside the journal
   // at journalPath where its units keep the files they replace:

@@ -124,9 +124,15 @@ os::ScratchFolder TableFiles::workFolder() const {
 
 // A unit a dead writer left is the old table's: rolled back under our
 // locks, never applied to the new one.
+// What a dead job left for the table (a unit's scratch journal, the files
+// a unit killed after its commit kept) goes then too, as at a writer's open:
+// otherwise only a write would ever clear it.
 void TableFiles::recoverOld() {
   const std::string journal = Journal::pathFor(paths_[kTable]);
-  if (!present(journal)) return;
+  if (!present(journal)) {
+    Journal::sweepScratch(paths_[kTable]);
+    return;
+  }
   recoverJournal(paths_[kTable], files_[kTable].isOpen() ? &files_[kTable] : nullptr,
                  {&files_[kMemo], &files_[kIndex]});
   if (present(journal) && !files_[kTable].isOpen()) {
@@ -145,7 +151,7 @@ void TableFiles::recoverOld() {
     e.CANRETRY = true;
     throw e;
   }
-  if (files_[kTable].isOpen()) Journal::sweepScratch(paths_[kTable]);
+  Journal::sweepScratch(paths_[kTable]);
 }
 
 // A new table in a work folder of this process's own: no one else looks
@@ -167,6 +173,10 @@ void TableFiles::replaceWith(const std::string& built) {
     return;
   }
   recoverOld();
+  // A rollback puts back a file that a unit killed on a file system without
+  // hard links had moved aside: the old table's, taken as the others were.
+  for (int part = kTable; part < kParts; ++part)
+    if (!files_[part].isOpen()) take(part);
   const std::string builtPaths[kParts] = {built, spelled(built, kMemo), spelled(built, kIndex)};
   os::File fresh[kParts];
   for (int part = kTable; part < kParts; ++part) {

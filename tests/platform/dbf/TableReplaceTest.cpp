@@ -4,7 +4,8 @@
 // cut short before rolled back first) or the new one whole, its orders
 // sound, and nothing else beside it. Tried on the operating system's files
 // and on those of a USB stick (no hard links, no unnamed files, hidden
-// names for files removed while open). A copy onto a table another program
+// names for files removed while open). What a kill left beside the table,
+// a reader of it or the next replacement removes. A copy onto a table another program
 // has open, in any mode, is refused with every file as it was.
 #include <gtest/gtest.h>
 
@@ -98,6 +99,14 @@ struct Found {
   }
 };
 
+// What is in the folder besides the table's own files.
+std::string leftBeside(const std::string& folder) {
+  std::string left;
+  for (const os::DirEntry& e : os::listDir(folder))
+    if (e.name != "T.dbf" && e.name != "T.fpt" && e.name != "T.cdx") left += " " + e.name;
+  return left;
+}
+
 Found find(const std::string& folder) {
   Found out;
   const std::string path = os::join(folder, "T.dbf");
@@ -113,8 +122,7 @@ Found find(const std::string& folder) {
   }
   std::ostringstream said;
   if (dbftool::runDbfTool({"check", path}, said, said) != 0) out.fault = "check: " + said.str();
-  for (const os::DirEntry& e : os::listDir(folder))
-    if (e.name != "T.dbf" && e.name != "T.fpt" && e.name != "T.cdx") out.fault += " queda " + e.name;
+  if (const std::string left = leftBeside(folder); !left.empty()) out.fault += " queda" + left;
   return out;
 }
 
@@ -208,6 +216,26 @@ TEST_P(TableReplaceKilled, AtAnyStepTheNextOpenFindsTheOldTableOrTheNewWhole) {
     os::FileSystem& files = exfat ? static_cast<os::FileSystem&>(*stick) : at;
     const bool killed = testsupport::killedIn(files, [&] { job.run(dir.file("T.dbf"), model.file("M.dbf")); });
     stick.reset();
+    if (killed) {
+      // Neither a reader nor the next replacement leaves what the kill left
+      // for a write to clear.
+      testsupport::TempDir again;
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        fs::copy(e.path(), fs::path(again.path()) / e.path().filename(), fs::copy_options::recursive);
+      try {
+        DBSERVER reader(dir.file("T.dbf"), DBSERVER::Share::Shared, true);
+        reader.CLOSE();
+        EXPECT_EQ(leftBeside(dir.path()), "") << "read after a kill at step " << nth;
+      } catch (const Error& e) {
+        ADD_FAILURE() << "killed at step " << nth << ", not read: " << e.DESCRIPTION;
+      }
+      try {
+        job.run(again.file("T.dbf"), model.file("M.dbf"));
+        EXPECT_EQ(leftBeside(again.path()), "") << "run again after a kill at step " << nth;
+      } catch (const Error& e) {
+        ADD_FAILURE() << "killed at step " << nth << ", not run again: " << e.fullText() << " OS " << e.OSCODE;
+      }
+    }
     const Found f = find(dir.path());
     if (f.is(oldFields(), 60, 2)) {
       ++olds;
