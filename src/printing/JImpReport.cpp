@@ -1,6 +1,7 @@
 #include "printing/JImpReport.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Ficheros.h"
 #include "core/Globals.h"
@@ -8,6 +9,7 @@
 #include "core/Mensajes.h"
 #include "core/Registros.h"
 #include "core/TextoError.h"
+#include "platform/dbf/Journal.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Number.h"
@@ -70,6 +72,14 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
   // Both files are only read here: a user who may not write in the shared
   // folder still prints, with the dictionary's columns when the user file
   // cannot be made ("Guardar" then says why).
+  const auto copiaUsuario = [this](JSERVER& dic) {
+    if (os::exists(ficheroUsuario_)) return;
+    try {
+      dic.COPYSTRUCTURE(ficheroUsuario_);
+    } catch (const Error&) {
+      // Made whole or not at all; the choice is then the dictionary's.
+    }
+  };
   std::vector<Array> filas;
   {
     JSERVER dic(fichero, TableOptions{ShareMode::Shared, true});
@@ -77,13 +87,7 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
       if (esDelTrabajo(dic, clave) && !AllTrim(texto(dic.FIELDGET("TEXTO"))).empty())
         filas.push_back(ADBF2ARRAY(dic));
     }
-    if (!os::exists(ficheroUsuario_)) {
-      try {
-        dic.COPYSTRUCTURE(ficheroUsuario_);
-      } catch (const Error&) {
-        // Made whole or not at all; the choice is then the dictionary's.
-      }
-    }
+    copiaUsuario(dic);
     dic.CLOSE();
   }
   for (const Array& f : filasExtra) filas.push_back(f.clone());
@@ -100,8 +104,27 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
   const std::size_t n = filas.size();
   std::vector<std::size_t> orden;  // indices into filas, in column order
   std::vector<bool> tomada(n, false);
+  std::unique_ptr<JSERVER> abierto;
   if (usaUsuario && os::exists(ficheroUsuario_)) {
-    JSERVER usuario(ficheroUsuario_, TableOptions{ShareMode::Shared, true});
+    try {
+      abierto = std::make_unique<JSERVER>(ficheroUsuario_, TableOptions{ShareMode::Shared, true});
+    } catch (const Error& e) {
+      // A copy a killed job left unfinished: the open rolled it back, and it
+      // is made again; or, where the folder may only be read, it cannot be,
+      // and no choice was ever saved in it. Either way the columns are the
+      // dictionary's.
+      const bool deshecha = !os::exists(ficheroUsuario_);
+      const bool sinDeshacer = e.OSCODE == OS_ACCESSDENIED && os::exists(dbf::Journal::pathFor(ficheroUsuario_));
+      if (!deshecha && !sinDeshacer) throw;
+      if (deshecha) {
+        JSERVER dic(fichero, TableOptions{ShareMode::Shared, true});
+        copiaUsuario(dic);
+        dic.CLOSE();
+      }
+    }
+  }
+  if (abierto) {
+    JSERVER& usuario = *abierto;
     for (usuario.GOTOP(); !usuario.EOF_() && orden.size() < n; usuario.SKIP(1)) {
       if (!esDelTrabajo(usuario, clave)) continue;
       const Array registro = ADBF2ARRAY(usuario);

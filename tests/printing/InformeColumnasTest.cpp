@@ -7,11 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "InformePrueba.h"
 #include "core/JServer.h"
+#include "platform/dbf/Journal.h"
+#include "platform/os/File.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Number.h"
 #include "platform/runtime/Text.h"
 #include "printing/UsuarioInforme.h"
@@ -379,6 +384,65 @@ TEST_F(InformeColumnasTest, AKilledFirstReadLeavesNoUserFileOrAWholeOne) {
   EXPECT_GT(con, 0);
   RecordProperty("sin", sin);
   RecordProperty("con", con);
+}
+
+}  // namespace
+
+namespace {
+
+// Every open for writing fails as on a read-only mount: a common folder
+// the user may only read.
+class SoloLectura final : public os::FileSystem {
+ public:
+  std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
+    if (o.write || o.create || o.truncate) {
+      err = EROFS;
+      return nullptr;
+    }
+    return os::osFileSystem().open(path, o, err);
+  }
+};
+
+// The first read killed at each of its steps in the common folder: the
+// next read never fails for it, gives the dictionary's columns, and leaves
+// the user file whole and nothing else of the kill's; where the folder may
+// only be read, it prints with the dictionary's columns too.
+TEST_F(InformeColumnasTest, AFirstReadKilledAtAnyStepNeverStopsTheNextOne) {
+  ponPausaApertura([](int) {});  // the open's retries need no real pause
+  const std::string dic = diccionario(tresColumnas());
+  const std::string comun = dir.file("Comun");
+  const std::string usuario = dir.file("Comun/ListadosUsuario.dbf");
+  const auto enComun = [&](const std::string& p) { return p.rfind(comun, 0) == 0; };
+  const auto nombres = [&] {
+    std::vector<std::string> v;
+    for (const os::DirEntry& e : os::listDir(comun)) v.push_back(e.name);
+    return v;
+  };
+  int sinTerminar = 0;
+  for (int paso = 1;; ++paso) {
+    ASSERT_LT(paso, 500) << "the read never ends";
+    os::removeFile(usuario);
+    testsupport::KilledAt muerte(testsupport::KilledAt::Step::Any, paso, enComun);
+    const bool muerto = testsupport::killedIn(muerte, [&] { motor().LEEDICCIONARIO(dic, "EMPRESAS"); });
+    const std::string diario = dbf::Journal::pathFor(usuario);
+    if (os::exists(diario)) {
+      ++sinTerminar;
+      SoloLectura soloLectura;
+      os::UseFileSystem usa(soloLectura);
+      JIMPREPORT m = motor();
+      EXPECT_NO_THROW(m.LEEDICCIONARIO(dic, "EMPRESAS")) << "read-only, killed at step " << paso;
+      EXPECT_THAT(descripciones(m), ElementsAre("Uno", "Dos", "Tres")) << "read-only, killed at step " << paso;
+    }
+    JIMPREPORT m = motor();
+    EXPECT_NO_THROW(m.LEEDICCIONARIO(dic, "EMPRESAS")) << "killed at step " << paso;
+    EXPECT_THAT(descripciones(m), ElementsAre("Uno", "Dos", "Tres")) << "killed at step " << paso;
+    EXPECT_THAT(nombres(), ElementsAre("ListadosUsuario.dbf")) << "killed at step " << paso;
+    std::string salida;
+    EXPECT_EQ(compruebaTabla(usuario, &salida), 0) << "killed at step " << paso << ": " << salida;
+    if (!muerto) break;
+  }
+  EXPECT_GT(sinTerminar, 0);
+  ponPausaApertura(nullptr);
 }
 
 }  // namespace
