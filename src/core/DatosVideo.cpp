@@ -199,7 +199,11 @@ void DATOSVIDEO::LEEVIDEO() {
   bool existe = os::exists(ficheroVideo_);
   if (existe) {
     std::unique_ptr<JSERVER> t = ABREDBFDUDOSO(ficheroVideo_);
-    if (!t) return;
+    if (!t) {
+      // A table a killed job left half made, which the open undid: made again.
+      if (!os::exists(ficheroVideo_)) CREAVIDEO();
+      return;
+    }
     if (t->FIELDPOS("X") > 0) {
       guarded([&] {
         for (t->GOTOP(); !t->EOF_(); t->SKIP())
@@ -263,7 +267,10 @@ void DATOSVIDEO::TRADLEE() {
     return;
   }
   std::unique_ptr<JSERVER> t = ABREDBFDUDOSO(ficheroTrad_);
-  if (!t) return;
+  if (!t) {
+    if (!os::exists(ficheroTrad_)) creaTrad();  // as the layout table above
+    return;
+  }
   guarded([&] {
     for (t->GOTOP(); !t->EOF_(); t->SKIP())
       atrad_.push_back(FILATRAD{RTrim(t->FIELDGET("SECUENCIA").toText()), t->FIELDGET("CAMPOS").toText()});

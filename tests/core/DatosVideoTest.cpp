@@ -20,6 +20,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/DrivenChild.h"
+#include "support/KilledAt.h"
 #include "support/producto/ProductoPrueba.h"
 
 using ::testing::ElementsAre;
@@ -379,3 +380,40 @@ TEST_F(DatosVideoTest, ZapLeavesATableInUseAsItWas) {
 }
 
 }  // namespace
+
+// The first start, killed at each of its steps in the shared folder, never
+// leaves tables that the next start cannot use: an unfinished one that the
+// next open undoes is made again there, not a run later.
+TEST_F(DatosVideoTest, AFirstStartKilledAtAnyStepLeavesTablesTheNextStartUses) {
+  ponPausaApertura([](int) {});
+  const std::string comun = producto.comun();
+  const std::string tablas[] = {video() + ".dbf", comun + "VideoTrad.dbf"};
+  const auto borra = [&] {
+    for (const std::string& t : tablas) {
+      os::removeFile(t);
+      os::removeFile(os::changeExtension(t, ".fpt"));
+    }
+  };
+  const auto nombres = [&] {
+    std::vector<std::string> v;
+    for (const os::DirEntry& e : os::listDir(comun)) v.push_back(e.name);
+    return v;
+  };
+  borra();
+  abre();
+  const std::vector<std::string> entero = nombres();
+  const auto enComun = [&](const std::string& p) { return p.rfind(comun, 0) == 0; };
+  for (int paso = 1;; ++paso) {
+    ASSERT_LT(paso, 500) << "the start never ends";
+    borra();
+    testsupport::KilledAt muerte(testsupport::KilledAt::Step::Any, paso, enComun);
+    const bool muerto = testsupport::killedIn(muerte, [&] { abre(); });
+    auto v = abre();
+    EXPECT_EQ(nombres(), entero) << "killed at step " << paso;
+    for (const std::string& t : tablas) {
+      EXPECT_NO_THROW(JSERVER(t).CLOSE()) << t << ", killed at step " << paso;
+    }
+    if (!muerto) break;
+  }
+  ponPausaApertura(nullptr);
+}
