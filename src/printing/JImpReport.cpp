@@ -110,9 +110,9 @@ JIMPREPORT& JIMPREPORT::LEEDICCIONARIO(const std::string& fichero, const std::st
       abierto = std::make_unique<JSERVER>(ficheroUsuario_, TableOptions{ShareMode::Shared, true});
     } catch (const Error& e) {
       // A copy a killed job left unfinished: the open rolled it back, and it
-      // is made again; or, where the folder may only be read, it cannot be,
-      // and no choice was ever saved in it. Either way the columns are the
-      // dictionary's.
+      // is made again. Or a change a killed job left unfinished where the
+      // folder may only be read: nobody can read the file until it is
+      // undone. Either way the columns are the dictionary's.
       const bool deshecha = !os::exists(ficheroUsuario_);
       const bool sinDeshacer = e.OSCODE == OS_ACCESSDENIED && os::exists(dbf::Journal::pathFor(ficheroUsuario_));
       if (!deshecha && !sinDeshacer) throw;

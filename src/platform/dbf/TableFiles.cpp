@@ -123,10 +123,10 @@ os::ScratchFolder TableFiles::workFolder() const {
 }
 
 // A unit a dead writer left is the old table's: rolled back under our
-// locks, never applied to the new one.
-// What a dead job left for the table (a unit's scratch journal, the files
-// a unit killed after its commit kept) goes then too, as at a writer's open:
-// otherwise only a write would ever clear it.
+// locks, never applied to the new one. What a dead job left for the table
+// (a unit's scratch journal, the files a unit killed after its commit kept)
+// goes then too, as at a writer's open: otherwise only a write would ever
+// clear it.
 void TableFiles::recoverOld() {
   const std::string journal = Journal::pathFor(paths_[kTable]);
   if (!present(journal)) {
