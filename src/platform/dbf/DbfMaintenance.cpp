@@ -1,6 +1,9 @@
 // The whole-table operations of DbfTable that rewrite it: PACK (through a
 // scratch file renamed over the table) and ZAP.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/DbfFormat.h"
@@ -24,8 +27,17 @@ constexpr std::size_t kCopyBytes = 256 * 1024;
 // never taken for one. Each of these proves its owner dead by a lock of its
 // own, so a reader of the table may sweep as well as its writer.
 void DbfTable::sweepScratch() {
+  // Every open comes here, and the sweeps look name by name without regard
+  // to case: one plain look first, since a folder rarely holds any of these
+  // (a work folder, a unit's keep folder, a scratch journal).
+  const std::string folder = os::parentDir(path_);
+  const auto leftover = [](std::string_view name) {
+    return name.starts_with(os::kWorkFolderPrefix) || name.ends_with(".tmp");
+  };
+  const std::vector<std::string> names = os::entryNames(folder.empty() ? "." : folder);
+  if (std::none_of(names.begin(), names.end(), leftover)) return;
   Journal::sweepScratch(path_);
-  os::ScratchFolder::sweep(os::parentDir(path_), os::kWorkFolderPrefix);
+  os::ScratchFolder::sweep(folder, os::kWorkFolderPrefix);
 }
 
 // The packed table is written whole to a scratch file in a work folder

@@ -225,6 +225,18 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return pi == p.size();
 }
 
+std::vector<std::string> entryNames(const std::string& dir) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") out.emplace_back(name);
+  }
+  ::closedir(d);
+  return out;
+}
+
 std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern) {
   std::vector<DirEntry> out;
   const std::string d = resolve(dir);

@@ -50,6 +50,9 @@ struct DirEntry {
 // Entries of a folder (no "." and ".."), optionally filtered by a wildcard
 // pattern with * and ? matched without regard to case. Sorted by name.
 std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern = "*");
+// The names in a folder as they are (no "." and "..", unsorted, nothing
+// looked up): the cheapest look at it. Empty when it cannot be read.
+std::vector<std::string> entryNames(const std::string& dir);
 // The listing of a path whose last component may be a pattern ("C:\\x\\*.dbf"
 // style, or one exact name).
 std::vector<DirEntry> listMatching(std::string_view pathPattern);

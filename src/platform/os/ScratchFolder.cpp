@@ -75,17 +75,6 @@ bool isReal(const std::string& path, mode_t type) {
 }
 
 // The names in `folder`, "." and ".." left out.
-std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> out;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return out;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") out.push_back(name);
-  }
-  ::closedir(d);
-  return out;
-}
 
 // What `folder` holds goes, sub-folders with what they hold, links removed
 // and never followed; then, when `last` is given, the entry of that name
@@ -99,7 +88,7 @@ std::vector<std::string> entriesOf(const std::string& folder) {
 // for the next sweep.
 void removeTree(const std::string& folder, const char* last = nullptr,
                 const std::function<void()>& beforeLast = nullptr) {
-  for (const std::string& name : entriesOf(folder)) {
+  for (const std::string& name : entryNames(folder)) {
     if (last && name == last) continue;
     const std::string path = folder + "/" + name;
     if (isReal(path, S_IFDIR)) removeTree(path);
@@ -191,7 +180,7 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
   int removed = 0;
   // Read raw and matched by the exact prefix first: every table's open and
   // every replacement sweeps, in folders of hundreds of files.
-  for (const std::string& name : entriesOf(where)) {
+  for (const std::string& name : entryNames(where)) {
     const std::string pid = pidOf(name, prefix);
     if (pid.empty()) continue;
     const std::string folder = join(where, name), marker = join(folder, kMarker);
@@ -215,7 +204,7 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
       if (ended && dispose) {
         if (dispose(folder)) ++removed;
       } else if (ended || (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
-                           entriesOf(folder).size() == 1)) {
+                           entryNames(folder).size() == 1)) {
         // An ended owner's, or one killed while it wrote the marker, before
         // anything else was in the folder.
         removeTree(folder, kMarker, [&held] { held.close(); });
