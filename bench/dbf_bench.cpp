@@ -1,12 +1,14 @@
 // Throughput of DBF tables without indexes: appends of a journal-like table
 // of 12 fields (blank appends and appends with every field written), a full
-// sequential read decoding every field, and jumps to random records. Peak
+// sequential read decoding every field, jumps to random records, and opens
+// of a table among many files. Peak
 // resident memory is reported so that growth with the table size shows.
 // links: platform_dbf platform_os platform_runtime
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -136,8 +138,30 @@ void BM_RandomGoto(benchmark::State& state) {
   state.counters["peak_MB"] = peakMb();
 }
 
+// Opens of a table in a company folder of a few hundred files, for reading
+// (arg 1) and for writing (arg 0): every open looks for what killed jobs
+// left beside the table before it reads the header.
+void BM_OpenAmongFiles(benchmark::State& state) {
+  const bool reading = state.range(0) != 0;
+  const ScratchDir dir;
+  const int others = static_cast<int>(bench::size(700, 10));
+  for (int i = 0; i < others; ++i) {
+    const std::string name = dir.path + "/F" + std::to_string(i) + ".dbf";
+    if (FILE* f = std::fopen(name.c_str(), "w")) std::fclose(f);
+  }
+  const std::string table = dir.path + "/Diario.dbf";
+  DbfTable::create(table, diario(), CodePage::Windows1252);
+  for (auto _ : state) {
+    DbfTable t(table, TableOptions{reading ? ShareMode::Shared : ShareMode::Exclusive, reading});
+    benchmark::DoNotOptimize(t.RECCOUNT());
+  }
+  for (int i = 0; i < others; ++i) ::unlink((dir.path + "/F" + std::to_string(i) + ".dbf").c_str());
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_OpenAmongFiles)->ArgName("reading")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBlank)->Arg(bench::size(100000, 100))->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendWithFields)->Arg(bench::size(100000, 100))->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialRead)->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
