@@ -28,7 +28,10 @@
 #   it is most of what a first build compiles, optimising its expanded test
 #   macros takes two to three times as long, and checking them for undefined
 #   behaviour half as long again, while the tests spend their time in the
-#   product's code, which keeps its flags and both sanitizers.
+#   product's code, which keeps its flags and both sanitizers. Nor with
+#   debug information (a tenth of their compile time): a test's failure
+#   names its line by itself, and a sanitizer's trace keeps the names of
+#   the test's functions and the product's lines.
 #
 # - A faster linker where the machine has one (gold): the test programs with
 #   the sanitizers are large, and GNU ld takes about half as long again to
@@ -224,7 +227,7 @@ function(vrk_fast_build)
     endif()
     set(added "")
     if(VRK_TEST_O0 AND NOT own_flags AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
-      set(added -O0)
+      set(added -O0 -g0)
       if(VRK_SANITIZE)
         list(APPEND added -fno-sanitize=undefined)
       endif()
