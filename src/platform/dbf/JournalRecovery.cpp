@@ -147,7 +147,7 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   ParsedJournal j = parseJournal(jf);
   // Otherwise the open fails on the missing table itself.
   if (missing && !madeOrMovedTable(j, folder, tablePath)) return out;
-  if (!j.headerOk && !headerNeverSynced(jf)) damagedJournal(j, journalPath);
+  if (!j.headerOk && !headerCutShort(jf)) damagedJournal(j, journalPath);
   auto discard = [&] {
     os::removeFile(journalPath);
     jf.close();
@@ -302,6 +302,24 @@ void journal::sweepGroup(const std::string& masterPath, const std::string& recor
   os::removeFile(masterPath);
   m.close();
   if (settings().syncCommits) syncFolder(os::parentDir(masterPath));
+}
+
+bool dropJournalOfGoneTable(const std::string& journalPath) {
+  os::File jf;
+  try {
+    jf = os::File(journalPath, exclusiveWrite(), "OPEN");
+  } catch (const Error& e) {
+    if (e.OSCODE == OS_SHARING) return false;
+    if (e.OSCODE == OS_NOTFOUND) return true;
+    throw;
+  }
+  if (!os::stillNamed(journalPath, jf)) return false;
+  const ParsedJournal j = parseJournal(jf);
+  if (!j.headerOk && !headerCutShort(jf)) damagedJournal(j, journalPath);
+  os::removeFile(journalPath);
+  jf.close();
+  if (settings().syncCommits) syncFolder(os::parentDir(journalPath));
+  return true;
 }
 
 Recovery recoverJournal(const std::string& tablePath, os::File* heldTable, const std::vector<os::File*>& heldOthers) {

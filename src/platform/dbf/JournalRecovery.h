@@ -65,6 +65,14 @@ Recovery recoverJournal(const std::string& tablePath, os::File* heldTable = null
 // The same for a journal file named directly (a group's member).
 Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = true);
 
+// The journal left of a table that is gone, which a new table is about to
+// replace (it has nothing left to undo): removed when its writer has ended
+// (its lock is free) and it is provably this program's, whole or cut short
+// (journal::headerCutShort). A file of its name that is neither is the
+// user's: Error kJournalDamaged, as an open of the table says, and it stays.
+// False, nothing changed, when its writer is alive.
+bool dropJournalOfGoneTable(const std::string& journalPath);
+
 // The user's decision on a hot journal, above all a damaged one.
 //   Inspect: nothing is changed; the result tells what the journal holds.
 //   UndoProven: every whole record the journal still holds is rolled back,

@@ -1,5 +1,6 @@
 #include "platform/dbf/JournalRollback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -159,10 +160,12 @@ ParsedJournal parseJournal(os::File& journal, bool salvage) {
   return j;
 }
 
-bool headerNeverSynced(os::File& journal) {
-  if (journal.size() < kHeaderSize) return true;
+bool headerCutShort(os::File& journal) {
   const std::string bytes = readAll(journal);
-  return bytes.find_first_not_of('\0') == std::string::npos;
+  if (bytes.find_first_not_of('\0') == std::string::npos) return true;
+  if (bytes.size() >= kHeaderSize) return false;
+  const std::size_t n = std::min<std::size_t>(bytes.size(), sizeof kJournalMagic);
+  return std::memcmp(bytes.data(), kJournalMagic, n) == 0 || std::memcmp(bytes.data(), kJournalMagicV1, n) == 0;
 }
 
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,

@@ -79,9 +79,11 @@ struct ParsedJournal {
 // `salvage` it reads on past damage, from the next whole record (for an
 // explicit decision of the user, never for an automatic recovery).
 ParsedJournal parseJournal(os::File& journal, bool salvage = false);
-// True when a journal whose header fails its check may be dropped: it is
-// shorter than a header or all zero bytes, so nothing of it was ever synced.
-bool headerNeverSynced(os::File& journal);
+// True when a journal whose header fails its check is provably this
+// program's, cut short before anything in it was synced: nothing in it
+// (empty, or zero bytes only), or, shorter than a header, the start of one.
+// Anything else of the journal's name may be a user's file.
+bool headerCutShort(os::File& journal);
 
 // Why member i's file is no longer as the dead unit left it, or "". `file`
 // is that file, open (null: missing). Checked by what survives a copy of

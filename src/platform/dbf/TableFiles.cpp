@@ -135,16 +135,9 @@ void TableFiles::recoverOld() {
   }
   recoverJournal(paths_[kTable], files_[kTable].isOpen() ? &files_[kTable] : nullptr,
                  {&files_[kMemo], &files_[kIndex]});
-  if (present(journal) && !files_[kTable].isOpen()) {
-    // Of a table that is gone, its writer too when its lock is free: the
-    // new table takes the name, so it has nothing left to undo.
-    try {
-      os::File held(journal, openOptions(true), funcSym_);
-      if (os::stillNamed(journal, held)) os::removeFile(journal);
-    } catch (const Error& e) {
-      if (e.OSCODE != OS_SHARING) throw;
-    }
-  }
+  // Of a table that is gone, its writer too when its lock is free: the new
+  // table takes the name, so it has nothing left to undo.
+  if (present(journal) && !files_[kTable].isOpen()) dropJournalOfGoneTable(journal);
   if (present(journal)) {
     // Its writer is alive: it holds the journal.
     Error e(EG_SHARED, funcSym_, "El fichero lo está usando otro proceso", journal, OS_SHARING);

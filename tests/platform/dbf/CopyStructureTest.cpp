@@ -65,7 +65,7 @@ TEST(CopyStructureTest, ATableInUseIsNotReplaced) {
     t.CLOSE();
   }
   const std::string diario = dbf::Journal::pathFor(copia);
-  dir.write(os::fileName(diario), "diario viejo");
+  dir.write(os::fileName(diario), std::string("VRKJRNL\x02", 8) + std::string(20, '\0'));
   const auto ficheros = [&] {
     std::vector<std::string> v;
     for (const os::DirEntry& e : os::listDir(dir.path())) v.push_back(e.name + "=" + dir.read(e.name));

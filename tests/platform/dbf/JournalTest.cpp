@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/dbf/CommitGroup.h"
+#include "platform/dbf/DbServer.h"
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/JournalRecovery.h"
@@ -373,14 +374,72 @@ TEST_F(JournalTest, DamagedJournalIsRolledBackOnlyWhenItsDamageIsATornTail) {
   }
 }
 
-TEST_F(JournalTest, JournalWithATornHeaderIsDropped) {
-  TempDir dir;
-  const std::vector<std::string> start = startFiles();
-  Table(dir, start);
-  dir.write("t.vrj", "VRKJRNL\x01 not a whole header");
-  EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::Discarded);
-  EXPECT_FALSE(os::exists(dir.file("t.vrj")));
-  EXPECT_EQ(onDisk(dir), start);
+// Under the journal's name, only what the program can tell is its own
+// journal cut short goes: nothing in it, or the start of its header. Any
+// other file is the user's, whatever its size: it stays, and the table is
+// refused as for a damaged journal, both where the table stands and where
+// a new one would take its place.
+TEST_F(JournalTest, OnlyAJournalCutShortIsDroppedAnyOtherFileOfItsNameStays) {
+  const std::string header(dbf::journal::kJournalMagic, 8);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool ours;
+  } rows[] = {
+      {"empty", "", true},
+      {"a few zero bytes", std::string(10, '\0'), true},
+      {"a header's length of zero bytes", std::string(600, '\0'), true},
+      {"the start of the magic", "VRKJ", true},
+      {"an earlier version's magic, cut", "VRKJRNL\x01 not a whole header", true},
+      {"this version's magic, cut", header + std::string(100, '\0'), true},
+      {"a few words of the user's", "notas del usuario", false},
+      {"ten bytes of the user's", "0123456789", false},
+      {"one byte short of a header", std::string(511, 'u'), false},
+      {"longer than a header", std::string(600, 'u'), false},
+      {"a magic that is not ours", "VRKJRNX\x02 cut", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      TempDir dir;
+      const std::vector<std::string> start = startFiles();
+      for (std::size_t i = 0; i < start.size(); ++i) dir.write(kNames[i], start[i]);
+      dir.write("t.vrj", row.bytes);
+      if (row.ours) {
+        EXPECT_EQ(dbf::recoverJournal(dir.file("t.dbf")).outcome, Recovery::Outcome::Discarded);
+        EXPECT_FALSE(os::exists(dir.file("t.vrj")));
+      } else {
+        try {
+          dbf::recoverJournal(dir.file("t.dbf"));
+          ADD_FAILURE() << "recovered";
+        } catch (const Error& e) {
+          EXPECT_EQ(e.SUBCODE, dbf::kJournalDamaged) << e.DESCRIPTION;
+        }
+        EXPECT_EQ(dir.read("t.vrj"), row.bytes);
+      }
+      EXPECT_EQ(onDisk(dir), start);
+    }
+    {
+      // No table: a new one made under the name.
+      TempDir dir;
+      dir.write("t.vrj", row.bytes);
+      const auto create = [&] { DBSERVER::DBCREATE(dir.file("t.dbf"), std::vector<FieldDef>{{"N", 'N', 6, 0}}); };
+      if (row.ours) {
+        EXPECT_NO_THROW(create());
+        EXPECT_FALSE(os::exists(dir.file("t.vrj")));
+        EXPECT_TRUE(os::exists(dir.file("t.dbf")));
+      } else {
+        try {
+          create();
+          ADD_FAILURE() << "created";
+        } catch (const Error& e) {
+          EXPECT_EQ(e.SUBCODE, dbf::kJournalDamaged) << e.DESCRIPTION;
+        }
+        EXPECT_EQ(dir.read("t.vrj"), row.bytes);
+        EXPECT_FALSE(os::exists(dir.file("t.dbf")));
+      }
+    }
+  }
 }
 
 // After the crash another program changed a member: the open is refused

@@ -34,8 +34,8 @@ std::vector<FieldDef> memoFields() { return {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}
 std::vector<FieldDef> plainFields() { return {{"N", 'N', 5, 0}, {"T", 'C', 8, 0}}; }
 std::vector<OrderDef> orderOnN() { return {{"N", "N", "", false}}; }
 
-// The old table: two records with memos, an order, and a journal that a
-// writer killed long ago left beside it.
+// The old table: two records with memos, an order, and the start of a
+// journal that a power cut left beside it.
 std::string makeOldTable(const testsupport::TempDir& dir) {
   const std::string path = dir.file("T.dbf");
   DBSERVER::DBCREATE(path, memoFields());
@@ -49,7 +49,7 @@ std::string makeOldTable(const testsupport::TempDir& dir) {
     s.CREATEORDER("N", {}, "N");
     s.CLOSE();
   }
-  dir.write(os::fileName(dbf::Journal::pathFor(path)), "diario viejo");
+  dir.write(os::fileName(dbf::Journal::pathFor(path)), std::string("VRKJRNL\x02", 8) + std::string(20, '\0'));
   return path;
 }
 
