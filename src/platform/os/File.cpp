@@ -269,6 +269,7 @@ std::unique_ptr<FileBackend> makeEmptyInPlace(const std::string& path, const Ope
     err = errno;
     return nullptr;
   }
+  if (o.lock != LockMode::None && lockGapHook()) lockGapHook()(path);
   FileKey key{};
   if ((err = fill(fd, path, {}, o, key)) != 0) {
     // Gone already when a sweep took it as a half-made marker.

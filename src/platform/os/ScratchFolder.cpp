@@ -20,6 +20,11 @@ namespace os {
 namespace {
 
 constexpr const char* kMarker = "trasvase.propietario";
+// The marker while it is made: locked and written under this name, then
+// renamed to kMarker, so that under its own name it is never seen unlocked
+// or short of its text, even where a new file cannot be locked before it
+// has a name (exFAT, FAT).
+constexpr const char* kPendingMarker = "trasvase.propietario.nuevo";
 constexpr const char* kFirstLine = "Trasvase: carpeta de trabajo";
 constexpr std::size_t kRandomChars = 8;
 constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -99,6 +104,30 @@ void removeTree(const std::string& folder, const char* last = nullptr,
   ::rmdir(folder.c_str());
 }
 
+// A folder that holds nothing but a marker still being made, its lock free
+// and its text the start of its own: its owner was killed before the
+// marker took its name, or is between making it and locking it; that one
+// finds its marker gone when it renames it, and makes another folder.
+// Taken, the marker's lock held, as a removal takes a folder.
+bool takeUnfinished(const std::string& folder, const std::string& expected) {
+  const std::vector<std::string> names = entryNames(folder);
+  if (names.size() != 1 || names[0] != kPendingMarker) return false;
+  const std::string pending = folder + "/" + kPendingMarker;
+  if (!isReal(pending, S_IFREG)) return false;
+  try {
+    // Without waiting: a held lock is a live owner.
+    File held(pending, OpenOptions{true, LockMode::Write}, "SWEEP");
+    std::string text(expected.size() + 1, '\0');
+    text.resize(held.readAt(text.data(), text.size(), 0));
+    if (text.size() > expected.size() || expected.compare(0, text.size(), text) != 0 || !stillNamed(pending, held))
+      return false;
+    removeTree(folder, kPendingMarker, [&held] { held.close(); });
+  } catch (const Error&) {
+    return false;  // held by its owner, or gone meanwhile
+  }
+  return !isReal(folder, S_IFDIR);
+}
+
 std::string withoutSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -120,21 +149,28 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
       throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", folder,
                   err == ENOENT ? OS_PATHNOTFOUND : osCodeFromErrno(err));
     }
+    const std::string marker = join(folder, kMarker), pending = join(folder, kPendingMarker);
     try {
-      // Under its lock from the moment it has a name; its text follows.
       OpenOptions made;
       made.write = made.create = made.exclusive = true;
       made.lock = LockMode::Write;
-      marker_ = File(join(folder, kMarker), made, funcSym);
+      marker_ = File(pending, made, funcSym);
       const std::string text = markerText(name, pid);
       marker_.writeAt(text.data(), text.size(), 0);
       // The proof outlasts a power cut that what the folder holds survives.
       if (settings().syncCommits) marker_.sync();
+      // Gone (ENOENT) when a sweep took it before its lock was held.
+      if (const int err = fileSystem().renameNoReplace(pending, marker))
+        throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", marker, osCodeFromErrno(err));
+      marker_.renamed(marker);
       break;
     } catch (const Error& e) {
-      removeTree(folder, kMarker, [this] { marker_.close(); });
+      // Closed first: a FUSE file system keeps a removed file that is open
+      // under a hidden name, which would hold the folder up.
+      marker_.close();
+      removeTree(folder);
       // A sweep took the folder, still empty or with its marker not yet
-      // written, for a killed owner's: another one then.
+      // locked, for a killed owner's: another one then.
       const bool swept = e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND || e.OSCODE == OS_SHARING;
       if (!swept || attempt >= 100) throw;
     }
@@ -189,7 +225,7 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
     if (::lstat(marker.c_str(), &st) != 0 && errno == ENOENT) {
       // Without a marker: an owner killed before it made one, or in its
       // removal after the marker went. rmdir takes the folder only empty.
-      if (::rmdir(folder.c_str()) == 0) ++removed;
+      if (::rmdir(folder.c_str()) == 0 || takeUnfinished(folder, markerText(name, pid))) ++removed;
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;

@@ -21,7 +21,9 @@
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
+#include "platform/os/testing/FaultyFileSystem.h"
 #include "support/KilledAt.h"
+#include "support/LikeExfat.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -316,6 +318,76 @@ TEST(ScratchFolderTest, ASweepTakesTheFoldersOfOwnersKilledBeforeTheirMarkerWasW
   EXPECT_THAT(nombres(d), ::testing::ElementsAre(".otra-cosa.4249.abcdefgh", ".trasvase-obra.4245.abcdefgh",
                                                  ".trasvase-obra.4246.abcdefgh", ".trasvase-obra.4247.abcdefgh",
                                                  ".trasvase-obra.4248.abcdefgh"));
+}
+
+// Where a new file cannot be locked before it has a name (exFAT, FAT), a
+// sweep may come in between the marker's making and its lock. Whatever it
+// does then, the owner ends up with a folder whose marker is under its name
+// and locked, and nothing of the first try is left.
+TEST(ScratchFolderTest, ASweepBeforeTheMarkersLockLeavesTheOwnerAFolderItCanProve) {
+  for (const bool stick : {false, true}) {
+    SCOPED_TRACE(stick ? "like exFAT" : "no unnamed files");
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::LikeExfat> exfat;
+    if (stick) exfat = std::make_unique<testsupport::LikeExfat>();
+    else os::setUnnamedFilesForTests(false);
+    std::unique_ptr<os::UseFileSystem> use;
+    if (exfat) use = std::make_unique<os::UseFileSystem>(*exfat);
+    bool swept = false;
+    os::setLockGapHookForTests([&](const std::string& path) {
+      if (swept || path.find("/.trasvase-obra.") == std::string::npos) return;
+      swept = true;
+      os::ScratchFolder::sweep(dir.path(), kPrefijo);
+    });
+    {
+      os::ScratchFolder obra(dir.path(), kPrefijo, "PRUEBA");
+      os::setLockGapHookForTests(nullptr);
+      EXPECT_TRUE(swept);
+      const std::string marca = obra.path() + os::ScratchFolder::markerName();
+      ASSERT_TRUE(fs::is_regular_file(marca));
+      EXPECT_THAT(lee(marca), ::testing::StartsWith("Trasvase: carpeta de trabajo\n"));
+      try {
+        os::File otra(marca, os::OpenOptions{true, os::LockMode::Write});
+        ADD_FAILURE() << "the marker is not locked";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.OSCODE, OS_SHARING);
+      }
+      EXPECT_EQ(os::ScratchFolder::sweep(dir.path(), kPrefijo), 0);
+      EXPECT_EQ(nombres(dir.path()), std::vector<std::string>{fs::path(obra.path()).parent_path().filename()});
+    }
+    EXPECT_TRUE(nombres(dir.path()).empty());
+    use.reset();
+    exfat.reset();
+    os::setUnnamedFilesForTests(true);
+  }
+}
+
+// A folder holding nothing but a marker still being made: a killed owner's
+// when its lock is free and its text is the start of its own.
+TEST(ScratchFolderTest, ASweepTakesAFolderWhoseMarkerNeverTookItsName) {
+  testsupport::TempDir dir;
+  const std::string d = dir.path();
+  const std::string texto = "Trasvase: carpeta de trabajo\n.trasvase-obra.4243.abcdefgh\n4243\n";
+  auto carpeta = [&](const std::string& nombre, const std::string& marca, const char* otro = nullptr) {
+    fs::create_directory(os::join(d, nombre));
+    std::ofstream(os::join(d, nombre + "/trasvase.propietario.nuevo"), std::ios::binary) << marca;
+    if (otro) std::ofstream(os::join(d, nombre + "/" + otro)) << "del usuario";
+  };
+  carpeta(".trasvase-obra.4242.abcdefgh", "");                                    // made, not yet written
+  carpeta(".trasvase-obra.4243.abcdefgh", texto);                                 // whole, not yet renamed
+  carpeta(".trasvase-obra.4244.abcdefgh", "Trasvase: carpeta de trabajo\n.tra");  // cut short
+  carpeta(".trasvase-obra.4245.abcdefgh", "", "enero.txt");                       // with a file of the user's
+  carpeta(".trasvase-obra.4246.abcdefgh", "del usuario");                         // another text
+  carpeta(".trasvase-obra.4247.abcdefgh", texto);                                 // another folder's text
+  {
+    // Held: its owner lives.
+    carpeta(".trasvase-obra.4248.abcdefgh", "");
+    os::File viva(os::join(d, ".trasvase-obra.4248.abcdefgh/trasvase.propietario.nuevo"),
+                  os::OpenOptions{true, os::LockMode::Write});
+    EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo), 3);
+  }
+  EXPECT_THAT(nombres(d), ::testing::ElementsAre(".trasvase-obra.4245.abcdefgh", ".trasvase-obra.4246.abcdefgh",
+                                                 ".trasvase-obra.4247.abcdefgh", ".trasvase-obra.4248.abcdefgh"));
 }
 
 }  // namespace
