@@ -112,6 +112,21 @@ void BM_SequentialSkip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same scan with the cache budget (bytes) set small, as a process with
+// many tables open leaves each one: the read-ahead must stay within it.
+void BM_SequentialSkipSmallBudget(benchmark::State& state) {
+  fill(bench::size(100000, 1000), false);
+  const std::size_t previous = setCacheBudget(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    DbfTable t(tablePath(), true);
+    long n = 0;
+    for (t.GOTOP(); !t.EOF_(); t.SKIP()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  setCacheBudget(previous);
+  state.SetItemsProcessed(state.iterations() * bench::size(100000, 1000));
+}
+
 // Jumps to records spread over the whole table, as an index seek does: the
 // cost of reaching a record that is not near the last one read.
 void BM_RandomGoto(benchmark::State& state) {
@@ -166,6 +181,7 @@ BENCHMARK(BM_AppendBlank)->Arg(bench::size(100000, 100))->Arg(bench::size(100000
 BENCHMARK(BM_AppendWithFields)->Arg(bench::size(100000, 100))->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialRead)->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialSkip)->Arg(bench::size(1000000, 1000))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialSkipSmallBudget)->ArgName("budget")->Arg(64 * 1024)->Arg(512 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomGoto)
     ->Arg(bench::size(20000, 20))
     ->Arg(bench::size(200000, 200))

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dbf/DbfFile.h"
+#include "platform/runtime/Settings.h"
 
 namespace dbf {
 
@@ -77,7 +78,10 @@ void RecordCache::releaseBefore(std::uint64_t stamp) {
 
 void RecordCache::fillWindow(os::File& f, std::uint64_t dataStart, long diskCount, long recno,
                              bool backward) {
-  const long span = static_cast<long>(std::max<std::size_t>(1, kWindowBytes / recLen_));
+  // Within a quarter of the budget: a window the budget cannot keep is let
+  // go as soon as it is read, and a scan would then read one per record.
+  const std::size_t bytes = std::min(kWindowBytes, settings().cacheBudget / 4);
+  const long span = static_cast<long>(std::max<std::size_t>(1, bytes / recLen_));
   const long first = backward ? std::max(1L, recno - span + 1) : recno;
   const long last = std::min(diskCount, first + span - 1);
   const std::size_t before = window_.capacity();
