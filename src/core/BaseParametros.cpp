@@ -10,6 +10,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/JournalFormat.h"
 #include "platform/os/File.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Codec.h"
@@ -188,6 +189,7 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
   const std::string provisional = obra.path() + os::fileName(ruta) + ".tmp";
   escribeProvisional(ruta, provisional, campos, pagina, pares_);
   if (ganchoAntesDeSustituir()) ganchoAntesDeSustituir()(provisional);
+  os::keepOwnerAndMode(ruta, provisional);
   if (!os::renamePath(provisional, ruta))
     throw Error(EG_WRITE, "GRABARCOMANDOS", "No se puede sustituir la tabla de parámetros", ruta, os::lastOsError());
   viejo.CLOSE();

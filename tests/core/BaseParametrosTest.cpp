@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,28 @@ TEST_F(BaseParametrosTest, SavingKeepsTheStructureAndTheCodePageMarkByteForByte)
   ASSERT_GE(antes.size(), cabecera);
   EXPECT_EQ(despues.substr(8, cabecera - 8), antes.substr(8, cabecera - 8));
   EXPECT_THAT(restos(producto.empresa()), IsEmpty());
+}
+
+// The table is replaced by a new one: it keeps the permissions of the old,
+// and as root its owner and group (an administrator's save left the owner
+// a table he could no longer write).
+TEST_F(BaseParametrosTest, SavingKeepsTheTablesPermissionsAndOwner) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(param().c_str(), 0640), 0);
+  if (root) {
+    ASSERT_EQ(::chown(param().c_str(), 65534, 4242), 0);
+  }
+  struct stat antes {};
+  ASSERT_EQ(::stat(param().c_str(), &antes), 0);
+  BASEPARAMETROS p(12, "_E");
+  p.ESCRIBIRCOMANDO("K", "v");
+  p.GRABARCOMANDOS();
+  struct stat despues {};
+  ASSERT_EQ(::stat(param().c_str(), &despues), 0);
+  EXPECT_NE(despues.st_ino, antes.st_ino) << "not replaced";
+  EXPECT_EQ(despues.st_mode & 07777, 0640u);
+  EXPECT_EQ(despues.st_uid, antes.st_uid);
+  EXPECT_EQ(despues.st_gid, antes.st_gid);
 }
 
 TEST_F(BaseParametrosTest, Labels) {

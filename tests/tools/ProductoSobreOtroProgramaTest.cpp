@@ -10,6 +10,7 @@
 // contact and the company's default types.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -148,6 +149,47 @@ TEST(ProductoSobreOtroPrograma, UnFicheroQueEscribeTrasLasTablasAbiertoNoCambiaN
     }
   ASSERT_EQ(producto(dir, " --soporte otro@ejemplo.es").estado, 0) << "let go, it is written";
   EXPECT_EQ(bytes(p + "/bin/eMail"), "otro@ejemplo.es");
+}
+
+// Each file a run over a product replaces (a company's table and its
+// index, a common table, the chart of accounts, the report dictionary, the
+// support contact) keeps its permissions, and as root its owner and group:
+// a company kept private came out readable by every account, and run by
+// an administrator, its files were no longer the owner's to write.
+TEST(ProductoSobreOtroPrograma, CadaFicheroSustituidoConservaPermisosYDueno) {
+  testsupport::TempDir dir;
+  const std::string opciones = " --tipos --soporte uno@ejemplo.es";
+  ASSERT_EQ(producto(dir, opciones).estado, 0);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* fichero;
+    mode_t modo;
+  } casos[] = {{"VRK001/Tipoiva.dbf", 0640}, {"VRK001/Tipoiva.cdx", 0600}, {"Comun/Pargen.dbf", 0600},
+               {"bin/pgc.dbf", 0640},        {"bin/pgc.fpt", 0604},        {"bin/Listados.dbf", 0640},
+               {"bin/eMail", 0600}};
+  std::map<std::string, ino_t> inodos;
+  for (const auto& c : casos) {
+    const std::string fichero = dir.file("VRK/") + c.fichero;
+    ASSERT_EQ(::chmod(fichero.c_str(), c.modo), 0) << fichero;
+    if (root) {
+      ASSERT_EQ(::chown(fichero.c_str(), 65534, 4242), 0) << fichero;
+    }
+    struct stat st {};
+    ::stat(fichero.c_str(), &st);
+    inodos[c.fichero] = st.st_ino;
+  }
+  ASSERT_EQ(producto(dir, opciones).estado, 0);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.fichero);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.file("VRK/") + c.fichero).c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, inodos[c.fichero]) << "not replaced";
+    EXPECT_EQ(st.st_mode & 07777, c.modo);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_gid, 4242u);
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/dbf/DbfFormat.h"
 #include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/KeySorter.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
@@ -250,6 +251,7 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     buildOrders(orderKeys, false, [&](std::size_t i, dbf::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
     f->flush();
     f->file().sync();
+    os::keepOwnerAndMode(target, scratch);
     if (!os::renamePath(scratch, target))
       throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
     // Until then a power cut could bring the old index back.

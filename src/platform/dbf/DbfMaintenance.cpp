@@ -9,6 +9,7 @@
 #include "platform/dbf/DbfFormat.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
@@ -82,9 +83,12 @@ bool DbfTable::PACK() {
     // PACK needs a writable table) the rename alone.
     if (journal_) {
       journal_->replace(file_, std::move(out));
-    } else if (!os::renamePath(scratch, path_)) {
-      Error e(EG_WRITE, "PACK", "No se puede sustituir la tabla", path_, os::lastOsError());
-      throw e;
+    } else {
+      os::keepOwnerAndMode(path_, scratch);
+      if (!os::renamePath(scratch, path_)) {
+        Error e(EG_WRITE, "PACK", "No se puede sustituir la tabla", path_, os::lastOsError());
+        throw e;
+      }
     }
   } catch (...) {
     out.close();

@@ -15,6 +15,7 @@
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/JournalRollback.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -889,6 +890,8 @@ void Journal::replace(os::File& file, os::File fresh) {
   beginUnit();
   if (marked_) markBroken_ = true;
   const std::string target = file.path();
+  // Before the old file may leave its name (no hard links: it is moved).
+  os::keepOwnerAndMode(target, fresh.path());
   if (!m->replaced) keepOld(*m, target, false, "PACK");
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());

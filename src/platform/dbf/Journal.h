@@ -146,8 +146,9 @@ class Journal {
   // Error when it cannot (the mark is then lost: roll the unit back).
   void rollbackToMark();
   // Puts `fresh` (a complete file, written and synced by the caller, on the
-  // same file system, open under its lock) in place of `file`'s member: it is
-  // renamed over the member and becomes `file`, still attached; the old file
+  // same file system, open under its lock) in place of `file`'s member: it
+  // takes the old file's owner, group and permissions (os/OwnerAndMode.h),
+  // is renamed over the member and becomes `file`, still attached; the old file
   // is kept until the unit ends, so rollback can put it back: by a hard
   // link, or by a rename where the file system has no hard links (the
   // member's name is then missing until the new file's rename, which

@@ -14,6 +14,7 @@
 
 #include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Replacement.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Codec.h"
@@ -350,6 +351,7 @@ bool copyFile(std::string_view from, std::string_view to) {
   if (!err) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+    keepOwnerAndMode(dst, tmp);
     if (::rename(tmp.c_str(), dst.c_str()) != 0) err = errno;
   }
   if (err) {

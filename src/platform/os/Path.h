@@ -62,8 +62,9 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // These return false on failure and leave errno's meaning in lastOsError().
 // Overwrites the target (read-only too) and keeps the source's modification
-// time, so a copy looks as new as its source; a failed copy leaves the target
-// as it was. The copy is written in a work folder beside the target
+// time, so a copy looks as new as its source; the copy keeps the owner and
+// permissions of the target it replaces (OwnerAndMode.h); a failed copy
+// leaves the target as it was. The copy is written in a work folder beside the target
 // (ScratchFolder.h), which a killed copy leaves for the next sweep there.
 bool copyFile(std::string_view from, std::string_view to);
 // Removing, renaming and linking go through the file system in force

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -188,6 +189,7 @@ void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
     e.FILENAME = given_;
     throw;
   }
+  keepOwnerAndMode(target_, written);
   struct stat st {};
   if (keepOld && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keepOld(target_))
     throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);

@@ -101,7 +101,8 @@ class Replacement {
   // it to the desktop trash); false refuses the replacement.
   using KeepOld = std::function<bool(const std::string& old)>;
   // Puts `written` (a file in the work folder, complete) in the target's
-  // place: synced, `keepOld` asked when a file is there, renamed, the
+  // place: synced, given the old file's owner, group and permissions
+  // (OwnerAndMode.h), `keepOld` asked when a file is there, renamed, the
   // folder synced, the work folder removed. Throws Error (FUNCSYM funcSym,
   // FILENAME the target as given, the OSCODE of the failure; a refusal of
   // keepOld is EG_WRITE with OSCODE 0): the target is then as it was.

@@ -21,6 +21,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/File.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/AsciiCase.h"
@@ -130,6 +131,7 @@ class TablasNuevas {
       os::OpenOptions o;
       o.write = true;
       os::File(f.origen, o, "COPY").sync();
+      os::keepOwnerAndMode(f.destino, f.origen);
       if (!os::renamePath(f.origen, f.destino))
         throw Error(EG_CREATE, "COPY", "No se puede crear el fichero", f.destino, os::lastOsError());
     }
