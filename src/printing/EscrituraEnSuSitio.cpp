@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -140,25 +141,41 @@ std::string nombreFinal(const SalidaNombrada& s) {
   return !nombre.empty() && nombre.find('.') == std::string::npos ? s.fichero + s.extension : s.fichero;
 }
 
+std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
+  const std::string ruta = DbfTable::pathOf(tabla);
+  return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
+}
+
+// Where a name is written: its folder as the system finds it (links, "."
+// and ".." followed), its own name as the program finds it.
+std::string dondeSeEscribe(const std::string& fichero) {
+  const std::string ruta = os::resolve(fichero);
+  const std::string carpeta = os::parentDir(ruta);
+  char* real = ::realpath(carpeta.empty() ? "." : carpeta.c_str(), nullptr);
+  if (!real) return ruta;
+  const std::string donde = os::join(real, os::fileName(ruta));
+  std::free(real);
+  return donde;
+}
+
+// One file however it is named: two names of one file (a link, a letter
+// case, another spelling of its path) are one, and so are two names of a
+// file still to be made that lead to one folder and differ only in letter
+// case, since the second finds the first once it is written.
+bool mismoFichero(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(os::resolve(a).c_str(), &sa) == 0 && ::stat(os::resolve(b).c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const std::string da = dondeSeEscribe(a), db = dondeSeEscribe(b);
+  return os::parentDir(da) == os::parentDir(db) && Upper(os::fileName(da)) == Upper(os::fileName(db));
+}
+
 // The files an output writes: a table's three, or the one named.
 std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
   const std::string fichero = nombreFinal(s);
   if (!s.tabla || !esTabla(fichero)) return {os::resolve(fichero)};
   const std::string ruta = DbfTable::pathOf(fichero);
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
-}
-
-std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
-  const std::string ruta = DbfTable::pathOf(tabla);
-  return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
-}
-
-// One file under two names (a link, a letter case) is one file too.
-bool mismoFichero(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 std::string noSePuedeGrabar(const std::string& fichero, const std::string& causa) {

@@ -49,10 +49,10 @@ struct SalidaNombrada {
 };
 // Takes the files of every output into `tomadas` before anything is
 // written, so that a refusal comes before any output is changed. Refused
-// first: a name no file can take, two outputs onto one file, and an output
-// onto a file of a table the run reads (`leidas`: their .dbf paths; their
-// memo files and indexes with them). Empty when every file is taken;
-// otherwise the sentence that refuses the run, naming the file, and
-// nothing is changed.
+// first: a name no file can take, two outputs onto one file however each
+// is spelled, and an output onto a file of a table the run reads
+// (`leidas`: their .dbf paths; their memo files and indexes with them).
+// Empty when every file is taken; otherwise the sentence that refuses the
+// run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);

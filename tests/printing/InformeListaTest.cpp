@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -56,11 +57,15 @@ class InformeListaTest : public InformeTest {
         {.id = 4, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Activo", .cabecera = "Activo", .clave = "ACTIVO", .tipo = "L", .ancho = 2},
     });
   }
-  int lista(const std::vector<std::string>& extra, std::string* mensajes = nullptr) {
+  // conPdf: with a PDF device that records the pages.
+  int lista(const std::vector<std::string>& extra, std::string* mensajes = nullptr, bool conPdf = false) {
     std::vector<std::string> args = {dic, "clientes", tabla};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream err;
-    const int r = ordenInformeLista(args, err);
+    const FabricaPdf registro = [](const std::string&) {
+      return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+    };
+    const int r = ordenInformeLista(args, err, conPdf ? registro : FabricaPdf());
     if (mensajes) *mensajes = err.str();
     return r;
   }
@@ -124,6 +129,52 @@ TEST_F(InformeListaTest, AnOutputTheJobCannotTakeRefusesTheRunBeforeAnyIsWritten
   EXPECT_EQ(lista({"--datos-dbf", datos, "--totales-dbf", totales}, &mensajes), 0) << mensajes;
   EXPECT_EQ(compruebaTabla(datos), 0);
   EXPECT_EQ(compruebaTabla(totales), 0);
+}
+
+// Two outputs onto one file are refused however each is spelled: through
+// "." or "..", from the current folder or whole, through a link to its
+// folder, in another letter case of a name still to be made (the second
+// finds the first), or as a second name of a file (a hard or a symbolic
+// link). Nothing is written then.
+TEST_F(InformeListaTest, TwoOutputsOntoOneFileAreRefusedHoweverEachIsSpelled) {
+  std::filesystem::create_directories(dir.file("o/sub"));
+  std::filesystem::create_directory_symlink(dir.file("o"), dir.file("enlace"));
+  const std::string existe = dir.write("o/existe.txt", "viejo");
+  std::filesystem::create_hard_link(existe, dir.file("o/duro.txt"));
+  std::filesystem::create_symlink("existe.txt", dir.file("o/blando.txt"));
+  const std::string a = dir.file("o/a.dbf");
+  const std::filesystem::path antesCwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const struct {
+    std::string primera, segunda;
+  } casos[] = {
+      {a, "./o/a.dbf"},           {"o/a.dbf", a},
+      {a, dir.file("o/sub/../a.dbf")}, {a, dir.file("o/./a.dbf")},
+      {a, dir.file("o/A.DBF")},   {a, dir.file("enlace/a.dbf")},
+      {existe, dir.file("o/duro.txt")}, {existe, dir.file("o/blando.txt")},
+  };
+  // Every entry under the folder, links as links.
+  auto todo = [&] {
+    std::map<std::string, std::string> fotos;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const std::string nombre = e.path().lexically_relative(dir.path()).string();
+      if (e.is_symlink()) fotos[nombre] = "-> " + std::filesystem::read_symlink(e.path()).string();
+      else if (e.is_directory()) fotos[nombre] = "<carpeta>";
+      else fotos[nombre] = dir.read(nombre);
+    }
+    return fotos;
+  };
+  const auto antes = todo();
+  for (const auto& c : casos) {
+    for (const char* segunda : {"--totales-dbf", "--pdf"}) {
+      SCOPED_TRACE(c.primera + " " + segunda + " " + c.segunda);
+      std::string mensajes;
+      EXPECT_EQ(lista({"--datos-dbf", c.primera, segunda, c.segunda}, &mensajes, true), 1);
+      EXPECT_THAT(mensajes, HasSubstr(": se ha nombrado para dos salidas\n"));
+      EXPECT_EQ(todo(), antes);
+    }
+  }
+  std::filesystem::current_path(antesCwd);
 }
 
 TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {
