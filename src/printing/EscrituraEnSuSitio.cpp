@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
+#include "platform/os/OutputBatch.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
@@ -29,10 +31,20 @@ std::string nombreProvisional(const std::string& fichero) {
   return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
 }
 
+}  // namespace
+
+std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
+  if (os::isDirectory(fichero)) return "es una carpeta";
+  if (e.GENCODE == EG_WRITE && e.OSCODE == 0) return "no se ha podido llevar el anterior a la papelera";
+  if (e.OSCODE == os::osCodeFromErrno(EEXIST)) return "otro programa lo ha creado mientras se escribía";
+  return os::failureCause(e.OSCODE, fichero);
+}
+
+namespace {
+
 void noSeGraba(ui::Window* owner, const std::string& fichero, const Error& e) {
   MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
-                          (os::isDirectory(fichero) ? std::string("es una carpeta")
-                                                    : os::failureCause(e.OSCODE, fichero)));
+                          causaDeNoGrabar(fichero, e));
 }
 
 void noSeEscribe(ui::Window* owner, const std::string& fichero, const Error& e) {
@@ -59,23 +71,37 @@ bool hayTabla(const std::string& fichero) {
 bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
                     const std::function<void(const std::string&)>& escribe) {
   const std::string ruta = DbfTable::pathOf(fichero);
-  std::optional<dbf::TableFiles> tabla;
-  os::ScratchFolder obra;
+  std::shared_ptr<dbf::TableFiles> tabla;
+  auto obra = std::make_shared<os::ScratchFolder>();
   try {
-    tabla.emplace(ruta, dbf::TableFiles::Writes{}, "EXPORTAR");
-    obra = tabla->workFolder();
+    tabla = std::make_shared<dbf::TableFiles>(ruta, dbf::TableFiles::Writes{}, "EXPORTAR");
+    *obra = tabla->workFolder();
   } catch (const Error& e) {
     noSeGraba(owner, fichero, e);
     return false;
   }
-  const std::string provisional = obra.path() + "exportacion.dbf";
+  const std::string provisional = obra->path() + "exportacion.dbf";
   try {
     escribe(provisional);
   } catch (const Error& e) {
     noSeEscribe(owner, fichero, e);
     return false;
   }
-  if (os::exists(ruta) && !alaPapelera(ruta)) {
+  const auto guardaAnterior = [ruta] { return !os::exists(ruta) || alaPapelera(ruta); };
+  // A run of several outputs puts them in place once all are written.
+  if (os::OutputBatch* lote = os::OutputBatch::live()) {
+    // The table stays taken, and its work folder kept, until then.
+    lote->add({fichero, std::string(), guardaAnterior, [tabla, obra, provisional, fichero] {
+                 try {
+                   tabla->replaceWith(provisional);
+                 } catch (Error& e) {
+                   e.FILENAME = fichero;
+                   throw;
+                 }
+               }});
+    return true;
+  }
+  if (!guardaAnterior()) {
     noVaALaPapelera(owner, fichero);
     return false;
   }
@@ -115,6 +141,10 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
   } catch (const Error& e) {
     noSeEscribe(owner, fichero, e);
     return false;
+  }
+  if (os::OutputBatch* lote = os::OutputBatch::live()) {
+    lote->add(std::move(sustitucion), provisional, alaPapelera);
+    return true;
   }
   try {
     sustitucion->commit(provisional, alaPapelera);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class Error;
 namespace os {
 class TakenTargets;
 }
@@ -30,6 +31,8 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero);
 
 // escribe gets the scratch name and throws Error on failure. False, the
 // user told with the cause, on failure: the chosen name is left as it was.
+// While a run's os::OutputBatch lives, the written file is handed to it,
+// to be put in place with the run's other outputs.
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe);
 
@@ -56,3 +59,9 @@ struct SalidaNombrada {
 // run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);
+
+// Why an output could not be written or put in place, as the end of the
+// sentence that names it: a folder at its name, the old file that could
+// not go to the trash, a file another program made at a new name while it
+// was written, or the failure of the system.
+std::string causaDeNoGrabar(const std::string& fichero, const Error& e);

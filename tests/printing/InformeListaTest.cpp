@@ -177,6 +177,28 @@ TEST_F(InformeListaTest, TwoOutputsOntoOneFileAreRefusedHoweverEachIsSpelled) {
   std::filesystem::current_path(antesCwd);
 }
 
+// A run that fails once an output is written leaves that output as it
+// was: the outputs take their names only when all are written.
+TEST_F(InformeListaTest, ARunThatFailsChangesNoneOfItsOutputs) {
+  const std::string datos = dir.file("datos.dbf");
+  DbfTable::create(datos, {{"VIEJO", 'C', 5, 0}});
+  const auto antes = testsupport::snapshot(dir);
+  // The PDF, made after the export, cannot be printed.
+  const FabricaPdf sinImpresora = [](const std::string&) {
+    ui::RecordingPrintDevice::Metrics m;
+    m.openable = false;
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>(m));
+  };
+  for (const std::string& nuevo : {std::string(), dir.file("nuevo.dbf")}) {
+    SCOPED_TRACE(nuevo);
+    std::vector<std::string> args = {dic, "clientes", tabla, "--datos-dbf", datos, "--pdf", dir.file("l.pdf")};
+    if (!nuevo.empty()) args.insert(args.end(), {"--totales-dbf", nuevo});
+    std::ostringstream err;
+    EXPECT_EQ(ordenInformeLista(args, err, sinImpresora), 1);
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+}
+
 TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {
   const std::string comun = dir.file("Comun");
   // The user put Saldo alone, as "Importe".

@@ -14,6 +14,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
+#include "platform/os/OutputBatch.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/ui/MulDiv.h"
@@ -315,6 +316,10 @@ bool PdfPrintDevice::endJob() {
   file_->release();
   // Only a complete file on disk takes the name; the old one, when there is
   // one, goes first where the hook puts it.
+  if (os::OutputBatch* batch = os::OutputBatch::live()) {
+    batch->add(std::move(replacement_), partial_, replace_);
+    return true;
+  }
   try {
     replacement_->commit(partial_, replace_);
   } catch (const Error& e) {

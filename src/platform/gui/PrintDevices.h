@@ -81,9 +81,10 @@ class PdfFileWriter;
 // written through the file layer (os::File) as kPartialName inside a work
 // folder of the job's own beside the target; every write, the last flush
 // and a sync are checked, and only a complete file takes the name (after
-// the replace hook, when an old file has it). A failure or a killed job
-// leaves the old file as it was. A job's start removes the work folders
-// there whose jobs have ended, and nothing else.
+// the replace hook, when an old file has it). While a run's
+// os::OutputBatch lives, the complete file is handed to it instead.
+// A failure or a killed job leaves the old file as it was. A job's start
+// removes the work folders there whose jobs have ended, and nothing else.
 class PdfPrintDevice : public PainterPrintDevice {
  public:
   // The unfinished file's name in the work folder.
