@@ -11,6 +11,7 @@
 #include "core/Mensajes.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/TableFiles.h"
+#include "platform/dbf/TableNames.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
 #include "platform/os/OutputBatch.h"
@@ -117,7 +118,8 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
 }  // namespace
 
 bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
-  const std::string causa = os::unwritableTarget(fichero);
+  std::string causa = os::unwritableTarget(fichero);
+  if (causa.empty()) causa = dbf::reservedOutputCause(fichero);
   if (causa.empty()) return true;
   // A name that ends in a separator has no file name to show.
   const std::string nombre = CNOMFICHERO(fichero, true);
@@ -128,7 +130,16 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe) {
   if (!destinoEscribible(owner, fichero)) return false;
+  // Named onto a file of a table, the table's other files are taken too.
+  auto tabla = std::make_shared<os::TakenTargets>();
   std::unique_ptr<os::Replacement> sustitucion;
+  try {
+    dbf::takeTableAt(fichero, *tabla, "EXPORTAR");
+  } catch (const Error& e) {
+    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
+                            dbf::takeRefusalCause(e, fichero));
+    return false;
+  }
   try {
     sustitucion = std::make_unique<os::Replacement>(fichero, "EXPORTAR");
   } catch (const Error& e) {
@@ -143,7 +154,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
     return false;
   }
   if (os::OutputBatch* lote = os::OutputBatch::live()) {
-    lote->add(std::move(sustitucion), provisional, alaPapelera);
+    lote->add(std::move(sustitucion), provisional, alaPapelera, tabla);
     return true;
   }
   try {
@@ -200,10 +211,16 @@ bool mismoFichero(const std::string& a, const std::string& b) {
   return os::parentDir(da) == os::parentDir(db) && Upper(os::fileName(da)) == Upper(os::fileName(db));
 }
 
-// The files an output writes: a table's three, or the one named.
+// The files an output writes: a table's three, or the one named, with the
+// files of the table it is one of.
 std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
   const std::string fichero = nombreFinal(s);
-  if (!s.tabla || !esTabla(fichero)) return {os::resolve(fichero)};
+  if (!s.tabla || !esTabla(fichero)) {
+    std::vector<std::string> ficheros{os::resolve(fichero)};
+    for (const std::string& f : dbf::filesOfTableAt(fichero))
+      if (!mismoFichero(f, ficheros.front())) ficheros.push_back(f);
+    return ficheros;
+  }
   const std::string ruta = DbfTable::pathOf(fichero);
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
@@ -222,6 +239,8 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
   std::vector<std::string> tomados;
   for (const SalidaNombrada& s : salidas) {
     if (const std::string causa = os::unwritableTarget(nombreFinal(s)); !causa.empty())
+      return noSePuedeGrabar(nombreFinal(s), causa);
+    if (const std::string causa = dbf::reservedOutputCause(nombreFinal(s)); !causa.empty())
       return noSePuedeGrabar(nombreFinal(s), causa);
     for (const std::string& f : ficherosDeSalida(s)) {
       for (const std::string& l : leidos)

@@ -268,6 +268,30 @@ TEST_F(InformeExportaTest, AnExportOverATableKilledAtEachStepLeavesOneTableWhole
   EXPECT_GT(nueva, 0);
 }
 
+// A file written whole onto one file of a table takes the table's other
+// files too, and one onto a name the tables keep for themselves is refused
+// before anything is written.
+TEST_F(InformeExportaTest, AFileWrittenOntoATablesFileTakesTheWholeTable) {
+  tablaIndexada(dir.file("Diario.dbf"));
+  dir.write("Diario.vrj", "diario");
+  const auto antes = testsupport::snapshot(dir);
+  const auto texto = [](const std::string& provisional) { std::ofstream(provisional) << "texto"; };
+  for (const auto& [retenido, nombrado] : {std::pair{"Diario.cdx", "Diario.dbf"}, {"Diario.dbf", "DIARIO.CDX"}}) {
+    SCOPED_TRACE(nombrado);
+    auto otro = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
+    ASSERT_EQ(otro->ask('o'), 0);
+    EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file(nombrado), texto));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ::testing::Contains(std::string("No se ha podido grabar el fichero ") + nombrado + ": " + retenido +
+                                    ", de la misma tabla, lo está usando otro programa"));
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file("Diario.vrj"), texto));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ::testing::Contains("No se puede grabar el fichero Diario.vrj: es el diario de cambios de una tabla"));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
 // The table a run lists, which it holds open, is no place for its export.
 TEST_F(InformeExportaTest, AnExportOntoATableThisProgramReadsIsRefused) {
   corre();

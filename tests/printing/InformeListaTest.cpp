@@ -199,6 +199,78 @@ TEST_F(InformeListaTest, ARunThatFailsChangesNoneOfItsOutputs) {
   }
 }
 
+// The names the tables keep for their own files take no output: a table's
+// journal, a unit's scratch journal, a group's master record, a work
+// folder or a name inside one.
+TEST_F(InformeListaTest, AnOutputOntoANameTheTablesKeepIsRefused) {
+  std::filesystem::create_directory(dir.file(".trasvase-obra.4242.abcdefgh"));
+  const FabricaPdf registro = [](const std::string&) {
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  const std::string diario = "es el diario de cambios de una tabla";
+  const std::string reservado = "el programa reserva ese nombre para sus ficheros de trabajo";
+  const struct {
+    std::string fichero, causa;
+  } casos[] = {
+      {dir.file("Clientes.vrj"), diario},
+      {dir.file("DIARIO.VRJ"), diario},
+      {dir.file("Clientes.vrj.4242_17.tmp"), reservado},
+      {dir.file("G4242_1.vrg"), reservado},
+      {dir.file(".trasvase-obra.4242.abcdefgh"), "es una carpeta"},
+      {dir.file(".trasvase-obra.4242.abcdefgh/x.pdf"), reservado},
+      {dir.file(".trasvase-obra.1.zzzzzzzz"), reservado},
+  };
+  dir.write("Clientes.vrj", "diario");
+  const auto antes = testsupport::snapshot(dir);
+  for (const auto& c : casos) {
+    for (const char* opcion : {"--pdf", "--datos-dbf"}) {
+      SCOPED_TRACE(c.fichero + " " + opcion);
+      std::ostringstream err;
+      EXPECT_EQ(ordenInformeLista({dic, "clientes", tabla, opcion, c.fichero}, err, registro), 1);
+      EXPECT_EQ(err.str(), "No se puede grabar el fichero " + c.fichero + ": " + c.causa + "\n");
+      EXPECT_EQ(testsupport::snapshot(dir), antes);
+    }
+  }
+}
+
+// An output onto one file of a table takes all of the table's files, as an
+// export of the table does: another program that holds any of them, even
+// with a plain shared flock(), refuses the run.
+TEST_F(InformeListaTest, AnOutputOntoAFileOfATableTakesTheWholeTable) {
+  const std::string cuentas = dir.file("Cuentas.dbf");
+  DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  {
+    DBSERVER s(cuentas, DBSERVER::Share::Exclusive);
+    s.APPEND();
+    s.FIELDPUT(2, Value("memo"));
+    s.CREATEORDER("N", {}, "N");
+    s.CLOSE();
+  }
+  const FabricaPdf registro = [](const std::string&) {
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  const auto antes = testsupport::snapshot(dir);
+  const struct {
+    const char* retenido;
+    const char* opcion;
+    const char* salida;
+  } casos[] = {
+      {"Cuentas.dbf", "--pdf", "Cuentas.cdx"},
+      {"Cuentas.dbf", "--pdf", "CUENTAS.FPT"},
+      {"Cuentas.cdx", "--pdf", "Cuentas.dbf"},
+      {"Cuentas.fpt", "--datos-dbf", "cuentas.cdx"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.retenido) + " " + c.salida);
+    auto otro = testsupport::holder(dir.file(c.retenido), testsupport::Hold::FlockSh);
+    ASSERT_EQ(otro->ask('o'), 0);
+    std::ostringstream err;
+    EXPECT_EQ(ordenInformeLista({dic, "clientes", tabla, c.opcion, dir.file(c.salida)}, err, registro), 1);
+    EXPECT_EQ(err.str(), "No se puede grabar el fichero " + dir.file(c.retenido) + ": lo está usando otro programa\n");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+}
+
 TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {
   const std::string comun = dir.file("Comun");
   // The user put Saldo alone, as "Importe".

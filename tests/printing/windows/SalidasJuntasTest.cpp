@@ -1,7 +1,9 @@
 // The outputs of one run of the developer command with the real PDF
 // device: a run that fails once one output is written (another program
 // makes and holds a file the run had not taken, or takes a new name
-// meanwhile) leaves every output as it was.
+// meanwhile) leaves every output as it was; and the PDF device keeps off
+// the names of the tables' own files and takes a whole table when it is
+// named onto one of its files.
 
 #include <gmock/gmock.h>
 
@@ -13,13 +15,16 @@
 #include <sstream>
 
 #include "core/Globals.h"
+#include "platform/dbf/DbServer.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/gui/PrintDevices.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Settings.h"
+#include "printing/DemostracionRejilla.h"
 #include "printing/InformeFormulario.h"
 #include "printing/InformeLista.h"
+#include "printing/JImprime.h"
 #include "support/DiccionarioInforme.h"
 #include "support/OtherProgram.h"
 #include "support/TempDir.h"
@@ -163,6 +168,46 @@ TEST_F(SalidasJuntas, ANewNameAnotherProgramTakesMeanwhileIsLeftToIt) {
   EXPECT_EQ(bytesDe(pdf), "del otro programa");
   EXPECT_FALSE(std::filesystem::exists(datos));
   EXPECT_THAT(obrasEn(dir.path()), ::testing::IsEmpty());
+}
+
+// One page, for the device's own refusals.
+class UnaPagina : public PropietarioImpresion {
+ public:
+  Array ordenesPagina(const std::string&) override { return Array{Array{1, "Página", 1, 1, 10, 2, Value()}, Array{4}}; }
+};
+
+// A PDF named onto a table's journal is refused before any page; named
+// onto one file of a table, it is refused while another program holds any
+// other file of it, even with a plain shared flock(), and nothing changes.
+TEST_F(SalidasJuntas, ThePdfDeviceKeepsOffTheTablesOwnFiles) {
+  const std::string cuentas = dir.file("Cuentas.dbf");
+  DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  {
+    DBSERVER s(cuentas, DBSERVER::Share::Exclusive);
+    s.APPEND();
+    s.CREATEORDER("N", {}, "N");
+    s.CLOSE();
+  }
+  dir.write("Cuentas.vrj", "diario");
+  const auto antes = testsupport::snapshot(dir);
+  auto imprime = [&](const std::string& pdf) {
+    UnaPagina propietario;
+    gui::PdfPrintDevice dispositivo(pdf);
+    JIMPRIME j(propietario, "Prueba", dispositivo, fuenteDemostracion(), 60, 80);
+    EXPECT_EQ(j.START(), ResultadoImpresion::Fallido);
+    return j.motivoFallo();
+  };
+  EXPECT_EQ(imprime(dir.file("Cuentas.vrj")),
+            "No se puede grabar el fichero " + dir.file("Cuentas.vrj") + ": es el diario de cambios de una tabla");
+  for (const auto& [retenido, nombrado] :
+       {std::pair{"Cuentas.dbf", "Cuentas.cdx"}, {"Cuentas.cdx", "CUENTAS.DBF"}, {"Cuentas.fpt", "Cuentas.dbf"}}) {
+    SCOPED_TRACE(std::string(retenido) + " " + nombrado);
+    auto holder = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
+    ASSERT_EQ(holder->ask('o'), 0);
+    EXPECT_EQ(imprime(dir.file(nombrado)), "No se ha podido crear el fichero " + dir.file(nombrado) + ": " + retenido +
+                                               ", de la misma tabla, lo está usando otro programa");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
 }
 
 }  // namespace
