@@ -76,6 +76,12 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
   auto obra = std::make_shared<os::ScratchFolder>();
   try {
     tabla = std::make_shared<dbf::TableFiles>(ruta, dbf::TableFiles::Writes{}, "EXPORTAR");
+    // Its journal would refuse the table later, for a cause that is not
+    // the folder's permissions.
+    if (const std::string enlaces = dbf::hardLinkedTableCause(ruta); !enlaces.empty()) {
+      MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " + enlaces);
+      return false;
+    }
     *obra = tabla->workFolder();
   } catch (const Error& e) {
     noSeGraba(owner, fichero, e);
@@ -242,6 +248,9 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
       return noSePuedeGrabar(nombreFinal(s), causa);
     if (const std::string causa = dbf::reservedOutputCause(nombreFinal(s)); !causa.empty())
       return noSePuedeGrabar(nombreFinal(s), causa);
+    if (s.tabla && esTabla(nombreFinal(s)) && hayTabla(nombreFinal(s)))
+      if (const std::string causa = dbf::hardLinkedTableCause(DbfTable::pathOf(nombreFinal(s))); !causa.empty())
+        return noSePuedeGrabar(nombreFinal(s), causa);
     for (const std::string& f : ficherosDeSalida(s)) {
       for (const std::string& l : leidos)
         if (mismoFichero(f, l)) return noSePuedeGrabar(f, "el informe lo está leyendo");

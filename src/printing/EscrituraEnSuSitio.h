@@ -42,7 +42,8 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
 // The same for a DBF file that escribe makes (DbfTable::create) at the
 // scratch name: where the chosen name ends in ".dbf" and a table stands
 // (any of its three files is there), it replaces the table's files in one
-// unit.
+// unit; a table whose file or index has a second name on the disk (a
+// hard link) is refused, its journal could not follow it.
 bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero,
                            const std::function<void(const std::string&)>& escribe);
 
@@ -57,11 +58,11 @@ struct SalidaNombrada {
 // written, so that a refusal comes before any output is changed; an
 // output onto a file of a table takes all of the table's files. Refused
 // first: a name no file can take or that the tables keep for themselves,
-// two outputs onto one file however each is spelled, and an output onto a
-// file of a table the run reads (`leidas`: their .dbf paths; their memo
-// files and indexes with them). Empty when every file is taken; otherwise
-// the sentence that refuses the run, naming the file, and nothing is
-// changed.
+// a DBF export onto a table with a second name on the disk, two outputs
+// onto one file however each is spelled, and an output onto a file of a
+// table the run reads (`leidas`: their .dbf paths; their memo files and
+// indexes with them). Empty when every file is taken; otherwise the
+// sentence that refuses the run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);
 

@@ -268,6 +268,21 @@ TEST_F(InformeExportaTest, AnExportOverATableKilledAtEachStepLeavesOneTableWhole
   EXPECT_GT(nueva, 0);
 }
 
+// A second name of a table (a hard link) takes no export: refused for that,
+// not for the folder's permissions, and nothing changes.
+TEST_F(InformeExportaTest, AnExportOntoASecondNameOfATableSaysWhyNot) {
+  corre();
+  std::filesystem::create_hard_link(tablaIndexada(dir.file("Diario.dbf")), dir.file("Enlace.dbf"));
+  const auto antes = testsupport::snapshot(dir);
+  ui.answerFile(dir.file("Enlace.dbf")).answerYes();
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se ha podido grabar el fichero Enlace.dbf: Enlace.dbf tiene más de un nombre en el disco "
+                          "(enlaces duros), y una tabla así no se sustituye: ponga una copia del fichero en lugar de "
+                          "cada enlace"));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
 // A file written whole onto one file of a table takes the table's other
 // files too, and one onto a name the tables keep for themselves is refused
 // before anything is written.

@@ -235,7 +235,8 @@ TEST_F(InformeListaTest, AnOutputOntoANameTheTablesKeepIsRefused) {
 
 // An output onto one file of a table takes all of the table's files, as an
 // export of the table does: another program that holds any of them, even
-// with a plain shared flock(), refuses the run.
+// with a plain shared flock(), refuses the run; one onto a second name (a
+// hard link) of a table is refused for that, not for a permission.
 TEST_F(InformeListaTest, AnOutputOntoAFileOfATableTakesTheWholeTable) {
   const std::string cuentas = dir.file("Cuentas.dbf");
   DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
@@ -269,6 +270,15 @@ TEST_F(InformeListaTest, AnOutputOntoAFileOfATableTakesTheWholeTable) {
     EXPECT_EQ(err.str(), "No se puede grabar el fichero " + dir.file(c.retenido) + ": lo está usando otro programa\n");
     EXPECT_EQ(testsupport::snapshot(dir), antes);
   }
+
+  std::filesystem::create_hard_link(cuentas, dir.file("Enlace.dbf"));
+  const auto conEnlace = testsupport::snapshot(dir);
+  std::string mensajes;
+  EXPECT_EQ(lista({"--datos-dbf", dir.file("Enlace.dbf")}, &mensajes), 1);
+  EXPECT_EQ(mensajes, "No se puede grabar el fichero " + dir.file("Enlace.dbf") +
+                          ": Enlace.dbf tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "
+                          "sustituye: ponga una copia del fichero en lugar de cada enlace\n");
+  EXPECT_EQ(testsupport::snapshot(dir), conEnlace);
 }
 
 TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {

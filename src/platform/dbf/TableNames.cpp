@@ -68,4 +68,15 @@ std::string takeRefusalCause(const Error& e, const std::string& path) {
   return os::fileName(e.FILENAME) + ", de la misma tabla, " + os::failureCause(e.OSCODE, e.FILENAME);
 }
 
+std::string hardLinkedTableCause(const std::string& dbfPath) {
+  // The parts a replacement puts under its journal: the table and its index.
+  for (const std::string& part : {dbfPath, TableFiles::indexPath(dbfPath)}) {
+    struct stat st {};
+    if (::stat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+      return os::fileName(part) + " tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "
+                                  "sustituye: ponga una copia del fichero en lugar de cada enlace";
+  }
+  return {};
+}
+
 }  // namespace dbf

@@ -36,4 +36,9 @@ void takeTableAt(const std::string& path, os::TakenTargets& taken, const std::st
 // table's other file when another program holds that one.
 std::string takeRefusalCause(const Error& e, const std::string& path);
 
+// Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be
+// replaced: its file or index has another name on the disk (a hard link),
+// which its journal could not follow. Empty otherwise.
+std::string hardLinkedTableCause(const std::string& dbfPath);
+
 }  // namespace dbf
