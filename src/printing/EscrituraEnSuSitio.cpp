@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -9,8 +11,10 @@
 #include "core/Mensajes.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/TableFiles.h"
+#include "platform/dbf/TableNames.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
+#include "platform/os/OutputBatch.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
@@ -28,10 +32,20 @@ std::string nombreProvisional(const std::string& fichero) {
   return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
 }
 
+}  // namespace
+
+std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
+  if (os::isDirectory(fichero)) return "es una carpeta";
+  if (e.GENCODE == EG_WRITE && e.OSCODE == 0) return "no se ha podido llevar el anterior a la papelera";
+  if (e.OSCODE == os::osCodeFromErrno(EEXIST)) return "otro programa lo ha creado mientras se escribía";
+  return os::failureCause(e.OSCODE, fichero);
+}
+
+namespace {
+
 void noSeGraba(ui::Window* owner, const std::string& fichero, const Error& e) {
   MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
-                          (os::isDirectory(fichero) ? std::string("es una carpeta")
-                                                    : os::failureCause(e.OSCODE, fichero)));
+                          causaDeNoGrabar(fichero, e));
 }
 
 void noSeEscribe(ui::Window* owner, const std::string& fichero, const Error& e) {
@@ -58,23 +72,43 @@ bool hayTabla(const std::string& fichero) {
 bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
                     const std::function<void(const std::string&)>& escribe) {
   const std::string ruta = DbfTable::pathOf(fichero);
-  std::optional<dbf::TableFiles> tabla;
-  os::ScratchFolder obra;
+  std::shared_ptr<dbf::TableFiles> tabla;
+  auto obra = std::make_shared<os::ScratchFolder>();
   try {
-    tabla.emplace(ruta, dbf::TableFiles::Writes{}, "EXPORTAR");
-    obra = tabla->workFolder();
+    tabla = std::make_shared<dbf::TableFiles>(ruta, dbf::TableFiles::Writes{}, "EXPORTAR");
+    // Its journal would refuse the table later, for a cause that is not
+    // the folder's permissions.
+    if (const std::string enlaces = dbf::hardLinkedTableCause(ruta); !enlaces.empty()) {
+      MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " + enlaces);
+      return false;
+    }
+    *obra = tabla->workFolder();
   } catch (const Error& e) {
     noSeGraba(owner, fichero, e);
     return false;
   }
-  const std::string provisional = obra.path() + "exportacion.dbf";
+  const std::string provisional = obra->path() + "exportacion.dbf";
   try {
     escribe(provisional);
   } catch (const Error& e) {
     noSeEscribe(owner, fichero, e);
     return false;
   }
-  if (os::exists(ruta) && !alaPapelera(ruta)) {
+  const auto guardaAnterior = [ruta] { return !os::exists(ruta) || alaPapelera(ruta); };
+  // A run of several outputs puts them in place once all are written.
+  if (os::OutputBatch* lote = os::OutputBatch::live()) {
+    // The table stays taken, and its work folder kept, until then.
+    lote->add({fichero, std::string(), guardaAnterior, [tabla, obra, provisional, fichero] {
+                 try {
+                   tabla->replaceWith(provisional);
+                 } catch (Error& e) {
+                   e.FILENAME = fichero;
+                   throw;
+                 }
+               }});
+    return true;
+  }
+  if (!guardaAnterior()) {
     noVaALaPapelera(owner, fichero);
     return false;
   }
@@ -90,7 +124,8 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
 }  // namespace
 
 bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
-  const std::string causa = os::unwritableTarget(fichero);
+  std::string causa = os::unwritableTarget(fichero);
+  if (causa.empty()) causa = dbf::reservedOutputCause(fichero);
   if (causa.empty()) return true;
   // A name that ends in a separator has no file name to show.
   const std::string nombre = CNOMFICHERO(fichero, true);
@@ -101,7 +136,16 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe) {
   if (!destinoEscribible(owner, fichero)) return false;
+  // Named onto a file of a table, the table's other files are taken too.
+  auto tabla = std::make_shared<os::TakenTargets>();
   std::unique_ptr<os::Replacement> sustitucion;
+  try {
+    dbf::takeTableAt(fichero, *tabla, "EXPORTAR");
+  } catch (const Error& e) {
+    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
+                            dbf::takeRefusalCause(e, fichero));
+    return false;
+  }
   try {
     sustitucion = std::make_unique<os::Replacement>(fichero, "EXPORTAR");
   } catch (const Error& e) {
@@ -114,6 +158,10 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
   } catch (const Error& e) {
     noSeEscribe(owner, fichero, e);
     return false;
+  }
+  if (os::OutputBatch* lote = os::OutputBatch::live()) {
+    lote->add(std::move(sustitucion), provisional, alaPapelera, tabla);
+    return true;
   }
   try {
     sustitucion->commit(provisional, alaPapelera);
@@ -140,25 +188,47 @@ std::string nombreFinal(const SalidaNombrada& s) {
   return !nombre.empty() && nombre.find('.') == std::string::npos ? s.fichero + s.extension : s.fichero;
 }
 
-// The files an output writes: a table's three, or the one named.
-std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
-  const std::string fichero = nombreFinal(s);
-  if (!s.tabla || !esTabla(fichero)) return {os::resolve(fichero)};
-  const std::string ruta = DbfTable::pathOf(fichero);
-  return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
-}
-
 std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
   const std::string ruta = DbfTable::pathOf(tabla);
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
 
-// One file under two names (a link, a letter case) is one file too.
+// Where a name is written: its folder as the system finds it (links, "."
+// and ".." followed), its own name as the program finds it.
+std::string dondeSeEscribe(const std::string& fichero) {
+  const std::string ruta = os::resolve(fichero);
+  const std::string carpeta = os::parentDir(ruta);
+  char* real = ::realpath(carpeta.empty() ? "." : carpeta.c_str(), nullptr);
+  if (!real) return ruta;
+  const std::string donde = os::join(real, os::fileName(ruta));
+  std::free(real);
+  return donde;
+}
+
+// One file however it is named: two names of one file (a link, a letter
+// case, another spelling of its path) are one, and so are two names of a
+// file still to be made that lead to one folder and differ only in letter
+// case, since the second finds the first once it is written.
 bool mismoFichero(const std::string& a, const std::string& b) {
-  if (a == b) return true;
   struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  if (::stat(os::resolve(a).c_str(), &sa) == 0 && ::stat(os::resolve(b).c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const std::string da = dondeSeEscribe(a), db = dondeSeEscribe(b);
+  return os::parentDir(da) == os::parentDir(db) && Upper(os::fileName(da)) == Upper(os::fileName(db));
+}
+
+// The files an output writes: a table's three, or the one named, with the
+// files of the table it is one of.
+std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
+  const std::string fichero = nombreFinal(s);
+  if (!s.tabla || !esTabla(fichero)) {
+    std::vector<std::string> ficheros{os::resolve(fichero)};
+    for (const std::string& f : dbf::filesOfTableAt(fichero))
+      if (!mismoFichero(f, ficheros.front())) ficheros.push_back(f);
+    return ficheros;
+  }
+  const std::string ruta = DbfTable::pathOf(fichero);
+  return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
 
 std::string noSePuedeGrabar(const std::string& fichero, const std::string& causa) {
@@ -176,6 +246,11 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
   for (const SalidaNombrada& s : salidas) {
     if (const std::string causa = os::unwritableTarget(nombreFinal(s)); !causa.empty())
       return noSePuedeGrabar(nombreFinal(s), causa);
+    if (const std::string causa = dbf::reservedOutputCause(nombreFinal(s)); !causa.empty())
+      return noSePuedeGrabar(nombreFinal(s), causa);
+    if (s.tabla && esTabla(nombreFinal(s)) && hayTabla(nombreFinal(s)))
+      if (const std::string causa = dbf::hardLinkedTableCause(DbfTable::pathOf(nombreFinal(s))); !causa.empty())
+        return noSePuedeGrabar(nombreFinal(s), causa);
     for (const std::string& f : ficherosDeSalida(s)) {
       for (const std::string& l : leidos)
         if (mismoFichero(f, l)) return noSePuedeGrabar(f, "el informe lo está leyendo");

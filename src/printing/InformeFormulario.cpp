@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Texto.h"
 #include "core/TextoError.h"
+#include "platform/os/OutputBatch.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
@@ -103,6 +104,9 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
     GDIRCOMUN = comunAntes;
     return 1;
   }
+  // Written aside, the outputs take their names together at the end: a run
+  // that fails changes none of them.
+  os::OutputBatch juntas;
   PresentadorSinUsuario presentador;
   ui::Presenter* antes = ui::install(&presentador);
   const ConEsperaSinPregunta sinPregunta(espera, [&err](const std::string& aviso) { err << aviso << std::endl; });
@@ -128,6 +132,15 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
   } catch (const Error& e) {
     presentador.mensajes.push_back(e.OSCODE == OS_SHARING ? TEXTOERROR(e) : e.fullText());
     hecho = false;
+  }
+  if (hecho && presentador.mensajes.empty()) {
+    try {
+      juntas.commit();
+    } catch (const Error& e) {
+      presentador.mensajes.push_back("No se ha podido grabar el fichero " + e.FILENAME + ": " +
+                                     causaDeNoGrabar(e.FILENAME, e));
+      hecho = false;
+    }
   }
   for (const std::string& m : presentador.mensajes) err << m << "\n";
   if (!hecho && presentador.mensajes.empty()) err << "No se ha hecho el formulario\n";

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/JServer.h"
 #include "core/TextoError.h"
+#include "platform/os/OutputBatch.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Date.h"
@@ -161,6 +162,9 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
     GDIRTEMPORAL = temporalAntes;
     return 1;
   }
+  // Written aside, the outputs take their names together at the end: a run
+  // that fails changes none of them.
+  os::OutputBatch juntas;
 
   PresentadorSinUsuario presentador;
   ui::Presenter* presentadorAntes = ui::install(&presentador);
@@ -187,6 +191,15 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
   } catch (const Error& e) {
     // A held table in one sentence that names it.
     presentador.mensajes.push_back(e.OSCODE == OS_SHARING ? TEXTOERROR(e) : e.fullText());
+  }
+  if (estado == 0) {
+    try {
+      juntas.commit();
+    } catch (const Error& e) {
+      presentador.mensajes.push_back("No se ha podido grabar el fichero " + e.FILENAME + ": " +
+                                     causaDeNoGrabar(e.FILENAME, e));
+      estado = 1;
+    }
   }
   for (const std::string& m : presentador.mensajes) err << m << "\n";
   if (estado != 0 && presentador.mensajes.empty()) err << "No se ha hecho el informe\n";

@@ -2,6 +2,7 @@
 
 #include "core/Ficheros.h"
 #include "core/Globals.h"
+#include "platform/dbf/TableNames.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
@@ -45,9 +46,14 @@ bool SALIDAPDF::open(const std::string& jobName) {
   std::string fichero =
       CPIDEFICHERO(owner_, "Nombre del fichero", AllTrim(GIMPEXPOR), {{"*.pdf", "Documento PDF"}}, jobName, true);
   if (!fichero.empty() && os::extension(fichero).empty()) fichero += ".pdf";
-  // Not offered for replacing: a folder is never a file's old version.
+  // Not offered for replacing: a folder is never a file's old version, nor
+  // a table's journal a PDF's.
   if (!fichero.empty() && os::isDirectory(fichero)) {
     fallo_ = "No se puede grabar el fichero " + fichero + ": es una carpeta";
+    return false;
+  }
+  if (const std::string causa = fichero.empty() ? std::string() : dbf::reservedOutputCause(fichero); !causa.empty()) {
+    fallo_ = "No se puede grabar el fichero " + fichero + ": " + causa;
     return false;
   }
   if (fichero.empty() || !LSOBREESCRIBIR(owner_, fichero)) {

@@ -268,6 +268,45 @@ TEST_F(InformeExportaTest, AnExportOverATableKilledAtEachStepLeavesOneTableWhole
   EXPECT_GT(nueva, 0);
 }
 
+// A second name of a table (a hard link) takes no export: refused for that,
+// not for the folder's permissions, and nothing changes.
+TEST_F(InformeExportaTest, AnExportOntoASecondNameOfATableSaysWhyNot) {
+  corre();
+  std::filesystem::create_hard_link(tablaIndexada(dir.file("Diario.dbf")), dir.file("Enlace.dbf"));
+  const auto antes = testsupport::snapshot(dir);
+  ui.answerFile(dir.file("Enlace.dbf")).answerYes();
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se ha podido grabar el fichero Enlace.dbf: Enlace.dbf tiene más de un nombre en el disco "
+                          "(enlaces duros), y una tabla así no se sustituye: ponga una copia del fichero en lugar de "
+                          "cada enlace"));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
+// A file written whole onto one file of a table takes the table's other
+// files too, and one onto a name the tables keep for themselves is refused
+// before anything is written.
+TEST_F(InformeExportaTest, AFileWrittenOntoATablesFileTakesTheWholeTable) {
+  tablaIndexada(dir.file("Diario.dbf"));
+  dir.write("Diario.vrj", "diario");
+  const auto antes = testsupport::snapshot(dir);
+  const auto texto = [](const std::string& provisional) { std::ofstream(provisional) << "texto"; };
+  for (const auto& [retenido, nombrado] : {std::pair{"Diario.cdx", "Diario.dbf"}, {"Diario.dbf", "DIARIO.CDX"}}) {
+    SCOPED_TRACE(nombrado);
+    auto otro = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
+    ASSERT_EQ(otro->ask('o'), 0);
+    EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file(nombrado), texto));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ::testing::Contains(std::string("No se ha podido grabar el fichero ") + nombrado + ": " + retenido +
+                                    ", de la misma tabla, lo está usando otro programa"));
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file("Diario.vrj"), texto));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ::testing::Contains("No se puede grabar el fichero Diario.vrj: es el diario de cambios de una tabla"));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
 // The table a run lists, which it holds open, is no place for its export.
 TEST_F(InformeExportaTest, AnExportOntoATableThisProgramReadsIsRefused) {
   corre();

@@ -88,9 +88,9 @@ TEST_F(InformeFormularioTest, ExitCodes) {
   EXPECT_FALSE(os::exists(dir.file("t.txt")));
 }
 
-// The form itself is no place for its export, and a text file another
-// program holds is not replaced: each refuses the run before the DBF
-// export, named first, is written.
+// The form itself is no place for its export, nor one file for two of
+// them, and a text file another program holds is not replaced: each
+// refuses the run before the DBF export, named first, is written.
 TEST_F(InformeFormularioTest, AnOutputTheRunCannotTakeRefusesItBeforeAnyIsWritten) {
   const std::string dbf = dir.write("sale.dbf", "dbf anterior"), txt = dir.write("sale.txt", "texto anterior");
   const auto antes = testsupport::snapshot(dir);
@@ -98,6 +98,9 @@ TEST_F(InformeFormularioTest, AnOutputTheRunCannotTakeRefusesItBeforeAnyIsWritte
   std::string err;
   EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", fichero}, &err), 1);
   EXPECT_EQ(err, "No se puede grabar el fichero " + fichero + ": el informe lo está leyendo\n");
+  // One new file, spelled another way for the second output.
+  EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dir.file("m.dbf"), "--txt", dir.file("./M.DBF")}, &err), 1);
+  EXPECT_EQ(err, "No se puede grabar el fichero " + dir.file("./M.DBF") + ": se ha nombrado para dos salidas\n");
   for (const testsupport::Hold como : {testsupport::Hold::FlockSh, testsupport::Hold::FcntlRead,
                                        testsupport::Hold::RecordWrite}) {
     SCOPED_TRACE(static_cast<int>(como));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -56,11 +57,15 @@ class InformeListaTest : public InformeTest {
         {.id = 4, .trabajo = "CLIENTES", .origen = "C", .descripcion = "Activo", .cabecera = "Activo", .clave = "ACTIVO", .tipo = "L", .ancho = 2},
     });
   }
-  int lista(const std::vector<std::string>& extra, std::string* mensajes = nullptr) {
+  // conPdf: with a PDF device that records the pages.
+  int lista(const std::vector<std::string>& extra, std::string* mensajes = nullptr, bool conPdf = false) {
     std::vector<std::string> args = {dic, "clientes", tabla};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream err;
-    const int r = ordenInformeLista(args, err);
+    const FabricaPdf registro = [](const std::string&) {
+      return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+    };
+    const int r = ordenInformeLista(args, err, conPdf ? registro : FabricaPdf());
     if (mensajes) *mensajes = err.str();
     return r;
   }
@@ -124,6 +129,156 @@ TEST_F(InformeListaTest, AnOutputTheJobCannotTakeRefusesTheRunBeforeAnyIsWritten
   EXPECT_EQ(lista({"--datos-dbf", datos, "--totales-dbf", totales}, &mensajes), 0) << mensajes;
   EXPECT_EQ(compruebaTabla(datos), 0);
   EXPECT_EQ(compruebaTabla(totales), 0);
+}
+
+// Two outputs onto one file are refused however each is spelled: through
+// "." or "..", from the current folder or whole, through a link to its
+// folder, in another letter case of a name still to be made (the second
+// finds the first), or as a second name of a file (a hard or a symbolic
+// link). Nothing is written then.
+TEST_F(InformeListaTest, TwoOutputsOntoOneFileAreRefusedHoweverEachIsSpelled) {
+  std::filesystem::create_directories(dir.file("o/sub"));
+  std::filesystem::create_directory_symlink(dir.file("o"), dir.file("enlace"));
+  const std::string existe = dir.write("o/existe.txt", "viejo");
+  std::filesystem::create_hard_link(existe, dir.file("o/duro.txt"));
+  std::filesystem::create_symlink("existe.txt", dir.file("o/blando.txt"));
+  const std::string a = dir.file("o/a.dbf");
+  const std::filesystem::path antesCwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const struct {
+    std::string primera, segunda;
+  } casos[] = {
+      {a, "./o/a.dbf"},           {"o/a.dbf", a},
+      {a, dir.file("o/sub/../a.dbf")}, {a, dir.file("o/./a.dbf")},
+      {a, dir.file("o/A.DBF")},   {a, dir.file("enlace/a.dbf")},
+      {existe, dir.file("o/duro.txt")}, {existe, dir.file("o/blando.txt")},
+  };
+  // Every entry under the folder, links as links.
+  auto todo = [&] {
+    std::map<std::string, std::string> fotos;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const std::string nombre = e.path().lexically_relative(dir.path()).string();
+      if (e.is_symlink()) fotos[nombre] = "-> " + std::filesystem::read_symlink(e.path()).string();
+      else if (e.is_directory()) fotos[nombre] = "<carpeta>";
+      else fotos[nombre] = dir.read(nombre);
+    }
+    return fotos;
+  };
+  const auto antes = todo();
+  for (const auto& c : casos) {
+    for (const char* segunda : {"--totales-dbf", "--pdf"}) {
+      SCOPED_TRACE(c.primera + " " + segunda + " " + c.segunda);
+      std::string mensajes;
+      EXPECT_EQ(lista({"--datos-dbf", c.primera, segunda, c.segunda}, &mensajes, true), 1);
+      EXPECT_THAT(mensajes, HasSubstr(": se ha nombrado para dos salidas\n"));
+      EXPECT_EQ(todo(), antes);
+    }
+  }
+  std::filesystem::current_path(antesCwd);
+}
+
+// A run that fails once an output is written leaves that output as it
+// was: the outputs take their names only when all are written.
+TEST_F(InformeListaTest, ARunThatFailsChangesNoneOfItsOutputs) {
+  const std::string datos = dir.file("datos.dbf");
+  DbfTable::create(datos, {{"VIEJO", 'C', 5, 0}});
+  const auto antes = testsupport::snapshot(dir);
+  // The PDF, made after the export, cannot be printed.
+  const FabricaPdf sinImpresora = [](const std::string&) {
+    ui::RecordingPrintDevice::Metrics m;
+    m.openable = false;
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>(m));
+  };
+  for (const std::string& nuevo : {std::string(), dir.file("nuevo.dbf")}) {
+    SCOPED_TRACE(nuevo);
+    std::vector<std::string> args = {dic, "clientes", tabla, "--datos-dbf", datos, "--pdf", dir.file("l.pdf")};
+    if (!nuevo.empty()) args.insert(args.end(), {"--totales-dbf", nuevo});
+    std::ostringstream err;
+    EXPECT_EQ(ordenInformeLista(args, err, sinImpresora), 1);
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+}
+
+// The names the tables keep for their own files take no output: a table's
+// journal, a unit's scratch journal, a group's master record, a work
+// folder or a name inside one.
+TEST_F(InformeListaTest, AnOutputOntoANameTheTablesKeepIsRefused) {
+  std::filesystem::create_directory(dir.file(".trasvase-obra.4242.abcdefgh"));
+  const FabricaPdf registro = [](const std::string&) {
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  const std::string diario = "es el diario de cambios de una tabla";
+  const std::string reservado = "el programa reserva ese nombre para sus ficheros de trabajo";
+  const struct {
+    std::string fichero, causa;
+  } casos[] = {
+      {dir.file("Clientes.vrj"), diario},
+      {dir.file("DIARIO.VRJ"), diario},
+      {dir.file("Clientes.vrj.4242_17.tmp"), reservado},
+      {dir.file("G4242_1.vrg"), reservado},
+      {dir.file(".trasvase-obra.4242.abcdefgh"), "es una carpeta"},
+      {dir.file(".trasvase-obra.4242.abcdefgh/x.pdf"), reservado},
+      {dir.file(".trasvase-obra.1.zzzzzzzz"), reservado},
+  };
+  dir.write("Clientes.vrj", "diario");
+  const auto antes = testsupport::snapshot(dir);
+  for (const auto& c : casos) {
+    for (const char* opcion : {"--pdf", "--datos-dbf"}) {
+      SCOPED_TRACE(c.fichero + " " + opcion);
+      std::ostringstream err;
+      EXPECT_EQ(ordenInformeLista({dic, "clientes", tabla, opcion, c.fichero}, err, registro), 1);
+      EXPECT_EQ(err.str(), "No se puede grabar el fichero " + c.fichero + ": " + c.causa + "\n");
+      EXPECT_EQ(testsupport::snapshot(dir), antes);
+    }
+  }
+}
+
+// An output onto one file of a table takes all of the table's files, as an
+// export of the table does: another program that holds any of them, even
+// with a plain shared flock(), refuses the run; one onto a second name (a
+// hard link) of a table is refused for that, not for a permission.
+TEST_F(InformeListaTest, AnOutputOntoAFileOfATableTakesTheWholeTable) {
+  const std::string cuentas = dir.file("Cuentas.dbf");
+  DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  {
+    DBSERVER s(cuentas, DBSERVER::Share::Exclusive);
+    s.APPEND();
+    s.FIELDPUT(2, Value("memo"));
+    s.CREATEORDER("N", {}, "N");
+    s.CLOSE();
+  }
+  const FabricaPdf registro = [](const std::string&) {
+    return std::unique_ptr<ui::PrintDevice>(std::make_unique<ui::RecordingPrintDevice>());
+  };
+  const auto antes = testsupport::snapshot(dir);
+  const struct {
+    const char* retenido;
+    const char* opcion;
+    const char* salida;
+  } casos[] = {
+      {"Cuentas.dbf", "--pdf", "Cuentas.cdx"},
+      {"Cuentas.dbf", "--pdf", "CUENTAS.FPT"},
+      {"Cuentas.cdx", "--pdf", "Cuentas.dbf"},
+      {"Cuentas.fpt", "--datos-dbf", "cuentas.cdx"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.retenido) + " " + c.salida);
+    auto otro = testsupport::holder(dir.file(c.retenido), testsupport::Hold::FlockSh);
+    ASSERT_EQ(otro->ask('o'), 0);
+    std::ostringstream err;
+    EXPECT_EQ(ordenInformeLista({dic, "clientes", tabla, c.opcion, dir.file(c.salida)}, err, registro), 1);
+    EXPECT_EQ(err.str(), "No se puede grabar el fichero " + dir.file(c.retenido) + ": lo está usando otro programa\n");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+
+  std::filesystem::create_hard_link(cuentas, dir.file("Enlace.dbf"));
+  const auto conEnlace = testsupport::snapshot(dir);
+  std::string mensajes;
+  EXPECT_EQ(lista({"--datos-dbf", dir.file("Enlace.dbf")}, &mensajes), 1);
+  EXPECT_EQ(mensajes, "No se puede grabar el fichero " + dir.file("Enlace.dbf") +
+                          ": Enlace.dbf tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "
+                          "sustituye: ponga una copia del fichero en lugar de cada enlace\n");
+  EXPECT_EQ(testsupport::snapshot(dir), conEnlace);
 }
 
 TEST_F(InformeListaTest, TheSavedChoiceOfTheSharedFolder) {

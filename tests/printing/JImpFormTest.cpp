@@ -218,6 +218,26 @@ TEST_F(FormularioTest, APdfFileIsAskedWrittenWholeAndOpened) {
   EXPECT_EQ(ui.abiertos.size(), 2u);
 }
 
+// A table's journal is no PDF's: refused as a folder is, before the
+// question about replacing it, and left as it was.
+TEST_F(FormularioTest, APdfOntoATablesJournalIsRefusedBeforeTheQuestion) {
+  const std::string f = dir.file("f.dbf");
+  escribeFormulario(f, {{"L1"}});
+  std::ofstream(dir.file("Cuentas.vrj")) << "diario";
+  JIMPFORM motor(nullptr, "General", "Balance 2005.01", f, disenos);
+  DialogoPrueba d;
+  SALIDAPDF pdf(nullptr, [&](const std::string&) { return std::make_unique<ui::RecordingPrintDevice>(metricas()); });
+  d.d = &pdf;
+  ui.answerFile(dir.file("Cuentas.vrj"));
+  EXPECT_FALSE(motor.ORDENIMPRIMIR(d));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+              ElementsAre("No se puede grabar el fichero " + dir.file("Cuentas.vrj") +
+                          ": es el diario de cambios de una tabla"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Question), IsEmpty());
+  std::ifstream in(dir.file("Cuentas.vrj"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "diario");
+}
+
 class ExportaFormularioTest : public FormularioTest {
  protected:
   ExportaFormularioTest() {

@@ -41,9 +41,6 @@ void sortEntriesFrom(const EntryAt& entryAt, std::size_t len, Item* first, Item*
   }
 }
 
-// The prefix of the sorts' work folders in the temporary folder.
-constexpr const char* kSortFolderPrefix = "trasvase-orden";
-
 // A new scratch file in the system's temporary folder that no one sees: it
 // has no name from the start, so its space goes back when it is closed,
 // however the process ends (tests kill it just made: atCreateGap). Where

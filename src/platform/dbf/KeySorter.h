@@ -19,6 +19,9 @@
 
 namespace dbf {
 
+// The prefix of the sorts' work folders in the temporary folder.
+inline constexpr const char* kSortFolderPrefix = "trasvase-orden";
+
 class KeySorter final : public dbf::SortedKeys {
  public:
   // memoryBytes: what the chunk and its sort index may take together.

@@ -10,10 +10,12 @@
 
 #include <optional>
 
+#include "platform/dbf/TableNames.h"
 #include "platform/gui/Colours.h"
 #include "platform/gui/Fonts.h"
 #include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
+#include "platform/os/OutputBatch.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/ui/MulDiv.h"
@@ -266,7 +268,9 @@ bool PdfPrintDevice::open(const std::string& jobName) {
   if (path_.empty()) return false;
   // Told before a page is printed, not when the finished file cannot take
   // the name.
-  if (const std::string causa = os::unwritableTarget(path_); !causa.empty()) {
+  std::string causa = os::unwritableTarget(path_);
+  if (causa.empty()) causa = dbf::reservedOutputCause(path_);
+  if (!causa.empty()) {
     failure_ = "No se puede grabar el fichero " + path_ + ": " + causa;
     return false;
   }
@@ -275,10 +279,13 @@ bool PdfPrintDevice::open(const std::string& jobName) {
 
 bool PdfPrintDevice::startJob() {
   failure_.clear();
+  table_ = std::make_shared<os::TakenTargets>();
   try {
+    dbf::takeTableAt(path_, *table_, "PDF");
     replacement_ = std::make_unique<os::Replacement>(path_, "PDF");
   } catch (const Error& e) {
-    failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(e.OSCODE, path_);
+    failure_ = "No se ha podido crear el fichero " + path_ + ": " + dbf::takeRefusalCause(e, path_);
+    table_.reset();
     return false;
   }
   // One name whatever the target's: a target as long as a name can be
@@ -301,6 +308,7 @@ void PdfPrintDevice::discard() {
   endPainter();
   file_->release();
   replacement_.reset();
+  table_.reset();
 }
 
 bool PdfPrintDevice::endJob() {
@@ -315,6 +323,10 @@ bool PdfPrintDevice::endJob() {
   file_->release();
   // Only a complete file on disk takes the name; the old one, when there is
   // one, goes first where the hook puts it.
+  if (os::OutputBatch* batch = os::OutputBatch::live()) {
+    batch->add(std::move(replacement_), partial_, replace_, std::move(table_));
+    return true;
+  }
   try {
     replacement_->commit(partial_, replace_);
   } catch (const Error& e) {
@@ -327,6 +339,7 @@ bool PdfPrintDevice::endJob() {
     return false;
   }
   replacement_.reset();
+  table_.reset();
   return true;
 }
 

@@ -204,4 +204,21 @@ void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
 
 void Replacement::discard() { work_.remove(); }
 
+void Replacement::commitNew(const std::string& written) {
+  try {
+    OpenOptions o;
+    File f(written, o, funcSym_);
+    f.sync();
+  } catch (Error& e) {
+    e.FILENAME = given_;
+    throw;
+  }
+  // Nothing was there to take: what is there now is another program's.
+  if (const int err = fileSystem().renameNoReplace(written, target_))
+    throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
+  syncFolder(work_.path());
+  syncFolder(parentDir(target_).empty() ? std::string(".") : parentDir(target_));
+  work_.remove();
+}
+
 }  // namespace os

@@ -94,6 +94,8 @@ class Replacement {
 
   // The target, resolved.
   const std::string& target() const { return target_; }
+  // The target as given.
+  const std::string& given() const { return given_; }
   // A path inside the work folder, where the new file is written.
   std::string scratchFile(const std::string& name) const { return work_.path() + name; }
 
@@ -109,6 +111,14 @@ class Replacement {
   void commit(const std::string& written, const KeepOld& keepOld = {});
   // The work folder goes with what is in it; the target stays as it was.
   void discard();
+
+  // Whether a file was at the target when it was taken, and is held.
+  bool holdsOld() const { return held_.holds(); }
+  // Puts `written` at a target that had no file when it was taken, as
+  // commit() does, by a rename that never replaces: a file that another
+  // program made there since is left as it is, and refuses (EG_WRITE,
+  // OSCODE 80). REQUIRES: !holdsOld().
+  void commitNew(const std::string& written);
 
  private:
   std::string given_, target_, funcSym_;

@@ -1,10 +1,12 @@
 // A window saved as a picture: a disk that fills under it, or a picture
-// another program holds, leaves the old picture as it was and says why.
+// another program holds, leaves the old picture as it was and says why; a
+// picture keeps off the tables' own files.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <cerrno>
+#include <fstream>
 
 #include "platform/gui/Snapshot.h"
 #include "platform/os/testing/FaultyFileSystem.h"
@@ -42,6 +44,23 @@ TEST(Snapshot, APictureThatCannotBeWrittenWholeOrTakenLeavesTheOldOne) {
   EXPECT_EQ(gui::savePng(&ventana, png), "");
   EXPECT_EQ(dir.read("captura.png").substr(1, 3), "PNG");
   EXPECT_EQ(os::listDir(dir.path()).size(), 1u);
+}
+
+// Named onto a table's journal the picture is refused; onto one file of a
+// table, it is refused while another program holds any other file of it.
+TEST(Snapshot, APictureKeepsOffTheTablesOwnFiles) {
+  testsupport::TempDir dir;
+  dir.write("Cuentas.vrj", "diario");
+  dir.write("Cuentas.dbf", "tabla");
+  dir.write("Cuentas.cdx", "indice");
+  QLabel ventana(QStringLiteral("Trasvase"));
+  ventana.resize(120, 40);
+  const auto antes = testsupport::snapshot(dir);
+  EXPECT_EQ(gui::savePng(&ventana, dir.file("CUENTAS.VRJ")), "es el diario de cambios de una tabla");
+  auto otro = testsupport::holder(dir.file("Cuentas.dbf"), testsupport::Hold::FlockSh);
+  ASSERT_EQ(otro->ask('o'), 0);
+  EXPECT_EQ(gui::savePng(&ventana, dir.file("Cuentas.cdx")), "Cuentas.dbf, de la misma tabla, lo está usando otro programa");
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
 }
 
 }  // namespace

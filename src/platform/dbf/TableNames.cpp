@@ -1,0 +1,82 @@
+#include "platform/dbf/TableNames.h"
+
+#include <sys/stat.h>
+
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/KeySorter.h"
+#include "platform/dbf/TableFiles.h"
+#include "platform/os/FailureCause.h"
+#include "platform/os/Path.h"
+#include "platform/os/Replacement.h"
+#include "platform/os/ScratchFolder.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Text.h"
+
+namespace dbf {
+
+namespace {
+
+// A work folder's name: PREFIX "." and what its maker adds.
+bool inWorkFolder(const std::string& resolved) {
+  const std::string work = std::string(os::kWorkFolderPrefix) + ".", sort = std::string(kSortFolderPrefix) + ".";
+  std::size_t start = 0;
+  while (start < resolved.size()) {
+    std::size_t end = resolved.find('/', start);
+    if (end == std::string::npos) end = resolved.size();
+    const std::string_view name(resolved.data() + start, end - start);
+    if (name.starts_with(work) || name.starts_with(sort)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool isFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string reservedOutputCause(const std::string& path) {
+  const std::string resolved = os::resolve(path);
+  const std::string name = os::fileName(resolved);
+  if (os::wildcardMatch("*.vrj", name)) return "es el diario de cambios de una tabla";
+  if (os::wildcardMatch("*.vrj.*.tmp", name) || os::wildcardMatch("*.vrg", name) || inWorkFolder(resolved))
+    return "el programa reserva ese nombre para sus ficheros de trabajo";
+  return {};
+}
+
+std::vector<std::string> filesOfTableAt(const std::string& path) {
+  const std::string resolved = os::resolve(path);
+  const std::string ext = Upper(os::extension(resolved));
+  if (ext != ".DBF" && ext != ".FPT" && ext != ".CDX") return {};
+  const std::string table = DbfTable::pathOf(os::changeExtension(resolved, ".dbf"));
+  if (!isFile(table)) return {};
+  std::vector<std::string> files{table};
+  for (const std::string& part : {TableFiles::memoPath(table), TableFiles::indexPath(table)})
+    if (isFile(part)) files.push_back(part);
+  return files;
+}
+
+void takeTableAt(const std::string& path, os::TakenTargets& taken, const std::string& funcSym) {
+  for (const std::string& f : filesOfTableAt(path)) taken.take(f, funcSym);
+}
+
+std::string takeRefusalCause(const Error& e, const std::string& path) {
+  if (e.OSCODE != OS_SHARING || e.FILENAME.empty() || os::resolve(e.FILENAME) == os::resolve(path))
+    return os::failureCause(e.OSCODE, path);
+  return os::fileName(e.FILENAME) + ", de la misma tabla, " + os::failureCause(e.OSCODE, e.FILENAME);
+}
+
+std::string hardLinkedTableCause(const std::string& dbfPath) {
+  // The parts a replacement puts under its journal: the table and its index.
+  for (const std::string& part : {dbfPath, TableFiles::indexPath(dbfPath)}) {
+    struct stat st {};
+    if (::stat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+      return os::fileName(part) + " tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "
+                                  "sustituye: ponga una copia del fichero en lugar de cada enlace";
+  }
+  return {};
+}
+
+}  // namespace dbf
