@@ -15,6 +15,7 @@
 #include "InformePrueba.h"
 #include "core/JServer.h"
 #include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/os/File.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Number.h"
@@ -371,6 +372,9 @@ TEST_F(InformeColumnasTest, AKilledFirstReadLeavesNoUserFileOrAWholeOne) {
     }
     int estado = 0;
     ::waitpid(pid, &estado, 0);
+    // As the next open finds it: a creation the kill cut short, its table
+    // already under its name, is taken back first.
+    dbf::recoverJournal(usuario);
     if (!os::exists(usuario)) {
       ++sin;
       continue;
