@@ -179,7 +179,7 @@ Replacement::Replacement(const std::string& target, const std::string& funcSym)
 
 Replacement::~Replacement() = default;
 
-void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
+void Replacement::syncWritten(const std::string& written) {
   try {
     // On the disk to its last byte before it has the name.
     OpenOptions o;
@@ -189,11 +189,11 @@ void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
     e.FILENAME = given_;
     throw;
   }
-  keepOwnerAndMode(target_, written);
-  struct stat st {};
-  if (keepOld && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keepOld(target_))
-    throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);
-  if (const int err = fileSystem().rename(written, target_))
+}
+
+void Replacement::putInPlace(const std::string& written, bool replacing) {
+  FileSystem& fs = fileSystem();
+  if (const int err = replacing ? fs.rename(written, target_) : fs.renameNoReplace(written, target_))
     throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
   // Until both folders are synced, a power cut can still undo the rename.
   syncFolder(work_.path());
@@ -202,23 +202,21 @@ void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
   work_.remove();
 }
 
+void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
+  syncWritten(written);
+  keepOwnerAndMode(target_, written);
+  struct stat st {};
+  if (keepOld && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keepOld(target_))
+    throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);
+  putInPlace(written, true);
+}
+
 void Replacement::discard() { work_.remove(); }
 
 void Replacement::commitNew(const std::string& written) {
-  try {
-    OpenOptions o;
-    File f(written, o, funcSym_);
-    f.sync();
-  } catch (Error& e) {
-    e.FILENAME = given_;
-    throw;
-  }
+  syncWritten(written);
   // Nothing was there to take: what is there now is another program's.
-  if (const int err = fileSystem().renameNoReplace(written, target_))
-    throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
-  syncFolder(work_.path());
-  syncFolder(parentDir(target_).empty() ? std::string(".") : parentDir(target_));
-  work_.remove();
+  putInPlace(written, false);
 }
 
 }  // namespace os

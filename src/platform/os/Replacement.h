@@ -121,6 +121,11 @@ class Replacement {
   void commitNew(const std::string& written);
 
  private:
+  void syncWritten(const std::string& written);
+  // `written` takes the target's name (replacing: over a file there, or
+  // only where none is) and the work folder goes.
+  void putInPlace(const std::string& written, bool replacing);
+
   std::string given_, target_, funcSym_;
   HeldTarget held_;
   ScratchFolder work_;
