@@ -13,16 +13,22 @@
 //     2  the folder's own name
 //     3  the owner's process id, as in the name
 //
-// The marker is locked from the moment it has a name, and its text is
-// written then (and synced, as commits are, so that the proof outlasts a
-// power cut as the folder's files may): a marker with that text whose lock
-// is free belongs to an owner that has ended. A sweep removes a folder, with
-// what is in it, only when its name, its marker's text and the free lock
-// all agree; anything else (a user's file or folder of a like name, a
-// folder of an older naming, a link) is left as it is. Two states that only
-// a killed owner leaves are taken too: a folder of the naming that is empty
-// (rmdir, which removes nothing else), and one that holds nothing but a
-// marker whose free text stops short of its own (killed while it wrote it).
+// The marker is made, locked and written (and synced, as commits are, so
+// that the proof outlasts a power cut as the folder's files may) under the
+// name "trasvase.propietario.nuevo", then renamed: under its own name it is
+// never seen unlocked or short of its text, even where a new file cannot
+// be locked before it has a name (exFAT, FAT). A marker with that text
+// whose lock is free belongs to an owner that has ended. A sweep removes a
+// folder, with what is in it, only when its name, its marker's text and the
+// free lock all agree; anything else (a user's file or folder of a like
+// name, a folder of an older naming, a link) is left as it is. Three states
+// that only a killed owner leaves are taken too: a folder of the naming
+// that is empty (rmdir, which removes nothing else); one that holds nothing
+// but the marker still being made, its lock free and its text the start of
+// its own (an owner between making it and locking it finds it gone at the
+// rename and makes another folder); and one that holds nothing but a
+// marker whose free text stops short of its own (left by earlier versions,
+// which wrote the marker under its name).
 // Removing one, its owner or a sweep takes everything else first, then
 // lets the marker's lock go and removes the marker (closed: a FUSE file
 // system keeps a file unlinked while open under a hidden name, which would
