@@ -233,9 +233,8 @@ TEST_F(InformeExportaTest, AnExportWhereATableStandsReplacesItsFilesOrIsRefusedW
 }
 
 // Killed at each step of an export over an indexed table, the next open
-// finds the old table with its index or the new one without, whole; and
-// once a table there has been opened for writing, nothing of the dead
-// export is left.
+// finds the old table with its index or the new one without, whole; the
+// next export goes through, and then nothing of the dead one is left.
 TEST_F(InformeExportaTest, AnExportOverATableKilledAtEachStepLeavesOneTableWhole) {
   corre();
   const std::string destino = dir.file("Diario.dbf");
@@ -252,12 +251,24 @@ TEST_F(InformeExportaTest, AnExportOverATableKilledAtEachStepLeavesOneTableWhole
       motor_->ORDENEXPORTARDBF();
     });
     if (!matada) break;
-    std::string salida;
-    ASSERT_EQ(compruebaTabla(destino, &salida), 0) << "killed at step " << n << ": " << salida;
-    const long registros = DbfTable(destino).RECCOUNT();
-    if (registros == 1 && os::exists(dir.file("Diario.cdx"))) ++vieja;
-    else if (registros == 8 && !os::exists(dir.file("Diario.cdx"))) ++nueva;
-    else ADD_FAILURE() << "killed at step " << n << ": " << registros << " records";
+    {
+      // What the kill left, looked at in a copy: the old table or the new one, whole.
+      testsupport::TempDir copia;
+      std::filesystem::copy(dir.path(), copia.path(), std::filesystem::copy_options::recursive);
+      const std::string tabla = copia.file("Diario.dbf");
+      std::string salida;
+      ASSERT_EQ(compruebaTabla(tabla, &salida), 0) << "killed at step " << n << ": " << salida;
+      const long registros = DbfTable(tabla).RECCOUNT();
+      if (registros == 1 && os::exists(copia.file("Diario.cdx"))) ++vieja;
+      else if (registros == 8 && !os::exists(copia.file("Diario.cdx"))) ++nueva;
+      else ADD_FAILURE() << "killed at step " << n << ": " << registros << " records";
+    }
+    // The user's next export, straight after the kill, goes through.
+    ui.answerFile(destino).answerYes();
+    EXPECT_TRUE(motor_->ORDENEXPORTARDBF()) << "killed at step " << n << ": "
+                                            << ::testing::PrintToString(ui.texts(ui::MessageKind::Error));
+    ui.clear();
+    EXPECT_EQ(DbfTable(destino).RECCOUNT(), 8) << "killed at step " << n;
     DBSERVER(destino, DBSERVER::Share::Exclusive).CLOSE();
     std::set<std::string> quedan;
     for (const os::DirEntry& e : os::listDir(dir.path())) quedan.insert(e.name);

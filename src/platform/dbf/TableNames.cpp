@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/Journal.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/FailureCause.h"
@@ -28,6 +29,25 @@ bool inWorkFolder(const std::string& resolved) {
     start = end + 1;
   }
   return false;
+}
+
+// The names of the file `st` that the table's own units keep in their work
+// folders (Journal::keepFolderPrefix): a unit a kill cut short, or one
+// killed once it had ended, leaves the old file's second name there until
+// the table's next open or replacement rolls it back or sweeps it.
+nlink_t keptLinks(const std::string& dbfPath, const struct stat& st) {
+  const std::string journal = Journal::pathFor(dbfPath);
+  const std::string folder = os::parentDir(journal), prefix = Journal::keepFolderPrefix(journal) + ".";
+  nlink_t kept = 0;
+  for (const std::string& name : os::entryNames(folder.empty() ? std::string(".") : folder)) {
+    if (!name.starts_with(prefix)) continue;
+    const std::string keep = os::join(folder, name);
+    for (const std::string& inside : os::entryNames(keep)) {
+      struct stat k {};
+      if (::lstat(os::join(keep, inside).c_str(), &k) == 0 && k.st_dev == st.st_dev && k.st_ino == st.st_ino) ++kept;
+    }
+  }
+  return kept;
 }
 
 bool isFile(const std::string& path) {
@@ -72,7 +92,7 @@ std::string hardLinkedTableCause(const std::string& dbfPath) {
   // The parts a replacement puts under its journal: the table and its index.
   for (const std::string& part : {dbfPath, TableFiles::indexPath(dbfPath)}) {
     struct stat st {};
-    if (::stat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    if (::stat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 + keptLinks(dbfPath, st))
       return os::fileName(part) + " tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "
                                   "sustituye: ponga una copia del fichero en lugar de cada enlace";
   }
