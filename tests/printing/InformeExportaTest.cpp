@@ -19,6 +19,7 @@
 
 #include "InformePrueba.h"
 #include "platform/dbf/DbServer.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/DbfTable.h"
 #include "support/KilledAt.h"
 #include "support/OtherProgram.h"
@@ -498,6 +499,9 @@ TEST_F(InformeExportaTest, AKilledExportLeavesTheOldFileOrTheNewOne) {
     }
     int estado = 0;
     ::waitpid(pid, &estado, 0);
+    // As the next open finds it: a replacement the kill cut short, the new
+    // table already under its name, is taken back first.
+    dbf::recoverJournal(destino);
     const std::string ahora = bytes(destino);
     if (ahora == viejo) {
       ++viejos;
