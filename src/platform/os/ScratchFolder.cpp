@@ -128,6 +128,11 @@ bool takeUnfinished(const std::string& folder, const std::string& expected) {
   return !isReal(folder, S_IFDIR);
 }
 
+std::function<void(const std::string&)>& madeHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
 std::string withoutSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -176,6 +181,11 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
     }
   }
   path_ = withSlash(folder);
+  if (madeHook()) madeHook()(path_);
+}
+
+void setWorkFolderMadeHookForTests(std::function<void(const std::string& folder)> hook) {
+  madeHook() = std::move(hook);
 }
 
 ScratchFolder::~ScratchFolder() { remove(); }

@@ -46,6 +46,11 @@ namespace os {
 // The prefix of the work folders beside the files a user names.
 inline constexpr const char* kWorkFolderPrefix = ".trasvase-obra";
 
+// Tests only: called with a work folder's path, as its parent names it and
+// with its closing separator, once it is made and its marker in place
+// (where another account that owns the parent could swap it); null for none.
+void setWorkFolderMadeHookForTests(std::function<void(const std::string& folder)> hook);
+
 class ScratchFolder {
  public:
   ScratchFolder() = default;
