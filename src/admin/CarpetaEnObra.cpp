@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/JServer.h"
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -88,7 +89,8 @@ ObraEmpresa::ObraEmpresa(unsigned numero) : obra_(GDIRPROGRAMA, nombreEmpresa(nu
 }
 
 ObraEmpresa::~ObraEmpresa() {
-  if (os::exists(nueva_) || os::exists(vieja_)) obra_.abandon();
+  // Gone whole to the trash, it is the trash's now.
+  if (!obra_.inPlace() || os::exists(nueva_) || os::exists(vieja_)) obra_.abandon();
   else obra_.remove();
 }
 
@@ -150,11 +152,13 @@ void asientaCreaciones(JSERVER& lista) {
 
 Error errorEnOrigen(const Error& e, const std::string& obra, const std::string& origen) {
   if (e.GENCODE == EG_WRITE || e.GENCODE == EG_CREATE) return e;
-  const std::string de = ui::withoutTrailingSeparator(obra);
   const std::string a = ui::withoutTrailingSeparator(origen);
-  if (de.empty()) return e;
+  // The work folder as the job reaches it, and by its name, as an error
+  // may tell it (os/HeldFolder.h).
+  const std::string nombres[] = {ui::withoutTrailingSeparator(obra),
+                                 ui::withoutTrailingSeparator(os::shownPath(obra))};
   // Only the folder itself, never a longer name that begins like it.
-  const auto cambia = [&](const std::string& t) {
+  const auto cambia = [&a](const std::string& t, const std::string& de) {
     std::string r;
     std::size_t desde = 0;
     for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, desde)) {
@@ -166,13 +170,17 @@ Error errorEnOrigen(const Error& e, const std::string& obra, const std::string& 
     return r + t.substr(desde);
   };
   Error r = e;
-  r.FILENAME = cambia(e.FILENAME);
-  r.DESCRIPTION = cambia(e.DESCRIPTION);
+  for (const std::string& de : nombres) {
+    if (de.empty()) continue;
+    r.FILENAME = cambia(r.FILENAME, de);
+    r.DESCRIPTION = cambia(r.DESCRIPTION, de);
+  }
   return r;
 }
 
 bool carpetaAPapelera(const std::string& carpeta) {
-  const std::string c = ui::withoutTrailingSeparator(carpeta);
+  // By its name: the trash records where a folder came from.
+  const std::string c = ui::withoutTrailingSeparator(os::shownPath(carpeta));
   if (!os::isDirectory(c)) return false;
   return FERASEWIN(c) && !os::isDirectory(c);
 }

@@ -190,7 +190,8 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
   escribeProvisional(ruta, provisional, campos, pagina, pares_);
   if (ganchoAntesDeSustituir()) ganchoAntesDeSustituir()(provisional);
   os::keepOwnerAndMode(ruta, provisional);
-  if (!os::renamePath(provisional, ruta))
+  // Through the folder the work folder was made in, held since.
+  if (!os::renamePath(provisional, obra.parentPath() + os::fileName(ruta)))
     throw Error(EG_WRITE, "GRABARCOMANDOS", "No se puede sustituir la tabla de parámetros", ruta, os::lastOsError());
   viejo.CLOSE();
   if (settings().syncCommits) {

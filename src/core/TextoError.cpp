@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Parametros.h"
 #include "platform/os/FailureCause.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
@@ -61,7 +62,8 @@ std::string causa(int oscode) {
 }  // namespace
 
 std::string TEXTOERROR(const Error& e) {
-  const std::string& f = e.FILENAME;
+  // A file in a work folder the job holds is told by that folder's name.
+  const std::string f = os::shownPath(e.FILENAME);
   if (f.empty()) return e.DESCRIPTION;
   const std::string nombre = os::fileName(f);
   if (!nombre.empty() && e.DESCRIPTION.find(nombre) != std::string::npos) return e.DESCRIPTION;

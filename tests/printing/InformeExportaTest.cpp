@@ -24,6 +24,7 @@
 #include "support/KilledAt.h"
 #include "support/OtherProgram.h"
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Date.h"
 #include "platform/runtime/Text.h"
@@ -175,7 +176,7 @@ class SinRenombrar final : public os::FileSystem {
     return os::osFileSystem().open(path, o, err);
   }
   int rename(const std::string& from, const std::string& to) override {
-    return to == destino_ ? EACCES : os::osFileSystem().rename(from, to);
+    return os::shownPath(to) == destino_ ? EACCES : os::osFileSystem().rename(from, to);
   }
 
  private:

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "core/Globals.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/ui/RecordingPrintDevice.h"
 #include "platform/ui/testing/ScriptedUi.h"
@@ -59,7 +60,7 @@ TEST(CarpetaTemporalInformeTest, TheNextRunRemovesTheFoldersOfKilledRunsOnly) {
   if (hijo == 0) {
     CarpetaTemporalInforme c;
     std::ofstream(c.ruta() + "T_1.dbf") << "tabla de trabajo";
-    const std::string r = c.ruta();
+    const std::string r = os::shownPath(c.ruta());  // the parent knows it by its name
     (void)!::write(tubo[1], r.data(), r.size());
     ::raise(SIGKILL);
   }

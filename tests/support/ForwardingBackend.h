@@ -21,6 +21,7 @@ class ForwardingBackend : public os::FileBackend {
   int truncate(std::uint64_t s) override { return inner->truncate(s); }
   int sync() override { return inner->sync(); }
   int stamp(os::FileStamp& out) override { return inner->stamp(out); }
+  int descriptor() override { return inner->descriptor(); }
 
   std::unique_ptr<os::FileBackend> inner;
 };

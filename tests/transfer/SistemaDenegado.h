@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 
 namespace testtransfer {
@@ -22,8 +23,10 @@ class SistemaDenegado final : public os::FileSystem {
   ~SistemaDenegado() override { os::setFileSystem(anterior_); }
   SistemaDenegado(const SistemaDenegado&) = delete;
   SistemaDenegado& operator=(const SistemaDenegado&) = delete;
+  // By where a path leads: a job reaches its own work folder through the
+  // descriptor it holds (os/HeldFolder.h).
   std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
-    if (path.starts_with(carpeta_)) {
+    if (os::shownPath(path).starts_with(carpeta_)) {
       if (modo_ == SinCrear && o.create && !os::exists(path)) {
         err = EACCES;
         return nullptr;
@@ -37,7 +40,7 @@ class SistemaDenegado final : public os::FileSystem {
   }
   std::unique_ptr<os::FileBackend> create(const std::string& path, std::string_view bytes,
                                           const os::OpenOptions& o, int& err) override {
-    if (path.starts_with(carpeta_)) {
+    if (os::shownPath(path).starts_with(carpeta_)) {
       err = modo_ == SinCrear ? EACCES : EROFS;
       return nullptr;
     }

@@ -144,6 +144,8 @@ bool DBSERVER::CREATEORDER(const std::string& tag, const std::string& indexFile,
   orders_.clear();
   if (!cdx_) {
     cdx_ = dbf::CdxFile::create(indexPath());
+    // The table's owner, who may be another account, writes it next.
+    os::keepOwnerAndMode(table_->file(), cdx_->file());
     // Made in the unit: a rollback removes it.
     if (dbf::Journal* j = table_->journal()) j->attach(cdx_->file(), true);
   }
@@ -251,7 +253,8 @@ void DBSERVER::replaceIndex(const std::vector<OrderDef>& orders) {
     buildOrders(orderKeys, false, [&](std::size_t i, dbf::SortedKeys& keys) { f->createTag(plans[i].info, keys); });
     f->flush();
     f->file().sync();
-    os::keepOwnerAndMode(target, scratch);
+    // The old index's owner and mode, or the table's for its first.
+    os::keepOwnerAndMode(cdx_ ? cdx_->file() : oldLock.isOpen() ? oldLock : table_->file(), f->file());
     if (!os::renamePath(scratch, target))
       throw Error(EG_WRITE, "REINDEX", "No se puede sustituir el índice", target, os::lastOsError());
     // Until then a power cut could bring the old index back.

@@ -84,7 +84,7 @@ bool DbfTable::PACK() {
     if (journal_) {
       journal_->replace(file_, std::move(out));
     } else {
-      os::keepOwnerAndMode(path_, scratch);
+      os::keepOwnerAndMode(file_, out);
       if (!os::renamePath(scratch, path_)) {
         Error e(EG_WRITE, "PACK", "No se puede sustituir la tabla", path_, os::lastOsError());
         throw e;

@@ -2,6 +2,7 @@
 // held blocks, spills and the phases of a commit.
 #include "platform/dbf/Journal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalFormat.h"
 #include "platform/dbf/JournalRollback.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -87,7 +89,7 @@ class JournalMember {
     throw Error(reading ? EG_READ : EG_WRITE, op,
                 reading ? "Error al leer el fichero"
                         : err == ENOSPC ? "No queda espacio en el disco" : "Error al escribir el fichero",
-                file ? file->path() : name, os::osCodeFromErrno(err));
+                file ? os::shownPath(file->path()) : name, os::osCodeFromErrno(err));
   }
   std::uint64_t heldEnd(std::uint64_t block) const {
     return std::min((block + 1) * kBlockSize, startSize);
@@ -150,6 +152,7 @@ class JournalBackend final : public os::FileBackend {
   // would cost a barrier and promise nothing.
   int sync() override { return m_ && !m_->bypass ? 0 : inner_->sync(); }
   int stamp(os::FileStamp& out) override { return inner_->stamp(out); }
+  int descriptor() override { return inner_->descriptor(); }
 
  private:
   void writeThrough(const char* p, std::size_t n, std::uint64_t offset) {
@@ -522,6 +525,9 @@ void Journal::beginUnit() {
   }
   journalEnd_ = kHeaderSize;
   synced_ = false;
+  // The table's owner, who may be another account, rolls the unit back
+  // after a kill: the journal is as much the table's as its files are.
+  likeTable(file_);
   try {
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
@@ -842,6 +848,12 @@ void Journal::rollback() {
   reloadOwner();
 }
 
+void Journal::likeTable(os::File& added) {
+  for (auto& m : members_)
+    if (m->index == 0 && m->file && m->file->isOpen()) return os::keepOwnerAndMode(*m->file, added);
+  os::keepOwnerAndMode(tablePath_, added);
+}
+
 // The old file of member m goes to the unit's work folder of kept files
 // (keepFolderPrefix) under its Keep record, synced first: by a hard link,
 // its name left in place, or, where `moveOut` or where the file system has
@@ -857,6 +869,11 @@ void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
     // nothing the next open cannot prove its own.
     keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), funcSym);
     folderDirty_ = true;  // its name goes with the journal's next sync
+    // The table's owner rolls a killed unit back, and sweeps the folder
+    // after: it is the table folder's, and as open as that folder is.
+    struct stat around {};
+    if (::stat(folder_.empty() ? "." : folder_.c_str(), &around) == 0)
+      keepFolder_.giveTo(around.st_uid, around.st_gid, (around.st_mode & 02077) | 0700);
   }
   const std::string keepName = os::fileName(target) + "." + std::to_string(::getpid()) + "_" +
                                std::to_string(salt_) + ".vrk";
@@ -864,14 +881,15 @@ void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
   std::string p;
   put64(p, old.device);
   put64(p, old.inode);
-  p += os::fileName(keepFolder_.path().substr(0, keepFolder_.path().size() - 1)) + "/" + keepName;
+  p += keepFolder_.name() + "/" + keepName;
   appendRecord(record(salt_, RecordType::Keep, m.index, p));
   openMember(m);
   syncJournal();
-  bool linked = !moveOut && os::linkFile(target, keep);
+  // The file the member holds, not whatever its name leads to now.
+  bool linked = !moveOut && os::linkFile(os::heldFilePath(*m.file, target), keep);
   const bool moved = !linked && (moveOut || os::lastFailureNoHardLinks()) && os::renamePath(target, keep);
   if (!linked && !moved)
-    throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", keep, os::lastOsError());
+    throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", os::shownPath(keep), os::lastOsError());
   keeps_.push_back(keep);
   // Durable before the name is used again.
   if (syncOn()) {
@@ -891,7 +909,7 @@ void Journal::replace(os::File& file, os::File fresh) {
   if (marked_) markBroken_ = true;
   const std::string target = file.path();
   // Before the old file may leave its name (no hard links: it is moved).
-  os::keepOwnerAndMode(target, fresh.path());
+  os::keepOwnerAndMode(file, fresh);
   if (!m->replaced) keepOld(*m, target, false, "PACK");
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());

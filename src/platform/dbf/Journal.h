@@ -103,7 +103,7 @@ class Journal {
   const std::string& tablePath() const { return tablePath_; }
 
   // Puts the journal over an open, writable member. `created`: the file was
-  // made in this unit (rollback removes it). REQUIRES: at most kMaxMembers.
+  // made in this unit (rollback removes it). The table's .dbf is the first. REQUIRES: at most kMaxMembers.
   void attach(os::File& file, bool created = false);
   // Takes the journal off a member (REQUIRES: no open unit, or the file
   // is about to be removed with the unit rolled back or committed).
@@ -239,6 +239,9 @@ class Journal {
   void stampMember(JournalMember& m);
   void endUnit();
   void keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym);
+  // Gives `added`, a file made for the table (its journal), the owner,
+  // group and mode of the table's .dbf.
+  void likeTable(os::File& added);
   void dropKeepFolder();
   JournalMember* memberOf(os::File& file);
   void forgetHeld(JournalMember& m);  // its held blocks dropped, uncounted

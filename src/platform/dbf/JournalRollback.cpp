@@ -243,17 +243,23 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
         if (!os::removeFile(keep))
           throw Error(EG_WRITE, "OPEN", "No se puede borrar el enlace a la tabla anterior", keep, os::lastOsError());
       } else if (os::exists(keep)) {
+        // The new file was made (created, emptied) under these options:
+        // the restored old one is only opened again, never emptied. Opened
+        // before it moves, and never through a link: the unit's folder is
+        // the table's owner's, who may be another account than this one,
+        // and the old blocks go back into this very file.
+        os::OpenOptions o = files[i] ? files[i]->options() : exclusiveWrite();
+        o.create = false;
+        o.truncate = false;
+        o.noFollow = true;
+        os::File back(keep, o, "OPEN");
         if (!os::renamePath(keep, path))
           throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
+        back.renamed(path);
         if (files[i]) {
-          // The new file was made (created, emptied) under these options:
-          // the restored old one is only opened again, never emptied.
-          os::OpenOptions o = files[i]->options();
-          o.create = false;
-          o.truncate = false;
-          *files[i] = os::File(path, o, "OPEN");
+          *files[i] = std::move(back);
         } else {
-          restored.push_back(std::make_unique<os::File>(path, exclusiveWrite(), "OPEN"));
+          restored.push_back(std::make_unique<os::File>(std::move(back)));
           files[i] = restored.back().get();
         }
       }

@@ -190,9 +190,11 @@ bool copyToDesktopTrash(const std::string& path) {
     const std::string copy = work.path() + os::fileName(local);
     if (!os::copyFile(local, copy)) return false;
     makeHomeTrash();
+    // By the folder's name: the trash records where its files came from,
+    // and a path through the held folder is no place to restore one to.
+    std::string folder = work.shownPath();
     QString inTrash;
-    if (!QFile::moveToTrash(qs(copy), &inTrash)) return false;
-    std::string folder = work.path();
+    if (!QFile::moveToTrash(qs(folder + os::fileName(local)), &inTrash)) return false;
     folder.pop_back();
     // The copy is in the trash either way; only the folder it would be
     // restored to is wrong when the record cannot be mended.

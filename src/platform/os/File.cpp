@@ -16,6 +16,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
@@ -115,6 +116,8 @@ class OsBackend final : public FileBackend {
     out.links = static_cast<std::uint64_t>(st.st_nlink);
     return 0;
   }
+
+  int descriptor() override { return fd_; }
 
  private:
   int fd_;
@@ -317,7 +320,8 @@ std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string&
   }
   FileKey key{};
   err = fill(fd, path, bytes, o, key);
-  if (err == 0) err = fs.renameNoReplace(inside, path);
+  // Named through the folder the work folder was made in, held since.
+  if (err == 0) err = fs.renameNoReplace(inside, work.parentPath() + fileName(path));
   if (err != 0) {
     ::close(fd);
     return nullptr;
@@ -350,6 +354,7 @@ class OsFileSystem final : public FileSystem {
     if (o.create && o.exclusive) return makeNew(*this, path, {}, o, err);
     int flags = (o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (o.create) flags |= O_CREAT;
+    if (o.noFollow) flags |= O_NOFOLLOW;
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
       err = errno;
@@ -410,7 +415,10 @@ int FileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 int FileSystem::link(const std::string& existing, const std::string& newPath) {
-  return ::link(existing.c_str(), newPath.c_str()) == 0 ? 0 : errno;
+  // A held file's own path is followed to the file; any other link is linked
+  // as itself, as link() does.
+  const int follow = isHeldFilePath(existing) ? AT_SYMLINK_FOLLOW : 0;
+  return ::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, newPath.c_str(), follow) == 0 ? 0 : errno;
 }
 
 int FileSystem::syncFolder(const std::string& folder) {
@@ -512,7 +520,9 @@ Error openError(const std::string& path, int osCode, const std::string& funcSym)
     case OS_SHARING: text = "El fichero lo está usando otro proceso"; break;
     default: text = "No se puede abrir el fichero"; break;
   }
-  Error e(osCode == OS_SHARING ? EG_SHARED : EG_OPEN, funcSym, text, path, osCode);
+  // A file in a work folder the job holds is named by that folder's name:
+  // the descriptor behind its path may be gone by the time it is told.
+  Error e(osCode == OS_SHARING ? EG_SHARED : EG_OPEN, funcSym, text, shownPath(path), osCode);
   e.CANRETRY = osCode == OS_SHARING;
   return e;
 }
@@ -531,8 +541,8 @@ File unnamedFile(const std::string& path, const OpenOptions& options, const std:
 namespace {
 [[noreturn]] void cannotCreate(const std::string& path, int err, const std::string& funcSym) {
   const int code = osCodeFromErrno(err);
-  throw Error(EG_CREATE, funcSym, code == 112 ? "No queda espacio en el disco" : "No se puede crear el fichero", path,
-              code);
+  throw Error(EG_CREATE, funcSym, code == 112 ? "No queda espacio en el disco" : "No se puede crear el fichero",
+              shownPath(path), code);
 }
 }  // namespace
 
@@ -563,7 +573,7 @@ void File::fail(int gen, const char* op, int err) const {
     case EG_WRITE: text = err == ENOSPC ? "No queda espacio en el disco" : "Error al escribir el fichero"; break;
     default: text = "Error en el fichero"; break;
   }
-  throw Error(gen, op, text, path_, osCodeFromErrno(err));
+  throw Error(gen, op, text, shownPath(path_), osCodeFromErrno(err));
 }
 
 std::size_t File::readAt(void* buf, std::size_t n, std::uint64_t offset) {

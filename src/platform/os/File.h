@@ -54,6 +54,9 @@ struct OpenOptions {
   bool truncate = false;          // emptied, once the lock is held
   bool exclusive = false;         // with create: a new file only, never one that
                                   // is there (EEXIST, OSCODE 80)
+  bool noFollow = false;          // a symbolic link at the name is refused (ELOOP),
+                                  // never followed: for names in a folder another
+                                  // account may write
 };
 
 struct FileStamp {
@@ -74,6 +77,10 @@ class FileBackend {
   virtual int truncate(std::uint64_t size) = 0;
   virtual int sync() = 0;
   virtual int stamp(FileStamp& out) = 0;
+  // The operating system's descriptor of the open file, for calls that act
+  // on the file itself (fchown, fchmod, linkat); -1 where there is none (a
+  // test's file in memory).
+  virtual int descriptor() { return -1; }
 };
 
 class FileSystem {
@@ -164,6 +171,9 @@ class File {
   void truncate(std::uint64_t size);
   void sync();
   FileStamp stamp();
+  // The descriptor under the file (FileBackend::descriptor); -1 when closed
+  // or where there is none. Valid while the File is open.
+  int descriptor() const { return backend_ ? backend_->descriptor() : -1; }
   // Closing releases the lock.
   void close();
   // The file now goes by `path` (renamed while open; the description, its

@@ -121,7 +121,7 @@ std::string resolve(std::string_view path) {
   std::size_t pos = p[0] == '/' ? 1 : 0;
   const std::size_t slash = p.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && slash + 1 < p.size() &&
-      ::lstat(p.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::stat(p.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     done = p.substr(0, slash + 1);
     pos = slash + 1;
   }
@@ -347,13 +347,15 @@ bool copyFile(std::string_view from, std::string_view to) {
   }
   if (!err && ::fdatasync(out) != 0) err = errno;
   ::close(in);
-  if (::close(out) != 0 && !err) err = errno;
   if (!err) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
-    keepOwnerAndMode(dst, tmp);
-    if (::rename(tmp.c_str(), dst.c_str()) != 0) err = errno;
+    ::futimens(out, times);
+    if (held.holds()) keepOwnerAndMode(held.descriptor(), out);
   }
+  if (::close(out) != 0 && !err) err = errno;
+  // Through the folders the work folder holds: the target's folder as it
+  // was when the copy began, whatever became of its name.
+  if (!err && ::rename(tmp.c_str(), (work.parentPath() + fileName(dst)).c_str()) != 0) err = errno;
   if (err) {
     ::unlink(tmp.c_str());
     return fail(err);

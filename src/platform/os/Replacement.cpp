@@ -157,6 +157,20 @@ bool openInThisProcess(const std::string& path) {
 
 // --- Replacement -------------------------------------------------------------
 
+namespace {
+
+// A file the job wrote in its own work folder: a plain file of one name,
+// this account's where the file system keeps owners.
+bool writtenHere(File& f) {
+  struct stat st {};
+  const int fd = f.descriptor();
+  if (fd < 0) return true;  // a test's file in memory
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         (st.st_uid == ::geteuid() || !keepsOwners(fd));
+}
+
+}  // namespace
+
 Replacement::Replacement(const std::string& target, const std::string& funcSym)
     : given_(target), target_(resolve(target)), funcSym_(funcSym) {
   if (const int code = held_.take(target_)) {
@@ -179,32 +193,38 @@ Replacement::Replacement(const std::string& target, const std::string& funcSym)
 
 Replacement::~Replacement() = default;
 
-void Replacement::syncWritten(const std::string& written) {
+void Replacement::prepareWritten(const std::string& written) {
   try {
     // On the disk to its last byte before it has the name.
     OpenOptions o;
+    o.noFollow = true;
     File f(written, o, funcSym_);
+    if (!writtenHere(f)) throw Error(EG_WRITE, funcSym_, ScratchFolder::kNotTheOneMade, given_, OS_SWAPPED);
     f.sync();
+    if (held_.holds()) keepOwnerAndMode(held_.descriptor(), f.descriptor());
   } catch (Error& e) {
     e.FILENAME = given_;
+    if (e.OSCODE == osCodeFromErrno(ELOOP)) e.OSCODE = OS_SWAPPED;
     throw;
   }
 }
 
 void Replacement::putInPlace(const std::string& written, bool replacing) {
   FileSystem& fs = fileSystem();
-  if (const int err = replacing ? fs.rename(written, target_) : fs.renameNoReplace(written, target_))
+  // Through the folder the work folder was made in, held since: the name
+  // the job took, whatever became of the folder's own name meanwhile.
+  const std::string into = work_.parentPath() + fileName(target_);
+  if (const int err = replacing ? fs.rename(written, into) : fs.renameNoReplace(written, into))
     throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
   // Until both folders are synced, a power cut can still undo the rename.
   syncFolder(work_.path());
-  syncFolder(parentDir(target_).empty() ? std::string(".") : parentDir(target_));
+  syncFolder(work_.parentPath());
   held_.release();
   work_.remove();
 }
 
 void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
-  syncWritten(written);
-  keepOwnerAndMode(target_, written);
+  prepareWritten(written);
   struct stat st {};
   if (keepOld && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keepOld(target_))
     throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);
@@ -214,7 +234,7 @@ void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
 void Replacement::discard() { work_.remove(); }
 
 void Replacement::commitNew(const std::string& written) {
-  syncWritten(written);
+  prepareWritten(written);
   // Nothing was there to take: what is there now is another program's.
   putInPlace(written, false);
 }

@@ -44,6 +44,8 @@ class HeldTarget {
   // is adopted, not met as another open.
   int take(const std::string& path);
   bool holds() const { return file_.isOpen() || fd_ >= 0; }
+  // The descriptor of the file held; -1 when none is.
+  int descriptor() const { return file_.isOpen() ? file_.descriptor() : fd_; }
   // The hold of a file we may write, handed over (a table's replacement
   // adopts it); not open otherwise.
   File releaseWritable();
@@ -104,8 +106,10 @@ class Replacement {
   using KeepOld = std::function<bool(const std::string& old)>;
   // Puts `written` (a file in the work folder, complete) in the target's
   // place: synced, given the old file's owner, group and permissions
-  // (OwnerAndMode.h), `keepOld` asked when a file is there, renamed, the
-  // folder synced, the work folder removed. Throws Error (FUNCSYM funcSym,
+  // (OwnerAndMode.h), `keepOld` asked when a file is there, renamed through
+  // the folders the job holds (ScratchFolder.h), the folder synced, the
+  // work folder removed. A file there that is not the one the job wrote (a
+  // link, another account's) is refused with OSCODE OS_SWAPPED. Throws Error (FUNCSYM funcSym,
   // FILENAME the target as given, the OSCODE of the failure; a refusal of
   // keepOld is EG_WRITE with OSCODE 0): the target is then as it was.
   void commit(const std::string& written, const KeepOld& keepOld = {});
@@ -121,7 +125,9 @@ class Replacement {
   void commitNew(const std::string& written);
 
  private:
-  void syncWritten(const std::string& written);
+  // The file written, opened without following a link and proven the one
+  // the job made; synced and given the old file's owner and mode.
+  void prepareWritten(const std::string& written);
   // `written` takes the target's name (replacing: over a file there, or
   // only where none is) and the work folder goes.
   void putInPlace(const std::string& written, bool replacing);

@@ -1,6 +1,7 @@
 #include "platform/os/ScratchFolder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,59 +74,40 @@ std::string pidOf(const std::string& name, const std::string& prefix) {
   return pid;
 }
 
-// What the name itself is, links not followed.
-bool isReal(const std::string& path, mode_t type) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
-}
-
-// The names in `folder`, "." and ".." left out.
-
-// What `folder` holds goes, sub-folders with what they hold, links removed
-// and never followed; then, when `last` is given, the entry of that name
-// after all the others, once `beforeLast` has run; then the folder, by
-// rmdir, which removes it only once it is empty. A work folder's marker is
-// its `last`, its lock let go by `beforeLast`: a FUSE file system keeps a
-// file unlinked while open under a hidden name until it is closed, which
-// would hold the folder up. Killed at any point of this, the folder still
-// has its marker (with nothing else beside it, and its lock free), or
-// holds nothing, and a sweep takes it either way. What cannot go stays
-// for the next sweep.
-void removeTree(const std::string& folder, const char* last = nullptr,
-                const std::function<void()>& beforeLast = nullptr) {
-  for (const std::string& name : entryNames(folder)) {
-    if (last && name == last) continue;
-    const std::string path = folder + "/" + name;
-    if (isReal(path, S_IFDIR)) removeTree(path);
-    else fileSystem().remove(path);
-  }
-  if (beforeLast) beforeLast();
-  if (last) fileSystem().remove(folder + "/" + last);
-  ::rmdir(folder.c_str());
-}
-
-// A folder that holds nothing but a marker still being made, its lock free
-// and its text the start of its own: its owner was killed before the
-// marker took its name, or is between making it and locking it; that one
-// finds its marker gone when it renames it, and makes another folder.
+// A sweep's look at a folder of the naming, opened without following a
+// link: a folder that holds nothing but a marker still being made, its
+// lock free and its text the start of its own (its owner was killed before
+// the marker took its name, or is between making it and locking it; that
+// one finds its marker gone when it renames it, and makes another folder).
 // Taken, the marker's lock held, as a removal takes a folder.
-bool takeUnfinished(const std::string& folder, const std::string& expected) {
-  const std::vector<std::string> names = entryNames(folder);
+bool takeUnfinished(const HeldFolder& parent, const std::string& name, const HeldFolder& folder,
+                    const std::string& expected) {
+  const std::vector<std::string> names = folder.entries();
   if (names.size() != 1 || names[0] != kPendingMarker) return false;
-  const std::string pending = folder + "/" + kPendingMarker;
-  if (!isReal(pending, S_IFREG)) return false;
+  const std::string pending = folder.path() + kPendingMarker;
   try {
     // Without waiting: a held lock is a live owner.
-    File held(pending, OpenOptions{true, LockMode::Write}, "SWEEP");
+    OpenOptions o{true, LockMode::Write};
+    o.noFollow = true;
+    File held(pending, o, "SWEEP");
     std::string text(expected.size() + 1, '\0');
     text.resize(held.readAt(text.data(), text.size(), 0));
     if (text.size() > expected.size() || expected.compare(0, text.size(), text) != 0 || !stillNamed(pending, held))
       return false;
-    removeTree(folder, kPendingMarker, [&held] { held.close(); });
+    emptyHeld(folder, kPendingMarker, [&held] { held.close(); });
   } catch (const Error&) {
     return false;  // held by its owner, or gone meanwhile
   }
-  return !isReal(folder, S_IFDIR);
+  return parent.names(name, folder) && ::unlinkat(parent.fd(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// The folder `folder` holds is the one this account has just made: a
+// folder, empty, and where owners are kept its own and closed to every
+// other account.
+bool madeHere(const HeldFolder& folder) {
+  struct stat st {};
+  if (::fstat(folder.fd(), &st) != 0 || !S_ISDIR(st.st_mode) || !folder.entries().empty()) return false;
+  return (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) || !keepsOwners(folder.fd());
 }
 
 std::function<void(const std::string&)>& madeHook() {
@@ -140,48 +122,67 @@ std::string withoutSlash(std::string path) {
 
 }  // namespace
 
+const char* const ScratchFolder::kNotTheOneMade =
+    "La carpeta de trabajo no es la que ha hecho el programa: otra cuenta ha puesto otra cosa en su lugar";
+
 ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym) {
   const std::string pid = std::to_string(::getpid());
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
-  std::string folder;
+  int err = 0;
+  HeldFolder around = HeldFolder::open(where, err);
+  if (!around.isOpen())
+    throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo",
+                join(where, prefix + "." + pid + "." + randomPart()),
+                err == ENOENT || err == ENOTDIR ? OS_PATHNOTFOUND : osCodeFromErrno(err));
   for (int attempt = 0;; ++attempt) {
     const std::string name = prefix + "." + pid + "." + randomPart();
-    folder = join(where, name);
-    if (::mkdir(folder.c_str(), 0700) != 0) {
-      const int err = errno;
+    const std::string folder = join(where, name);
+    // Only this account may enter it: what a job writes there no one else
+    // may change or swap.
+    if (::mkdirat(around.fd(), name.c_str(), 0700) != 0) {
+      err = errno;
       if (err == EEXIST && attempt < 100) continue;
       // Only the parent can be missing: the folder's, not a file's.
       throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", folder,
                   err == ENOENT ? OS_PATHNOTFOUND : osCodeFromErrno(err));
     }
-    const std::string marker = join(folder, kMarker), pending = join(folder, kPendingMarker);
+    HeldFolder made = HeldFolder::openIn(around, name, err);
+    if (!made.isOpen() && err == ENOENT && attempt < 100) continue;  // a sweep took it, empty
+    if (!made.isOpen() || !madeHere(made))
+      throw Error(EG_CREATE, funcSym, kNotTheOneMade, folder, OS_SWAPPED);
+    const std::string marker = made.path() + kMarker, pending = made.path() + kPendingMarker;
     try {
-      OpenOptions made;
-      made.write = made.create = made.exclusive = true;
-      made.lock = LockMode::Write;
-      marker_ = File(pending, made, funcSym);
+      OpenOptions o;
+      o.write = o.create = o.exclusive = true;
+      o.lock = LockMode::Write;
+      marker_ = File(pending, o, funcSym);
       const std::string text = markerText(name, pid);
       marker_.writeAt(text.data(), text.size(), 0);
       // The proof outlasts a power cut that what the folder holds survives.
       if (settings().syncCommits) marker_.sync();
       // Gone (ENOENT) when a sweep took it before its lock was held.
-      if (const int err = fileSystem().renameNoReplace(pending, marker))
-        throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", marker, osCodeFromErrno(err));
+      if (const int e = fileSystem().renameNoReplace(pending, marker))
+        throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", join(folder, kMarker),
+                    osCodeFromErrno(e));
       marker_.renamed(marker);
-      break;
     } catch (const Error& e) {
       // Closed first: a FUSE file system keeps a removed file that is open
       // under a hidden name, which would hold the folder up.
       marker_.close();
-      removeTree(folder);
+      emptyHeld(made);
+      if (around.names(name, made)) ::unlinkat(around.fd(), name.c_str(), AT_REMOVEDIR);
       // A sweep took the folder, still empty or with its marker not yet
       // locked, for a killed owner's: another one then.
       const bool swept = e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND || e.OSCODE == OS_SHARING;
       if (!swept || attempt >= 100) throw;
+      continue;
     }
+    parent_ = std::move(around);
+    self_ = std::move(made);
+    name_ = name;
+    break;
   }
-  path_ = withSlash(folder);
-  if (madeHook()) madeHook()(path_);
+  if (madeHook()) madeHook()(withSlash(join(where, name_)));
 }
 
 void setWorkFolderMadeHookForTests(std::function<void(const std::string& folder)> hook) {
@@ -191,70 +192,110 @@ void setWorkFolderMadeHookForTests(std::function<void(const std::string& folder)
 ScratchFolder::~ScratchFolder() { remove(); }
 
 ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
-    : path_(std::move(other.path_)), marker_(std::move(other.marker_)) {
-  other.path_.clear();
+    : parent_(std::move(other.parent_)),
+      self_(std::move(other.self_)),
+      name_(std::move(other.name_)),
+      marker_(std::move(other.marker_)) {
+  other.name_.clear();
 }
 
 ScratchFolder& ScratchFolder::operator=(ScratchFolder&& other) noexcept {
   if (this != &other) {
     remove();
-    path_ = std::move(other.path_);
+    parent_ = std::move(other.parent_);
+    self_ = std::move(other.self_);
+    name_ = std::move(other.name_);
     marker_ = std::move(other.marker_);
-    other.path_.clear();
+    other.name_.clear();
   }
   return *this;
 }
 
+std::string ScratchFolder::shownPath() const { return isOpen() ? os::shownPath(path()) : std::string(); }
+
+void ScratchFolder::giveTo(uid_t uid, gid_t gid, mode_t mode) {
+  if (!isOpen()) return;
+  // Root gives both; another account only a group it belongs to.
+  const auto give = [uid, gid](int fd) {
+    if (::fchown(fd, uid, gid) != 0 && gid != static_cast<gid_t>(-1)) ::fchown(fd, static_cast<uid_t>(-1), gid);
+  };
+  give(self_.fd());
+  ::fchmod(self_.fd(), mode);
+  // Whoever may sweep the folder must be able to lock its marker.
+  if (const int fd = marker_.descriptor(); fd >= 0) {
+    give(fd);
+    ::fchmod(fd, mode & 0666);
+  }
+}
+
 void ScratchFolder::remove() {
-  if (path_.empty()) return;
+  if (!isOpen()) return;
   // The lock goes only once nothing but the marker is left: a sweep that
   // comes in then finds an ended owner's folder and does what is left.
-  removeTree(withoutSlash(path_), kMarker, [this] { marker_.close(); });
-  path_.clear();
+  emptyHeld(self_, kMarker, [this] { marker_.close(); });
+  // Removed only while its name is still it: another account may have put
+  // something else there.
+  if (parent_.names(name_, self_)) ::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR);
+  self_.close();
+  parent_.close();
+  name_.clear();
 }
 
 void ScratchFolder::abandon() {
-  if (path_.empty()) return;
+  if (!isOpen()) return;
   if (marker_.isOpen()) marker_.close();
-  path_.clear();
+  self_.close();
+  parent_.close();
+  name_.clear();
 }
 
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) { return sweep(parent, prefix, nullptr); }
 
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose) {
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
+  int err = 0;
+  const HeldFolder around = HeldFolder::open(where, err);
+  if (!around.isOpen()) return 0;
   int removed = 0;
   // Read raw and matched by the exact prefix first: every table's open and
   // every replacement sweeps, in folders of hundreds of files.
-  for (const std::string& name : entryNames(where)) {
+  for (const std::string& name : around.entries()) {
     const std::string pid = pidOf(name, prefix);
     if (pid.empty()) continue;
-    const std::string folder = join(where, name), marker = join(folder, kMarker);
-    if (!isReal(folder, S_IFDIR)) continue;
+    // Never through a link: what it leads to is nobody's work folder.
+    const HeldFolder folder = HeldFolder::openIn(around, name, err);
+    if (!folder.isOpen()) continue;
+    const std::string marker = folder.path() + kMarker;
     struct stat st {};
-    if (::lstat(marker.c_str(), &st) != 0 && errno == ENOENT) {
+    if (::fstatat(folder.fd(), kMarker, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       // Without a marker: an owner killed before it made one, or in its
       // removal after the marker went. rmdir takes the folder only empty.
-      if (::rmdir(folder.c_str()) == 0 || takeUnfinished(folder, markerText(name, pid))) ++removed;
+      if (errno != ENOENT) continue;
+      if ((folder.entries().empty() && around.names(name, folder) &&
+           ::unlinkat(around.fd(), name.c_str(), AT_REMOVEDIR) == 0) ||
+          takeUnfinished(around, name, folder, markerText(name, pid)))
+        ++removed;
       continue;
     }
     if (!S_ISREG(st.st_mode)) continue;
     try {
       // Without waiting: a held lock is a live owner.
-      File held(marker, OpenOptions{true, LockMode::Write}, "SWEEP");
+      OpenOptions o{true, LockMode::Write};
+      o.noFollow = true;
+      File held(marker, o, "SWEEP");
       const std::string expected = markerText(name, pid);
       std::string text(expected.size() + 1, '\0');
       text.resize(held.readAt(text.data(), text.size(), 0));
       if (!stillNamed(marker, held)) continue;
       const bool ended = text == expected;
       if (ended && dispose) {
-        if (dispose(folder)) ++removed;
+        if (around.names(name, folder) && dispose(join(where, name))) ++removed;
       } else if (ended || (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
-                           entryNames(folder).size() == 1)) {
+                           folder.entries().size() == 1)) {
         // An ended owner's, or one killed while it wrote the marker, before
         // anything else was in the folder.
-        removeTree(folder, kMarker, [&held] { held.close(); });
-        if (!isReal(folder, S_IFDIR)) ++removed;
+        emptyHeld(folder, kMarker, [&held] { held.close(); });
+        if (around.names(name, folder) && ::unlinkat(around.fd(), name.c_str(), AT_REMOVEDIR) == 0) ++removed;
       }
     } catch (const Error&) {
       // Held by its owner, or gone meanwhile.
@@ -265,12 +306,14 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
 
 bool ScratchFolder::insideOwn(const std::string& path, const std::string& prefix) {
   const std::string pid = std::to_string(::getpid());
-  std::string folder = withoutSlash(path);
+  std::string folder = withoutSlash(os::shownPath(path));
   for (std::size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0; slash = folder.rfind('/')) {
     folder.resize(slash);
     const std::size_t start = folder.rfind('/');
     const std::string name = folder.substr(start == std::string::npos ? 0 : start + 1);
-    if (pidOf(name, prefix) == pid && isReal(join(folder, kMarker), S_IFREG)) return true;
+    struct stat st {};
+    if (pidOf(name, prefix) == pid && ::lstat(join(folder, kMarker).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      return true;
   }
   return false;
 }

@@ -34,12 +34,21 @@
 // system keeps a file unlinked while open under a hidden name, which would
 // hold the folder up), and then the folder, so a kill on the way leaves
 // one of the states above.
+// The folder may lie in a folder of another account's, which can rename
+// it aside and put a link or a folder of its own under its name at any
+// instant. So once made it is held open (HeldFolder.h), proven the one
+// made (this account's, closed to others, empty), and used only through
+// that descriptor: path() leads into it whatever becomes of its name, it
+// is emptied through it, and removed from its parent's descriptor only
+// while the name there is still it. A sweep opens a folder without
+// following a link and proves it by the marker it reads through it.
 // One owner; not shared between threads.
 
 #include <functional>
 #include <string>
 
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 
 namespace os {
 
@@ -56,7 +65,10 @@ class ScratchFolder {
   ScratchFolder() = default;
   // Makes one in `parent` (found without regard to letter case). Throws
   // Error (FUNCSYM funcSym, FILENAME the folder or its marker) with the
-  // OSCODE of the failure; nothing is left behind then.
+  // OSCODE of the failure; nothing is left behind then. A folder found at
+  // the new name that is not the one made (another account's, a link) is
+  // EG_CREATE with OSCODE 5 and the sentence kNotTheOneMade, and is left
+  // as it is.
   ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym);
   ~ScratchFolder();
   ScratchFolder(ScratchFolder&& other) noexcept;
@@ -64,9 +76,26 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  bool isOpen() const { return !path_.empty(); }
-  // With its trailing separator; empty when none is held.
-  const std::string& path() const { return path_; }
+  bool isOpen() const { return self_.isOpen(); }
+  // With its trailing separator, leading into the folder held (HeldFolder:
+  // "/proc/self/fd/N/"): where the job's files are made, renamed and
+  // removed. Empty when none is held.
+  const std::string& path() const { return self_.path(); }
+  // The folder it was made in, the same way, with its trailing separator:
+  // a file written here takes its name there through it.
+  const std::string& parentPath() const { return parent_.path(); }
+  // The folder's name in its parent, and its path by that name (for
+  // messages and for a disposal by name).
+  const std::string& name() const { return name_; }
+  std::string shownPath() const;
+  // Whether its name in its parent still leads to it.
+  bool inPlace() const { return isOpen() && parent_.names(name_, self_); }
+  // Gives the folder and its marker the owner and group `uid`, `gid` and
+  // the permission bits `mode` (the marker without its x bits), through
+  // their descriptors, where this process may (root both; another account
+  // the group): what a job keeps there for a table, its owner may need to
+  // roll back and sweep.
+  void giveTo(uid_t uid, gid_t gid, mode_t mode);
   // The folder goes with everything in it; its lock goes just before the
   // marker, when nothing else is left.
   void remove();
@@ -86,15 +115,18 @@ class ScratchFolder {
   static int sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose);
 
   // Whether `path` lies in a work folder of `prefix` that this process
-  // made (its name and its marker say so): what is written there no one
-  // else looks at, and a kill leaves it whole to a sweep.
+  // made (its name and its marker say so; a path() too): what is written
+  // there no one else looks at, and a kill leaves it whole to a sweep.
   static bool insideOwn(const std::string& path, const std::string& prefix);
 
   // The marker's name, for tests.
   static const char* markerName();
+  // The end of the sentence of a folder found not to be the one made.
+  static const char* const kNotTheOneMade;
 
  private:
-  std::string path_;
+  HeldFolder parent_, self_;
+  std::string name_;
   File marker_;
 };
 

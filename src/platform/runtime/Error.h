@@ -38,6 +38,10 @@ enum OsCode : int {
   OS_ACCESSDENIED = 5,
   OS_SHARING = 32,
   OS_NAMETOOLONG = 206,  // a name or a path longer than the file system takes
+  // A work folder, or a file in it, found not to be the one the job made:
+  // another account that owns the folder around it put something else under
+  // its name (the system's "cannot access the file").
+  OS_SWAPPED = 1920,
 };
 
 class Error : public std::exception {

@@ -19,6 +19,7 @@
 
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/os/testing/FaultyFileSystem.h"
@@ -76,8 +77,8 @@ struct Hijo {
       ::close(ida[0]);
       ::close(vuelta[1]);
       os::ScratchFolder obra(carpeta, kPrefijo, "PRUEBA");
-      std::ofstream(obra.path() + "listado.pdf.part") << "%PDF-1.4 a medias";
-      (void)!::write(ida[1], obra.path().data(), obra.path().size());
+      std::ofstream(obra.shownPath() + "listado.pdf.part") << "%PDF-1.4 a medias";
+      (void)!::write(ida[1], obra.shownPath().data(), obra.shownPath().size());
       ::close(ida[1]);
       char c;
       if (espera) (void)!::read(vuelta[0], &c, 1);
@@ -112,7 +113,7 @@ TEST(ScratchFolderTest, AWorkFolderIsNamedAndMarkedAsItsOwnersAndGoesWhole) {
   std::string ruta;
   {
     os::ScratchFolder obra(dir.path(), kPrefijo, "PRUEBA");
-    ruta = obra.path();
+    ruta = obra.shownPath();
     const std::string nombre = os::fileName(ruta.substr(0, ruta.size() - 1));
     EXPECT_TRUE(std::regex_match(nombre, std::regex("\\.trasvase-obra\\." + std::to_string(::getpid()) + "\\.[0-9a-z]{8}")))
         << nombre;
@@ -127,7 +128,7 @@ TEST(ScratchFolderTest, AWorkFolderIsNamedAndMarkedAsItsOwnersAndGoesWhole) {
     }
     fs::create_directory(ruta + "sub");
     std::ofstream(ruta + "sub/T_1.dbf") << "tabla";
-    EXPECT_NE(os::ScratchFolder(dir.path(), kPrefijo, "PRUEBA").path(), ruta) << "each has its own";
+    EXPECT_NE(os::ScratchFolder(dir.path(), kPrefijo, "PRUEBA").shownPath(), ruta) << "each has its own";
   }
   EXPECT_FALSE(fs::exists(ruta));
   EXPECT_THAT(nombres(dir.path()), ::testing::IsEmpty());
@@ -186,13 +187,13 @@ TEST(ScratchFolderTest, ASweepRemovesOnlyWhatEndedOwnersLeft) {
     it = it->first.rfind(nombreMatado, 0) == 0 ? antes.erase(it) : std::next(it);
   EXPECT_EQ(foto(d), antes);
   EXPECT_TRUE(fs::is_directory(vivo.ruta));
-  EXPECT_TRUE(fs::is_directory(propia.path()));
+  EXPECT_TRUE(fs::is_directory(propia.shownPath()));
 
   // Its owner gone, the other process's folder goes too.
   vivo.mata();
   EXPECT_EQ(os::ScratchFolder::sweep(d, kPrefijo), 1);
   EXPECT_FALSE(fs::exists(vivo.ruta));
-  EXPECT_TRUE(fs::is_directory(propia.path()));
+  EXPECT_TRUE(fs::is_directory(propia.shownPath()));
 }
 
 // A folder its owner could not dispose of is let go as it is, its lock
@@ -204,7 +205,7 @@ TEST(ScratchFolderTest, AnAbandonedFolderWaitsForASweepThatDisposesOfItAsAsked) 
   std::string ruta;
   {
     os::ScratchFolder obra(d, kPrefijo, "PRUEBA");
-    ruta = obra.path().substr(0, obra.path().size() - 1);
+    ruta = obra.shownPath().substr(0, obra.shownPath().size() - 1);
     std::ofstream(ruta + "/datos.dbf") << "datos";
     obra.abandon();
     EXPECT_FALSE(obra.isOpen());
@@ -230,7 +231,7 @@ TEST(ScratchFolderTest, AnAbandonedFolderWaitsForASweepThatDisposesOfItAsAsked) 
 // A work folder as company creation leaves one: files, and a folder of
 // files in it.
 std::string llenaObra(os::ScratchFolder& obra) {
-  const std::string ruta = obra.path();
+  const std::string ruta = obra.shownPath();
   std::ofstream(ruta + "T_1.DBF") << "filas del informe";
   std::ofstream(ruta + "T_1.FPT") << "memos";
   fs::create_directory(ruta + "VRK003.nueva");
@@ -335,7 +336,7 @@ TEST(ScratchFolderTest, ASweepBeforeTheMarkersLockLeavesTheOwnerAFolderItCanProv
     if (exfat) use = std::make_unique<os::UseFileSystem>(*exfat);
     bool swept = false;
     os::setLockGapHookForTests([&](const std::string& path) {
-      if (swept || path.find("/.trasvase-obra.") == std::string::npos) return;
+      if (swept || os::shownPath(path).find("/.trasvase-obra.") == std::string::npos) return;
       swept = true;
       os::ScratchFolder::sweep(dir.path(), kPrefijo);
     });
@@ -343,7 +344,7 @@ TEST(ScratchFolderTest, ASweepBeforeTheMarkersLockLeavesTheOwnerAFolderItCanProv
       os::ScratchFolder obra(dir.path(), kPrefijo, "PRUEBA");
       os::setLockGapHookForTests(nullptr);
       EXPECT_TRUE(swept);
-      const std::string marca = obra.path() + os::ScratchFolder::markerName();
+      const std::string marca = obra.shownPath() + os::ScratchFolder::markerName();
       ASSERT_TRUE(fs::is_regular_file(marca));
       EXPECT_THAT(lee(marca), ::testing::StartsWith("Trasvase: carpeta de trabajo\n"));
       try {
@@ -353,7 +354,7 @@ TEST(ScratchFolderTest, ASweepBeforeTheMarkersLockLeavesTheOwnerAFolderItCanProv
         EXPECT_EQ(e.OSCODE, OS_SHARING);
       }
       EXPECT_EQ(os::ScratchFolder::sweep(dir.path(), kPrefijo), 0);
-      EXPECT_EQ(nombres(dir.path()), std::vector<std::string>{fs::path(obra.path()).parent_path().filename()});
+      EXPECT_EQ(nombres(dir.path()), std::vector<std::string>{fs::path(obra.shownPath()).parent_path().filename()});
     }
     EXPECT_TRUE(nombres(dir.path()).empty());
     use.reset();

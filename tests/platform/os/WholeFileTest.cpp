@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/os/WholeFile.h"
 #include "platform/os/testing/FaultyFileSystem.h"
@@ -71,7 +72,9 @@ class SinCrear final : public os::FileSystem {
  public:
   explicit SinCrear(std::string carpeta) : carpeta_(std::move(carpeta)) {}
   std::unique_ptr<os::FileBackend> open(const std::string& path, const os::OpenOptions& o, int& err) override {
-    if (o.create && path.starts_with(carpeta_) && !os::exists(path)) {
+    // By where the path leads: the job's own files go through the work
+    // folder it holds.
+    if (o.create && os::shownPath(path).starts_with(carpeta_) && !os::exists(path)) {
       err = EACCES;
       return nullptr;
     }

@@ -27,6 +27,7 @@
 #include "core/Globals.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/gui/PrintDevices.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
@@ -494,7 +495,7 @@ class SinRenombrar final : public os::FileSystem {
     return os::osFileSystem().open(path, o, err);
   }
   int rename(const std::string& from, const std::string& to) override {
-    return to == destino_ ? EACCES : os::osFileSystem().rename(from, to);
+    return os::shownPath(to) == destino_ ? EACCES : os::osFileSystem().rename(from, to);
   }
 
  private:

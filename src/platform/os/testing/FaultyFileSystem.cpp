@@ -1,5 +1,8 @@
 #include "platform/os/testing/FaultyFileSystem.h"
 
+#include "platform/os/HeldFolder.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -254,6 +257,8 @@ class FaultyBackend final : public FileBackend {
     return inner_->stamp(out);
   }
 
+  int descriptor() override { return dead() ? -1 : inner_->descriptor(); }
+
  private:
   bool dead() const { return !inner_ || generation_ != s_->generation; }
   PathState& paths() { return s_->paths[path_]; }
@@ -504,7 +509,8 @@ int FaultyFileSystem::link(const std::string& existing, const std::string& newPa
   if (const int err = state_->folderTick(newPath)) return err;
   FileId id;
   if (!idOf(existing, id)) return errno;
-  if (::link(existing.c_str(), newPath.c_str()) != 0) return errno;
+  const int follow = isHeldFilePath(existing) ? AT_SYMLINK_FOLLOW : 0;
+  if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, newPath.c_str(), follow) != 0) return errno;
   state_->files[id].names.insert(newPath);
   FolderChange c{FolderChange::Link, existing, newPath, id, {}, {}, {}};
   state_->pendingFolder(newPath, c.folders);

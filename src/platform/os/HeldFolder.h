@@ -1,0 +1,78 @@
+#pragma once
+// A folder reached through a descriptor this process holds, never again
+// through its name. A folder may belong to another account (root runs a job
+// in a user's folder), and that account can rename what is in it aside and
+// put a link, or a folder of its own, under the name at any instant: a job
+// that made a work folder there, and then went on by name, removed and
+// re-owned whatever the swapped name led to. A held folder's path()
+// ("/proc/self/fd/N/") resolves to the folder held whatever becomes of its
+// name, so the calls that take a path (a table's creation, a PDF writer,
+// a test's file system) act inside it and nowhere else; where /proc is not
+// mounted it is the folder's name, as it was before.
+// One owner; the descriptor closes with the object.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+class HeldFolder {
+ public:
+  HeldFolder() = default;
+  // The folder `path` names (links in it followed, as any path a user
+  // gives); not open, and `err` the errno, when it cannot be opened.
+  static HeldFolder open(const std::string& path, int& err);
+  // The folder `name` (one component) in `parent`, never through a link:
+  // a link or anything but a folder there is refused (ELOOP, ENOTDIR).
+  static HeldFolder openIn(const HeldFolder& parent, const std::string& name, int& err);
+  ~HeldFolder();
+  HeldFolder(HeldFolder&& other) noexcept;
+  HeldFolder& operator=(HeldFolder&& other) noexcept;
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // With its closing separator; empty when none is held.
+  const std::string& path() const { return path_; }
+  // Whether `name` in this folder is, now, the folder `child` holds (a
+  // link of that name is not).
+  bool names(const std::string& name, const HeldFolder& child) const;
+  // The names it holds ("." and ".." left out), read through the descriptor.
+  std::vector<std::string> entries() const;
+  void close();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Empties the folder `dir` holds, through its descriptor: a link is removed
+// and never followed; a folder in it is opened without following a link,
+// emptied the same way and removed while its name is still it. Then, when
+// `last` is given, that entry after all the others, once `beforeLast` has
+// run (a work folder's marker, its lock let go first). Files go through the
+// file system in force (File.h). What cannot go stays.
+void emptyHeld(const HeldFolder& dir, const char* last = nullptr, const std::function<void()>& beforeLast = nullptr);
+
+// Whether the file system of `fd` keeps each file's owner and mode: FAT,
+// exFAT and NTFS through FUSE, and shares of another system, show every
+// file as the mount says.
+bool keepsOwners(int fd);
+
+// A path that leads to the file `f` holds itself ("/proc/self/fd/N"), for a
+// hard link to it (FileSystem::link follows it); `byName` where there is no
+// such path.
+class File;
+std::string heldFilePath(File& f, const std::string& byName);
+// Whether `path` is such a path.
+bool isHeldFilePath(const std::string& path);
+
+// For a message: `path` with a held folder's "/proc/self/fd/N/" told as the
+// folder is named now. Any other path as it is.
+std::string shownPath(const std::string& path);
+
+}  // namespace os
