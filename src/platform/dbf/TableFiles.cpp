@@ -8,6 +8,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalRecovery.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
@@ -198,6 +199,9 @@ void TableFiles::replaceWith(const std::string& built) {
         old[part] = true;
         if (fresh[part].isOpen() || part == kIndex) journal.attach(files_[part]);
       } else if (fresh[part].isOpen()) {
+        // A file added to the table is as much the table's owner's as its
+        // .dbf, who may be another account than this one.
+        if (files_[kTable].isOpen()) os::keepOwnerAndMode(files_[kTable], fresh[part]);
         // Named in the journal, as made in the unit, before it has the name.
         files_[part] = std::move(fresh[part]);
         files_[part].renamed(paths_[part]);
