@@ -1,5 +1,9 @@
 #include "platform/dbf/JournalRecovery.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,10 +29,34 @@ std::string tableNameOf(const ParsedJournal& j, const std::string& journalPath) 
   return os::changeExtension(os::fileName(journalPath), ".dbf");
 }
 
-[[noreturn]] void cannotUndoReadOnly(const std::string& journalPath) {
+// The name of the account `uid`, or its number.
+std::string accountName(uid_t uid) {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  std::string buf(16384, '\0');
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
+
+// Why `path`, which the unit needs, refuses this account: the folder that
+// may only be read, or the file (or folder) itself and whose it is. A unit
+// another account cut short leaves files of its own there.
+std::string refusalCause(const std::string& path) {
+  const std::string folder = os::parentDir(path);
+  const std::string where = folder.empty() ? std::string(".") : folder;
+  struct stat st {};
+  const bool isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::access(where.c_str(), W_OK | X_OK) != 0 || st.st_uid == ::geteuid() ||
+      ::access(path.c_str(), isFolder ? (R_OK | W_OK | X_OK) : (R_OK | W_OK)) == 0)
+    return "la carpeta es de solo lectura";
+  return std::string(isFolder ? "la carpeta " : "el fichero ") + os::fileName(path) + " es de la cuenta " +
+         accountName(st.st_uid) + (isFolder ? ", y esta no puede entrar en ella" : ", y esta no puede usarlo");
+}
+
+[[noreturn]] void cannotUndo(const std::string& journalPath, const std::string& refused) {
   Error e(EG_OPEN, "OPEN",
           "La tabla " + upperAscii(os::changeExtension(os::fileName(journalPath), "")) +
-              " tiene cambios sin terminar que no se pueden deshacer: la carpeta es de solo lectura",
+              " tiene cambios sin terminar que no se pueden deshacer: " + refusalCause(refused),
           journalPath, OS_ACCESSDENIED);
   throw e;
 }
@@ -56,7 +84,7 @@ Recovery unwritableTable(const std::string& tablePath, const std::string& journa
     return busy;
   }
   if (!os::exists(journalPath)) return {};
-  cannotUndoReadOnly(journalPath);
+  cannotUndo(journalPath, tablePath);
 }
 
 [[noreturn]] void damagedJournal(const ParsedJournal& j, const std::string& journalPath) {
@@ -139,7 +167,7 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   } catch (const Error& e) {
     if (e.OSCODE == OS_SHARING) return busy();
     if (e.OSCODE == OS_NOTFOUND) return out;
-    if (e.OSCODE == OS_ACCESSDENIED) cannotUndoReadOnly(journalPath);
+    if (e.OSCODE == OS_ACCESSDENIED) cannotUndo(journalPath, journalPath);
     throw;
   }
   if (!os::stillNamed(journalPath, jf)) return busy();
@@ -190,10 +218,20 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
     try {
       owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
     } catch (const Error& e) {
-      if (e.OSCODE == OS_ACCESSDENIED) cannotUndoReadOnly(journalPath);
+      if (e.OSCODE == OS_ACCESSDENIED) cannotUndo(journalPath, path);
       throw;
     }
     files[i] = owned[i].get();
+  }
+  // A kept file this account cannot reach is not a file gone: the unit's
+  // folder of another account's, closed to this one.
+  for (const ParsedMember& m : j.members) {
+    if (!m.present || !m.kept) continue;
+    const std::string keep = os::join(folder, m.keepName);
+    struct stat st {};
+    if (::lstat(keep.c_str(), &st) == 0 || errno != EACCES) continue;
+    const std::string keptIn = os::parentDir(keep);
+    cannotUndo(journalPath, keptIn.substr(0, keptIn.size() - 1));
   }
   const bool trustSizes = j.bootId == bootId() && !j.tornTail;
   for (std::size_t i = 0; i < j.members.size(); ++i) {
