@@ -1,5 +1,7 @@
 #include "platform/gui/QtPresenter.h"
 
+#include <sys/stat.h>
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -135,12 +137,16 @@ bool QtPresenter::copyToTrash(const std::string& path) { return copyToDesktopTra
 namespace {
 
 // Qt puts the files beside the working folder ("files", "info") when the
-// home trash is missing: a fresh account gets it made first.
+// home trash is missing: a fresh account gets it made first. What an
+// account throws away is its own to see, whatever the umask: the trash is
+// made 0700, as the desktop makes it.
 void makeHomeTrash() {
   const QString datos = qEnvironmentVariableIsEmpty("XDG_DATA_HOME")
                             ? QDir::homePath() + QStringLiteral("/.local/share")
                             : qEnvironmentVariable("XDG_DATA_HOME");
   const QString papelera = datos + QStringLiteral("/Trash");
+  QDir().mkpath(datos);
+  QDir().mkdir(papelera, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QDir().mkpath(papelera + QStringLiteral("/files"));
   QDir().mkpath(papelera + QStringLiteral("/info"));
 }
@@ -189,6 +195,10 @@ bool copyToDesktopTrash(const std::string& path) {
     os::ScratchFolder work(os::parentDir(local), os::kWorkFolderPrefix, "PAPELERA");
     const std::string copy = work.path() + os::fileName(local);
     if (!os::copyFile(local, copy)) return false;
+    // The old file as it was, for its owner to get back: a private one
+    // stays private there, not made as a new file is.
+    struct stat was {};
+    if (::stat(local.c_str(), &was) == 0) ::chmod(copy.c_str(), was.st_mode & 0777);
     makeHomeTrash();
     // By the folder's name: the trash records where its files came from,
     // and a path through the held folder is no place to restore one to.

@@ -1,5 +1,6 @@
 #include "platform/os/FailureCause.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,29 @@ bool nameTooLong(std::string_view path) {
   return false;
 }
 
+// A refusal is the folder's only where the folder itself refuses us (we
+// may not write it, or not reach into it). In a folder a group shares, a
+// file a colleague keeps to himself refuses us too, and asking the owner
+// of the folder would not help: the file is named then, when we may not
+// write it, or not read it to take it first, or when it is another's in a
+// folder that lets only a file's owner replace it (the sticky bit, /tmp).
+std::string deniedCause(std::string_view path) {
+  const std::string p = resolve(path);
+  const std::string folder = parentDir(p).empty() ? std::string(".") : parentDir(p);
+  struct stat st {}, in {};
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && ::stat(p.c_str(), &st) == 0 &&
+      S_ISREG(st.st_mode)) {
+    if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) != 0) return "no hay permiso para escribir en el fichero";
+    if (::faccessat(AT_FDCWD, p.c_str(), R_OK, AT_EACCESS) != 0) return "no hay permiso para leer el fichero";
+    if (::stat(folder.c_str(), &in) == 0 && (in.st_mode & S_ISVTX) && st.st_uid != ::geteuid() &&
+        in.st_uid != ::geteuid())
+      return "el fichero es de otro usuario, y la carpeta solo deja sustituirlo a su dueño";
+  }
+  // A bare name is in the working folder, which the user knows by its path.
+  return "no hay permiso para escribir en la carpeta " +
+         (parentDir(path).empty() ? withSlash(currentDir()) : parentDir(path));
+}
+
 }  // namespace
 
 std::string fileInFolderPath(std::string_view folder) {
@@ -60,7 +84,7 @@ std::string failureCause(int osCode, std::string_view path) {
   switch (osCode) {
     case 112: return "no queda espacio en el disco";
     case 1117: return "el disco ha fallado";
-    case OS_ACCESSDENIED: return "no hay permiso para escribir en la carpeta " + parentDir(path);
+    case OS_ACCESSDENIED: return deniedCause(path);
     case OS_PATHNOTFOUND:
     case OS_NOTFOUND: return missingFolderCause(parentDir(path));
     case OS_SHARING:

@@ -9,7 +9,11 @@
 namespace os {
 
 // osCode as Path.h and Error give it; `path` is the file the user named,
-// whose folder a refusal or a missing folder names.
+// whose folder a missing folder names. A refusal names the folder where
+// the folder refuses us (not ours to write or to search), and otherwise
+// the file, when it is there and not ours to write or to read ("no hay
+// permiso para escribir en el fichero"), or another's in a folder with the
+// sticky bit; the folder when nothing else can.
 std::string failureCause(int osCode, std::string_view path);
 
 // The first name along `folder` that is there but is no folder (a file

@@ -267,7 +267,7 @@ bool stillNamedFd(const std::string& path, int fd) {
 // Made under its own name and locked at once: a file that is whole while
 // empty, where the file system makes no unnamed file.
 std::unique_ptr<FileBackend> makeEmptyInPlace(const std::string& path, const OpenOptions& o, int& err) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     err = errno;
     return nullptr;
@@ -313,7 +313,7 @@ std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string&
     return nullptr;
   }
   const std::string inside = work.path() + "nuevo";
-  const int fd = ::open(inside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(inside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     err = errno;
     return nullptr;
@@ -330,9 +330,12 @@ std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string&
   return backendOf(fd, o, key);
 }
 
+// Every file made under a name, or to be given one, asks for 0666 and the
+// umask takes off the rest, as other programs' files: in a folder a group
+// shares (umask 002) a colleague may write what another made.
 std::unique_ptr<FileBackend> makeNew(FileSystem& fs, const std::string& path, std::string_view bytes,
                                      const OpenOptions& o, int& err) {
-  const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644) : -1;
+  const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
   if (fd < 0 && gUnnamedFiles && !noUnnamedFiles(errno)) {
     err = errno;
     return nullptr;
@@ -355,7 +358,7 @@ class OsFileSystem final : public FileSystem {
     int flags = (o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY) | O_CLOEXEC;
     if (o.create) flags |= O_CREAT;
     if (o.noFollow) flags |= O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags, 0644);
+    const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
       err = errno;
       return nullptr;
@@ -375,6 +378,9 @@ class OsFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<FileBackend> openUnnamed(const std::string& path, const OpenOptions& o, int& err) override {
+    // Owner only, whatever the umask: it never gets a name, so no one else
+    // has reason to open it, and it may hold a table's keys in a shared
+    // TMPDIR.
     const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
     if (fd < 0) {
       err = !gUnnamedFiles || noUnnamedFiles(errno) ? EOPNOTSUPP : errno;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QColorDialog>
 #include <QDateTime>
@@ -136,6 +137,37 @@ TEST(QtPresenter, CopiesAFileToTheTrashAsIfFromItsFolder) {
   EXPECT_EQ(QDir(QString::fromStdString(dir.file("salidas"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("Listado 1%.pdf")});
   EXPECT_FALSE(p.copyToTrash(dir.file("salidas/no-existe.pdf")));
+  qunsetenv("XDG_DATA_HOME");
+  qputenv("HOME", home);
+}
+
+// What an account throws away is its own to see. Under a group's umask
+// (002) the trash came out 0775 and a copy sent there 0664, a private
+// file's too; the trash is the account's alone, as the desktop makes it,
+// and a copy keeps the permissions of the file it was.
+TEST(QtPresenter, TheTrashAndTheCopiesSentThereStayTheAccounts) {
+  testsupport::TempDir dir;
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir.path()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
+  struct GroupUmask {
+    mode_t before = ::umask(002);
+    ~GroupUmask() { ::umask(before); }
+  } groupUmask;
+  const auto modeOf = [&](const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.file(name).c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+  };
+  TestPresenter p;
+  for (const mode_t mode : {0600, 0640, 0644}) {
+    const std::string name = "salida" + std::to_string(mode) + ".pdf";
+    const std::string file = dir.write(name, "el anterior");
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    EXPECT_TRUE(p.copyToTrash(file));
+    EXPECT_EQ(modeOf("data/Trash/files/" + name), mode) << name;
+  }
+  EXPECT_EQ(modeOf("data/Trash"), 0700u);
   qunsetenv("XDG_DATA_HOME");
   qputenv("HOME", home);
 }
