@@ -121,11 +121,19 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
   return true;
 }
 
-}  // namespace
-
-bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
+// Why nothing may be written at `fichero`, asked before anything is: a DBF
+// export (`tabla`) named where a table stands replaces it; no other output
+// takes a file of a table.
+std::string causaDestino(const std::string& fichero, bool tabla) {
   std::string causa = os::unwritableTarget(fichero);
   if (causa.empty()) causa = dbf::reservedOutputCause(fichero);
+  if (!causa.empty()) return causa;
+  if (!tabla || !esTabla(fichero)) return dbf::tableFileCause(fichero);
+  return {};
+}
+
+bool destino(ui::Window* owner, const std::string& fichero, bool tabla) {
+  const std::string causa = causaDestino(fichero, tabla);
   if (causa.empty()) return true;
   // A name that ends in a separator has no file name to show.
   const std::string nombre = CNOMFICHERO(fichero, true);
@@ -133,19 +141,16 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
   return false;
 }
 
+}  // namespace
+
+bool destinoEscribible(ui::Window* owner, const std::string& fichero) { return destino(owner, fichero, false); }
+
+bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero) { return destino(owner, fichero, true); }
+
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe) {
   if (!destinoEscribible(owner, fichero)) return false;
-  // Named onto a file of a table, the table's other files are taken too.
-  auto tabla = std::make_shared<os::TakenTargets>();
   std::unique_ptr<os::Replacement> sustitucion;
-  try {
-    dbf::takeTableAt(fichero, *tabla, "EXPORTAR");
-  } catch (const Error& e) {
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
-                            dbf::takeRefusalCause(e, fichero));
-    return false;
-  }
   try {
     sustitucion = std::make_unique<os::Replacement>(fichero, "EXPORTAR");
   } catch (const Error& e) {
@@ -160,7 +165,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
     return false;
   }
   if (os::OutputBatch* lote = os::OutputBatch::live()) {
-    lote->add(std::move(sustitucion), provisional, alaPapelera, tabla);
+    lote->add(std::move(sustitucion), provisional, alaPapelera);
     return true;
   }
   try {
@@ -176,7 +181,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
 bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero,
                            const std::function<void(const std::string&)>& escribe) {
   if (!esTabla(fichero) || !hayTabla(fichero)) return escribeEnSuSitio(owner, fichero, escribe);
-  if (!destinoEscribible(owner, fichero)) return false;
+  if (!destinoTablaEscribible(owner, fichero)) return false;
   return tablaEnSuSitio(owner, fichero, escribe);
 }
 
@@ -217,16 +222,10 @@ bool mismoFichero(const std::string& a, const std::string& b) {
   return os::parentDir(da) == os::parentDir(db) && Upper(os::fileName(da)) == Upper(os::fileName(db));
 }
 
-// The files an output writes: a table's three, or the one named, with the
-// files of the table it is one of.
+// The files an output writes: a table's three, or the one named.
 std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
   const std::string fichero = nombreFinal(s);
-  if (!s.tabla || !esTabla(fichero)) {
-    std::vector<std::string> ficheros{os::resolve(fichero)};
-    for (const std::string& f : dbf::filesOfTableAt(fichero))
-      if (!mismoFichero(f, ficheros.front())) ficheros.push_back(f);
-    return ficheros;
-  }
+  if (!s.tabla || !esTabla(fichero)) return {os::resolve(fichero)};
   const std::string ruta = DbfTable::pathOf(fichero);
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
@@ -244,16 +243,22 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
     for (const std::string& f : ficherosDeTabla(t)) leidos.push_back(f);
   std::vector<std::string> tomados;
   for (const SalidaNombrada& s : salidas) {
-    if (const std::string causa = os::unwritableTarget(nombreFinal(s)); !causa.empty())
-      return noSePuedeGrabar(nombreFinal(s), causa);
-    if (const std::string causa = dbf::reservedOutputCause(nombreFinal(s)); !causa.empty())
-      return noSePuedeGrabar(nombreFinal(s), causa);
-    if (s.tabla && esTabla(nombreFinal(s)) && hayTabla(nombreFinal(s)))
-      if (const std::string causa = dbf::hardLinkedTableCause(DbfTable::pathOf(nombreFinal(s))); !causa.empty())
-        return noSePuedeGrabar(nombreFinal(s), causa);
-    for (const std::string& f : ficherosDeSalida(s)) {
+    const std::string fichero = nombreFinal(s);
+    const bool tabla = s.tabla && esTabla(fichero);
+    if (const std::string causa = os::unwritableTarget(fichero); !causa.empty()) return noSePuedeGrabar(fichero, causa);
+    if (const std::string causa = dbf::reservedOutputCause(fichero); !causa.empty())
+      return noSePuedeGrabar(fichero, causa);
+    if (tabla && hayTabla(fichero))
+      if (const std::string causa = dbf::hardLinkedTableCause(DbfTable::pathOf(fichero)); !causa.empty())
+        return noSePuedeGrabar(fichero, causa);
+    const std::vector<std::string> ficheros = ficherosDeSalida(s);
+    for (const std::string& f : ficheros)
       for (const std::string& l : leidos)
         if (mismoFichero(f, l)) return noSePuedeGrabar(f, "el informe lo está leyendo");
+    if (!tabla)
+      if (const std::string causa = dbf::tableFileCause(fichero); !causa.empty())
+        return noSePuedeGrabar(fichero, causa);
+    for (const std::string& f : ficheros) {
       for (const std::string& t : tomados)
         if (mismoFichero(f, t)) return noSePuedeGrabar(f, "se ha nombrado para dos salidas");
       tomados.push_back(f);

@@ -295,22 +295,21 @@ TEST_F(InformeExportaTest, AnExportOntoASecondNameOfATableSaysWhyNot) {
   EXPECT_EQ(testsupport::snapshot(dir), antes);
 }
 
-// A file written whole onto one file of a table takes the table's other
-// files too, and one onto a name the tables keep for themselves is refused
-// before anything is written.
-TEST_F(InformeExportaTest, AFileWrittenOntoATablesFileTakesTheWholeTable) {
+// A file written whole onto one file of a table, or onto a name the
+// tables keep for themselves, is refused before anything is written, held
+// by nobody: a text over the memo file or the index would leave a table
+// that no program opens.
+TEST_F(InformeExportaTest, AFileWrittenOntoATablesFileIsRefused) {
   tablaIndexada(dir.file("Diario.dbf"));
   dir.write("Diario.vrj", "diario");
   const auto antes = testsupport::snapshot(dir);
   const auto texto = [](const std::string& provisional) { std::ofstream(provisional) << "texto"; };
-  for (const auto& [retenido, nombrado] : {std::pair{"Diario.cdx", "Diario.dbf"}, {"Diario.dbf", "DIARIO.CDX"}}) {
+  for (const char* nombrado : {"Diario.dbf", "DIARIO.CDX", "diario.fpt"}) {
     SCOPED_TRACE(nombrado);
-    auto otro = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
-    ASSERT_EQ(otro->ask('o'), 0);
+    ui.clear();
     EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file(nombrado), texto));
     EXPECT_THAT(ui.texts(ui::MessageKind::Error),
-                ::testing::Contains(std::string("No se ha podido grabar el fichero ") + nombrado + ": " + retenido +
-                                    ", de la misma tabla, lo está usando otro programa"));
+                ElementsAre(std::string("No se puede grabar el fichero ") + nombrado + ": es un fichero de la tabla Diario.dbf"));
     EXPECT_EQ(testsupport::snapshot(dir), antes);
   }
   EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file("Diario.vrj"), texto));

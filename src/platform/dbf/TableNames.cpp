@@ -6,9 +6,7 @@
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/dbf/TableFiles.h"
-#include "platform/os/FailureCause.h"
 #include "platform/os/Path.h"
-#include "platform/os/Replacement.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -78,14 +76,9 @@ std::vector<std::string> filesOfTableAt(const std::string& path) {
   return files;
 }
 
-void takeTableAt(const std::string& path, os::TakenTargets& taken, const std::string& funcSym) {
-  for (const std::string& f : filesOfTableAt(path)) taken.take(f, funcSym);
-}
-
-std::string takeRefusalCause(const Error& e, const std::string& path) {
-  if (e.OSCODE != OS_SHARING || e.FILENAME.empty() || os::resolve(e.FILENAME) == os::resolve(path))
-    return os::failureCause(e.OSCODE, path);
-  return os::fileName(e.FILENAME) + ", de la misma tabla, " + os::failureCause(e.OSCODE, e.FILENAME);
+std::string tableFileCause(const std::string& path) {
+  const std::vector<std::string> files = filesOfTableAt(path);
+  return files.empty() ? std::string() : "es un fichero de la tabla " + os::fileName(files.front());
 }
 
 std::string hardLinkedTableCause(const std::string& dbfPath) {
