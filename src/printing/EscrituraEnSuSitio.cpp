@@ -10,6 +10,7 @@
 #include "core/Ficheros.h"
 #include "core/Mensajes.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/dbf/TableNames.h"
 #include "platform/os/FailureCause.h"
@@ -32,10 +33,18 @@ std::string nombreProvisional(const std::string& fichero) {
   return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
 }
 
+// A sentence of another's as the end of one of ours.
+std::string minusculaInicial(std::string frase) {
+  if (!frase.empty() && frase[0] >= 'A' && frase[0] <= 'Z') frase[0] = static_cast<char>(frase[0] - 'A' + 'a');
+  return frase;
+}
+
 }  // namespace
 
 std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
   if (os::isDirectory(fichero)) return "es una carpeta";
+  // The table's journal refused it, in the words an open of it uses.
+  if (e.SUBCODE == dbf::kJournalDamaged || e.SUBCODE == dbf::kJournalChanged) return minusculaInicial(e.DESCRIPTION);
   if (e.GENCODE == EG_WRITE && e.OSCODE == 0) return "no se ha podido llevar el anterior a la papelera";
   if (e.OSCODE == os::osCodeFromErrno(EEXIST)) return "otro programa lo ha creado mientras se escribía";
   return os::failureCause(e.OSCODE, fichero);
@@ -122,13 +131,15 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
 }
 
 // Why nothing may be written at `fichero`, asked before anything is: a DBF
-// export (`tabla`) named where a table stands replaces it; no other output
-// takes a file of a table.
+// export (`tabla`) named where a table stands replaces it, unless its
+// journal keeps it from being opened; no other output takes a file of a
+// table.
 std::string causaDestino(const std::string& fichero, bool tabla) {
   std::string causa = os::unwritableTarget(fichero);
   if (causa.empty()) causa = dbf::reservedOutputCause(fichero);
   if (!causa.empty()) return causa;
   if (!tabla || !esTabla(fichero)) return dbf::tableFileCause(fichero);
+  if (hayTabla(fichero)) return minusculaInicial(dbf::unusableJournalCause(DbfTable::pathOf(fichero)));
   return {};
 }
 
@@ -248,9 +259,13 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
     if (const std::string causa = os::unwritableTarget(fichero); !causa.empty()) return noSePuedeGrabar(fichero, causa);
     if (const std::string causa = dbf::reservedOutputCause(fichero); !causa.empty())
       return noSePuedeGrabar(fichero, causa);
-    if (tabla && hayTabla(fichero))
-      if (const std::string causa = dbf::hardLinkedTableCause(DbfTable::pathOf(fichero)); !causa.empty())
+    if (tabla && hayTabla(fichero)) {
+      const std::string ruta = DbfTable::pathOf(fichero);
+      if (const std::string causa = dbf::hardLinkedTableCause(ruta); !causa.empty())
         return noSePuedeGrabar(fichero, causa);
+      if (const std::string causa = dbf::unusableJournalCause(ruta); !causa.empty())
+        return noSePuedeGrabar(fichero, minusculaInicial(causa));
+    }
     const std::vector<std::string> ficheros = ficherosDeSalida(s);
     for (const std::string& f : ficheros)
       for (const std::string& l : leidos)

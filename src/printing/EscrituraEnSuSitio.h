@@ -33,8 +33,9 @@ class Window;
 // a file, which none of these is.
 bool destinoEscribible(ui::Window* owner, const std::string& fichero);
 // The same for a DBF export: named ".dbf" where a table stands, it is the
-// table's replacement; named onto the table's memo file or index, it is
-// refused as any output.
+// table's replacement, refused only while a file at the table's journal
+// name keeps the table from being opened (dbf::unusableJournalCause);
+// named onto the table's memo file or index, it is refused as any output.
 bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero);
 
 // escribe gets the scratch name and throws Error on failure. False, the
@@ -65,11 +66,11 @@ struct SalidaNombrada {
 // written, so that a refusal comes before any output is changed; a DBF
 // export onto a table's .dbf takes all of the table's files. Refused
 // first: a name no file can take or that the tables keep for themselves,
-// a DBF export onto a table with a second name on the disk, an output
-// onto a file of a table the run reads (`leidas`: their .dbf
-// paths; their memo files and indexes with them), any other output onto
-// a file of a table, and two outputs onto one file however each is
-// spelled. Empty when every file is taken; otherwise the sentence that
+// a DBF export onto a table with a second name on the disk or that its
+// journal keeps from being opened, an output onto a file of a table the
+// run reads (`leidas`: their .dbf paths; their memo files and indexes with
+// them), any other output onto a file of a table, and two outputs onto one
+// file however each is spelled. Empty when every file is taken; otherwise the sentence that
 // refuses the run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);

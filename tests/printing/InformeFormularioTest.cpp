@@ -113,6 +113,24 @@ TEST_F(InformeFormularioTest, AnOutputTheRunCannotTakeRefusesItBeforeAnyIsWritte
   EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", txt}, &err), 0) << err;
 }
 
+// A DBF export onto a table whose journal name holds a file that is not
+// the program's journal (the user's, which the tables keep) ended as a
+// failure of the system. Now it is refused before any output is written,
+// in the words an open of the table uses, and the user's file stays.
+TEST_F(InformeFormularioTest, AnExportOntoATableWithTheUsersFileAsItsJournalSaysSo) {
+  const std::string tabla = dir.file("d.dbf"), txt = dir.file("x.txt");
+  DbfTable::create(tabla, {{"N", 'N', 5, 0}});
+  dir.write("d.vrj", "hola");
+  const auto antes = testsupport::snapshot(dir);
+  std::string err;
+  EXPECT_EQ(corre({fichero, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", "--txt", txt, "--dbf", tabla}, &err), 1);
+  EXPECT_THAT(err, ::testing::StartsWith("No se puede grabar el fichero " + tabla +
+                                         ": el diario de cambios d.vrj de la tabla d.dbf está dañado (su cabecera no "
+                                         "es válida)"));
+  EXPECT_THAT(err, HasSubstr("\"dbftool journal d.dbf --undo\""));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
 // The form file held by another program was asked about without end in a
 // run nobody answers; now it is waited for a bounded time and named, or,
 // let go meanwhile, printed. Each run is a child process, bounded.

@@ -4,6 +4,7 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/Path.h"
@@ -79,6 +80,22 @@ std::vector<std::string> filesOfTableAt(const std::string& path) {
 std::string tableFileCause(const std::string& path) {
   const std::vector<std::string> files = filesOfTableAt(path);
   return files.empty() ? std::string() : "es un fichero de la tabla " + os::fileName(files.front());
+}
+
+std::string unusableJournalCause(const std::string& dbfPath) {
+  if (!os::exists(Journal::pathFor(dbfPath))) return {};
+  try {
+    // Read under the table's lock, as recovery reads it, and left alone.
+    if (resolveJournal(dbfPath, JournalDecision::Inspect).onOpen != JournalResolution::OnOpen::Refuse) return {};
+    // Recovery refuses such a file before it touches any, in the words an
+    // open of the table uses. A journal whose header was never finished,
+    // which Inspect counts among them, it removes instead, as the
+    // replacement would first.
+    recoverJournal(dbfPath);
+  } catch (const Error& e) {
+    if (e.SUBCODE == kJournalDamaged || e.SUBCODE == kJournalChanged) return e.DESCRIPTION;
+  }
+  return {};
 }
 
 std::string hardLinkedTableCause(const std::string& dbfPath) {

@@ -31,6 +31,14 @@ std::vector<std::string> filesOfTableAt(const std::string& path);
 std::string tableFileCause(const std::string& path);
 
 // Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be
+// replaced now: the file at its journal's name is one that opening the
+// table refuses (the user's file, a damaged journal, a journal whose table
+// was changed since), said in the words an open of the table uses. Nothing
+// is changed. Empty otherwise, and when another process has the table or
+// its journal (the take of the table then says so).
+std::string unusableJournalCause(const std::string& dbfPath);
+
+// Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be
 // replaced: its file or index has another name on the disk (a hard link),
 // which its journal could not follow. Empty otherwise.
 std::string hardLinkedTableCause(const std::string& dbfPath);
