@@ -241,6 +241,15 @@ std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
 
+// A symbolic link that leads to no file: a rename never puts a file in its
+// place, and writing through it would make a file the link's target names.
+bool enlaceSinDestino(const std::string& fichero) {
+  const std::string ruta = os::resolve(fichero);
+  struct stat st {};
+  if (::lstat(ruta.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return ::stat(ruta.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+}
+
 std::string noSePuedeGrabar(const std::string& fichero, const std::string& causa) {
   return "No se puede grabar el fichero " + fichero + ": " + causa;
 }
@@ -257,6 +266,8 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
     const std::string fichero = nombreFinal(s);
     const bool tabla = s.tabla && esTabla(fichero);
     if (const std::string causa = os::unwritableTarget(fichero); !causa.empty()) return noSePuedeGrabar(fichero, causa);
+    if (enlaceSinDestino(fichero))
+      return noSePuedeGrabar(fichero, "es un enlace simbólico que no lleva a ningún fichero");
     if (const std::string causa = dbf::reservedOutputCause(fichero); !causa.empty())
       return noSePuedeGrabar(fichero, causa);
     if (tabla && hayTabla(fichero)) {

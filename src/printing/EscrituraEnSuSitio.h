@@ -65,12 +65,13 @@ struct SalidaNombrada {
 // Takes the files of every output into `tomadas` before anything is
 // written, so that a refusal comes before any output is changed; a DBF
 // export onto a table's .dbf takes all of the table's files. Refused
-// first: a name no file can take or that the tables keep for themselves,
-// a DBF export onto a table with a second name on the disk or that its
-// journal keeps from being opened, an output onto a file of a table the
-// run reads (`leidas`: their .dbf paths; their memo files and indexes with
-// them), any other output onto a file of a table, and two outputs onto one
-// file however each is spelled. Empty when every file is taken; otherwise the sentence that
+// first: a name no file can take, a symbolic link that leads to no file,
+// a name the tables keep for themselves, a DBF export onto a table with a
+// second name on the disk or that its journal keeps from being opened,
+// an output onto a file of a table the run reads (`leidas`: their .dbf
+// paths; their memo files and indexes with them), any other output onto
+// a file of a table, and two outputs onto one file however each is
+// spelled. Empty when every file is taken; otherwise the sentence that
 // refuses the run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);

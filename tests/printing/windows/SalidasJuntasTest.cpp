@@ -257,4 +257,33 @@ TEST_F(SalidasJuntas, TheCommandWritesNoOutputOntoAFileOfATable) {
   }
 }
 
+// A symbolic link that leads to no file, named as an output, was refused
+// once written, as a file another program had made meanwhile. Now it is
+// refused before anything is written, for what it is; the link stays as
+// it was and nothing is made where it leads.
+TEST_F(SalidasJuntas, AnOutputOntoALinkToNoFileIsRefusedForWhatItIs) {
+  const std::string forma = escribeForma();
+  std::filesystem::create_directory(dir.file("o"));
+  const std::string enlace = dir.file("o/enlace.dbf");
+  std::filesystem::create_symlink("no-esta", enlace);
+  const FabricaPdf pdf = conOtro({}, {});
+  const struct {
+    bool formulario;
+    const char* opcion;
+  } casos[] = {{false, "--pdf"}, {false, "--datos-dbf"}, {true, "--pdf"}, {true, "--txt"}, {true, "--dbf"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.formulario ? "formulario " : "lista ") + c.opcion);
+    std::ostringstream err;
+    const int r =
+        c.formulario
+            ? ordenInformeFormulario({forma, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", c.opcion, enlace}, err, pdf)
+            : ordenInformeLista({dic, "clientes", tabla, c.opcion, enlace}, err, pdf);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(err.str(),
+              "No se puede grabar el fichero " + enlace + ": es un enlace simbólico que no lleva a ningún fichero\n");
+    EXPECT_EQ(std::filesystem::read_symlink(enlace), "no-esta");
+    EXPECT_THAT(os::entryNames(dir.file("o")), ::testing::ElementsAre("enlace.dbf"));
+  }
+}
+
 }  // namespace
