@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/Ficheros.h"
 #include "core/Mensajes.h"
@@ -209,28 +209,28 @@ std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
 
-// Where a name is written: its folder as the system finds it (links, "."
-// and ".." followed), its own name as the program finds it.
-std::string dondeSeEscribe(const std::string& fichero) {
-  const std::string ruta = os::resolve(fichero);
+// The folder a name is written in, as the system finds it (links, "." and
+// ".." followed).
+std::optional<std::pair<dev_t, ino_t>> carpetaDe(const std::string& ruta) {
   const std::string carpeta = os::parentDir(ruta);
-  char* real = ::realpath(carpeta.empty() ? "." : carpeta.c_str(), nullptr);
-  if (!real) return ruta;
-  const std::string donde = os::join(real, os::fileName(ruta));
-  std::free(real);
-  return donde;
+  struct stat st {};
+  if (::stat(carpeta.empty() ? "." : carpeta.c_str(), &st) != 0) return std::nullopt;
+  return std::pair{st.st_dev, st.st_ino};
 }
 
 // One file however it is named: two names of one file (a link, a letter
 // case, another spelling of its path) are one, and so are two names of a
-// file still to be made that lead to one folder and differ only in letter
-// case, since the second finds the first once it is written.
+// file still to be made whose folders are one (however each is reached: a
+// link, another mount of it) and that differ only in letter case, since
+// the second finds the first once it is written.
 bool mismoFichero(const std::string& a, const std::string& b) {
+  const std::string ra = os::resolve(a), rb = os::resolve(b);
   struct stat sa {}, sb {};
-  if (::stat(os::resolve(a).c_str(), &sa) == 0 && ::stat(os::resolve(b).c_str(), &sb) == 0)
+  if (::stat(ra.c_str(), &sa) == 0 && ::stat(rb.c_str(), &sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  const std::string da = dondeSeEscribe(a), db = dondeSeEscribe(b);
-  return os::parentDir(da) == os::parentDir(db) && Upper(os::fileName(da)) == Upper(os::fileName(db));
+  if (Upper(os::fileName(ra)) != Upper(os::fileName(rb))) return false;
+  const auto ca = carpetaDe(ra), cb = carpetaDe(rb);
+  return ca ? ca == cb : !cb && os::parentDir(ra) == os::parentDir(rb);
 }
 
 // The files an output writes: a table's three, or the one named.
