@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/Ficheros.h"
 #include "core/Mensajes.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/dbf/TableNames.h"
 #include "platform/os/FailureCause.h"
@@ -32,10 +33,18 @@ std::string nombreProvisional(const std::string& fichero) {
   return "exportacion" + (extension.size() <= 8 ? extension : std::string(".tmp"));
 }
 
+// A sentence of another's as the end of one of ours.
+std::string minusculaInicial(std::string frase) {
+  if (!frase.empty() && frase[0] >= 'A' && frase[0] <= 'Z') frase[0] = static_cast<char>(frase[0] - 'A' + 'a');
+  return frase;
+}
+
 }  // namespace
 
 std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
   if (os::isDirectory(fichero)) return "es una carpeta";
+  // The table's journal refused it, in the words an open of it uses.
+  if (e.SUBCODE == dbf::kJournalDamaged || e.SUBCODE == dbf::kJournalChanged) return minusculaInicial(e.DESCRIPTION);
   if (e.GENCODE == EG_WRITE && e.OSCODE == 0) return "no se ha podido llevar el anterior a la papelera";
   if (e.OSCODE == os::osCodeFromErrno(EEXIST)) return "otro programa lo ha creado mientras se escribía";
   return os::failureCause(e.OSCODE, fichero);
@@ -121,11 +130,21 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
   return true;
 }
 
-}  // namespace
-
-bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
+// Why nothing may be written at `fichero`, asked before anything is: a DBF
+// export (`tabla`) named where a table stands replaces it, unless its
+// journal keeps it from being opened; no other output takes a file of a
+// table.
+std::string causaDestino(const std::string& fichero, bool tabla) {
   std::string causa = os::unwritableTarget(fichero);
   if (causa.empty()) causa = dbf::reservedOutputCause(fichero);
+  if (!causa.empty()) return causa;
+  if (!tabla || !esTabla(fichero)) return dbf::tableFileCause(fichero);
+  if (hayTabla(fichero)) return minusculaInicial(dbf::unusableJournalCause(DbfTable::pathOf(fichero)));
+  return {};
+}
+
+bool destino(ui::Window* owner, const std::string& fichero, bool tabla) {
+  const std::string causa = causaDestino(fichero, tabla);
   if (causa.empty()) return true;
   // A name that ends in a separator has no file name to show.
   const std::string nombre = CNOMFICHERO(fichero, true);
@@ -133,19 +152,16 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero) {
   return false;
 }
 
+}  // namespace
+
+bool destinoEscribible(ui::Window* owner, const std::string& fichero) { return destino(owner, fichero, false); }
+
+bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero) { return destino(owner, fichero, true); }
+
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
                       const std::function<void(const std::string&)>& escribe) {
   if (!destinoEscribible(owner, fichero)) return false;
-  // Named onto a file of a table, the table's other files are taken too.
-  auto tabla = std::make_shared<os::TakenTargets>();
   std::unique_ptr<os::Replacement> sustitucion;
-  try {
-    dbf::takeTableAt(fichero, *tabla, "EXPORTAR");
-  } catch (const Error& e) {
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
-                            dbf::takeRefusalCause(e, fichero));
-    return false;
-  }
   try {
     sustitucion = std::make_unique<os::Replacement>(fichero, "EXPORTAR");
   } catch (const Error& e) {
@@ -160,7 +176,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
     return false;
   }
   if (os::OutputBatch* lote = os::OutputBatch::live()) {
-    lote->add(std::move(sustitucion), provisional, alaPapelera, tabla);
+    lote->add(std::move(sustitucion), provisional, alaPapelera);
     return true;
   }
   try {
@@ -176,7 +192,7 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
 bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero,
                            const std::function<void(const std::string&)>& escribe) {
   if (!esTabla(fichero) || !hayTabla(fichero)) return escribeEnSuSitio(owner, fichero, escribe);
-  if (!destinoEscribible(owner, fichero)) return false;
+  if (!destinoTablaEscribible(owner, fichero)) return false;
   return tablaEnSuSitio(owner, fichero, escribe);
 }
 
@@ -193,42 +209,45 @@ std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
 }
 
-// Where a name is written: its folder as the system finds it (links, "."
-// and ".." followed), its own name as the program finds it.
-std::string dondeSeEscribe(const std::string& fichero) {
-  const std::string ruta = os::resolve(fichero);
+// The folder a name is written in, as the system finds it (links, "." and
+// ".." followed).
+std::optional<std::pair<dev_t, ino_t>> carpetaDe(const std::string& ruta) {
   const std::string carpeta = os::parentDir(ruta);
-  char* real = ::realpath(carpeta.empty() ? "." : carpeta.c_str(), nullptr);
-  if (!real) return ruta;
-  const std::string donde = os::join(real, os::fileName(ruta));
-  std::free(real);
-  return donde;
+  struct stat st {};
+  if (::stat(carpeta.empty() ? "." : carpeta.c_str(), &st) != 0) return std::nullopt;
+  return std::pair{st.st_dev, st.st_ino};
 }
 
 // One file however it is named: two names of one file (a link, a letter
 // case, another spelling of its path) are one, and so are two names of a
-// file still to be made that lead to one folder and differ only in letter
-// case, since the second finds the first once it is written.
+// file still to be made whose folders are one (however each is reached: a
+// link, another mount of it) and that differ only in letter case, since
+// the second finds the first once it is written.
 bool mismoFichero(const std::string& a, const std::string& b) {
+  const std::string ra = os::resolve(a), rb = os::resolve(b);
   struct stat sa {}, sb {};
-  if (::stat(os::resolve(a).c_str(), &sa) == 0 && ::stat(os::resolve(b).c_str(), &sb) == 0)
+  if (::stat(ra.c_str(), &sa) == 0 && ::stat(rb.c_str(), &sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  const std::string da = dondeSeEscribe(a), db = dondeSeEscribe(b);
-  return os::parentDir(da) == os::parentDir(db) && Upper(os::fileName(da)) == Upper(os::fileName(db));
+  if (Upper(os::fileName(ra)) != Upper(os::fileName(rb))) return false;
+  const auto ca = carpetaDe(ra), cb = carpetaDe(rb);
+  return ca ? ca == cb : !cb && os::parentDir(ra) == os::parentDir(rb);
 }
 
-// The files an output writes: a table's three, or the one named, with the
-// files of the table it is one of.
+// The files an output writes: a table's three, or the one named.
 std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
   const std::string fichero = nombreFinal(s);
-  if (!s.tabla || !esTabla(fichero)) {
-    std::vector<std::string> ficheros{os::resolve(fichero)};
-    for (const std::string& f : dbf::filesOfTableAt(fichero))
-      if (!mismoFichero(f, ficheros.front())) ficheros.push_back(f);
-    return ficheros;
-  }
+  if (!s.tabla || !esTabla(fichero)) return {os::resolve(fichero)};
   const std::string ruta = DbfTable::pathOf(fichero);
   return {ruta, dbf::TableFiles::memoPath(ruta), dbf::TableFiles::indexPath(ruta)};
+}
+
+// A symbolic link that leads to no file: a rename never puts a file in its
+// place, and writing through it would make a file the link's target names.
+bool enlaceSinDestino(const std::string& fichero) {
+  const std::string ruta = os::resolve(fichero);
+  struct stat st {};
+  if (::lstat(ruta.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return ::stat(ruta.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
 }
 
 std::string noSePuedeGrabar(const std::string& fichero, const std::string& causa) {
@@ -244,16 +263,28 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
     for (const std::string& f : ficherosDeTabla(t)) leidos.push_back(f);
   std::vector<std::string> tomados;
   for (const SalidaNombrada& s : salidas) {
-    if (const std::string causa = os::unwritableTarget(nombreFinal(s)); !causa.empty())
-      return noSePuedeGrabar(nombreFinal(s), causa);
-    if (const std::string causa = dbf::reservedOutputCause(nombreFinal(s)); !causa.empty())
-      return noSePuedeGrabar(nombreFinal(s), causa);
-    if (s.tabla && esTabla(nombreFinal(s)) && hayTabla(nombreFinal(s)))
-      if (const std::string causa = dbf::hardLinkedTableCause(DbfTable::pathOf(nombreFinal(s))); !causa.empty())
-        return noSePuedeGrabar(nombreFinal(s), causa);
-    for (const std::string& f : ficherosDeSalida(s)) {
+    const std::string fichero = nombreFinal(s);
+    const bool tabla = s.tabla && esTabla(fichero);
+    if (const std::string causa = os::unwritableTarget(fichero); !causa.empty()) return noSePuedeGrabar(fichero, causa);
+    if (enlaceSinDestino(fichero))
+      return noSePuedeGrabar(fichero, "es un enlace simbólico que no lleva a ningún fichero");
+    if (const std::string causa = dbf::reservedOutputCause(fichero); !causa.empty())
+      return noSePuedeGrabar(fichero, causa);
+    if (tabla && hayTabla(fichero)) {
+      const std::string ruta = DbfTable::pathOf(fichero);
+      if (const std::string causa = dbf::hardLinkedTableCause(ruta); !causa.empty())
+        return noSePuedeGrabar(fichero, causa);
+      if (const std::string causa = dbf::unusableJournalCause(ruta); !causa.empty())
+        return noSePuedeGrabar(fichero, minusculaInicial(causa));
+    }
+    const std::vector<std::string> ficheros = ficherosDeSalida(s);
+    for (const std::string& f : ficheros)
       for (const std::string& l : leidos)
         if (mismoFichero(f, l)) return noSePuedeGrabar(f, "el informe lo está leyendo");
+    if (!tabla)
+      if (const std::string causa = dbf::tableFileCause(fichero); !causa.empty())
+        return noSePuedeGrabar(fichero, causa);
+    for (const std::string& f : ficheros) {
       for (const std::string& t : tomados)
         if (mismoFichero(f, t)) return noSePuedeGrabar(f, "se ha nombrado para dos salidas");
       tomados.push_back(f);

@@ -9,8 +9,9 @@
 // where a table stands replaces the table's files in one unit
 // (dbf::TableFiles): its memo file and index are taken with it, and an old
 // index goes with the old table. A chosen name that no file can take (a
-// folder, a missing folder, a name too long) or that the tables keep for
-// themselves (a journal, a work folder) is refused before anything is
+// folder, a missing folder, a name too long), that the tables keep for
+// themselves (a journal, a work folder), or that is a file of a table
+// (any output but that table's replacement) is refused before anything is
 // written. GUI thread only.
 
 #include <functional>
@@ -26,14 +27,20 @@ class Window;
 }
 
 // False, the user told ("No se puede grabar el fichero X: es una
-// carpeta"), when no file can take the chosen name (os::unwritableTarget)
-// or the name is the tables' own (dbf::reservedOutputCause): asked before
-// the question about replacing a file, which a folder is not.
+// carpeta"), when no file can take the chosen name (os::unwritableTarget),
+// the name is the tables' own (dbf::reservedOutputCause) or a file of a
+// table (dbf::tableFileCause): asked before the question about replacing
+// a file, which none of these is.
 bool destinoEscribible(ui::Window* owner, const std::string& fichero);
+// The same for a DBF export: named ".dbf" where a table stands, it is the
+// table's replacement, refused only while a file at the table's journal
+// name keeps the table from being opened (dbf::unusableJournalCause);
+// named onto the table's memo file or index, it is refused as any output.
+bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero);
 
 // escribe gets the scratch name and throws Error on failure. False, the
 // user told with the cause, on failure: the chosen name is left as it was.
-// Named onto a file of a table, the table's other files are taken too.
+// Refused, as destinoEscribible says, before anything is written.
 // While a run's os::OutputBatch lives, the written file is handed to it,
 // to be put in place with the run's other outputs.
 bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
@@ -42,8 +49,9 @@ bool escribeEnSuSitio(ui::Window* owner, const std::string& fichero,
 // The same for a DBF file that escribe makes (DbfTable::create) at the
 // scratch name: where the chosen name ends in ".dbf" and a table stands
 // (any of its three files is there), it replaces the table's files in one
-// unit; a table whose file or index has a second name on the disk (a
-// hard link) is refused, its journal could not follow it.
+// unit, refused as destinoTablaEscribible says; a table whose file or
+// index has a second name on the disk (a hard link) is refused, its
+// journal could not follow it.
 bool escribeTablaEnSuSitio(ui::Window* owner, const std::string& fichero,
                            const std::function<void(const std::string&)>& escribe);
 
@@ -55,14 +63,16 @@ struct SalidaNombrada {
   std::string extension;   // what the export adds to a name without a dot
 };
 // Takes the files of every output into `tomadas` before anything is
-// written, so that a refusal comes before any output is changed; an
-// output onto a file of a table takes all of the table's files. Refused
-// first: a name no file can take or that the tables keep for themselves,
-// a DBF export onto a table with a second name on the disk, two outputs
-// onto one file however each is spelled, and an output onto a file of a
-// table the run reads (`leidas`: their .dbf paths; their memo files and
-// indexes with them). Empty when every file is taken; otherwise the
-// sentence that refuses the run, naming the file, and nothing is changed.
+// written, so that a refusal comes before any output is changed; a DBF
+// export onto a table's .dbf takes all of the table's files. Refused
+// first: a name no file can take, a symbolic link that leads to no file,
+// a name the tables keep for themselves, a DBF export onto a table with a
+// second name on the disk or that its journal keeps from being opened,
+// an output onto a file of a table the run reads (`leidas`: their .dbf
+// paths; their memo files and indexes with them), any other output onto
+// a file of a table, and two outputs onto one file however each is
+// spelled. Empty when every file is taken; otherwise the sentence that
+// refuses the run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);
 

@@ -215,7 +215,7 @@ bool JIMPFORM::ORDENEXPORTARDBF(DialogoImpresion& dialogo) {
       CPIDEFICHERODBF(dialogo.ventana(), "Nombre del fichero", AllTrim(GIMPEXPOR), StrTran(tituloTrabajo_, ".", " "), true);
   if (fichero.empty()) return false;
   fichero = anadeExtension(fichero, ".dbf");
-  if (!destinoEscribible(owner_, fichero) || !LSOBREESCRIBIR(owner_, fichero)) return false;
+  if (!destinoTablaEscribible(owner_, fichero) || !LSOBREESCRIBIR(owner_, fichero)) return false;
   GIMPEXPOR = FILEPATH(fichero);
 
   const EstructuraExportacion e = estructuraExportacion(disenos_);

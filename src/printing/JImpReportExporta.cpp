@@ -39,7 +39,7 @@ std::string pideFichero(ui::Window* owner, const std::string& propuesto) {
   // A name that ends in a separator names a folder, not a file without an
   // extension.
   if (!os::fileName(fichero).empty() && os::extension(fichero).empty()) fichero += ".dbf";
-  if (!destinoEscribible(owner, fichero) || !LSOBREESCRIBIR(owner, fichero)) return {};
+  if (!destinoTablaEscribible(owner, fichero) || !LSOBREESCRIBIR(owner, fichero)) return {};
   GIMPEXPOR = FILEPATH(fichero);
   return fichero;
 }

@@ -47,12 +47,14 @@ bool SALIDAPDF::open(const std::string& jobName) {
       CPIDEFICHERO(owner_, "Nombre del fichero", AllTrim(GIMPEXPOR), {{"*.pdf", "Documento PDF"}}, jobName, true);
   if (!fichero.empty() && os::extension(fichero).empty()) fichero += ".pdf";
   // Not offered for replacing: a folder is never a file's old version, nor
-  // a table's journal a PDF's.
+  // a table's journal or one of its files a PDF's.
   if (!fichero.empty() && os::isDirectory(fichero)) {
     fallo_ = "No se puede grabar el fichero " + fichero + ": es una carpeta";
     return false;
   }
-  if (const std::string causa = fichero.empty() ? std::string() : dbf::reservedOutputCause(fichero); !causa.empty()) {
+  std::string causa = fichero.empty() ? std::string() : dbf::reservedOutputCause(fichero);
+  if (causa.empty() && !fichero.empty()) causa = dbf::tableFileCause(fichero);
+  if (!causa.empty()) {
     fallo_ = "No se puede grabar el fichero " + fichero + ": " + causa;
     return false;
   }

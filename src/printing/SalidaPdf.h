@@ -2,7 +2,8 @@
 // ODRIVER when there is no printer: the pages go to a PDF file. Opening the
 // job asks for the file ("Nombre del fichero", "*.pdf" "Documento PDF", the
 // job title proposed, GIMPEXPOR as folder; an existing file only when the
-// user agrees to replace it; a folder is refused). The real device comes from the factory (the
+// user agrees to replace it; a folder, a table's journal or a file of a
+// table is refused before the question). The real device comes from the factory (the
 // Qt PDF writer, which writes in a work folder of its own and renames at
 // the end; a recording device in tests). Only a finished file replaces the old
 // one, in one step, a copy of the old one sent to the desktop trash just

@@ -296,28 +296,61 @@ TEST_F(InformeExportaTest, AnExportOntoASecondNameOfATableSaysWhyNot) {
   EXPECT_EQ(testsupport::snapshot(dir), antes);
 }
 
-// A file written whole onto one file of a table takes the table's other
-// files too, and one onto a name the tables keep for themselves is refused
-// before anything is written.
-TEST_F(InformeExportaTest, AFileWrittenOntoATablesFileTakesTheWholeTable) {
+// A file written whole onto one file of a table, or onto a name the
+// tables keep for themselves, is refused before anything is written, held
+// by nobody: a text over the memo file or the index would leave a table
+// that no program opens.
+TEST_F(InformeExportaTest, AFileWrittenOntoATablesFileIsRefused) {
   tablaIndexada(dir.file("Diario.dbf"));
   dir.write("Diario.vrj", "diario");
   const auto antes = testsupport::snapshot(dir);
   const auto texto = [](const std::string& provisional) { std::ofstream(provisional) << "texto"; };
-  for (const auto& [retenido, nombrado] : {std::pair{"Diario.cdx", "Diario.dbf"}, {"Diario.dbf", "DIARIO.CDX"}}) {
+  for (const char* nombrado : {"Diario.dbf", "DIARIO.CDX", "diario.fpt"}) {
     SCOPED_TRACE(nombrado);
-    auto otro = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
-    ASSERT_EQ(otro->ask('o'), 0);
+    ui.clear();
     EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file(nombrado), texto));
     EXPECT_THAT(ui.texts(ui::MessageKind::Error),
-                ::testing::Contains(std::string("No se ha podido grabar el fichero ") + nombrado + ": " + retenido +
-                                    ", de la misma tabla, lo está usando otro programa"));
+                ElementsAre(std::string("No se puede grabar el fichero ") + nombrado + ": es un fichero de la tabla Diario.dbf"));
     EXPECT_EQ(testsupport::snapshot(dir), antes);
   }
   EXPECT_FALSE(escribeEnSuSitio(nullptr, dir.file("Diario.vrj"), texto));
   EXPECT_THAT(ui.texts(ui::MessageKind::Error),
               ::testing::Contains("No se puede grabar el fichero Diario.vrj: es el diario de cambios de una tabla"));
   EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
+// In the window, a DBF export named onto the memo file or the index of a
+// table is refused before the question about replacing it, as is one onto
+// a table whose journal name holds a file the table refuses to open with
+// (the user's, here): in the words an open of the table uses, not as a
+// failure of the system once the old table went to the trash.
+TEST_F(InformeExportaTest, AnExportTheTableCannotTakeIsRefusedBeforeTheQuestion) {
+  corre();
+  tablaIndexada(dir.file("Diario.dbf"));
+  const auto antes = testsupport::snapshot(dir);
+  for (const char* nombrado : {"Diario.fpt", "DIARIO.CDX"}) {
+    SCOPED_TRACE(nombrado);
+    ui.clear();
+    ui.answerFile(dir.file(nombrado));
+    EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ElementsAre(std::string("No se puede grabar el fichero ") + nombrado + ": es un fichero de la tabla Diario.dbf"));
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  dir.write("Diario.vrj", "hola");
+  const auto conDiario = testsupport::snapshot(dir);
+  ui.clear();
+  ui.answerFile(dir.file("Diario.dbf"));
+  EXPECT_FALSE(motor_->ORDENEXPORTARDBF());
+  ASSERT_THAT(ui.texts(ui::MessageKind::Error), ::testing::SizeIs(1));
+  const std::string dice = ui.texts(ui::MessageKind::Error)[0];
+  EXPECT_THAT(dice, ::testing::StartsWith("No se puede grabar el fichero Diario.dbf: el diario de cambios Diario.vrj "
+                                          "de la tabla Diario.dbf está dañado (su cabecera no es válida)"));
+  EXPECT_THAT(dice, HasSubstr("\"dbftool journal Diario.dbf --discard\""));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Question), ::testing::IsEmpty());
+  EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::IsEmpty());
+  EXPECT_EQ(testsupport::snapshot(dir), conDiario);
+  EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
 }
 
 // The table a run lists, which it holds open, is no place for its export.

@@ -2,7 +2,10 @@
 // layouts read from the command line, the exports written, the exit codes.
 
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/mount.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -111,6 +114,59 @@ TEST_F(InformeFormularioTest, AnOutputTheRunCannotTakeRefusesItBeforeAnyIsWritte
   }
   EXPECT_EQ(testsupport::snapshot(dir), antes);
   EXPECT_EQ(corre({fichero, "--diseno", diseno, "--dbf", dbf, "--txt", txt}, &err), 0) << err;
+}
+
+// A DBF export onto a table whose journal name holds a file that is not
+// the program's journal (the user's, which the tables keep) ended as a
+// failure of the system. Now it is refused before any output is written,
+// in the words an open of the table uses, and the user's file stays.
+TEST_F(InformeFormularioTest, AnExportOntoATableWithTheUsersFileAsItsJournalSaysSo) {
+  const std::string tabla = dir.file("d.dbf"), txt = dir.file("x.txt");
+  DbfTable::create(tabla, {{"N", 'N', 5, 0}});
+  dir.write("d.vrj", "hola");
+  const auto antes = testsupport::snapshot(dir);
+  std::string err;
+  EXPECT_EQ(corre({fichero, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", "--txt", txt, "--dbf", tabla}, &err), 1);
+  EXPECT_THAT(err, ::testing::StartsWith("No se puede grabar el fichero " + tabla +
+                                         ": el diario de cambios d.vrj de la tabla d.dbf está dañado (su cabecera no "
+                                         "es válida)"));
+  EXPECT_THAT(err, HasSubstr("\"dbftool journal d.dbf --undo\""));
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
+// Two outputs named through two mounts of one folder (a bind mount), their
+// files not there yet, are one file when their names differ only in
+// letter case, or when one is the memo file of the table the other makes:
+// refused before anything is written, as any two names of one file are,
+// not once the second finds the first. In a child with mounts of its own.
+TEST_F(InformeFormularioTest, TwoOutputsThroughTwoMountsOfOneFolderAreOneFile) {
+  std::filesystem::create_directory(dir.file("a"));
+  std::filesystem::create_directory(dir.file("b"));
+  const std::string diseno = "14,C,I,CCONCEPTO;8,N,D,NIMPORTE";
+  const struct {
+    std::string dbf, txt;
+  } casos[] = {
+      {dir.file("a/sale.dbf"), dir.file("b/SALE.DBF")},
+      {dir.file("a/sale.dbf"), dir.file("b/Sale.fpt")},
+      {dir.file("b/sale.dbf"), dir.file("a/sale.CDX")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dbf + " " + c.txt);
+    const auto r = testsupport::ordenEnHijo(
+        [&](std::ostream& err) {
+          if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount(dir.file("a").c_str(), dir.file("b").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return 77;
+          return ordenInformeFormulario({fichero, "--diseno", diseno, "--dbf", c.dbf, "--txt", c.txt}, err);
+        },
+        dir.file("salida.txt"), std::chrono::seconds(60));
+    ASSERT_FALSE(r.fin.colgado) << r.err;
+    if (r.fin.estado == 77) GTEST_SKIP() << "no se puede montar una carpeta en otra aquí";
+    EXPECT_EQ(r.fin.estado, 1);
+    EXPECT_EQ(r.err, "No se puede grabar el fichero " + c.txt + ": se ha nombrado para dos salidas\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("a")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("b")));
+  }
 }
 
 // The form file held by another program was asked about without end in a

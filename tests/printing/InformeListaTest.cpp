@@ -233,11 +233,14 @@ TEST_F(InformeListaTest, AnOutputOntoANameTheTablesKeepIsRefused) {
   }
 }
 
-// An output onto one file of a table takes all of the table's files, as an
-// export of the table does: another program that holds any of them, even
-// with a plain shared flock(), refuses the run; one onto a second name (a
-// hard link) of a table is refused for that, not for a permission.
-TEST_F(InformeListaTest, AnOutputOntoAFileOfATableTakesTheWholeTable) {
+// No output but the table's own export is written onto a file of a table
+// (its .dbf, or the memo file or index of a name with a .dbf): a PDF or an
+// export there is refused before anything is written, held by nobody,
+// and names the table; the table then opens with its memos and its order.
+// A DBF export onto the table's .dbf replaces it, all of its files taken
+// first, refused while another program holds any; one onto a second name
+// (a hard link) of a table is refused for that, not for a permission.
+TEST_F(InformeListaTest, AnOutputOntoAFileOfATableIsRefusedUnlessItReplacesTheTable) {
   const std::string cuentas = dir.file("Cuentas.dbf");
   DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
   {
@@ -252,28 +255,40 @@ TEST_F(InformeListaTest, AnOutputOntoAFileOfATableTakesTheWholeTable) {
   };
   const auto antes = testsupport::snapshot(dir);
   const struct {
-    const char* retenido;
     const char* opcion;
     const char* salida;
   } casos[] = {
-      {"Cuentas.dbf", "--pdf", "Cuentas.cdx"},
-      {"Cuentas.dbf", "--pdf", "CUENTAS.FPT"},
-      {"Cuentas.cdx", "--pdf", "Cuentas.dbf"},
-      {"Cuentas.fpt", "--datos-dbf", "cuentas.cdx"},
+      {"--pdf", "Cuentas.cdx"},       {"--pdf", "CUENTAS.FPT"},       {"--pdf", "Cuentas.dbf"},
+      {"--datos-dbf", "cuentas.cdx"}, {"--totales-dbf", "Cuentas.fpt"},
   };
   for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.retenido) + " " + c.salida);
-    auto otro = testsupport::holder(dir.file(c.retenido), testsupport::Hold::FlockSh);
-    ASSERT_EQ(otro->ask('o'), 0);
+    SCOPED_TRACE(std::string(c.opcion) + " " + c.salida);
     std::ostringstream err;
     EXPECT_EQ(ordenInformeLista({dic, "clientes", tabla, c.opcion, dir.file(c.salida)}, err, registro), 1);
-    EXPECT_EQ(err.str(), "No se puede grabar el fichero " + dir.file(c.retenido) + ": lo está usando otro programa\n");
+    EXPECT_EQ(err.str(), "No se puede grabar el fichero " + dir.file(c.salida) + ": es un fichero de la tabla Cuentas.dbf\n");
     EXPECT_EQ(testsupport::snapshot(dir), antes);
   }
+  EXPECT_EQ(compruebaTabla(cuentas), 0);
+  {
+    DBSERVER s(cuentas, DBSERVER::Share::Exclusive);
+    EXPECT_EQ(s.FIELDGET(2).toText(), "memo");
+    s.CLOSE();
+  }
+  for (const char* retenido : {"Cuentas.fpt", "Cuentas.cdx"}) {
+    SCOPED_TRACE(retenido);
+    auto otro = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
+    ASSERT_EQ(otro->ask('o'), 0);
+    std::string mensajes;
+    EXPECT_EQ(lista({"--datos-dbf", dir.file("CUENTAS.DBF")}, &mensajes), 1);
+    EXPECT_EQ(mensajes, "No se puede grabar el fichero " + dir.file(retenido) + ": lo está usando otro programa\n");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  std::string mensajes;
+  EXPECT_EQ(lista({"--datos-dbf", cuentas}, &mensajes), 0) << mensajes;
+  EXPECT_EQ(compruebaTabla(cuentas), 0);
 
   std::filesystem::create_hard_link(cuentas, dir.file("Enlace.dbf"));
   const auto conEnlace = testsupport::snapshot(dir);
-  std::string mensajes;
   EXPECT_EQ(lista({"--datos-dbf", dir.file("Enlace.dbf")}, &mensajes), 1);
   EXPECT_EQ(mensajes, "No se puede grabar el fichero " + dir.file("Enlace.dbf") +
                           ": Enlace.dbf tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "

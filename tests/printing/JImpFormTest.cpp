@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <iterator>
 
@@ -19,9 +20,11 @@
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
+#include "platform/dbf/DbServer.h"
 #include "printing/JImpForm.h"
 #include "platform/os/Path.h"
 #include "printing/SalidaPdf.h"
+#include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
 using ::testing::ElementsAre;
@@ -236,6 +239,61 @@ TEST_F(FormularioTest, APdfOntoATablesJournalIsRefusedBeforeTheQuestion) {
   EXPECT_THAT(ui.texts(ui::MessageKind::Question), IsEmpty());
   std::ifstream in(dir.file("Cuentas.vrj"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "diario");
+}
+
+// No file of a table takes a PDF or a text ("Imprimir" to a PDF, "Guardar"
+// as text), nor a DBF export named onto its memo file or index: each is
+// refused before the question about replacing it, and the table is left
+// as it was. A DBF export onto the table's .dbf is still its replacement,
+// asked about.
+TEST_F(FormularioTest, AnOutputOntoAFileOfATableIsRefusedBeforeTheQuestion) {
+  const std::string f = dir.file("f.dbf");
+  escribeFormulario(f, {{"L1"}});
+  const std::string cuentas = dir.file("Cuentas.dbf");
+  DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  {
+    DBSERVER s(cuentas, DBSERVER::Share::Exclusive);
+    s.APPEND();
+    s.FIELDPUT(2, Value("memo"));
+    s.CREATEORDER("N", {}, "N");
+    s.CLOSE();
+  }
+  const auto antes = testsupport::snapshot(dir);
+  JIMPFORM motor(nullptr, "General", "Balance", f, disenos);
+  DialogoPrueba d;
+  SALIDAPDF pdf(nullptr, [&](const std::string&) { return std::make_unique<ui::RecordingPrintDevice>(metricas()); });
+  d.d = &pdf;
+  // The PDF's refusal names the path, the exports' the file.
+  const struct {
+    const char* salida;
+    std::function<bool()> guarda;
+    bool pdf = false;
+  } casos[] = {
+      {"Cuentas.cdx", [&] { return motor.ORDENIMPRIMIR(d); }, true},
+      {"CUENTAS.DBF", [&] { return motor.ORDENIMPRIMIR(d); }, true},
+      {"Cuentas.fpt", [&] { return motor.ORDENEXPORTARTXT(d); }},
+      {"cuentas.dbf", [&] { return motor.ORDENEXPORTARTXT(d); }},
+      {"Cuentas.fpt", [&] { return motor.ORDENEXPORTARDBF(d); }},
+      {"CUENTAS.CDX", [&] { return motor.ORDENEXPORTARDBF(d); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.salida);
+    ui.clear();
+    ui.answerFile(dir.file(c.salida));
+    EXPECT_FALSE(c.guarda());
+    EXPECT_THAT(ui.texts(ui::MessageKind::Error),
+                ElementsAre("No se puede grabar el fichero " + (c.pdf ? dir.file(c.salida) : c.salida) +
+                            ": es un fichero de la tabla Cuentas.dbf"));
+    EXPECT_THAT(ui.texts(ui::MessageKind::Question), IsEmpty());
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  ui.clear();
+  ui.answerFile(cuentas).answerNo();
+  EXPECT_FALSE(motor.ORDENEXPORTARDBF(d));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Question), ::testing::SizeIs(1));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), IsEmpty());
+  EXPECT_TRUE(ui.papelera.empty());
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
 }
 
 class ExportaFormularioTest : public FormularioTest {

@@ -4,11 +4,10 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/dbf/TableFiles.h"
-#include "platform/os/FailureCause.h"
 #include "platform/os/Path.h"
-#include "platform/os/Replacement.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
@@ -78,14 +77,25 @@ std::vector<std::string> filesOfTableAt(const std::string& path) {
   return files;
 }
 
-void takeTableAt(const std::string& path, os::TakenTargets& taken, const std::string& funcSym) {
-  for (const std::string& f : filesOfTableAt(path)) taken.take(f, funcSym);
+std::string tableFileCause(const std::string& path) {
+  const std::vector<std::string> files = filesOfTableAt(path);
+  return files.empty() ? std::string() : "es un fichero de la tabla " + os::fileName(files.front());
 }
 
-std::string takeRefusalCause(const Error& e, const std::string& path) {
-  if (e.OSCODE != OS_SHARING || e.FILENAME.empty() || os::resolve(e.FILENAME) == os::resolve(path))
-    return os::failureCause(e.OSCODE, path);
-  return os::fileName(e.FILENAME) + ", de la misma tabla, " + os::failureCause(e.OSCODE, e.FILENAME);
+std::string unusableJournalCause(const std::string& dbfPath) {
+  if (!os::exists(Journal::pathFor(dbfPath))) return {};
+  try {
+    // Read under the table's lock, as recovery reads it, and left alone.
+    if (resolveJournal(dbfPath, JournalDecision::Inspect).onOpen != JournalResolution::OnOpen::Refuse) return {};
+    // Recovery refuses such a file before it touches any, in the words an
+    // open of the table uses. A journal whose header was never finished,
+    // which Inspect counts among them, it removes instead, as the
+    // replacement would first.
+    recoverJournal(dbfPath);
+  } catch (const Error& e) {
+    if (e.SUBCODE == kJournalDamaged || e.SUBCODE == kJournalChanged) return e.DESCRIPTION;
+  }
+  return {};
 }
 
 std::string hardLinkedTableCause(const std::string& dbfPath) {

@@ -2,17 +2,12 @@
 // The names that belong to the tables, for a program that writes a file a
 // user names (a PDF, an export, a picture): a table's rollback journal and
 // the names the data layer gives its own scratch files are no output's,
-// and an output onto one file of a table takes all of that table's files
-// first, as a replacement of the table does (TableFiles.h), so that it is
-// refused while another program has the table open. Stateless.
+// and no file of a table is an output's that is not that table's whole
+// replacement (TableFiles.h): written over one of its files, a PDF or a
+// text leaves a table that no xBase program opens. Stateless.
 
 #include <string>
 #include <vector>
-
-namespace os {
-class TakenTargets;
-}
-class Error;
 
 namespace dbf {
 
@@ -28,13 +23,20 @@ std::string reservedOutputCause(const std::string& path);
 // when `path` names no file of a table.
 std::vector<std::string> filesOfTableAt(const std::string& path);
 
-// Takes into `taken` every file of the table that `path` names one of.
-// Throws Error as TakenTargets::take does, FILENAME the file that refused.
-void takeTableAt(const std::string& path, os::TakenTargets& taken, const std::string& funcSym);
+// Why an output that is not the table's replacement (a PDF, a text, a
+// picture; a DBF export named onto a table's memo file or index) may not be
+// written at `path`, as the end of a sentence: "es un fichero de la tabla
+// Cuentas.dbf" where `path` names one of the files of a table as
+// filesOfTableAt finds them. Empty otherwise.
+std::string tableFileCause(const std::string& path);
 
-// The cause of a refused take of `path` (the end of a sentence), naming the
-// table's other file when another program holds that one.
-std::string takeRefusalCause(const Error& e, const std::string& path);
+// Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be
+// replaced now: the file at its journal's name is one that opening the
+// table refuses (the user's file, a damaged journal, a journal whose table
+// was changed since), said in the words an open of the table uses. Nothing
+// is changed. Empty otherwise, and when another process has the table or
+// its journal (the take of the table then says so).
+std::string unusableJournalCause(const std::string& dbfPath);
 
 // Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be
 // replaced: its file or index has another name on the disk (a hard link),

@@ -270,6 +270,7 @@ bool PdfPrintDevice::open(const std::string& jobName) {
   // the name.
   std::string causa = os::unwritableTarget(path_);
   if (causa.empty()) causa = dbf::reservedOutputCause(path_);
+  if (causa.empty()) causa = dbf::tableFileCause(path_);
   if (!causa.empty()) {
     failure_ = "No se puede grabar el fichero " + path_ + ": " + causa;
     return false;
@@ -279,13 +280,10 @@ bool PdfPrintDevice::open(const std::string& jobName) {
 
 bool PdfPrintDevice::startJob() {
   failure_.clear();
-  table_ = std::make_shared<os::TakenTargets>();
   try {
-    dbf::takeTableAt(path_, *table_, "PDF");
     replacement_ = std::make_unique<os::Replacement>(path_, "PDF");
   } catch (const Error& e) {
-    failure_ = "No se ha podido crear el fichero " + path_ + ": " + dbf::takeRefusalCause(e, path_);
-    table_.reset();
+    failure_ = "No se ha podido crear el fichero " + path_ + ": " + os::failureCause(e.OSCODE, path_);
     return false;
   }
   // One name whatever the target's: a target as long as a name can be
@@ -308,7 +306,6 @@ void PdfPrintDevice::discard() {
   endPainter();
   file_->release();
   replacement_.reset();
-  table_.reset();
 }
 
 bool PdfPrintDevice::endJob() {
@@ -324,7 +321,7 @@ bool PdfPrintDevice::endJob() {
   // Only a complete file on disk takes the name; the old one, when there is
   // one, goes first where the hook puts it.
   if (os::OutputBatch* batch = os::OutputBatch::live()) {
-    batch->add(std::move(replacement_), partial_, replace_, std::move(table_));
+    batch->add(std::move(replacement_), partial_, replace_);
     return true;
   }
   try {
@@ -339,7 +336,6 @@ bool PdfPrintDevice::endJob() {
     return false;
   }
   replacement_.reset();
-  table_.reset();
   return true;
 }
 

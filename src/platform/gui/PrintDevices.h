@@ -75,11 +75,11 @@ class PainterPrintDevice : public ui::PrintDevice {
 class PdfFileWriter;
 
 // A target that no file can take (a folder, a missing folder, a name too
-// long) or that the tables keep for themselves (dbf/TableNames.h) is
-// refused by open(), before any page. The job goes the one way of
-// os/Replacement.h: its start takes the target (refused where another
-// program holds it in any mode; a file of a table with all the table's
-// files) and holds it to the end; the file is
+// long), that the tables keep for themselves or that is a file of a table
+// (dbf/TableNames.h) is refused by open(), before any page. The job goes
+// the one way of os/Replacement.h: its start takes the target (refused
+// where another program holds it in any mode) and holds it to the end;
+// the file is
 // written through the file layer (os::File) as kPartialName inside a work
 // folder of the job's own beside the target; every write, the last flush
 // and a sync are checked, and only a complete file takes the name (after
@@ -105,7 +105,6 @@ class PdfPrintDevice : public PainterPrintDevice {
   void discard();
   std::string path_;
   std::unique_ptr<os::Replacement> replacement_;
-  std::shared_ptr<os::TakenTargets> table_;  // the other files of a table the target is one of
   std::string partial_;
   std::unique_ptr<PdfFileWriter> file_;
   std::unique_ptr<QPdfWriter> writer_;

@@ -10,7 +10,6 @@
 #include "platform/dbf/TableNames.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/os/FailureCause.h"
-#include "platform/os/Replacement.h"
 #include "platform/os/WholeFile.h"
 #include "platform/runtime/Error.h"
 
@@ -30,13 +29,7 @@ std::string savePng(QWidget* widget, const std::string& path) {
   buffer.close();
   if (std::string causa = os::unwritableTarget(path); !causa.empty()) return causa;
   if (std::string causa = dbf::reservedOutputCause(path); !causa.empty()) return causa;
-  // Named onto a file of a table, the table's other files are held too.
-  os::TakenTargets table;
-  try {
-    dbf::takeTableAt(path, table, "CAPTURA");
-  } catch (const Error& e) {
-    return dbf::takeRefusalCause(e, path);
-  }
+  if (std::string causa = dbf::tableFileCause(path); !causa.empty()) return causa;
   try {
     os::replaceWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), "CAPTURA");
   } catch (const Error& e) {

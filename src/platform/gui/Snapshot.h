@@ -15,8 +15,7 @@ bool renderToPng(QWidget* widget, const std::string& path);
 // The same, saying why not: empty when the file was written, otherwise the
 // cause as os::failureCause gives it. The picture is made in memory, then
 // goes the one way of os/Replacement.h: a file another program holds is
-// not replaced (named onto a file of a table, nor while another program
-// holds any of the table's files), a name the tables keep for themselves
+// not replaced, a name the tables keep for themselves or a file of a table
 // is refused, and a picture that cannot be written whole (a full disk)
 // leaves the old file as it was.
 std::string savePng(QWidget* widget, const std::string& path);

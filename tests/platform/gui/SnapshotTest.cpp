@@ -46,8 +46,9 @@ TEST(Snapshot, APictureThatCannotBeWrittenWholeOrTakenLeavesTheOldOne) {
   EXPECT_EQ(os::listDir(dir.path()).size(), 1u);
 }
 
-// Named onto a table's journal the picture is refused; onto one file of a
-// table, it is refused while another program holds any other file of it.
+// Named onto a table's journal or onto one file of a table (its .dbf, or
+// the memo file or index of a name with a .dbf), the picture is refused,
+// held by nobody, and the table's files are left as they were.
 TEST(Snapshot, APictureKeepsOffTheTablesOwnFiles) {
   testsupport::TempDir dir;
   dir.write("Cuentas.vrj", "diario");
@@ -57,10 +58,13 @@ TEST(Snapshot, APictureKeepsOffTheTablesOwnFiles) {
   ventana.resize(120, 40);
   const auto antes = testsupport::snapshot(dir);
   EXPECT_EQ(gui::savePng(&ventana, dir.file("CUENTAS.VRJ")), "es el diario de cambios de una tabla");
-  auto otro = testsupport::holder(dir.file("Cuentas.dbf"), testsupport::Hold::FlockSh);
-  ASSERT_EQ(otro->ask('o'), 0);
-  EXPECT_EQ(gui::savePng(&ventana, dir.file("Cuentas.cdx")), "Cuentas.dbf, de la misma tabla, lo está usando otro programa");
-  EXPECT_EQ(testsupport::snapshot(dir), antes);
+  for (const char* nombre : {"Cuentas.cdx", "CUENTAS.DBF", "cuentas.fpt"}) {
+    SCOPED_TRACE(nombre);
+    EXPECT_EQ(gui::savePng(&ventana, dir.file(nombre)), "es un fichero de la tabla Cuentas.dbf");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+  // A memo file or an index without its table is no table's.
+  EXPECT_EQ(gui::savePng(&ventana, dir.file("Otra.cdx")), "");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // The outputs of one run of the developer command with the real PDF
 // device: a run that fails once one output is written (another program
 // makes and holds a file the run had not taken, or takes a new name
-// meanwhile) leaves every output as it was; and the PDF device keeps off
-// the names of the tables' own files and takes a whole table when it is
-// named onto one of its files.
+// meanwhile) leaves every output as it was; and neither the PDF device nor
+// the command writes onto the names of the tables' own files.
 
 #include <gmock/gmock.h>
 
@@ -103,6 +102,17 @@ class SalidasJuntas : public ::testing::Test {
       return std::unique_ptr<ui::PrintDevice>(std::make_unique<PdfConOtroPrograma>(fichero, alEmpezar, alTerminar));
     };
   }
+  // The text form the command prints: one line of layout 1.
+  std::string escribeForma() {
+    const std::string forma = dir.file("Form.dbf");
+    DbfTable::create(forma, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 30, 0}});
+    DbfTable t(forma);
+    t.APPEND();
+    t.FIELDPUT(1, Value(1));
+    t.FIELDPUT(3, Value("Venta         1.234,50"));
+    t.CLOSE();
+    return forma;
+  }
   std::vector<std::string> obrasEn(const std::string& carpeta) {
     std::vector<std::string> out;
     for (const os::DirEntry& e : os::listDir(carpeta, std::string(os::kWorkFolderPrefix) + ".*")) out.push_back(e.name);
@@ -134,15 +144,7 @@ TEST_F(SalidasJuntas, AFileAnotherProgramMakesMeanwhileLeavesTheOtherOutputAsItW
 // The text form prints its PDF first: an export refused after it leaves
 // the old PDF as it was.
 TEST_F(SalidasJuntas, AnExportRefusedAfterThePdfLeavesTheOldPdf) {
-  const std::string forma = dir.file("Form.dbf");
-  DbfTable::create(forma, {{"NUMFORM", 'N', 2, 0}, {"LINEA", 'N', 1, 0}, {"TEXTO", 'C', 30, 0}});
-  {
-    DbfTable t(forma);
-    t.APPEND();
-    t.FIELDPUT(1, Value(1));
-    t.FIELDPUT(3, Value("Venta         1.234,50"));
-    t.CLOSE();
-  }
+  const std::string forma = escribeForma();
   const std::string pdf = dir.write("a.pdf", "pdf anterior"), datos = dir.file("d.dbf");
   std::ostringstream err;
   EXPECT_EQ(ordenInformeFormulario({forma, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", "--pdf", pdf, "--dbf", datos},
@@ -176,18 +178,30 @@ class UnaPagina : public PropietarioImpresion {
   Array ordenesPagina(const std::string&) override { return Array{Array{1, "Página", 1, 1, 10, 2, Value()}, Array{4}}; }
 };
 
-// A PDF named onto a table's journal is refused before any page; named
-// onto one file of a table, it is refused while another program holds any
-// other file of it, even with a plain shared flock(), and nothing changes.
+// A table with a memo and an order, as a company's.
+void tablaConMemoEIndice(const std::string& ruta) {
+  DBSERVER::DBCREATE(ruta, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
+  DBSERVER s(ruta, DBSERVER::Share::Exclusive);
+  s.APPEND();
+  s.FIELDPUT(2, Value("memo"));
+  s.CREATEORDER("N", {}, "N");
+  s.CLOSE();
+}
+
+// The table opens as it was: its memo read through its order.
+void abreComoEra(const std::string& ruta) {
+  DBSERVER s(ruta, DBSERVER::Share::Exclusive);
+  s.SETORDER(1);
+  s.GOTOP();
+  EXPECT_EQ(s.FIELDGET(2).toText(), "memo");
+  s.CLOSE();
+}
+
+// A PDF named onto a table's journal, or onto one file of a table, held by
+// nobody, is refused before any page, and nothing changes.
 TEST_F(SalidasJuntas, ThePdfDeviceKeepsOffTheTablesOwnFiles) {
   const std::string cuentas = dir.file("Cuentas.dbf");
-  DBSERVER::DBCREATE(cuentas, {{"N", 'N', 5, 0}, {"M", 'M', 10, 0}});
-  {
-    DBSERVER s(cuentas, DBSERVER::Share::Exclusive);
-    s.APPEND();
-    s.CREATEORDER("N", {}, "N");
-    s.CLOSE();
-  }
+  tablaConMemoEIndice(cuentas);
   dir.write("Cuentas.vrj", "diario");
   const auto antes = testsupport::snapshot(dir);
   auto imprime = [&](const std::string& pdf) {
@@ -199,14 +213,76 @@ TEST_F(SalidasJuntas, ThePdfDeviceKeepsOffTheTablesOwnFiles) {
   };
   EXPECT_EQ(imprime(dir.file("Cuentas.vrj")),
             "No se puede grabar el fichero " + dir.file("Cuentas.vrj") + ": es el diario de cambios de una tabla");
-  for (const auto& [retenido, nombrado] :
-       {std::pair{"Cuentas.dbf", "Cuentas.cdx"}, {"Cuentas.cdx", "CUENTAS.DBF"}, {"Cuentas.fpt", "Cuentas.dbf"}}) {
-    SCOPED_TRACE(std::string(retenido) + " " + nombrado);
-    auto holder = testsupport::holder(dir.file(retenido), testsupport::Hold::FlockSh);
-    ASSERT_EQ(holder->ask('o'), 0);
-    EXPECT_EQ(imprime(dir.file(nombrado)), "No se ha podido crear el fichero " + dir.file(nombrado) + ": " + retenido +
-                                               ", de la misma tabla, lo está usando otro programa");
+  for (const char* nombrado : {"Cuentas.cdx", "CUENTAS.DBF", "cuentas.FPT"}) {
+    SCOPED_TRACE(nombrado);
+    EXPECT_EQ(imprime(dir.file(nombrado)),
+              "No se puede grabar el fichero " + dir.file(nombrado) + ": es un fichero de la tabla Cuentas.dbf");
     EXPECT_EQ(testsupport::snapshot(dir), antes);
+  }
+}
+
+// The command's PDF, text or DBF export named onto the index or the memo
+// file of a table (or a PDF onto its .dbf), nobody holding the table, once
+// ended 0 without a word and left a table no program opened. Now each run
+// is refused before anything is written, naming the table, which then
+// opens as it was.
+TEST_F(SalidasJuntas, TheCommandWritesNoOutputOntoAFileOfATable) {
+  const std::string forma = escribeForma();
+  const std::string t = dir.file("t.dbf");
+  tablaConMemoEIndice(t);
+  const auto antes = testsupport::snapshot(dir);
+  const FabricaPdf pdf = conOtro({}, {});
+  const struct {
+    bool formulario;
+    const char* opcion;
+    const char* salida;
+  } casos[] = {
+      {false, "--pdf", "t.cdx"},  {false, "--pdf", "T.FPT"},    {false, "--pdf", "t.dbf"},
+      {false, "--datos-dbf", "t.cdx"},
+      {true, "--pdf", "t.cdx"},   {true, "--txt", "t.fpt"},     {true, "--txt", "t.dbf"},
+      {true, "--dbf", "t.fpt"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.formulario ? "formulario " : "lista ") + c.opcion + " " + c.salida);
+    std::ostringstream err;
+    const int r = c.formulario
+                      ? ordenInformeFormulario({forma, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", c.opcion,
+                                                dir.file(c.salida)},
+                                               err, pdf)
+                      : ordenInformeLista({dic, "clientes", tabla, c.opcion, dir.file(c.salida)}, err, pdf);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(err.str(), "No se puede grabar el fichero " + dir.file(c.salida) + ": es un fichero de la tabla t.dbf\n");
+    EXPECT_EQ(testsupport::snapshot(dir), antes);
+    abreComoEra(t);
+  }
+}
+
+// A symbolic link that leads to no file, named as an output, was refused
+// once written, as a file another program had made meanwhile. Now it is
+// refused before anything is written, for what it is; the link stays as
+// it was and nothing is made where it leads.
+TEST_F(SalidasJuntas, AnOutputOntoALinkToNoFileIsRefusedForWhatItIs) {
+  const std::string forma = escribeForma();
+  std::filesystem::create_directory(dir.file("o"));
+  const std::string enlace = dir.file("o/enlace.dbf");
+  std::filesystem::create_symlink("no-esta", enlace);
+  const FabricaPdf pdf = conOtro({}, {});
+  const struct {
+    bool formulario;
+    const char* opcion;
+  } casos[] = {{false, "--pdf"}, {false, "--datos-dbf"}, {true, "--pdf"}, {true, "--txt"}, {true, "--dbf"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.formulario ? "formulario " : "lista ") + c.opcion);
+    std::ostringstream err;
+    const int r =
+        c.formulario
+            ? ordenInformeFormulario({forma, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", c.opcion, enlace}, err, pdf)
+            : ordenInformeLista({dic, "clientes", tabla, c.opcion, enlace}, err, pdf);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(err.str(),
+              "No se puede grabar el fichero " + enlace + ": es un enlace simbólico que no lleva a ningún fichero\n");
+    EXPECT_EQ(std::filesystem::read_symlink(enlace), "no-esta");
+    EXPECT_THAT(os::entryNames(dir.file("o")), ::testing::ElementsAre("enlace.dbf"));
   }
 }
 
