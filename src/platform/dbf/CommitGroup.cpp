@@ -7,7 +7,6 @@
 
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalFormat.h"
-#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -123,10 +122,10 @@ void CommitGroup::masterDurable() {
     os::OpenOptions o;
     o.write = true;
     o.lock = os::LockMode::Write;
-    master_ = os::createFile(masterPath_, add, o, "COMMIT");
     // The tables' owner, who may be another account, removes it after a
     // kill, once their units are rolled back.
-    if (!members_.empty()) os::keepOwnerAndMode(members_.front()->tablePath(), master_);
+    if (!members_.empty()) o.owner = members_.front()->tableOwner();
+    master_ = os::createFile(masterPath_, add, o, "COMMIT");
   } else {
     master_.writeAt(add.data(), add.size(), masterEnd_);
   }

@@ -2,6 +2,7 @@
 // held blocks, spills and the phases of a commit.
 #include "platform/dbf/Journal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -511,6 +512,10 @@ void Journal::beginUnit() {
   os::OpenOptions locked;
   locked.write = true;
   locked.lock = os::LockMode::Write;
+  // The table's owner, who may be another account, rolls the unit back
+  // after a kill: the journal is as much the table's as its files are,
+  // from before it has a name.
+  locked.owner = tableOwner();
   for (int attempt = 1;; ++attempt) {
     salt_ = randomSalt();
     scratch = scratchPath(path_, ::getpid(), salt_);
@@ -525,9 +530,6 @@ void Journal::beginUnit() {
   }
   journalEnd_ = kHeaderSize;
   synced_ = false;
-  // The table's owner, who may be another account, rolls the unit back
-  // after a kill: the journal is as much the table's as its files are.
-  likeTable(file_);
   try {
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
@@ -848,10 +850,14 @@ void Journal::rollback() {
   reloadOwner();
 }
 
-void Journal::likeTable(os::File& added) {
+os::NewOwner Journal::tableOwner() {
   for (auto& m : members_)
-    if (m->index == 0 && m->file && m->file->isOpen()) return os::keepOwnerAndMode(*m->file, added);
-  os::keepOwnerAndMode(tablePath_, added);
+    if (m->index == 0 && m->file && m->file->isOpen() && m->file->descriptor() >= 0)
+      return os::ownerOf(m->file->descriptor());
+  const int fd = ::open(tablePath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  const os::NewOwner owner = os::ownerOf(fd);
+  if (fd >= 0) ::close(fd);
+  return owner;
 }
 
 // The old file of member m goes to the unit's work folder of kept files
@@ -867,13 +873,14 @@ void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
     // Only this table's sweep takes it, and only once no journal needs it:
     // a unit killed between its commit point and the keep's removal leaves
     // nothing the next open cannot prove its own.
-    keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), funcSym);
-    folderDirty_ = true;  // its name goes with the journal's next sync
     // The table's owner rolls a killed unit back, and sweeps the folder
     // after: it is the table folder's, and as open as that folder is.
+    os::NewOwner owner;
     struct stat around {};
     if (::stat(folder_.empty() ? "." : folder_.c_str(), &around) == 0)
-      keepFolder_.giveTo(around.st_uid, around.st_gid, (around.st_mode & 02077) | 0700);
+      owner = {true, around.st_uid, around.st_gid, (around.st_mode & 02077) | 0700};
+    keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), funcSym, owner);
+    folderDirty_ = true;  // its name goes with the journal's next sync
   }
   const std::string keepName = os::fileName(target) + "." + std::to_string(::getpid()) + "_" +
                                std::to_string(salt_) + ".vrk";

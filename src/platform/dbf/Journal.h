@@ -101,6 +101,10 @@ class Journal {
   static std::string keepFolderPrefix(const std::string& journalPath);
   const std::string& path() const { return path_; }
   const std::string& tablePath() const { return tablePath_; }
+  // The owner, group and mode of the table's .dbf, which a file made for
+  // the table (its journal, a group's master) takes before it has a name;
+  // not set when it cannot be read.
+  os::NewOwner tableOwner();
 
   // Puts the journal over an open, writable member. `created`: the file was
   // made in this unit (rollback removes it). The table's .dbf is the first. REQUIRES: at most kMaxMembers.
@@ -239,9 +243,7 @@ class Journal {
   void stampMember(JournalMember& m);
   void endUnit();
   void keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym);
-  // Gives `added`, a file made for the table (its journal), the owner,
-  // group and mode of the table's .dbf.
-  void likeTable(os::File& added);
+
   void dropKeepFolder();
   JournalMember* memberOf(os::File& file);
   void forgetHeld(JournalMember& m);  // its held blocks dropped, uncounted

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/os/HeldFolder.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
@@ -228,6 +229,7 @@ int writeWhole(int fd, std::string_view bytes) {
 int fill(int fd, const std::string& path, std::string_view bytes, const OpenOptions& o, FileKey& key) {
   if (const int err = keyOf(fd, o, key)) return err;
   if (const int err = lockDescription(fd, o, key)) return err;
+  giveNewOwner(fd, o.owner);
   atCreateGap(path);
   return writeWhole(fd, bytes);
 }

@@ -47,6 +47,18 @@ inline constexpr unsigned long kNfsMagic = 0x6969, kSmbMagic = 0x517B, kCifsMagi
 // `superOptions` (as /proc/self/mountinfo lists them), takes a flock().
 bool takesFlock(unsigned long fsType, std::string_view superOptions);
 
+// Who a new file belongs to from its first instant under its name
+// (FileSystem::create): a file made for another account's table (its
+// journal, the marker of the folder that keeps its old files) is that
+// account's before a kill could leave it one the account cannot remove.
+// Given as OwnerAndMode.h gives: root the owner and group, another account
+// the group when it belongs to it; then the permission bits.
+struct NewOwner {
+  bool set = false;
+  unsigned uid = 0, gid = 0;
+  unsigned mode = 0;  // st_mode & 07777
+};
+
 struct OpenOptions {
   bool write = false;             // false: read-only
   LockMode lock = LockMode::None;
@@ -57,6 +69,7 @@ struct OpenOptions {
   bool noFollow = false;          // a symbolic link at the name is refused (ELOOP),
                                   // never followed: for names in a folder another
                                   // account may write
+  NewOwner owner{};               // with create and exclusive: given before the name
 };
 
 struct FileStamp {

@@ -46,6 +46,33 @@ void keepOwnerAndMode(int oldFd, int freshFd) {
   if ((now.st_mode & 07777) != mode) ::fchmod(freshFd, mode);
 }
 
+void giveNewOwner(int fd, const NewOwner& owner) {
+  if (!owner.set || fd < 0) return;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return;
+  const auto uid = static_cast<uid_t>(owner.uid);
+  const auto gid = static_cast<gid_t>(owner.gid);
+  if ((now.st_uid != uid || now.st_gid != gid) &&
+      (::fchown(fd, uid, gid) == 0 || (now.st_gid != gid && ::fchown(fd, static_cast<uid_t>(-1), gid) == 0)) &&
+      ::fstat(fd, &now) != 0)
+    return;
+  auto mode = static_cast<mode_t>(owner.mode & 07777);
+  if (now.st_uid != uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (now.st_gid != gid) mode &= ~static_cast<mode_t>(S_ISGID);
+  if ((now.st_mode & 07777) != mode) ::fchmod(fd, mode);
+}
+
+NewOwner ownerOf(int fd) {
+  NewOwner o;
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return o;
+  o.set = true;
+  o.uid = st.st_uid;
+  o.gid = st.st_gid;
+  o.mode = st.st_mode & 07777;
+  return o;
+}
+
 void keepOwnerAndMode(File& old, File& fresh) {
   bool ownOld = false, ownFresh = false;
   const int o = descriptorOf(old, ownOld), f = descriptorOf(fresh, ownFresh);

@@ -21,6 +21,7 @@
 namespace os {
 
 class File;
+struct NewOwner;
 
 // Gives the file `freshFd` holds the owner, group and permission bits
 // (st_mode & 07777) of the regular file `oldFd` holds; nothing when that is
@@ -38,5 +39,12 @@ void keepOwnerAndMode(const std::string& old, File& fresh);
 // component: for a caller that holds the old file only through a table.
 // Nothing when either cannot be opened so.
 void keepOwnerAndMode(const std::string& old, const std::string& fresh);
+
+// What `fd` holds is given, where it may be, as NewOwner says (File.h);
+// nothing when it says nothing.
+void giveNewOwner(int fd, const NewOwner& owner);
+// A NewOwner that makes a file like the one `fd` holds (its owner, group
+// and permission bits); not set when that is no regular file.
+NewOwner ownerOf(int fd);
 
 }  // namespace os

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -125,7 +126,8 @@ std::string withoutSlash(std::string path) {
 const char* const ScratchFolder::kNotTheOneMade =
     "La carpeta de trabajo no es la que ha hecho el programa: otra cuenta ha puesto otra cosa en su lugar";
 
-ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym) {
+ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym,
+                             const NewOwner& owner) {
   const std::string pid = std::to_string(::getpid());
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
   int err = 0;
@@ -150,11 +152,16 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
     if (!made.isOpen() && err == ENOENT && attempt < 100) continue;  // a sweep took it, empty
     if (!made.isOpen() || !madeHere(made))
       throw Error(EG_CREATE, funcSym, kNotTheOneMade, folder, OS_SWAPPED);
+    // Given before anything is in it: a kill then leaves an empty folder or
+    // one whose marker is the new owner's too, which that owner can sweep.
+    giveNewOwner(made.fd(), owner);
     const std::string marker = made.path() + kMarker, pending = made.path() + kPendingMarker;
     try {
       OpenOptions o;
       o.write = o.create = o.exclusive = true;
       o.lock = LockMode::Write;
+      o.owner = owner;
+      o.owner.mode &= 0666;
       marker_ = File(pending, o, funcSym);
       const std::string text = markerText(name, pid);
       marker_.writeAt(text.data(), text.size(), 0);
@@ -213,21 +220,6 @@ ScratchFolder& ScratchFolder::operator=(ScratchFolder&& other) noexcept {
 
 std::string ScratchFolder::shownPath() const { return isOpen() ? os::shownPath(path()) : std::string(); }
 
-void ScratchFolder::giveTo(uid_t uid, gid_t gid, mode_t mode) {
-  if (!isOpen()) return;
-  // Root gives both; another account only a group it belongs to.
-  const auto give = [uid, gid](int fd) {
-    if (::fchown(fd, uid, gid) != 0 && gid != static_cast<gid_t>(-1)) ::fchown(fd, static_cast<uid_t>(-1), gid);
-  };
-  give(self_.fd());
-  ::fchmod(self_.fd(), mode);
-  // Whoever may sweep the folder must be able to lock its marker.
-  if (const int fd = marker_.descriptor(); fd >= 0) {
-    give(fd);
-    ::fchmod(fd, mode & 0666);
-  }
-}
-
 void ScratchFolder::remove() {
   if (!isOpen()) return;
   // The lock goes only once nothing but the marker is left: a sweep that
@@ -264,7 +256,13 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
     if (pid.empty()) continue;
     // Never through a link: what it leads to is nobody's work folder.
     const HeldFolder folder = HeldFolder::openIn(around, name, err);
-    if (!folder.isOpen()) continue;
+    if (!folder.isOpen()) {
+      // Another account's, closed to this one: killed before it gave it
+      // away (or put anything in it), it is empty, and rmdir removes an
+      // empty folder and nothing else.
+      if (err == EACCES && ::unlinkat(around.fd(), name.c_str(), AT_REMOVEDIR) == 0) ++removed;
+      continue;
+    }
     const std::string marker = folder.path() + kMarker;
     struct stat st {};
     if (::fstatat(folder.fd(), kMarker, &st, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -69,7 +69,13 @@ class ScratchFolder {
   // the new name that is not the one made (another account's, a link) is
   // EG_CREATE with OSCODE 5 and the sentence kNotTheOneMade, and is left
   // as it is.
-  ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym);
+  // `owner`, when set, is who the folder and its marker belong to from
+  // their first instant, where this process may give them (File.h,
+  // NewOwner: the marker without the x bits): what a job keeps there for a
+  // table, the table's owner may need to roll back and sweep, whatever the
+  // instant of a kill.
+  ScratchFolder(const std::string& parent, const std::string& prefix, const std::string& funcSym,
+                const NewOwner& owner = {});
   ~ScratchFolder();
   ScratchFolder(ScratchFolder&& other) noexcept;
   ScratchFolder& operator=(ScratchFolder&& other) noexcept;
@@ -90,12 +96,6 @@ class ScratchFolder {
   std::string shownPath() const;
   // Whether its name in its parent still leads to it.
   bool inPlace() const { return isOpen() && parent_.names(name_, self_); }
-  // Gives the folder and its marker the owner and group `uid`, `gid` and
-  // the permission bits `mode` (the marker without its x bits), through
-  // their descriptors, where this process may (root both; another account
-  // the group): what a job keeps there for a table, its owner may need to
-  // roll back and sweep.
-  void giveTo(uid_t uid, gid_t gid, mode_t mode);
   // The folder goes with everything in it; its lock goes just before the
   // marker, when nothing else is left.
   void remove();

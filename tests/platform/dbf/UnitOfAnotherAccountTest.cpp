@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -185,6 +186,17 @@ void appendAsOwner() {
   s.CLOSE();
 }
 
+// The killed job's own work folder, where it wrote the new files: closed
+// to every other account, it waits for a run of that account's (the kill
+// tests of a single account prove that one removes it). What a unit keeps
+// for the table is never private.
+bool privateWorkFolder(const testsupport::TempDir& dir, const std::string& name, uid_t runner) {
+  static const std::regex own("\\.trasvase-obra\\.[1-9][0-9]*\\.[0-9a-z]{8}");
+  struct stat st {};
+  return std::regex_match(name, own) && ::lstat(dir.file(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == runner && (st.st_mode & 077) == 0;
+}
+
 // What the owner finds after the kill, as its next run uses the table: ""
 // when all is well, else what is wrong.
 std::string afterTheKill(const testsupport::TempDir& dir, const Accounts& a, const Job& job) {
@@ -196,7 +208,7 @@ std::string afterTheKill(const testsupport::TempDir& dir, const Accounts& a, con
   for (const os::DirEntry& e : os::listDir(dir.path())) {
     if (e.name.rfind("M.", 0) == 0 && job.model) continue;
     if (e.name != "K.dbf" && e.name != "K.fpt" && e.name != "K.cdx") {
-      wrong += " queda " + e.name + ";";
+      if (!privateWorkFolder(dir, e.name, a.runner.uid)) wrong += " queda " + e.name + ";";
       continue;
     }
     struct stat st {};

@@ -34,7 +34,9 @@ trace here.
 """
 import json
 import os
+import re
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -162,7 +164,18 @@ class Scenario:
         if r.returncode != 0:
             return ["%s no puede escribir la tabla: %s" % (self.owner.name, r.stderr.strip()[-400:])]
         memo = any(f[1] == "M" for f in self.states[state][0])
-        return sorted(set(os.listdir(folder)) - {TABLE, "K.cdx"} - ({"K.fpt"} if memo else set()))
+        left = set(os.listdir(folder)) - {TABLE, "K.cdx"} - ({"K.fpt"} if memo else set())
+        return sorted(n for n in left if not self.private_work_folder(folder, n))
+
+    def private_work_folder(self, folder, name):
+        """The killed job's own work folder, where it was writing the new
+        files: closed to every other account, it waits for a run of that
+        account's (the kill loops as root prove that one removes it). What a
+        unit keeps for the table is never private."""
+        if not re.fullmatch(r"\.trasvase-obra\.[1-9][0-9]*\.[0-9a-z]{8}", name):
+            return False
+        st = os.lstat(os.path.join(folder, name))
+        return stat.S_ISDIR(st.st_mode) and st.st_uid == self.runner.uid and st.st_mode & 0o077 == 0
 
     def strangers(self, folder):
         """The files of the table that are not as the owner needs them."""
