@@ -77,6 +77,7 @@ class JournalMember {
   bool changed = false;   // written or cut in the unit: synced at commit
   bool open = false;      // an Open record was written since the last Stamp
   bool replaced = false;  // a new file since replace(): written straight through
+  bool kept = false;      // its old file already kept (keepAhead)
   bool bypass = false;    // rollback at work: straight to the file
   std::uint64_t startSize = 0;
   BlockSet saved, durable;
@@ -784,7 +785,7 @@ void Journal::endUnit() {
   marked_ = markBroken_ = false;
   for (auto& m : members_) {
     m->atMark.clear();
-    m->inUnit = m->changed = m->open = m->replaced = m->created = m->bypass = false;
+    m->inUnit = m->changed = m->open = m->replaced = m->kept = m->created = m->bypass = false;
     m->saved.clear();
     m->durable.clear();
     m->held.clear();
@@ -867,7 +868,8 @@ os::NewOwner Journal::tableOwner() {
 // until the caller puts something there. Recovery puts it back either way
 // (JournalRollback.h); a kill before the link or rename leaves the old file
 // where it was.
-void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym) {
+bool Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym,
+                      bool mayMove) {
   const os::FileStamp old = m.file->stamp();
   if (!keepFolder_.isOpen()) {
     // Only this table's sweep takes it, and only once no journal needs it:
@@ -894,9 +896,15 @@ void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
   syncJournal();
   // The file the member holds, not whatever its name leads to now.
   bool linked = !moveOut && os::linkFile(os::heldFilePath(*m.file, target), keep);
+  // Its Keep record names a file that is not there: recovery takes the
+  // old file for one that never left its place, as it has.
+  if (!linked && !moveOut && !mayMove && os::lastFailureNoHardLinks()) return false;
   const bool moved = !linked && (moveOut || os::lastFailureNoHardLinks()) && os::renamePath(target, keep);
-  if (!linked && !moved)
-    throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", os::shownPath(keep), os::lastOsError());
+  if (!linked && !moved) {
+    // The file the member holds has no name left: another program removed it.
+    const int code = !moveOut && !os::stillNamed(target, *m.file) ? OS_GONE : os::lastOsError();
+    throw Error(EG_WRITE, funcSym, "No se puede guardar el fichero anterior", os::shownPath(keep), code);
+  }
   keeps_.push_back(keep);
   // Durable before the name is used again.
   if (syncOn()) {
@@ -907,6 +915,7 @@ void Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
       ++syncs_;
     }
   }
+  return true;
 }
 
 void Journal::replace(os::File& file, os::File fresh) {
@@ -917,7 +926,7 @@ void Journal::replace(os::File& file, os::File fresh) {
   const std::string target = file.path();
   // Before the old file may leave its name (no hard links: it is moved).
   os::keepOwnerAndMode(file, fresh);
-  if (!m->replaced) keepOld(*m, target, false, "PACK");
+  if (!m->replaced && !m->kept) keepOld(*m, target, false, "PACK");
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
   fresh.renamed(target);
@@ -939,6 +948,18 @@ void Journal::replace(os::File& file, os::File fresh) {
     syncFolder(folder_, true);
     ++syncs_;
   }
+}
+
+bool Journal::keepAhead(os::File& file, const char* funcSym) {
+  JournalMember* m = memberOf(file);
+  if (!m) throw Error(EG_ARG, funcSym, "El fichero no está en el diario de cambios", file.path());
+  if (m->replaced || m->kept) return true;
+  beginUnit();
+  if (marked_) markBroken_ = true;
+  const std::string target = file.path();
+  if (!keepOld(*m, target, false, funcSym, false)) return false;
+  m->kept = true;
+  return true;
 }
 
 void Journal::drop(os::File& file, const char* funcSym) {

@@ -161,6 +161,12 @@ class Journal {
   // goes when the unit ends and which a kill after the commit point leaves
   // for the table's next exclusive open to remove.
   void replace(os::File& file, os::File fresh);
+  // Keeps the old file of `file`'s member now, as replace() would, while it
+  // still has its name (a hard link in the unit's work folder): a run that
+  // puts several files in place keeps every old one before the first new
+  // one takes its name. False, nothing done, where the file system has no
+  // hard links: replace() moves it aside then. Error as replace() fails.
+  bool keepAhead(os::File& file, const char* funcSym);
   // The member's file leaves its name in this unit: it is moved to the
   // unit's work folder as replace() keeps a file, and closed (`file` is no
   // longer open); rollback puts it back, commit removes it.
@@ -242,7 +248,10 @@ class Journal {
   void syncJournal();
   void stampMember(JournalMember& m);
   void endUnit();
-  void keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym);
+  // False, nothing kept, where the file system has no hard links and
+  // `mayMove` is not set: the old file then stays until replace() moves it.
+  bool keepOld(JournalMember& m, const std::string& target, bool moveOut, const char* funcSym,
+               bool mayMove = true);
 
   void dropKeepFolder();
   JournalMember* memberOf(os::File& file);

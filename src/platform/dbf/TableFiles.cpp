@@ -76,7 +76,7 @@ TableFiles::TableFiles(const std::string& dbfPath, Writes writes, std::string fu
   for (int part = kTable; part < kParts; ++part) take(part);
 }
 
-TableFiles::~TableFiles() = default;
+TableFiles::~TableFiles() { undoReplace(); }
 
 bool TableFiles::written(int part) const {
   return part == kTable || (part == kMemo && writes_.memo) || (part == kIndex && writes_.index);
@@ -166,68 +166,100 @@ void TableFiles::replaceWith(const std::string& built) {
     }
     return;
   }
+  prepareReplace(built);
+  try {
+    placeReplace();
+    commitReplace();
+  } catch (...) {
+    undoReplace();
+    throw;
+  }
+}
+
+void TableFiles::prepareReplace(const std::string& built) {
   recoverOld();
   // A rollback puts back a file that a unit killed on a file system without
   // hard links had moved aside: the old table's, taken as the others were.
   for (int part = kTable; part < kParts; ++part)
     if (!files_[part].isOpen()) take(part);
-  const std::string builtPaths[kParts] = {built, spelled(built, kMemo), spelled(built, kIndex)};
-  os::File fresh[kParts];
   for (int part = kTable; part < kParts; ++part) {
-    if (!written(part) || !present(builtPaths[part])) continue;
-    fresh[part] = os::File(builtPaths[part], openOptions(true), funcSym_);
-    if (settings().syncCommits) fresh[part].sync();
+    builtPaths_[part] = part == kTable ? built : spelled(built, part);
+    fresh_[part] = os::File();
+    if (!written(part) || !present(builtPaths_[part])) continue;
+    fresh_[part] = os::File(builtPaths_[part], openOptions(true), funcSym_);
+    if (settings().syncCommits) fresh_[part].sync();
   }
   // A new part takes a name that nothing holds: what is there and could
   // not be taken (a link to nowhere) is not ours to replace, nor to remove
   // when the unit is rolled back.
   for (int part = kTable; part < kParts; ++part) {
     struct stat st {};
-    if (fresh[part].isOpen() && !files_[part].isOpen() && ::lstat(paths_[part].c_str(), &st) == 0)
+    if (fresh_[part].isOpen() && !files_[part].isOpen() && ::lstat(paths_[part].c_str(), &st) == 0)
       throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::osCodeFromErrno(EEXIST));
   }
   // The table is the journal's first member: recovery finds it by it.
-  Journal journal(paths_[kTable]);
-  const auto detachAll = [&] {
-    for (os::File& f : files_)
-      if (f.isOpen()) journal.detach(f);
-  };
-  bool old[kParts] = {};
+  unit_ = std::make_unique<Journal>(paths_[kTable]);
   try {
     for (int part = kTable; part < kParts; ++part) {
-      if (files_[part].isOpen()) {
-        old[part] = true;
-        if (fresh[part].isOpen() || part == kIndex) journal.attach(files_[part]);
-      } else if (fresh[part].isOpen()) {
-        // A file added to the table is as much the table's owner's as its
-        // .dbf, who may be another account than this one.
-        if (files_[kTable].isOpen()) os::keepOwnerAndMode(files_[kTable], fresh[part]);
-        // Named in the journal, as made in the unit, before it has the name.
-        files_[part] = std::move(fresh[part]);
-        files_[part].renamed(paths_[part]);
-        journal.attach(files_[part], true);
-        if (!os::renameNew(builtPaths[part], paths_[part]))
-          throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::lastOsError());
-      }
+      old_[part] = files_[part].isOpen();
+      if (old_[part] && (fresh_[part].isOpen() || part == kIndex)) unit_->attach(files_[part]);
+      // A file added to the table is as much the table's owner's as its
+      // .dbf, who may be another account than this one.
+      if (!old_[part] && fresh_[part].isOpen() && files_[kTable].isOpen())
+        os::keepOwnerAndMode(files_[kTable], fresh_[part]);
     }
-    for (int part = kTable; part < kParts; ++part) {
-      if (!old[part]) continue;
-      if (fresh[part].isOpen()) journal.replace(files_[part], std::move(fresh[part]));
-      else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
-        journal.drop(files_[part], funcSym_.c_str());  // the new table has none: it would not fit
-    }
-    journal.commit();
+    // The unit on disk, and every old file that a hard link can keep kept,
+    // before any name changes.
+    bool writes = false;
+    for (int part = kTable; part < kParts; ++part) writes = writes || fresh_[part].isOpen();
+    if (writes) unit_->beginUnit();
+    for (int part = kTable; part < kParts; ++part)
+      if (old_[part] && fresh_[part].isOpen()) unit_->keepAhead(files_[part], funcSym_.c_str());
   } catch (...) {
-    // Rolled back with the files still attached, so the old ones put back
-    // are ours again; what fails here is left to the next open.
-    try {
-      journal.rollback();
-    } catch (...) {
-    }
-    detachAll();
+    undoReplace();
     throw;
   }
+}
+
+void TableFiles::placeReplace() {
+  for (int part = kTable; part < kParts; ++part) {
+    if (old_[part] || !fresh_[part].isOpen()) continue;
+    // Named in the journal, as made in the unit, before it has the name.
+    files_[part] = std::move(fresh_[part]);
+    files_[part].renamed(paths_[part]);
+    unit_->attach(files_[part], true);
+    if (!os::renameNew(builtPaths_[part], paths_[part]))
+      throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::lastOsError());
+  }
+  for (int part = kTable; part < kParts; ++part) {
+    if (!old_[part]) continue;
+    if (fresh_[part].isOpen()) unit_->replace(files_[part], std::move(fresh_[part]));
+    else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
+      unit_->drop(files_[part], funcSym_.c_str());  // the new table has none: it would not fit
+  }
+}
+
+void TableFiles::commitReplace() {
+  unit_->commit();
   detachAll();
+}
+
+void TableFiles::undoReplace() noexcept {
+  if (!unit_) return;
+  // Rolled back with the files still attached, so the old ones put back
+  // are ours again; what fails here is left to the next open.
+  try {
+    unit_->rollback();
+  } catch (...) {
+  }
+  detachAll();
+}
+
+void TableFiles::detachAll() noexcept {
+  if (!unit_) return;
+  for (os::File& f : files_)
+    if (f.isOpen()) unit_->detach(f);
+  unit_.reset();
 }
 
 void TableFiles::build(const std::string& builtDbf, const Contents& contents, const std::string& funcSym) {

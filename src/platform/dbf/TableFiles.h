@@ -17,6 +17,7 @@
 // table as of its last commit or the new one whole: the next open rolls the
 // unit back, the table missing included (a new table then never was).
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@
 #include "platform/os/ScratchFolder.h"
 
 namespace dbf {
+
+class Journal;
 
 class TableFiles {
  public:
@@ -73,6 +76,20 @@ class TableFiles {
   // refuses the change. With settings().syncCommits, durable when it
   // returns. Throws Error: the table is then as it was.
   void replaceWith(const std::string& built);
+  // replaceWith() in three steps, for a run that puts several files in
+  // place together (os/OutputBatch.h): prepareReplace() does all that may
+  // fail before a name changes (the old unit rolled back, the new files
+  // opened and synced, the unit's journal on disk and each old file kept
+  // where a hard link can keep it); placeReplace() gives the new files the
+  // table's names inside the open unit; commitReplace() ends the unit, and
+  // undoReplace() rolls it back, the old table whole again. A kill between
+  // leaves the unit to the next open, which rolls it back. Throw Error as
+  // replaceWith(); undoReplace() fails quietly, its rollback then left to
+  // the next open.
+  void prepareReplace(const std::string& built);
+  void placeReplace();
+  void commitReplace();
+  void undoReplace() noexcept;
   // The same with the new table's bytes, written first in a work folder.
   // A part of the new table without bytes is left out.
   void replace(const Contents& contents);
@@ -98,10 +115,17 @@ class TableFiles {
   void take(int part);
   void recoverOld();
 
+  void detachAll() noexcept;
+
   std::string funcSym_;
   Writes writes_;
   std::string paths_[kParts];
   os::File files_[kParts];
+  // A replacement under way.
+  std::unique_ptr<Journal> unit_;
+  os::File fresh_[kParts];
+  std::string builtPaths_[kParts];
+  bool old_[kParts] = {};
 };
 
 }  // namespace dbf

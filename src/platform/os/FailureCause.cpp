@@ -91,6 +91,7 @@ std::string failureCause(int osCode, std::string_view path) {
       // A job may name as its output a file it is reading itself.
       return openInThisProcess(std::string(path)) ? "lo está usando este mismo programa" : "lo está usando otro programa";
     case OS_NAMETOOLONG: return nameTooLong(path) ? "el nombre es demasiado largo" : "la ruta es demasiado larga";
+    case OS_GONE: return "otro programa lo ha borrado mientras se escribía";
     case OS_SWAPPED:
       return "otra cuenta ha cambiado la carpeta de trabajo del programa en " + parentDir(path) +
              " mientras se escribía, y no se ha tocado nada suyo";

@@ -42,6 +42,9 @@ enum OsCode : int {
   // another account that owns the folder around it put something else under
   // its name (the system's "cannot access the file").
   OS_SWAPPED = 1920,
+  // A file the job held and meant to keep lost its name meanwhile: another
+  // program removed it (the system's "element not found").
+  OS_GONE = 1168,
 };
 
 class Error : public std::exception {
