@@ -50,6 +50,13 @@ std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
   return os::failureCause(e.OSCODE, fichero);
 }
 
+std::vector<std::string> salidasNoGrabadas(const os::OutputBatch& lote, const Error& e) {
+  std::vector<std::string> out{"No se ha podido grabar el fichero " + e.FILENAME + ": " + causaDeNoGrabar(e.FILENAME, e)};
+  for (const std::string& f : lote.leftNew())
+    out.push_back("El fichero " + f + " ha quedado con el contenido nuevo: no se ha podido dejar como estaba");
+  return out;
+}
+
 namespace {
 
 void noSeGraba(ui::Window* owner, const std::string& fichero, const Error& e) {
@@ -107,14 +114,14 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
   // A run of several outputs puts them in place once all are written.
   if (os::OutputBatch* lote = os::OutputBatch::live()) {
     // The table stays taken, and its work folder kept, until then.
-    lote->add({fichero, std::string(), guardaAnterior, [tabla, obra, provisional, fichero] {
-                 try {
-                   tabla->replaceWith(provisional);
-                 } catch (Error& e) {
-                   e.FILENAME = fichero;
-                   throw;
-                 }
-               }});
+    os::OutputBatch::Output salida;
+    salida.given = fichero;
+    salida.keepOld = guardaAnterior;
+    salida.prepare = [tabla, obra, provisional] { tabla->prepareReplace(provisional); };
+    salida.place = [tabla] { tabla->placeReplace(); };
+    salida.undo = [tabla] { tabla->undoReplace(); };
+    salida.settle = [tabla] { tabla->commitReplace(); };
+    lote->add(std::move(salida));
     return true;
   }
   if (!guardaAnterior()) {

@@ -20,6 +20,7 @@
 
 class Error;
 namespace os {
+class OutputBatch;
 class TakenTargets;
 }
 namespace ui {
@@ -75,6 +76,11 @@ struct SalidaNombrada {
 // refuses the run, naming the file, and nothing is changed.
 std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombrada>& salidas,
                         const std::vector<std::string>& leidas);
+
+// What a run of several outputs that failed at its end tells, one line
+// each: the output that failed and why, then each output that could not
+// be put back as it was (os::OutputBatch::leftNew), which stays new.
+std::vector<std::string> salidasNoGrabadas(const os::OutputBatch& lote, const Error& e);
 
 // Why an output could not be written or put in place, as the end of the
 // sentence that names it: a folder at its name, the old file that could

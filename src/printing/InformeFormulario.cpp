@@ -137,8 +137,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
     try {
       juntas.commit();
     } catch (const Error& e) {
-      presentador.mensajes.push_back("No se ha podido grabar el fichero " + e.FILENAME + ": " +
-                                     causaDeNoGrabar(e.FILENAME, e));
+      for (const std::string& m : salidasNoGrabadas(juntas, e)) presentador.mensajes.push_back(m);
       hecho = false;
     }
   }

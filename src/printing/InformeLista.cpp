@@ -196,8 +196,7 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
     try {
       juntas.commit();
     } catch (const Error& e) {
-      presentador.mensajes.push_back("No se ha podido grabar el fichero " + e.FILENAME + ": " +
-                                     causaDeNoGrabar(e.FILENAME, e));
+      for (const std::string& m : salidasNoGrabadas(juntas, e)) presentador.mensajes.push_back(m);
       estado = 1;
     }
   }

@@ -1,10 +1,7 @@
 #include "platform/os/OutputBatch.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
-#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
 namespace os {
@@ -16,19 +13,14 @@ std::vector<OutputBatch*>& liveBatches() {
   return live;
 }
 
-// A new name this batch put, known by its file: only that file is removed
-// again, not one another program put there since.
-struct PutName {
-  std::string path;
-  dev_t dev = 0;
-  ino_t ino = 0;
-};
-
-void withdraw(const std::vector<PutName>& put) {
-  for (auto it = put.rbegin(); it != put.rend(); ++it) {
-    struct stat st {};
-    if (::lstat(it->path.c_str(), &st) != 0 || st.st_dev != it->dev || st.st_ino != it->ino) continue;
-    if (removeFile(it->path)) syncFolder(parentDir(it->path).empty() ? std::string(".") : parentDir(it->path));
+// Runs `step` of `o`, its Error naming the output as given.
+void run(const std::function<void()>& step, const OutputBatch::Output& o) {
+  if (!step) return;
+  try {
+    step();
+  } catch (Error& e) {
+    e.FILENAME = o.given;
+    throw;
   }
 }
 
@@ -52,35 +44,59 @@ void OutputBatch::add(std::unique_ptr<Replacement> replacement, const std::strin
   std::shared_ptr<Replacement> r(std::move(replacement));
   Output o;
   o.given = r->given();
-  if (!r->holdsOld()) {
-    o.newName = r->target();
-    o.putInPlace = [r, written, alsoHeld] { r->commitNew(written); };
-  } else {
-    if (keepOld) o.keepOld = [r, keepOld] { return keepOld(r->target()); };
-    o.putInPlace = [r, written, alsoHeld] { r->commit(written); };
-  }
+  o.newName = !r->holdsOld();
+  if (keepOld && r->holdsOld()) o.keepOld = [r, keepOld] { return keepOld(r->target()); };
+  o.prepare = [r, written] { r->prepare(written); };
+  o.place = [r] { r->place(); };
+  o.undo = [r] { r->undo(); };
+  o.release = [r, alsoHeld] { r->release(); };
   outputs_.push_back(std::move(o));
 }
 
 void OutputBatch::commit() {
+  leftNew_.clear();
   std::vector<Output> outputs = std::move(outputs_);
   outputs_.clear();
+  // The new names first: another program may have made a file at one, the
+  // likeliest refusal, and nothing else is changed yet then.
+  std::stable_partition(outputs.begin(), outputs.end(), [](const Output& o) { return o.newName; });
   for (const Output& o : outputs)
     if (o.keepOld && !o.keepOld())
       throw Error(EG_WRITE, "EXPORTAR", "No se ha podido guardar el fichero anterior", o.given, 0);
-  std::vector<PutName> put;
+  for (const Output& o : outputs) run(o.prepare, o);
+  std::vector<const Output*> placed, settled;
   try {
-    for (const bool fresh : {true, false}) {
-      for (const Output& o : outputs) {
-        if (o.newName.empty() == fresh) continue;
-        o.putInPlace();
-        struct stat st {};
-        if (fresh && ::lstat(o.newName.c_str(), &st) == 0) put.push_back({o.newName, st.st_dev, st.st_ino});
-      }
+    for (const Output& o : outputs) {
+      // Undone too should its own place fail half way (a table's files).
+      placed.push_back(&o);
+      run(o.place, o);
+    }
+    for (const Output* o : placed) {
+      run(o->settle, *o);
+      if (o->settle) settled.push_back(o);
     }
   } catch (...) {
-    withdraw(put);
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+      const Output* o = *it;
+      if (std::find(settled.begin(), settled.end(), o) != settled.end()) {
+        leftNew_.push_back(o->given);
+        continue;
+      }
+      try {
+        run(o->undo, *o);
+      } catch (const Error&) {
+        leftNew_.push_back(o->given);
+      }
+    }
+    std::reverse(leftNew_.begin(), leftNew_.end());
     throw;
+  }
+  for (const Output& o : outputs) {
+    try {
+      run(o.release, o);
+    } catch (const Error&) {
+      // Every output is in place: what it kept goes with the next sweep.
+    }
   }
 }
 

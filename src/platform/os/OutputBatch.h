@@ -2,19 +2,26 @@
 // The files of a run that writes several (a report's PDF and its exports),
 // put in place together once every one is written, so that a run that
 // fails changes none of them. While a batch lives, the writers that know
-// of it (live()) hand it each finished file with what puts it in place,
-// instead of putting it there at once; the run then commits the batch, or
-// lets it go, and what an output still holds goes with it (its work folder
-// removed, its holds released).
+// of it (live()) hand it each finished file with the steps that put it in
+// place, instead of putting it there at once; the run then commits the
+// batch, or lets it go, and what an output still holds goes with it (its
+// work folder removed, its holds released).
 //
-// commit() goes in an order where a late refusal changes nothing: first
-// every old file is kept (a copy to the desktop trash), then the outputs
-// onto names that had no file take them by a rename that never replaces
-// (a file another program made there meanwhile refuses the run, and the
-// new names already put are removed again), and last the outputs that
-// replace a file, held since the run took it, which no other program can
-// refuse. A failure there (a disk that fails) removes the new names too,
-// but leaves the replaced files before it replaced.
+// commit() runs each step over every output before the next step:
+//   keepOld    a copy of each old file to the desktop trash;
+//   prepare    all that can fail before a name changes: each file written
+//              and synced, each old file kept beside it (a hard link, or a
+//              copy), each table's unit on disk with its old files kept;
+//   place      each output takes its name, the new names first (a file
+//              another program made at one refuses the run);
+//   settle     each table's unit commits;
+//   release    what was kept for putting back goes.
+// A failure in keepOld or prepare changes nothing. One in place or settle
+// puts every output already placed back, newest first (undo): the run
+// then changed none of them, but where putting back fails too (the disk
+// failing again), or a table's unit had already committed; those outputs
+// are named in leftNew(). A kill at any instant leaves each output old or
+// new and whole; what it kept goes with the next run in its folder.
 // One run at a time per batch; one thread.
 
 #include <functional>
@@ -28,14 +35,17 @@ namespace os {
 
 class OutputBatch {
  public:
-  // One finished output.
+  // One finished output and its steps. Each throws Error (its FILENAME
+  // made the output's name as given); an empty one does nothing.
   struct Output {
-    std::string given;    // the name as given: a refusal names it
-    std::string newName;  // where a new name lands (resolved); empty for a replacement
-    // Asked before any output is put in place; false refuses the run. May be empty.
-    std::function<bool()> keepOld;
-    // Throws Error, the output's target then as it was.
-    std::function<void()> putInPlace;
+    std::string given;               // the name as given: a refusal names it
+    bool newName = false;            // takes a name no file had: placed first
+    std::function<bool()> keepOld;   // false refuses the run
+    std::function<void()> prepare;   // nothing changed when it throws
+    std::function<void()> place;     // the output as it was when it throws
+    std::function<void()> undo;      // after place: the output as it was
+    std::function<void()> settle;    // past it, undo can no longer put it back
+    std::function<void()> release;
   };
 
   OutputBatch();
@@ -48,23 +58,26 @@ class OutputBatch {
   static OutputBatch* live();
 
   void add(Output output);
-  // A replacement's finished file (`written`, in its work folder): a new
-  // name by Replacement::commitNew, an old file by commit(), `keepOld` asked
-  // first. `alsoHeld` is kept as long as the output (the other files of a
-  // table the output names one of).
+  // A replacement's finished file (`written`, in its work folder), in the
+  // steps of Replacement::prepare/place/undo/release, `keepOld` asked
+  // first when a file is there. `alsoHeld` is kept as long as the output.
   void add(std::unique_ptr<Replacement> replacement, const std::string& written,
            const Replacement::KeepOld& keepOld = {}, std::shared_ptr<void> alsoHeld = {});
 
   bool empty() const { return outputs_.empty(); }
 
   // Puts every output in place, in the order above, and lets go of them.
-  // Throws the Error of the one that failed (FILENAME its name as given;
-  // a refusal of keepOld is EG_WRITE with OSCODE 0, a new name that
-  // another program took meanwhile OSCODE 80); the outputs are then let go.
+  // Throws the Error of the step that failed (FILENAME the output's name
+  // as given; a refusal of keepOld is EG_WRITE with OSCODE 0, a new name
+  // that another program took meanwhile OSCODE 80); every output is then
+  // as it was but those leftNew() names.
   void commit();
+  // After a commit() that failed: the outputs (as given) that stayed new.
+  const std::vector<std::string>& leftNew() const { return leftNew_; }
 
  private:
   std::vector<Output> outputs_;
+  std::vector<std::string> leftNew_;
 };
 
 }  // namespace os

@@ -233,6 +233,108 @@ void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
 
 void Replacement::discard() { work_.remove(); }
 
+namespace {
+
+constexpr const char* kKeptName = "anterior";
+
+// A copy of the file `from` holds, whole and synced, as the new file `to`
+// (a name in the job's own work folder), with its owner and mode: where
+// the file system gives no file a second name.
+int copyHeld(int from, const std::string& to) {
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) return errno;
+  int err = 0;
+  char buf[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t r = ::pread(from, buf, sizeof buf, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      err = errno;
+      break;
+    }
+    if (r == 0) break;
+    for (ssize_t done = 0; done < r;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        err = w < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += w;
+    }
+    if (err) break;
+    at += r;
+  }
+  if (!err) keepOwnerAndMode(from, out);
+  if (!err && ::fsync(out) != 0) err = errno;
+  if (::close(out) != 0 && !err) err = errno;
+  return err;
+}
+
+}  // namespace
+
+void Replacement::prepare(const std::string& written) {
+  prepareWritten(written);
+  written_ = written;
+  struct stat st {};
+  if (::lstat(written.c_str(), &st) == 0) {
+    writtenDev_ = st.st_dev;
+    writtenIno_ = st.st_ino;
+  }
+  if (!held_.holds()) return;
+  // The file held, however its name is spelled now: a kept copy of
+  // another program's file would be no keep at all.
+  const std::string kept = work_.path() + kKeptName;
+  const auto gone = [this] {
+    struct stat was {};
+    return ::fstat(held_.descriptor(), &was) != 0 || was.st_nlink == 0;
+  };
+  if (gone()) throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, OS_GONE);
+  int err = fileSystem().link("/proc/self/fd/" + std::to_string(held_.descriptor()), kept);
+  if (err == ENOENT && gone()) throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, OS_GONE);
+  // No second name here (exFAT, FAT), or no /proc: a copy instead.
+  if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EXDEV || err == ENOENT)
+    err = copyHeld(held_.descriptor(), kept);
+  if (err != 0)
+    throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, osCodeFromErrno(err));
+  kept_ = true;
+  syncFolder(work_.path());
+}
+
+void Replacement::place() {
+  FileSystem& fs = fileSystem();
+  const std::string into = work_.parentPath() + fileName(target_);
+  if (const int err = kept_ ? fs.rename(written_, into) : fs.renameNoReplace(written_, into))
+    throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
+  placed_ = true;
+  syncFolder(work_.path());
+  syncFolder(work_.parentPath());
+}
+
+void Replacement::undo() {
+  if (!placed_) return;
+  FileSystem& fs = fileSystem();
+  const std::string into = work_.parentPath() + fileName(target_);
+  if (kept_) {
+    if (const int err = fs.rename(work_.path() + kKeptName, into))
+      throw Error(EG_WRITE, funcSym_, "No se ha podido dejar como estaba el fichero", given_, osCodeFromErrno(err));
+  } else {
+    // Only the file placed: one another program put there since is its own.
+    struct stat st {};
+    if (::lstat(into.c_str(), &st) == 0 && st.st_dev == writtenDev_ && st.st_ino == writtenIno_) {
+      if (const int err = fs.remove(into))
+        throw Error(EG_WRITE, funcSym_, "No se ha podido dejar como estaba el fichero", given_, osCodeFromErrno(err));
+    }
+  }
+  placed_ = false;
+  syncFolder(work_.parentPath());
+}
+
+void Replacement::release() {
+  held_.release();
+  work_.remove();
+}
+
 void Replacement::commitNew(const std::string& written) {
   prepareWritten(written);
   // Nothing was there to take: what is there now is another program's.

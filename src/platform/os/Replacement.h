@@ -15,6 +15,8 @@
 // that a refusal of the last one comes before the first is changed.
 // One owner, one thread.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -118,6 +120,25 @@ class Replacement {
 
   // Whether a file was at the target when it was taken, and is held.
   bool holdsOld() const { return held_.holds(); }
+
+  // The same in steps, for a run that puts several files in place and puts
+  // them all back when one fails (OutputBatch.h):
+  // prepare(): `written` proven, synced and given the old file's owner and
+  // mode, as commit() does, and the old file kept in the work folder (a
+  // hard link to the file held or, where the file system has none, a copy
+  // of it): nothing is changed yet. Error as commit(); a held file that
+  // lost its name meanwhile (another program removed it) is OSCODE OS_GONE.
+  void prepare(const std::string& written);
+  // place(): the written file takes the target's name, over the old file
+  // or, where there was none, by a rename that never replaces (OSCODE 80
+  // when another program made a file there meanwhile).
+  void place();
+  // undo(): after place(), the old file back under its name, or the new
+  // name removed while it is still the file placed. Error when it cannot.
+  void undo();
+  // release(): the holds let go and the work folder removed, with what it
+  // kept.
+  void release();
   // Puts `written` at a target that had no file when it was taken, as
   // commit() does, by a rename that never replaces: a file that another
   // program made there since is left as it is, and refuses (EG_WRITE,
@@ -135,6 +156,11 @@ class Replacement {
   std::string given_, target_, funcSym_;
   HeldTarget held_;
   ScratchFolder work_;
+  // The steps' state: the file written, its identity, and the old file kept.
+  std::string written_;
+  dev_t writtenDev_ = 0;
+  ino_t writtenIno_ = 0;
+  bool kept_ = false, placed_ = false;
 };
 
 }  // namespace os
