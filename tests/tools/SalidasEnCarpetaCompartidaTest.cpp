@@ -22,6 +22,7 @@
 #include "support/AsColleague.h"
 #include "support/EsperaHijo.h"
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 #ifdef INFORME_EXE
 
@@ -30,14 +31,7 @@ namespace salidascompartidas {
 constexpr uid_t kDuenoFicheros = 4244;
 constexpr gid_t kGrupo = 4242;
 
-class MascaraDurante {
- public:
-  explicit MascaraDurante(mode_t mascara) : antes_(::umask(mascara)) {}
-  ~MascaraDurante() { ::umask(antes_); }
-
- private:
-  mode_t antes_;
-};
+using MascaraDurante = testsupport::UmaskFor;
 
 mode_t modoDe(const std::string& ruta) {
   struct stat st {};

@@ -14,19 +14,13 @@
 #include "platform/runtime/Error.h"
 #include "support/AsColleague.h"
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace newtablemode {
 
 constexpr gid_t kTeamGroup = 4242;
 
-class UmaskFor {
- public:
-  explicit UmaskFor(mode_t mask) : before_(::umask(mask)) {}
-  ~UmaskFor() { ::umask(before_); }
-
- private:
-  mode_t before_;
-};
+using testsupport::UmaskFor;
 
 mode_t modeOf(const std::string& path) {
   struct stat st {};

@@ -17,18 +17,11 @@
 #include "platform/os/Path.h"
 #include "platform/os/WholeFile.h"
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace newfilemode {
 
-// The umask in force until the end of the scope.
-class UmaskFor {
- public:
-  explicit UmaskFor(mode_t mask) : before_(::umask(mask)) {}
-  ~UmaskFor() { ::umask(before_); }
-
- private:
-  mode_t before_;
-};
+using testsupport::UmaskFor;
 
 // Puts back the way of making files for the tests that follow.
 struct UnnamedFilesFor {
