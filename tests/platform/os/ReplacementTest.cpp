@@ -114,4 +114,44 @@ TEST(Replacement, AFileThisProgramHasOpenIsToldAsItsOwn) {
   EXPECT_EQ(os::failureCause(32, fichero), "lo está usando otro programa");
 }
 
+// What stands in the work folder under the written file's name when the
+// job puts it in place must be the file it wrote: a link there (to a file
+// of another account's, say) or a file with a second name is refused as
+// not the job's, and the target and the linked file stay as they were.
+TEST(Replacement, AWrittenFileThatIsNotTheJobsIsRefused) {
+  struct Caso {
+    const char* nombre;
+    void (*planta)(const std::string& written, const std::string& ajeno);
+  };
+  const Caso casos[] = {
+      {"a symbolic link", [](const std::string& w, const std::string& a) { ASSERT_EQ(::symlink(a.c_str(), w.c_str()), 0); }},
+      {"a second name of another file", [](const std::string& w, const std::string& a) {
+         ASSERT_EQ(::link(a.c_str(), w.c_str()), 0);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    testsupport::TempDir dir;
+    dir.write("salida.txt", "anterior");
+    const std::string ajeno = dir.write("ajeno.txt", "de otra cuenta");
+    ::chmod(ajeno.c_str(), 0600);
+    os::Replacement r(dir.file("salida.txt"), "PRUEBA");
+    const std::string written = r.scratchFile("nuevo");
+    c.planta(written, ajeno);
+    try {
+      r.commit(written);
+      ADD_FAILURE() << "put in place";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.OSCODE, OS_SWAPPED);
+      EXPECT_EQ(e.FILENAME, dir.file("salida.txt"));
+      EXPECT_NE(os::failureCause(e.OSCODE, e.FILENAME).find("otra cuenta"), std::string::npos);
+    }
+    EXPECT_EQ(dir.read("salida.txt"), "anterior");
+    EXPECT_EQ(dir.read("ajeno.txt"), "de otra cuenta");
+    struct stat st {};
+    ASSERT_EQ(::lstat(ajeno.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
 }  // namespace
