@@ -204,17 +204,13 @@ std::string locateMaster(const ParsedJournal& j, const std::string& journalFolde
 }
 
 namespace {
-// Two names of one file (same device and inode). `open` is the File open
-// on `path`, if any: a second open of it could clash with its lock.
-bool sameFile(const std::string& keep, const std::string& path, os::File* open) {
-  try {
-    const os::FileStamp k = os::File(keep, os::OpenOptions{}, "OPEN").stamp();
-    const os::FileStamp p = open && open->isOpen() ? open->stamp() : os::File(path, os::OpenOptions{}, "OPEN").stamp();
-    return k.device == p.device && k.inode == p.inode;
-  } catch (const Error& e) {
-    if (e.OSCODE == OS_NOTFOUND) return false;
-    throw;
-  }
+// Two names of one file (same device and inode), by what each name leads
+// to now: the member's File may still hold a file its unit moved aside
+// (an index dropped, an old file on a file system without hard links),
+// which is then the kept one and no longer at `path`.
+bool sameFile(const std::string& keep, const std::string& path) {
+  os::FileStamp k, p;
+  return os::stampOfPath(keep, k) && os::stampOfPath(path, p) && k.device == p.device && k.inode == p.inode;
 }
 
 void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.writeAt(bytes.data(), bytes.size(), offset); }
@@ -239,7 +235,7 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
       const std::string keep = os::join(folder, m.keepName);
       // Without the link, or with the link and the member one file (killed
       // between link and rename), the old file never left its place.
-      if (os::exists(keep) && sameFile(keep, path, files[i])) {
+      if (os::exists(keep) && sameFile(keep, path)) {
         if (!os::removeFile(keep))
           throw Error(EG_WRITE, "OPEN", "No se puede borrar el enlace a la tabla anterior", keep, os::lastOsError());
       } else if (os::exists(keep)) {
@@ -252,6 +248,13 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
         o.create = false;
         o.truncate = false;
         o.noFollow = true;
+        // The member's File may hold this very file, moved aside: its lock
+        // would refuse the open.
+        if (files[i] && files[i]->isOpen()) {
+          os::FileStamp k;
+          if (os::stampOfPath(keep, k) && k.inode == files[i]->stamp().inode && k.device == files[i]->stamp().device)
+            files[i]->close();
+        }
         os::File back(keep, o, "OPEN");
         if (!os::renamePath(keep, path))
           throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
