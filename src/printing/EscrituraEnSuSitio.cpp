@@ -119,7 +119,12 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
     salida.keepOld = guardaAnterior;
     salida.prepare = [tabla, obra, provisional] { tabla->prepareReplace(provisional); };
     salida.place = [tabla] { tabla->placeReplace(); };
-    salida.undo = [tabla] { tabla->undoReplace(); };
+    salida.undo = [tabla, fichero] {
+      tabla->undoReplace();
+      // The disk failed only once the unit had committed: the new table stays.
+      if (tabla->committed())
+        throw Error(EG_WRITE, "EXPORTAR", "No se ha podido dejar como estaba el fichero", fichero, 0);
+    };
     salida.settle = [tabla] { tabla->commitReplace(); };
     lote->add(std::move(salida));
     return true;

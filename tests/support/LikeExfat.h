@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,7 +84,12 @@ class LikeExfat final : public os::FileSystem {
     auto it = open_.find(st.st_ino);
     if (it == open_.end() || it->second.count == 0) return false;
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    // By the folder's own path: one reached through a descriptor held now
+    // (/proc/self/fd/N) may be closed by the time the file is.
+    char* real = ::realpath(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), nullptr);
+    if (!real) return false;
+    const std::string folder = real;
+    std::free(real);
     it->second.hidden = folder + "/.fuse_hidden" + std::to_string(++hiddenMade_);
     return inner_.rename(path, it->second.hidden) == 0;
   }

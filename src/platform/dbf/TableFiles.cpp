@@ -240,7 +240,15 @@ void TableFiles::placeReplace() {
 }
 
 void TableFiles::commitReplace() {
-  unit_->commit();
+  try {
+    unit_->commit();
+  } catch (...) {
+    // Past the journal's removal the unit is over: no rollback is left.
+    committed_ = !unit_->active();
+    if (committed_) detachAll();
+    throw;
+  }
+  committed_ = true;
   detachAll();
 }
 

@@ -85,11 +85,16 @@ class TableFiles {
   // undoReplace() rolls it back, the old table whole again. A kill between
   // leaves the unit to the next open, which rolls it back. Throw Error as
   // replaceWith(); undoReplace() fails quietly, its rollback then left to
-  // the next open.
+  // the next open. A commitReplace() that throws once the unit is over (the
+  // disk failing at the sync of the folder after the journal went) leaves
+  // the new table in place: committed() says so, and undoReplace() then
+  // changes nothing.
   void prepareReplace(const std::string& built);
   void placeReplace();
   void commitReplace();
   void undoReplace() noexcept;
+  // Whether the new table stands committed.
+  bool committed() const { return committed_; }
   // The same with the new table's bytes, written first in a work folder.
   // A part of the new table without bytes is left out.
   void replace(const Contents& contents);
@@ -126,6 +131,7 @@ class TableFiles {
   os::File fresh_[kParts];
   std::string builtPaths_[kParts];
   bool old_[kParts] = {};
+  bool committed_ = false;
 };
 
 }  // namespace dbf

@@ -195,8 +195,10 @@ Replacement::~Replacement() = default;
 
 void Replacement::prepareWritten(const std::string& written) {
   try {
-    // On the disk to its last byte before it has the name.
+    // On the disk to its last byte before it has the name: a file opened
+    // only to read is never synced.
     OpenOptions o;
+    o.write = true;
     o.noFollow = true;
     File f(written, o, funcSym_);
     if (!writtenHere(f)) throw Error(EG_WRITE, funcSym_, ScratchFolder::kNotTheOneMade, given_, OS_SWAPPED);

@@ -14,8 +14,8 @@ void replaceWhole(const std::string& path, std::string_view bytes, const std::st
     OpenOptions o;
     o.write = o.create = o.truncate = true;
     File f(inside, o, funcSym);
+    // Synced by the replacement, before it takes the name.
     f.writeAt(bytes.data(), bytes.size(), 0);
-    f.sync();
     f.close();
   } catch (Error& e) {
     e.FILENAME = path;
