@@ -315,14 +315,10 @@ INSTANTIATE_TEST_SUITE_P(Usb, SalidasJuntasFallo,
                                            Fallo{Call::Write, ENOSPC, "writeLleno", true},
                                            Fallo{Call::Sync, ENOSPC, "syncLleno", true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
-// Disabled until a unit's rollback puts back an old file that the unit had
-// moved into its work folder when it failed right after: the member's File
-// still holds that file, so the rollback takes the kept file for a link to
-// one still in place and removes it. The old index goes (on the disk,
-// syncFolder n.º 10 and 11: the index dropped, then its folder's sync
-// fails), or the old .dbf itself (exFAT, rename n.º 13 and syncFolder
-// n.º 8: the .dbf moved aside, then the new one's rename or the sync fails).
-INSTANTIATE_TEST_SUITE_P(DISABLED_LoApartado, SalidasJuntasFallo,
+// A unit's old file moved into its work folder just before the disk failed
+// (the index dropped, then its folder's sync; on exFAT the .dbf moved
+// aside, then the new one's rename or the sync): the rollback puts it back.
+INSTANTIATE_TEST_SUITE_P(LoApartado, SalidasJuntasFallo,
                          ::testing::Values(Fallo{Call::SyncFolder, EIO, "syncFolder"},
                                            Fallo{Call::Rename, EIO, "renameExfat", true},
                                            Fallo{Call::SyncFolder, EIO, "syncFolderExfat", true}),

@@ -114,28 +114,35 @@ std::vector<std::string> HeldFolder::entries() const {
   return out;
 }
 
-void emptyHeld(const HeldFolder& dir, const char* last, const std::function<void()>& beforeLast) {
-  if (!dir.isOpen()) return;
+bool emptyHeld(const HeldFolder& dir, const char* last, const std::function<void()>& beforeLast) {
+  if (!dir.isOpen()) return false;
+  bool left = false;
   for (const std::string& name : dir.entries()) {
     if (last && name == last) continue;
     struct stat st {};
     if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(st.st_mode)) {
-      fileSystem().remove(dir.path() + name);
+      left = fileSystem().remove(dir.path() + name) != 0 || left;
       continue;
     }
     // Only a folder of this account's: a work folder given to a table's
     // owner holds nothing else of ours, and what that account moved in is
     // not the program's to remove.
-    if (st.st_uid != ::geteuid() && keepsOwners(dir.fd())) continue;
+    if (st.st_uid != ::geteuid() && keepsOwners(dir.fd())) {
+      left = true;
+      continue;
+    }
     int err = 0;
     const HeldFolder sub = HeldFolder::openIn(dir, name, err);
-    if (!sub.isOpen()) continue;
-    emptyHeld(sub);
-    if (dir.names(name, sub)) ::unlinkat(dir.fd(), name.c_str(), AT_REMOVEDIR);
+    if (!sub.isOpen() || emptyHeld(sub) || !dir.names(name, sub) ||
+        ::unlinkat(dir.fd(), name.c_str(), AT_REMOVEDIR) != 0)
+      left = true;
   }
   if (beforeLast) beforeLast();
-  if (last) fileSystem().remove(dir.path() + last);
+  // The marker stays while anything else does: it is what lets the next
+  // sweep prove the folder an ended owner's and finish the work.
+  if (last && !left) left = fileSystem().remove(dir.path() + last) != 0;
+  return left;
 }
 
 // Whether the file system of `fd` keeps each file's owner and mode: FAT,

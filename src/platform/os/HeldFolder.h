@@ -54,9 +54,10 @@ class HeldFolder {
 // and never followed; a folder in it is opened without following a link,
 // emptied the same way and removed while its name is still it. Then, when
 // `last` is given, that entry after all the others, once `beforeLast` has
-// run (a work folder's marker, its lock let go first). Files go through the
-// file system in force (File.h). What cannot go stays.
-void emptyHeld(const HeldFolder& dir, const char* last = nullptr, const std::function<void()>& beforeLast = nullptr);
+// run (a work folder's marker, its lock let go first), and only when
+// everything else went. Files go through the file system in force
+// (File.h). What cannot go stays; true when something did.
+bool emptyHeld(const HeldFolder& dir, const char* last = nullptr, const std::function<void()>& beforeLast = nullptr);
 
 // Whether the file system of `fd` keeps each file's owner and mode: FAT,
 // exFAT and NTFS through FUSE, and shares of another system, show every

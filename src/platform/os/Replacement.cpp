@@ -310,7 +310,10 @@ void Replacement::place() {
     throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, osCodeFromErrno(err));
   placed_ = true;
   syncFolder(work_.path());
-  syncFolder(work_.parentPath());
+  // Not durable until its folder is synced: a power cut could bring the
+  // old file back while the run's other outputs stayed new.
+  if (!syncFolder(work_.parentPath()))
+    throw Error(EG_WRITE, funcSym_, "Error al escribir el fichero", given_, lastOsError());
 }
 
 void Replacement::undo() {

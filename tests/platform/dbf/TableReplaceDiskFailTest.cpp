@@ -23,11 +23,10 @@ namespace {
 
 using testsupport::FailAtCall;
 
-// Disabled until the rollback does so: the member's File still holds the
-// file moved aside, so the rollback takes the kept file for a second name
-// of one still in place and removes it. The old index, or on exFAT the
-// old .dbf, is then gone for good, and no journal is left to tell.
-TEST(TableReplaceDiskFail, DISABLED_AnOldFileMovedAsideComesBackWhenTheDiskFailsRightAfter) {
+// The member's File still holds the file moved aside: a rollback that took
+// the kept file for a second name of one in place removed it, and the old
+// index, or on exFAT the old .dbf, was gone for good.
+TEST(TableReplaceDiskFail, AnOldFileMovedAsideComesBackWhenTheDiskFailsRightAfter) {
   const struct {
     bool exfat;
     const char* moved;       // the kept name's start: what is moved aside

@@ -231,11 +231,10 @@ TEST(OutputBatch, AnOutputThatCannotBePutBackIsNamed) {
 }
 
 // A removal that fails while a work folder is emptied leaves the folder,
-// its lock gone, for the next sweep there. But its marker went with the
-// rest, so no sweep can prove it an ended owner's, and what it kept (here
-// the old file) stays for good. Disabled until emptying a work folder
-// keeps its marker while anything else is left in it.
-TEST(OutputBatch, DISABLED_AWorkFolderLeftByAFailedRemovalGoesWithTheNextSweep) {
+// its lock gone, for the next sweep there, with its marker: without it no
+// sweep could prove it an ended owner's, and what it kept (here the old
+// file) would stay for good.
+TEST(OutputBatch, AWorkFolderLeftByAFailedRemovalGoesWithTheNextSweep) {
   const Commit c = commitFailing(FailAtCall::Call::Remove, 2, 1, false, true);
   EXPECT_FALSE(c.threw);
   EXPECT_EQ(c.folder, (std::map<std::string, std::string>{
