@@ -16,6 +16,7 @@
 #include "core/DatosVideo.h"
 #include "core/JServer.h"
 #include "core/PosVentana.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/testing/ScriptedUi.h"
@@ -402,7 +403,9 @@ TEST_F(DatosVideoTest, AFirstStartKilledAtAnyStepLeavesTablesTheNextStartUses) {
   borra();
   abre();
   const std::vector<std::string> entero = nombres();
-  const auto enComun = [&](const std::string& p) { return p.rfind(comun, 0) == 0; };
+  // By where a path leads: work folders are reached through the descriptor
+  // their job holds.
+  const auto enComun = [&](const std::string& p) { return os::shownPath(p).rfind(comun, 0) == 0; };
   for (int paso = 1;; ++paso) {
     ASSERT_LT(paso, 500) << "the start never ends";
     borra();

@@ -16,6 +16,7 @@
 #include "core/JServer.h"
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalRecovery.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/File.h"
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "platform/runtime/Number.h"
@@ -416,7 +417,9 @@ TEST_F(InformeColumnasTest, AFirstReadKilledAtAnyStepNeverStopsTheNextOne) {
   const std::string dic = diccionario(tresColumnas());
   const std::string comun = dir.file("Comun");
   const std::string usuario = dir.file("Comun/ListadosUsuario.dbf");
-  const auto enComun = [&](const std::string& p) { return p.rfind(comun, 0) == 0; };
+  // By where a path leads: the job reaches its work folders through the
+  // descriptor it holds.
+  const auto enComun = [&](const std::string& p) { return os::shownPath(p).rfind(comun, 0) == 0; };
   const auto nombres = [&] {
     std::vector<std::string> v;
     for (const os::DirEntry& e : os::listDir(comun)) v.push_back(e.name);

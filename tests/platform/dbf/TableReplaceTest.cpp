@@ -23,6 +23,7 @@
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/TableFiles.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/os/testing/FaultyFileSystem.h"
@@ -177,7 +178,9 @@ const Job kJobs[] = {
 // table in a work folder of its own, where a kill only leaves what the
 // next open sweeps (the table tool's tests kill there too), but those of
 // the unit, its journal and the files it keeps included.
-bool touchesTheTable(const std::string& path) {
+bool touchesTheTable(const std::string& reached) {
+  // A job reaches its work folders through the descriptor it holds.
+  const std::string path = os::shownPath(reached);
   const std::string work = std::string("/") + os::kWorkFolderPrefix + ".";
   const std::size_t at = path.find(work);
   return at == std::string::npos || !std::isdigit(static_cast<unsigned char>(path[at + work.size()]));
