@@ -19,7 +19,7 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/runtime/Value.h"
-#include "support/AsColleague.h"
+#include "support/AsAccount.h"
 #include "support/EsperaHijo.h"
 #include "support/TempDir.h"
 #include "support/UmaskFor.h"

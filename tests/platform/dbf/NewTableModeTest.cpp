@@ -12,7 +12,7 @@
 
 #include "platform/dbf/DbServer.h"
 #include "platform/runtime/Error.h"
-#include "support/AsColleague.h"
+#include "support/AsAccount.h"
 #include "support/TempDir.h"
 #include "support/UmaskFor.h"
 

@@ -15,7 +15,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/WholeFile.h"
 #include "platform/runtime/Error.h"
-#include "support/AsColleague.h"
+#include "support/AsAccount.h"
 #include "support/TempDir.h"
 
 namespace deniedcause {
