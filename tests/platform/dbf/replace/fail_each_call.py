@@ -30,6 +30,7 @@ import subprocess
 import sys
 import tempfile
 
+
 DBFTOOL, INFORME = sys.argv[1], sys.argv[2]
 SHARE = int(sys.argv[3]) if len(sys.argv) > 3 else None
 
@@ -155,6 +156,26 @@ def judge(folder, code, stderr, old, new):
     return None
 
 
+_filtered = None
+
+
+def strace():
+    """The start of a strace command line that follows every process of the
+    job, quiet; where this strace and this kernel allow it, with a filter in
+    the kernel, so that the job stops only at the calls traced, not at each
+    of its calls: a run then takes about a third of the time, and the calls
+    counted and failed are the same. (The filter would keep strace from
+    killing at a call: the kill scripts go without it.)"""
+    global _filtered
+    if _filtered is None:
+        r = run(["strace", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", "-e", "trace=openat",
+                 "-e", "inject=openat:error=EIO:when=1", "true"])
+        # Without the filter strace says so, or fails; with it, true's first
+        # open fails and it still ends 0.
+        _filtered = r.returncode == 0 and not r.stderr.strip()
+    return ["strace", "-f"] + (["--seccomp-bpf"] if _filtered else []) + ["-qq"]
+
+
 def strace_works():
     try:
         return run(["strace", "-qq", "-o", "/dev/null", "true"]).returncode == 0
@@ -163,7 +184,7 @@ def strace_works():
 
 
 def traced(call, err, n, args, log):
-    return run(["strace", "-f", "-qq", "-o", log, "-e", "trace=" + call,
+    return run([*strace(), "-o", log, "-e", "trace=" + call,
                 "-e", "inject=%s:error=%s:when=%d" % (call, err, n), *args], env=ENV)
 
 
@@ -173,7 +194,7 @@ def own_opens(template, base):
     case = os.path.join(base, "referencia")
     shutil.copytree(template, case)
     log = os.path.join(base, "openat.log")
-    run(["strace", "-f", "-qq", "-o", log, "-e", "trace=openat", *job(case)], env=ENV)
+    run([*strace(), "-o", log, "-e", "trace=openat", *job(case)], env=ENV)
     ours = []
     with open(log) as f:
         for n, line in enumerate((l for l in f if "openat(" in l), 1):
