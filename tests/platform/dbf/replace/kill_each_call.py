@@ -25,9 +25,11 @@ import os
 import re
 import shutil
 import subprocess
-import struct
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # nothing compiled into the sources
+from dbf_header import header  # noqa: E402
 
 # What changes files or folders; a kill at a call that only reads or locks
 # falls before the next of these anyway.
@@ -57,21 +59,6 @@ def traced(call, n, args):
 
 def dbftool(*args):
     return run([DBFTOOL, *args])
-
-
-def header(table):
-    """The field names and the record count in a table's header."""
-    with open(table, "rb") as f:
-        head = f.read(32)
-        count = struct.unpack("<I", head[4:8])[0]
-        length = struct.unpack("<H", head[8:10])[0]
-        rest = f.read(length - 32)
-    names = []
-    for at in range(0, len(rest) - 31, 32):
-        if rest[at] == 0x0D:
-            break
-        names.append(rest[at:at + 11].split(b"\0")[0].decode("ascii"))
-    return names, count
 
 
 def write_json(path, value):

@@ -37,10 +37,12 @@ import os
 import re
 import shutil
 import stat
-import struct
 import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # nothing compiled into the sources
+from dbf_header import header  # noqa: E402
 
 # What makes, names, removes or gives away a file or a folder; a kill at
 # a write falls, for these files, before the next of these anyway.
@@ -86,21 +88,6 @@ def write_json(path, value):
     with open(path, "w") as f:
         json.dump(value, f)
     os.chmod(path, 0o644)
-
-
-def header(table):
-    """The field names and the record count in a table's header."""
-    with open(table, "rb") as f:
-        head = f.read(32)
-        count = struct.unpack("<I", head[4:8])[0]
-        length = struct.unpack("<H", head[8:10])[0]
-        rest = f.read(length - 32)
-    names = []
-    for at in range(0, len(rest) - 31, 32):
-        if rest[at] == 0x0D:
-            break
-        names.append(rest[at:at + 11].split(b"\0")[0].decode("ascii"))
-    return names, count
 
 
 class Scenario:
