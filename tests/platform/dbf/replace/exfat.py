@@ -11,7 +11,11 @@ the in-process kill tests of table replacement run with their scratch
 folders on the stick; the tables must check clean, and no work folder,
 journal or hidden name may be left anywhere.
 
-    exfat.py DBFTOOL PRODUCTO PAQUETE IMPORTA [TEST_PLATFORM_DBF]
+    exfat.py DBFTOOL PRODUCTO PAQUETE IMPORTA [TEST_PLATFORM_DBF] [PART]
+
+PART runs one part alone, on a stick of its own (CTest runs them as entries
+of their own): "programas" the tables, the product folder and the imports;
+"sustitucion K/N" share K of N of the kill tests. Without it, all of them.
 
 Exit 0 done, 1 a fault, 77 (skipped) where no exFAT image can be mounted
 here (not root, no /dev/fuse, no losetup or exfat-fuse).
@@ -25,6 +29,7 @@ import tempfile
 
 DBFTOOL, PRODUCTO, PAQUETE, IMPORTA = sys.argv[1:5]
 TESTS = sys.argv[5] if len(sys.argv) > 5 else None
+PART = sys.argv[6:]
 failures = []
 
 
@@ -126,14 +131,18 @@ def main():
             return 77
         point, down = mounted
         try:
-            tables(point)
-            product(point)
-            if TESTS:
+            if not PART or PART[0] == "programas":
+                tables(point)
+                product(point)
+            if TESTS and (not PART or PART[0] == "sustitucion"):
                 scratch = os.path.join(point, "pruebas")
                 os.mkdir(scratch)
+                env = dict(os.environ, TMPDIR=scratch)
+                if PART:
+                    share, total = (int(x) for x in PART[1].split("/"))
+                    env.update(GTEST_TOTAL_SHARDS=str(total), GTEST_SHARD_INDEX=str(share - 1))
                 # On a real stick the fake one adds nothing.
-                r = run([TESTS, "--gtest_filter=TableReplace.*:*TableReplaceKilled.*/OnThisSystem*"],
-                        env=dict(os.environ, TMPDIR=scratch))
+                r = run([TESTS, "--gtest_filter=TableReplace.*:*TableReplaceKilled.*/OnThisSystem*"], env=env)
                 if r.returncode != 0:
                     failures.append("TableReplace en exFAT: " + r.stdout[-2000:])
             left = leftovers(point)
