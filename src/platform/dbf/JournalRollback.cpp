@@ -250,11 +250,7 @@ void undoUnit(const ParsedJournal& j, const std::string& folder, std::vector<os:
         o.noFollow = true;
         // The member's File may hold this very file, moved aside: its lock
         // would refuse the open.
-        if (files[i] && files[i]->isOpen()) {
-          os::FileStamp k;
-          if (os::stampOfPath(keep, k) && k.inode == files[i]->stamp().inode && k.device == files[i]->stamp().device)
-            files[i]->close();
-        }
+        if (files[i] && os::stillNamed(keep, *files[i])) files[i]->close();
         os::File back(keep, o, "OPEN");
         if (!os::renamePath(keep, path))
           throw Error(EG_WRITE, "OPEN", "No se puede recuperar la tabla anterior", path, os::lastOsError());
