@@ -1,9 +1,11 @@
 #include "platform/os/FailureCause.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -55,6 +57,43 @@ std::string deniedCause(std::string_view path) {
          (parentDir(path).empty() ? withSlash(currentDir()) : parentDir(path));
 }
 
+// What stands at `path` where a file was looked for, as the end of a
+// sentence about that name.
+std::string notAFileCause(std::string_view path) {
+  struct stat st {};
+  if (::lstat(native(path).c_str(), &st) != 0) return "no es un fichero";
+  if (S_ISDIR(st.st_mode)) return "es una carpeta, no un fichero";
+  if (S_ISFIFO(st.st_mode)) return "es una FIFO, no un fichero";
+  if (S_ISSOCK(st.st_mode)) return "es un socket, no un fichero";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "es un dispositivo, no un fichero";
+  return "no es un fichero";
+}
+
+std::string accountName(uid_t uid) {
+  struct passwd pw {}, *found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
+
+// The first link along `path` that another account owns and that leads to
+// what that account does not own, told with its owner.
+std::string foreignLinkCause(std::string_view path) {
+  const std::string p = native(path);
+  std::size_t end = p.empty() || p[0] != '/' ? 0 : 1;
+  while (end <= p.size()) {
+    end = std::min(p.find('/', end), p.size());
+    const std::string name = p.substr(0, end);
+    struct stat link {}, target {};
+    if (!name.empty() && name.back() != '/' && ::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        link.st_uid != ::geteuid() && ::stat(name.c_str(), &target) == 0 && target.st_uid != link.st_uid)
+      return name + " es un enlace de la cuenta " + accountName(link.st_uid) +
+             " que lleva a lo que no es suyo, y el programa no lo sigue";
+    ++end;
+  }
+  return "un enlace de otra cuenta lleva a lo que no es suyo, y el programa no lo sigue";
+}
+
 }  // namespace
 
 std::string fileInFolderPath(std::string_view folder) {
@@ -95,6 +134,9 @@ std::string failureCause(int osCode, std::string_view path) {
     case OS_SWAPPED:
       return "otra cuenta ha cambiado la carpeta de trabajo del programa en " + parentDir(path) +
              " mientras se escribía, y no se ha tocado nada suyo";
+    case OS_NOTREGULAR: return notAFileCause(path);
+    case OS_LINK: return "es un enlace simbólico, que el programa no sigue";
+    case OS_FOREIGNLINK: return foreignLinkCause(path);
     default: return "error del sistema " + std::to_string(osCode);
   }
 }

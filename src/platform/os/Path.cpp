@@ -52,6 +52,9 @@ int osCodeFromErrno(int err) {
     case EFBIG: return 112;   // the disk is full
     case EIO: return 1117;    // the device failed
     case ENAMETOOLONG: return OS_NAMETOOLONG;
+    case ELOOP: return OS_LINK;
+    case kErrNotRegular: return OS_NOTREGULAR;
+    case kErrForeignLink: return OS_FOREIGNLINK;
     default: return 31;  // general failure
   }
 }

@@ -82,6 +82,13 @@ bool removeEmptyDir(std::string_view path);
 // 206 a name too long.
 int lastOsError();
 int osCodeFromErrno(int err);
+// Failures of the file layer's own that no errno names, given where an
+// errno goes (a FileSystem's answers): something that is no file where a
+// file was looked for (OS_NOTREGULAR), and a link of another account that
+// leads to what it does not own (OS_FOREIGNLINK). A link at a name the
+// program does not follow is ELOOP (OS_LINK).
+inline constexpr int kErrNotRegular = 0x7f01;
+inline constexpr int kErrForeignLink = 0x7f02;
 // The last failure was a linkFile on a file system that gives no file a
 // second name (exFAT, FAT, a FUSE one that does not implement links).
 bool lastFailureNoHardLinks();

@@ -45,6 +45,18 @@ enum OsCode : int {
   // A file the job held and meant to keep lost its name meanwhile: another
   // program removed it (the system's "element not found").
   OS_GONE = 1168,
+  // Where the program looks for a file of its own it found something that
+  // is no file (a FIFO, a socket, a device, a folder): opening it could
+  // block, and it is not the program's to remove (the system's "bad file
+  // type").
+  OS_NOTREGULAR = 222,
+  // A symbolic link at a name the program reaches by itself (not one the
+  // user gave): it is never followed (the system's "cannot resolve name").
+  OS_LINK = 1921,
+  // A symbolic link of another account's that leads to what that account
+  // does not own: following it would make the job that account's
+  // instrument, so it is not followed.
+  OS_FOREIGNLINK = 1922,
 };
 
 class Error : public std::exception {
