@@ -226,7 +226,7 @@ std::vector<std::string> ficherosDeTabla(const std::string& tabla) {
 std::optional<std::pair<dev_t, ino_t>> carpetaDe(const std::string& ruta) {
   const std::string carpeta = os::parentDir(ruta);
   struct stat st {};
-  if (::stat(carpeta.empty() ? "." : carpeta.c_str(), &st) != 0) return std::nullopt;
+  if (os::statOf(carpeta.empty() ? "." : carpeta, st) != 0) return std::nullopt;
   return std::pair{st.st_dev, st.st_ino};
 }
 
@@ -238,7 +238,7 @@ std::optional<std::pair<dev_t, ino_t>> carpetaDe(const std::string& ruta) {
 bool mismoFichero(const std::string& a, const std::string& b) {
   const std::string ra = os::resolve(a), rb = os::resolve(b);
   struct stat sa {}, sb {};
-  if (::stat(ra.c_str(), &sa) == 0 && ::stat(rb.c_str(), &sb) == 0)
+  if (os::statOf(ra, sa) == 0 && os::statOf(rb, sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (Upper(os::fileName(ra)) != Upper(os::fileName(rb))) return false;
   const auto ca = carpetaDe(ra), cb = carpetaDe(rb);
@@ -258,8 +258,9 @@ std::vector<std::string> ficherosDeSalida(const SalidaNombrada& s) {
 bool enlaceSinDestino(const std::string& fichero) {
   const std::string ruta = os::resolve(fichero);
   struct stat st {};
-  if (::lstat(ruta.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-  return ::stat(ruta.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP);
+  if (os::lstatOf(ruta, st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  const int err = os::statOf(ruta, st);
+  return err == ENOENT || err == ENOTDIR || err == ELOOP;
 }
 
 std::string noSePuedeGrabar(const std::string& fichero, const std::string& causa) {

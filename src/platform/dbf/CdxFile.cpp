@@ -1,5 +1,7 @@
 #include "platform/dbf/CdxFile.h"
 
+#include "platform/os/Path.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -36,7 +38,7 @@ CdxFile::~CdxFile() {
 std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, const TypeResolver& resolve,
                                        os::LockMode lock) {
   struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+  if (os::statOf(path, st) == 0 && !S_ISREG(st.st_mode))
     throw Error(EG_OPEN, "CDX", "No se puede abrir el índice", path, OS_ACCESSDENIED);
   os::OpenOptions o;
   o.write = !readOnly;

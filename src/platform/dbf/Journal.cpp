@@ -879,7 +879,7 @@ bool Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
     // after: it is the table folder's, and as open as that folder is.
     os::NewOwner owner;
     struct stat around {};
-    if (::stat(folder_.empty() ? "." : folder_.c_str(), &around) == 0)
+    if (os::statOf(folder_.empty() ? "." : folder_, around) == 0)
       owner = {true, around.st_uid, around.st_gid, (around.st_mode & 02077) | 0700};
     keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), funcSym, owner);
     folderDirty_ = true;  // its name goes with the journal's next sync

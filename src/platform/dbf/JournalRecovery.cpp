@@ -45,9 +45,9 @@ std::string refusalCause(const std::string& path) {
   const std::string folder = os::parentDir(path);
   const std::string where = folder.empty() ? std::string(".") : folder;
   struct stat st {};
-  const bool isFolder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  if (::access(where.c_str(), W_OK | X_OK) != 0 || st.st_uid == ::geteuid() ||
-      ::access(path.c_str(), isFolder ? (R_OK | W_OK | X_OK) : (R_OK | W_OK)) == 0)
+  const bool isFolder = os::lstatOf(path, st) == 0 && S_ISDIR(st.st_mode);
+  if (os::accessOf(where, W_OK | X_OK) != 0 || st.st_uid == ::geteuid() ||
+      os::accessOf(path, isFolder ? (R_OK | W_OK | X_OK) : (R_OK | W_OK)) == 0)
     return "la carpeta es de solo lectura";
   return std::string(isFolder ? "la carpeta " : "el fichero ") + os::fileName(path) + " es de la cuenta " +
          accountName(st.st_uid) + (isFolder ? ", y esta no puede entrar en ella" : ", y esta no puede usarlo");
@@ -229,7 +229,7 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
     if (!m.present || !m.kept) continue;
     const std::string keep = os::join(folder, m.keepName);
     struct stat st {};
-    if (::lstat(keep.c_str(), &st) == 0 || errno != EACCES) continue;
+    if (os::lstatOf(keep, st) != EACCES) continue;
     const std::string keptIn = os::parentDir(keep);
     cannotUndo(journalPath, keptIn.substr(0, keptIn.size() - 1));
   }

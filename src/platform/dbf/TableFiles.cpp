@@ -48,7 +48,7 @@ void copyBytes(os::File& from, const std::string& to, const std::string& funcSym
 // without regard to case, a missing one would cost a read of its folder.
 bool present(const std::string& resolved) {
   struct stat st {};
-  return ::lstat(resolved.c_str(), &st) == 0;
+  return os::lstatOf(resolved, st) == 0;
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ void TableFiles::prepareReplace(const std::string& built) {
   // when the unit is rolled back.
   for (int part = kTable; part < kParts; ++part) {
     struct stat st {};
-    if (fresh_[part].isOpen() && !files_[part].isOpen() && ::lstat(paths_[part].c_str(), &st) == 0)
+    if (fresh_[part].isOpen() && !files_[part].isOpen() && os::lstatOf(paths_[part], st) == 0)
       throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::osCodeFromErrno(EEXIST));
   }
   // The table is the journal's first member: recovery finds it by it.

@@ -43,7 +43,7 @@ nlink_t keptLinks(const std::string& dbfPath, const struct stat& st) {
     const std::string keep = os::join(folder, name);
     for (const std::string& inside : os::entryNames(keep)) {
       struct stat k {};
-      if (::lstat(os::join(keep, inside).c_str(), &k) == 0 && k.st_dev == st.st_dev && k.st_ino == st.st_ino) ++kept;
+      if (os::lstatOf(os::join(keep, inside), k) == 0 && k.st_dev == st.st_dev && k.st_ino == st.st_ino) ++kept;
     }
   }
   return kept;
@@ -51,7 +51,7 @@ nlink_t keptLinks(const std::string& dbfPath, const struct stat& st) {
 
 bool isFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return os::statOf(path, st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ std::string hardLinkedTableCause(const std::string& dbfPath) {
   // The parts a replacement puts under its journal: the table and its index.
   for (const std::string& part : {dbfPath, TableFiles::indexPath(dbfPath)}) {
     struct stat st {};
-    if (::stat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 + keptLinks(dbfPath, st))
+    if (os::statOf(part, st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1 + keptLinks(dbfPath, st))
       return os::fileName(part) + " tiene más de un nombre en el disco (enlaces duros), y una tabla así no se "
                                   "sustituye: ponga una copia del fichero en lugar de cada enlace";
   }

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/os/HeldFolder.h"
+#include "platform/os/Reach.h"
 #include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/ScratchFolder.h"
@@ -244,15 +245,14 @@ bool noUnnamedFiles(int err) {
   return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS || err == EPERM;
 }
 
-// Gives the unnamed file `fd` the name `path`, never one that is taken
-// (EEXIST). Through /proc, which lets anyone do it; the descriptor itself
-// needs a privilege most users lack.
-int nameUnnamed(int fd, const std::string& path) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+// Gives the unnamed file `fd` the name `name` in the folder `dir`, never one
+// that is taken (EEXIST). A system that links a descriptor only for a
+// privilege the account lacks (Linux before 6.10) makes it EOPNOTSUPP: the
+// file is then made in a work folder instead.
+int nameUnnamed(int fd, int dir, const std::string& name) {
+  if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
   const int err = errno;
-  if (err != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return err;
-  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+  return err == ENOENT || err == EPERM ? EOPNOTSUPP : err;
 }
 
 std::string folderOf(const std::string& path) {
@@ -260,25 +260,24 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-// `path` still names the file open as `fd`.
-bool stillNamedFd(const std::string& path, int fd) {
+// The name `r` reaches still leads to the file open as `fd`.
+bool stillNamedFd(const Reached& r, int fd) {
   struct stat a {}, b {};
-  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return ::fstat(fd, &a) == 0 && ::fstatat(r.dir, r.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Made under its own name and locked at once: a file that is whole while
 // empty, where the file system makes no unnamed file.
-std::unique_ptr<FileBackend> makeEmptyInPlace(const std::string& path, const OpenOptions& o, int& err) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    err = errno;
-    return nullptr;
-  }
+std::unique_ptr<FileBackend> makeEmptyInPlace(const std::string& path, const Reached& r, const OpenOptions& o,
+                                              int& err) {
+  const int fd = openRegular(r, O_RDWR | O_CREAT | O_EXCL, err);
+  if (fd < 0) return nullptr;
   if (o.lock != LockMode::None && lockGapHook()) lockGapHook()(path);
   FileKey key{};
   if ((err = fill(fd, path, {}, o, key)) != 0) {
     // Gone already when a sweep took it as a half-made marker.
-    if (stillNamedFd(path, fd)) ::unlink(path.c_str());
+    if (stillNamedFd(r, fd)) ::unlinkat(r.dir, r.name.c_str(), 0);
     ::close(fd);
     return nullptr;
   }
@@ -315,11 +314,8 @@ std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string&
     return nullptr;
   }
   const std::string inside = work.path() + "nuevo";
-  const int fd = ::open(inside.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    err = errno;
-    return nullptr;
-  }
+  const int fd = openRegular(reach(inside), O_RDWR | O_CREAT | O_EXCL, err);
+  if (fd < 0) return nullptr;
   FileKey key{};
   err = fill(fd, path, bytes, o, key);
   // Named through the folder the work folder was made in, held since.
@@ -337,7 +333,16 @@ std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string&
 // shares (umask 002) a colleague may write what another made.
 std::unique_ptr<FileBackend> makeNew(FileSystem& fs, const std::string& path, std::string_view bytes,
                                      const OpenOptions& o, int& err) {
-  const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
+  const Reached r = reach(path);
+  if (!r) {
+    err = r.err;
+    return nullptr;
+  }
+  if (r.name == ".") {
+    err = EEXIST;
+    return nullptr;
+  }
+  const int fd = gUnnamedFiles ? ::openat(r.dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
   if (fd < 0 && gUnnamedFiles && !noUnnamedFiles(errno)) {
     err = errno;
     return nullptr;
@@ -345,26 +350,22 @@ std::unique_ptr<FileBackend> makeNew(FileSystem& fs, const std::string& path, st
   if (fd >= 0) {
     FileKey key{};
     err = fill(fd, path, bytes, o, key);
-    if (err == 0) err = nameUnnamed(fd, path);
+    if (err == 0) err = nameUnnamed(fd, r.dir, r.name);
     if (err == 0) return backendOf(fd, o, key);
     ::close(fd);
     if (!noUnnamedFiles(err)) return nullptr;
   }
-  return bytes.empty() ? makeEmptyInPlace(path, o, err) : makeInWorkFolder(fs, path, bytes, o, err);
+  return bytes.empty() ? makeEmptyInPlace(path, r, o, err) : makeInWorkFolder(fs, path, bytes, o, err);
 }
 
 class OsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<FileBackend> open(const std::string& path, const OpenOptions& o, int& err) override {
     if (o.create && o.exclusive) return makeNew(*this, path, {}, o, err);
-    int flags = (o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    int flags = o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY;
     if (o.create) flags |= O_CREAT;
-    if (o.noFollow) flags |= O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-      err = errno;
-      return nullptr;
-    }
+    const int fd = openRegular(reach(path), flags, err);
+    if (fd < 0) return nullptr;
     auto refuse = [fd, &err](int e) -> std::unique_ptr<FileBackend> {
       err = e;
       ::close(fd);
@@ -383,7 +384,12 @@ class OsFileSystem final : public FileSystem {
     // Owner only, whatever the umask: it never gets a name, so no one else
     // has reason to open it, and it may hold a table's keys in a shared
     // TMPDIR.
-    const int fd = gUnnamedFiles ? ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    const Reached r = reach(path);
+    if (!r) {
+      err = r.err;
+      return nullptr;
+    }
+    const int fd = gUnnamedFiles ? ::openat(r.dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
     if (fd < 0) {
       err = !gUnnamedFiles || noUnnamedFiles(errno) ? EOPNOTSUPP : errno;
       return nullptr;
@@ -416,21 +422,53 @@ bool takesFlock(unsigned long fsType, std::string_view superOptions) {
   return false;
 }
 
-int FileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int FileSystem::remove(const std::string& path) {
+  const Reached r = reach(path);
+  if (!r) return r.err;
+  return ::unlinkat(r.dir, r.name.c_str(), 0) == 0 ? 0 : errno;
+}
 
 int FileSystem::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  const Reached a = reach(from), b = reach(to);
+  if (!a) return a.err;
+  if (!b) return b.err;
+  return ::renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) == 0 ? 0 : errno;
 }
 
 int FileSystem::link(const std::string& existing, const std::string& newPath) {
-  // A held file's own path is followed to the file; any other link is linked
-  // as itself, as link() does.
-  const int follow = isHeldFilePath(existing) ? AT_SYMLINK_FOLLOW : 0;
-  return ::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, newPath.c_str(), follow) == 0 ? 0 : errno;
+  const Reached to = reach(newPath);
+  if (!to) return to.err;
+  int held = -1;
+  std::string byName;
+  if (!heldFileOf(existing, held, byName)) {
+    const Reached from = reach(existing);
+    if (!from) return from.err;
+    // The link itself, as link() does, never what it leads to.
+    return ::linkat(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0) == 0 ? 0 : errno;
+  }
+  // The file held, not whatever its name leads to now.
+  if (::linkat(held, "", to.dir, to.name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
+  struct stat was {};
+  if (::fstat(held, &was) != 0) return errno;
+  if (was.st_nlink == 0) return ENOENT;
+  const Reached from = reach(byName);
+  if (!from) return from.err;
+  if (::linkat(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0) != 0) return errno;
+  // Kept only while the name led to the file held: another account may
+  // have put its own under it.
+  struct stat made {};
+  if (::fstatat(to.dir, to.name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && made.st_dev == was.st_dev &&
+      made.st_ino == was.st_ino)
+    return 0;
+  ::unlinkat(to.dir, to.name.c_str(), 0);
+  return ENOENT;
 }
 
 int FileSystem::syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const Reached r = reachFolder(folder.empty() ? std::string(".") : folder);
+  if (!r) return r.err;
+  const int fd = ::openat(r.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int err = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
@@ -443,13 +481,16 @@ std::unique_ptr<FileBackend> FileSystem::create(const std::string& path, std::st
 }
 
 int FileSystem::renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const Reached a = reach(from), b = reach(to);
+  if (!a) return a.err;
+  if (!b) return b.err;
+  if (::renameat2(a.dir, a.name.c_str(), b.dir, b.name.c_str(), RENAME_NOREPLACE) == 0) return 0;
   const int err = errno;
   if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
   // The file system cannot promise it (FUSE, some network ones): the name
   // is one that nobody else makes, so a look first is enough.
   struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (::fstatat(b.dir, b.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
   if (errno != ENOENT) return errno;
   return rename(from, to);
 }
@@ -479,8 +520,9 @@ void atCreateGap(const std::string& path) {
 }
 
 bool stampOfPath(const std::string& path, FileStamp& out) {
+  const Reached r = reach(path);
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
+  if (!r || ::fstatat(r.dir, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   out.device = static_cast<std::uint64_t>(st.st_dev);
   out.inode = static_cast<std::uint64_t>(st.st_ino);
   out.size = static_cast<std::uint64_t>(st.st_size);

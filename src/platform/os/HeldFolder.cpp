@@ -15,91 +15,84 @@ namespace os {
 
 namespace {
 
-constexpr std::string_view kHeldPrefix = "/proc/self/fd/";
+// A held file's stand-in: never a path the system resolves.
+constexpr std::string_view kHeldFile = "\x1f" "held-file:";
 
-// Whether a path through /proc/self/fd reaches what a descriptor holds: a
-// process without /proc mounted goes by names, as it did before.
-bool procWorks() {
-  static const bool works = ::access("/proc/self/fd", X_OK) == 0;
-  return works;
-}
-
-std::string pathOfFd(int fd, const std::string& named) {
-  if (!procWorks()) {
-    std::string p = named.empty() ? std::string(".") : named;
-    if (p.back() != '/') p += '/';
-    return p;
-  }
-  return std::string(kHeldPrefix) + std::to_string(fd) + "/";
-}
-
-std::string noClosingSlash(std::string p) {
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return p;
-}
+std::string spellingOf(const std::string& key) { return key.empty() ? std::string("./") : key; }
 
 }  // namespace
 
 HeldFolder HeldFolder::open(const std::string& path, int& err) {
   HeldFolder h;
-  const std::string p = path.empty() ? std::string(".") : path;
-  h.fd_ = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (h.fd_ < 0) {
-    err = errno;
-    return h;
-  }
-  err = 0;
-  h.path_ = pathOfFd(h.fd_, p);
+  Reached r = reachFolder(path.empty() ? std::string(".") : path);
+  err = r.err;
+  if (!r) return h;
+  h.path_ = spellingOf(r.folder.spelling());
+  h.hold_ = std::move(r.folder);
   return h;
 }
 
 HeldFolder HeldFolder::openIn(const HeldFolder& parent, const std::string& name, int& err) {
   HeldFolder h;
-  h.fd_ = ::openat(parent.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (h.fd_ < 0) {
+  if (!parent.isOpen() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    err = EINVAL;
+    return h;
+  }
+  const std::string key = folderKey(parent.path_ + name);
+  if (auto held = detail::heldAt(key)) {
+    err = 0;
+    h.hold_ = FolderHold(std::move(held));
+    h.path_ = spellingOf(key);
+    return h;
+  }
+  const int fd = ::openat(parent.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
     err = errno;
     return h;
   }
   err = 0;
-  h.path_ = pathOfFd(h.fd_, parent.path_ + name);
+  h.hold_ = FolderHold(detail::adopt(key, fd));
+  h.path_ = spellingOf(key);
   return h;
 }
 
 HeldFolder::~HeldFolder() { close(); }
 
 HeldFolder::HeldFolder(HeldFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {
+    : hold_(std::move(other.hold_)), path_(std::move(other.path_)) {
+  other.hold_.release();
   other.path_.clear();
 }
 
 HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = std::exchange(other.fd_, -1);
+    hold_ = std::move(other.hold_);
     path_ = std::move(other.path_);
+    other.hold_.release();
     other.path_.clear();
   }
   return *this;
 }
 
 void HeldFolder::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  hold_.release();
   path_.clear();
 }
 
 bool HeldFolder::names(const std::string& name, const HeldFolder& child) const {
   struct stat named {}, held {};
-  return fd_ >= 0 && child.fd_ >= 0 && ::fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstat(child.fd_, &held) == 0 && S_ISDIR(named.st_mode) && named.st_dev == held.st_dev &&
+  return isOpen() && child.isOpen() && ::fstatat(fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(child.fd(), &held) == 0 && S_ISDIR(named.st_mode) && named.st_dev == held.st_dev &&
          named.st_ino == held.st_ino;
 }
 
 std::vector<std::string> HeldFolder::entries() const {
   std::vector<std::string> out;
-  if (fd_ < 0) return out;
-  // A listing of its own: a stream over fd_ itself would move its offset.
-  const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!isOpen()) return out;
+  // A listing of its own: the descriptor held may be one that only finds
+  // names (O_PATH), and a stream over it would move its offset.
+  const int listing = ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return out;
   DIR* d = ::fdopendir(listing);
   if (!d) {
@@ -157,29 +150,36 @@ bool keepsOwners(int fd) {
          type != kSmbMagic && type != kCifsMagic && type != kSmb2Magic;
 }
 
-std::string heldFilePath(File& f, const std::string& byName) {
-  const int fd = f.descriptor();
-  if (fd < 0 || !procWorks()) return byName;
-  return std::string(kHeldPrefix) + std::to_string(fd);
+std::string heldFilePath(File& f, const std::string& byName) { return heldFilePath(f.descriptor(), byName); }
+
+std::string heldFilePath(int fd, const std::string& byName) {
+  if (fd < 0) return byName;
+  return std::string(kHeldFile) + std::to_string(fd) + ":" + byName;
 }
 
-bool isHeldFilePath(const std::string& path) {
-  if (path.size() <= kHeldPrefix.size() || path.compare(0, kHeldPrefix.size(), kHeldPrefix) != 0) return false;
-  for (std::size_t i = kHeldPrefix.size(); i < path.size(); ++i)
+bool heldFileOf(const std::string& path, int& fd, std::string& byName) {
+  if (path.compare(0, kHeldFile.size(), kHeldFile) != 0) return false;
+  const std::size_t colon = path.find(':', kHeldFile.size());
+  if (colon == std::string::npos || colon == kHeldFile.size()) return false;
+  fd = 0;
+  for (std::size_t i = kHeldFile.size(); i < colon; ++i) {
     if (path[i] < '0' || path[i] > '9') return false;
+    fd = fd * 10 + (path[i] - '0');
+  }
+  byName = path.substr(colon + 1);
   return true;
 }
 
+bool isHeldFilePath(const std::string& path) {
+  int fd = -1;
+  std::string byName;
+  return heldFileOf(path, fd, byName);
+}
+
 std::string shownPath(const std::string& path) {
-  if (path.compare(0, kHeldPrefix.size(), kHeldPrefix) != 0) return path;
-  const std::size_t slash = path.find('/', kHeldPrefix.size());
-  const std::string link = path.substr(0, slash);
-  std::string target(4096, '\0');
-  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
-  target.resize(static_cast<std::size_t>(n));
-  if (slash == std::string::npos) return target;
-  return noClosingSlash(target) + path.substr(slash);
+  int fd = -1;
+  std::string byName;
+  return heldFileOf(path, fd, byName) ? byName : path;
 }
 
 }  // namespace os

@@ -6,10 +6,12 @@
 // that made a work folder there, and then went on by name, removed and
 // re-owned whatever the swapped name led to. A held folder's path()
 // ("/proc/self/fd/N/") resolves to the folder held whatever becomes of its
-// name, so the calls that take a path (a table's creation, a PDF writer,
-// a test's file system) act inside it and nowhere else; where /proc is not
-// mounted it is the folder's name, as it was before.
-// One owner; the descriptor closes with the object.
+// name: the file layer reaches every path spelled through a held folder
+// from its descriptor (Reach.h), so the calls that take a path (a table's
+// creation, a test's file system) act inside it and nowhere else, with or
+// without /proc.
+// Holds of one spelling share one descriptor, the first one opened; it
+// closes with the last of them.
 
 #include <sys/types.h>
 
@@ -17,16 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Reach.h"
+
 namespace os {
 
 class HeldFolder {
  public:
   HeldFolder() = default;
-  // The folder `path` names (links in it followed, as any path a user
-  // gives); not open, and `err` the errno, when it cannot be opened.
+  // The folder `path` names (links in it followed by the rule of links,
+  // Reach.h, as any path a user gives); not open, and `err` the errno, when
+  // it cannot be opened.
   static HeldFolder open(const std::string& path, int& err);
   // The folder `name` (one component) in `parent`, never through a link:
-  // a link or anything but a folder there is refused (ELOOP, ENOTDIR).
+  // a link or anything but a folder there is refused (ELOOP, ENOTDIR), and
+  // so is one this account may not read (EACCES).
   static HeldFolder openIn(const HeldFolder& parent, const std::string& name, int& err);
   ~HeldFolder();
   HeldFolder(HeldFolder&& other) noexcept;
@@ -34,9 +40,11 @@ class HeldFolder {
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  // With its closing separator; empty when none is held.
+  bool isOpen() const { return hold_.isOpen(); }
+  int fd() const { return hold_.fd(); }
+  // Its spelling, with its closing separator ("./" for the working
+  // folder): a path spelled through it is reached from the descriptor held.
+  // Empty when none is held.
   const std::string& path() const { return path_; }
   // Whether `name` in this folder is, now, the folder `child` holds (a
   // link of that name is not).
@@ -46,7 +54,7 @@ class HeldFolder {
   void close();
 
  private:
-  int fd_ = -1;
+  FolderHold hold_;
   std::string path_;
 };
 
@@ -64,16 +72,19 @@ bool emptyHeld(const HeldFolder& dir, const char* last = nullptr, const std::fun
 // file as the mount says.
 bool keepsOwners(int fd);
 
-// A path that leads to the file `f` holds itself ("/proc/self/fd/N"), for a
-// hard link to it (FileSystem::link follows it); `byName` where there is no
-// such path.
+// What stands for the file `f` holds itself where FileSystem::link takes
+// the file to link: linked from its descriptor, or, where the system does
+// not link a descriptor, by `byName` and kept only when that name still
+// leads to the file held. `byName` where `f` has no descriptor.
 class File;
 std::string heldFilePath(File& f, const std::string& byName);
-// Whether `path` is such a path.
+std::string heldFilePath(int fd, const std::string& byName);
+// Whether `path` is such a stand-in, and what it holds.
 bool isHeldFilePath(const std::string& path);
+bool heldFileOf(const std::string& path, int& fd, std::string& byName);
 
-// For a message: `path` with a held folder's "/proc/self/fd/N/" told as the
-// folder is named now. Any other path as it is.
+// For a message: a held file's stand-in told by its name; any other path
+// as it is.
 std::string shownPath(const std::string& path);
 
 }  // namespace os

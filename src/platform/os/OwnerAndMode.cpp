@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/os/File.h"
+#include "platform/os/Reach.h"
 
 namespace os {
 
@@ -13,7 +14,8 @@ namespace {
 // A descriptor of `path` for fstat and fchown, never through a link; -1
 // when it cannot be had. O_RDONLY: fchown and fchmod need no more.
 int openQuiet(const std::string& path) {
-  return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  int err = 0;
+  return openRegular(path, O_RDONLY, err);
 }
 
 // The descriptor of `f`, or one opened by its path (closed by the caller

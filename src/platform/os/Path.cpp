@@ -14,7 +14,9 @@
 
 #include "platform/os/ExchangePaths.h"
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/OwnerAndMode.h"
+#include "platform/os/Reach.h"
 #include "platform/os/Replacement.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Codec.h"
@@ -112,10 +114,57 @@ std::string changeExtension(std::string_view path, std::string_view ext) {
   return s + std::string(ext);
 }
 
+int lstatOf(std::string_view path, struct stat& st) {
+  const Reached r = reach(path);
+  if (!r) return r.err;
+  return ::fstatat(r.dir, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int statOf(std::string_view path, struct stat& st) {
+  const Reached r = reach(path);
+  if (!r) return r.err;
+  return ::fstatat(r.dir, r.name.c_str(), &st, 0) == 0 ? 0 : errno;
+}
+
+int accessOf(std::string_view path, int mode, bool effective) {
+  const Reached r = reach(path);
+  if (!r) return r.err;
+  return ::faccessat(r.dir, r.name.c_str(), mode, effective ? AT_EACCESS : 0) == 0 ? 0 : errno;
+}
+
+namespace {
+
+int statOf(std::string_view path, struct stat& st, bool followLast) {
+  return followLast ? os::statOf(path, st) : lstatOf(path, st);
+}
+
+// The names in the folder `r` reached, read through its descriptor.
+bool namesIn(const Reached& r, std::vector<std::string>& out, int* listing = nullptr) {
+  if (!r) return false;
+  const int fd = ::openat(r.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") out.emplace_back(name);
+  }
+  if (listing) {
+    *listing = ::dup(fd);
+  }
+  ::closedir(d);
+  return true;
+}
+
+}  // namespace
+
 std::string resolve(std::string_view path) {
   const std::string p = native(path);
   struct stat st {};
-  if (p.empty() || ::lstat(p.c_str(), &st) == 0) return p;
+  if (p.empty() || isHeldFilePath(p) || lstatOf(p, st) == 0) return p;
 
   // Walk component by component, matching each without regard to case;
   // from the last one at once when the folder is there as spelled (the
@@ -124,7 +173,7 @@ std::string resolve(std::string_view path) {
   std::size_t pos = p[0] == '/' ? 1 : 0;
   const std::size_t slash = p.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && slash + 1 < p.size() &&
-      ::stat(p.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      statOf(p.substr(0, slash), st, true) == 0 && S_ISDIR(st.st_mode)) {
     done = p.substr(0, slash + 1);
     pos = slash + 1;
   }
@@ -134,19 +183,18 @@ std::string resolve(std::string_view path) {
     const std::string comp = p.substr(pos, next - pos);
     if (!comp.empty() && comp != "." && comp != "..") {
       const std::string candidate = done + comp;
-      if (::lstat(candidate.c_str(), &st) == 0) {
+      if (lstatOf(candidate, st) == 0) {
         done = candidate;
       } else {
         std::string found;
         const std::string upper = Upper(comp);
-        if (DIR* d = ::opendir(done.empty() ? "." : done.c_str())) {
-          while (dirent* e = ::readdir(d)) {
-            if (Upper(e->d_name) == upper) {
-              found = e->d_name;
-              break;
-            }
+        std::vector<std::string> names;
+        namesIn(reachFolder(done.empty() ? std::string(".") : done), names);
+        for (const std::string& name : names) {
+          if (Upper(name) == upper) {
+            found = name;
+            break;
           }
-          ::closedir(d);
         }
         if (found.empty()) return done + p.substr(pos);  // the rest is new: as spelled
         done += found;
@@ -163,16 +211,27 @@ std::string resolve(std::string_view path) {
 std::string followLink(std::string_view path) {
   std::string p = resolve(path);
   struct stat st {};
-  if (p.empty() || ::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+  if (p.empty() || lstatOf(p, st) != 0 || !S_ISLNK(st.st_mode)) return p;
+  const std::string given = p;
   // A loop of links stops here; opening it then fails as the system says.
-  for (int hops = 0; hops < 40 && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+  for (int hops = 0; hops < 40 && lstatOf(p, st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+    const Reached r = reach(p);
     std::string target(4096, '\0');
-    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    const ssize_t n = ::readlinkat(r.dir, r.name.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
     target.resize(static_cast<std::size_t>(n));
-    p = target[0] == '/' ? target : parentDir(p) + target;
+    // A link of another account's that leads to what it does not own is
+    // not followed: the open of the link itself then says why.
+    const uid_t linkOwner = st.st_uid;
+    const std::string next = target[0] == '/' ? target : parentDir(p) + target;
+    struct stat led {};
+    if (statOf(next, led, true) == 0 && !mayFollow(linkOwner, led.st_uid)) return given;
+    p = next;
   }
   const std::string folder = parentDir(p);
+  // The folder by its own name, links along it followed by the rule.
+  int err = 0;
+  if (!FolderHold::of(folder.empty() ? std::string(".") : folder, err).isOpen()) return p;
   char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
   if (!real) return p;
   std::string out = join(real, fileName(p));
@@ -182,16 +241,17 @@ std::string followLink(std::string_view path) {
 
 bool exists(std::string_view path) {
   struct stat st {};
-  return ::stat(resolve(path).c_str(), &st) == 0;
+  return statOf(resolve(path), st, true) == 0;
 }
 
 bool isDirectory(std::string_view path) {
   struct stat st {};
-  return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return statOf(resolve(path), st, true) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isReadOnly(std::string_view path) {
-  return ::access(resolve(path).c_str(), W_OK) != 0 && exists(path);
+  const Reached r = reach(resolve(path));
+  return r && ::faccessat(r.dir, r.name.c_str(), W_OK, 0) != 0 && exists(path);
 }
 
 namespace {
@@ -231,30 +291,24 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 std::vector<std::string> entryNames(const std::string& dir) {
   std::vector<std::string> out;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return out;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view name = e->d_name;
-    if (name != "." && name != "..") out.emplace_back(name);
-  }
-  ::closedir(d);
+  namesIn(reachFolder(dir.empty() ? std::string(".") : dir), out);
   return out;
 }
 
 std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern) {
   std::vector<DirEntry> out;
   const std::string d = resolve(dir);
-  DIR* h = ::opendir(d.empty() ? "." : d.c_str());
-  if (!h) {
-    fail(errno);
+  const Reached folder = reachFolder(d.empty() ? std::string(".") : d);
+  std::vector<std::string> names;
+  int listing = -1;
+  if (!namesIn(folder, names, &listing)) {
+    fail(folder ? errno : folder.err);
     return out;
   }
-  while (dirent* e = ::readdir(h)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+  for (const std::string& name : names) {
     if (!wildcardMatch(pattern, name)) continue;
     struct stat st {};
-    if (::stat(join(d, name).c_str(), &st) != 0) continue;
+    if (::fstatat(listing, name.c_str(), &st, 0) != 0) continue;
     DirEntry entry;
     entry.name = name;
     entry.size = static_cast<std::uint64_t>(st.st_size);
@@ -268,7 +322,7 @@ std::vector<DirEntry> listDir(std::string_view dir, std::string_view pattern) {
     entry.time = buf;
     out.push_back(std::move(entry));
   }
-  ::closedir(h);
+  if (listing >= 0) ::close(listing);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
 }
@@ -299,11 +353,16 @@ bool writeAll(int fd, const char* p, std::size_t n) {
 bool copyFile(std::string_view from, std::string_view to) {
   const std::string src = resolve(from);
   const std::string dst = resolve(to);
-  const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(errno);
+  // Never through a link at its name, nor waiting on what is no file.
+  const Reached source = reach(src);
+  if (!source) return fail(source.err);
+  const int in = source.name == "." ? -1
+                                    : ::openat(source.dir, source.name.c_str(),
+                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) return fail(source.name == "." ? EISDIR : errno == ENXIO ? kErrNotRegular : errno);
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : kErrNotRegular;
     ::close(in);
     return fail(err);
   }
@@ -332,9 +391,11 @@ bool copyFile(std::string_view from, std::string_view to) {
     return false;
   }
   const std::string tmp = work.path() + "copia";
-  const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const Reached made = reach(tmp);
+  const int out = made ? ::openat(made.dir, made.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                       : -1;
   if (out < 0) {
-    const int err = errno;
+    const int err = made ? errno : made.err;
     ::close(in);
     return fail(err);
   }
@@ -358,9 +419,11 @@ bool copyFile(std::string_view from, std::string_view to) {
   if (::close(out) != 0 && !err) err = errno;
   // Through the folders the work folder holds: the target's folder as it
   // was when the copy began, whatever became of its name.
-  if (!err && ::rename(tmp.c_str(), (work.parentPath() + fileName(dst)).c_str()) != 0) err = errno;
+  const Reached into = reach(work.parentPath() + fileName(dst));
+  if (!err && !into) err = into.err;
+  if (!err && ::renameat(made.dir, made.name.c_str(), into.dir, into.name.c_str()) != 0) err = errno;
   if (err) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(made.dir, made.name.c_str(), 0);
     return fail(err);
   }
   return true;
@@ -372,18 +435,30 @@ bool removeFile(std::string_view path) {
 }
 
 bool renamePath(std::string_view from, std::string_view to) {
-  if (const int err = fileSystem().rename(resolve(from), resolve(to))) return fail(err);
+  const std::string a = resolve(from), b = resolve(to);
+  if (const int err = fileSystem().rename(a, b)) return fail(err);
+  heldFolderRenamed(a, b);
   return true;
 }
 
 bool renameNew(std::string_view from, std::string_view to) {
-  if (const int err = fileSystem().renameNoReplace(resolve(from), resolve(to))) return fail(err);
+  const std::string a = resolve(from), b = resolve(to);
+  if (const int err = fileSystem().renameNoReplace(a, b)) return fail(err);
+  heldFolderRenamed(a, b);
   return true;
 }
 
 bool exchangePaths(std::string_view a, std::string_view b) {
-  if (::renameat2(AT_FDCWD, resolve(a).c_str(), AT_FDCWD, resolve(b).c_str(), RENAME_EXCHANGE) != 0)
-    return fail(errno);
+  const std::string x = resolve(a), y = resolve(b);
+  const Reached rx = reach(x), ry = reach(y);
+  if (!rx) return fail(rx.err);
+  if (!ry) return fail(ry.err);
+  if (::renameat2(rx.dir, rx.name.c_str(), ry.dir, ry.name.c_str(), RENAME_EXCHANGE) != 0) return fail(errno);
+  // Each name now leads to what the other held.
+  const std::string aside = x + ".\x1f";
+  heldFolderRenamed(x, aside);
+  heldFolderRenamed(y, x);
+  heldFolderRenamed(aside, y);
   return true;
 }
 
@@ -399,12 +474,19 @@ bool syncFolder(std::string_view folder) {
 }
 
 bool makeDir(std::string_view path) {
-  if (::mkdir(resolve(path).c_str(), 0777) != 0) return fail(errno);
+  const Reached r = reach(resolve(path));
+  if (!r) return fail(r.err);
+  if (r.name == ".") return fail(EEXIST);
+  if (::mkdirat(r.dir, r.name.c_str(), 0777) != 0) return fail(errno);
   return true;
 }
 
 bool removeEmptyDir(std::string_view path) {
-  if (::rmdir(resolve(path).c_str()) != 0) return fail(errno);
+  const std::string p = resolve(path);
+  const Reached r = reach(p);
+  if (!r) return fail(r.err);
+  if (r.name == "." || ::unlinkat(r.dir, r.name.c_str(), AT_REMOVEDIR) != 0) return fail(r.name == "." ? EBUSY : errno);
+  heldFolderRemoved(p);
   return true;
 }
 

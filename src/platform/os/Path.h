@@ -4,6 +4,8 @@
 // file or folder is found without regard to letter case, component by
 // component. New files are created with the spelling given.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +37,17 @@ std::string resolve(std::string_view path);
 // its folders as spelled. The files that go with a table (its memos, index
 // and rollback journal) are found beside this, whatever path opened it.
 std::string followLink(std::string_view path);
+
+// What `path` (as spelled) names now, reached through the folders this
+// process holds (Reach.h): its last name not followed (lstat), or followed
+// (stat). 0 or an errno value. Every look at a file by its path outside
+// the file layer goes through these: a work folder's path leads into the
+// folder held, not to whatever stands under its name now.
+int lstatOf(std::string_view path, struct stat& st);
+int statOf(std::string_view path, struct stat& st);
+// faccessat(mode) of `path` by the same way, its last name followed; 0 or
+// an errno value. `effective`: by the effective ids (AT_EACCESS).
+int accessOf(std::string_view path, int mode, bool effective = false);
 
 bool exists(std::string_view path);          // case-insensitive
 bool isDirectory(std::string_view path);     // case-insensitive

@@ -11,6 +11,7 @@
 
 #include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
+#include "platform/os/Reach.h"
 #include "platform/runtime/Error.h"
 
 namespace os {
@@ -55,17 +56,17 @@ int HeldTarget::take(const std::string& path) {
     file_ = File(path, o, "COPY");
     return 0;
   } catch (const Error& e) {
-    if (e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND) return 0;
+    // A link at the name is replaced as itself, never followed: nothing
+    // to hold.
+    if (e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND || e.OSCODE == OS_LINK ||
+        e.OSCODE == OS_FOREIGNLINK)
+      return 0;
     if (e.OSCODE != OS_ACCESSDENIED) return e.OSCODE;
   }
   // Read-only (a replacement takes its name all the same), or a folder.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : osCodeFromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return 0;
-  }
+  int err = 0;
+  const int fd = openRegular(path, O_RDONLY, err);
+  if (fd < 0) return err == ENOENT || err == EISDIR || err == ELOOP || err == kErrForeignLink ? 0 : osCodeFromErrno(err);
   // A write lock cannot be taken on it: any other fcntl lock is looked for,
   // and an exclusive flock() is held, which other xBase programs meet.
   struct flock fl {};
@@ -228,7 +229,9 @@ void Replacement::putInPlace(const std::string& written, bool replacing) {
 void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
   prepareWritten(written);
   struct stat st {};
-  if (keepOld && ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keepOld(target_))
+  const Reached at = reach(target_);
+  if (keepOld && at && ::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+      !keepOld(target_))
     throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);
   putInPlace(written, true);
 }
@@ -243,9 +246,9 @@ constexpr const char* kKeptName = "anterior";
 // (a name in the job's own work folder), with its owner and mode: where
 // the file system gives no file a second name.
 int copyHeld(int from, const std::string& to) {
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) return errno;
   int err = 0;
+  const int out = openRegular(to, O_WRONLY | O_CREAT | O_EXCL, err);
+  if (out < 0) return err;
   char buf[1 << 16];
   for (off_t at = 0;;) {
     const ssize_t r = ::pread(from, buf, sizeof buf, at);
@@ -279,7 +282,8 @@ void Replacement::prepare(const std::string& written) {
   prepareWritten(written);
   written_ = written;
   struct stat st {};
-  if (::lstat(written.c_str(), &st) == 0) {
+  const Reached w = reach(written);
+  if (w && ::fstatat(w.dir, w.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     writtenDev_ = st.st_dev;
     writtenIno_ = st.st_ino;
   }
@@ -292,9 +296,9 @@ void Replacement::prepare(const std::string& written) {
     return ::fstat(held_.descriptor(), &was) != 0 || was.st_nlink == 0;
   };
   if (gone()) throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, OS_GONE);
-  int err = fileSystem().link("/proc/self/fd/" + std::to_string(held_.descriptor()), kept);
+  int err = fileSystem().link(heldFilePath(held_.descriptor(), target_), kept);
   if (err == ENOENT && gone()) throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, OS_GONE);
-  // No second name here (exFAT, FAT), or no /proc: a copy instead.
+  // No second name here (exFAT, FAT): a copy instead.
   if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EXDEV || err == ENOENT)
     err = copyHeld(held_.descriptor(), kept);
   if (err != 0)
@@ -326,7 +330,9 @@ void Replacement::undo() {
   } else {
     // Only the file placed: one another program put there since is its own.
     struct stat st {};
-    if (::lstat(into.c_str(), &st) == 0 && st.st_dev == writtenDev_ && st.st_ino == writtenIno_) {
+    const Reached at = reach(into);
+    if (at && ::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == writtenDev_ &&
+        st.st_ino == writtenIno_) {
       if (const int err = fs.remove(into))
         throw Error(EG_WRITE, funcSym_, "No se ha podido dejar como estaba el fichero", given_, osCodeFromErrno(err));
     }

@@ -227,7 +227,8 @@ void ScratchFolder::remove() {
   emptyHeld(self_, kMarker, [this] { marker_.close(); });
   // Removed only while its name is still it: another account may have put
   // something else there.
-  if (parent_.names(name_, self_)) ::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR);
+  if (parent_.names(name_, self_) && ::unlinkat(parent_.fd(), name_.c_str(), AT_REMOVEDIR) == 0)
+    heldFolderRemoved(self_.path());
   self_.close();
   parent_.close();
   name_.clear();

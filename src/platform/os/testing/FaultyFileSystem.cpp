@@ -508,9 +508,16 @@ int FaultyFileSystem::link(const std::string& existing, const std::string& newPa
   std::lock_guard lock(state_->mutex);
   if (const int err = state_->folderTick(newPath)) return err;
   FileId id;
-  if (!idOf(existing, id)) return errno;
-  const int follow = isHeldFilePath(existing) ? AT_SYMLINK_FOLLOW : 0;
-  if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, newPath.c_str(), follow) != 0) return errno;
+  int held = -1;
+  std::string byName;
+  if (heldFileOf(existing, held, byName)) {
+    struct stat st {};
+    if (::fstat(held, &st) != 0) return errno;
+    id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  } else if (!idOf(existing, id)) {
+    return errno;
+  }
+  if (const int err = osFileSystem().link(existing, newPath)) return err;
   state_->files[id].names.insert(newPath);
   FolderChange c{FolderChange::Link, existing, newPath, id, {}, {}, {}};
   state_->pendingFolder(newPath, c.folders);
