@@ -58,7 +58,11 @@ bool intentPosted(int fd) {
 
 class OsBackend final : public FileBackend {
  public:
-  OsBackend(int fd, const FileKey* held) : fd_(fd), counted_(held != nullptr) {
+  // `folder`: the folder it was opened in, held while it is open, so that
+  // the table's other files, its journal and its work folders are reached
+  // in that folder whatever becomes of its name meanwhile (Reach.h).
+  OsBackend(int fd, const FileKey* held, FolderHold folder)
+      : fd_(fd), counted_(held != nullptr), folder_(std::move(folder)) {
     if (held) {
       key_ = *held;
       countHeld(key_, 1);
@@ -125,6 +129,7 @@ class OsBackend final : public FileBackend {
   int fd_;
   bool counted_;
   FileKey key_{};
+  FolderHold folder_;
 };
 
 // The mount options of the file system `fd` is on, as the kernel lists
@@ -235,9 +240,9 @@ int fill(int fd, const std::string& path, std::string_view bytes, const OpenOpti
   return writeWhole(fd, bytes);
 }
 
-std::unique_ptr<FileBackend> backendOf(int fd, const OpenOptions& o, const FileKey& key) {
+std::unique_ptr<FileBackend> backendOf(int fd, const OpenOptions& o, const FileKey& key, FolderHold folder) {
   const bool counted = o.lock == LockMode::Read || o.lock == LockMode::Intent;
-  return std::make_unique<OsBackend>(fd, counted ? &key : nullptr);
+  return std::make_unique<OsBackend>(fd, counted ? &key : nullptr, std::move(folder));
 }
 
 // The file system makes no unnamed file, or cannot name one.
@@ -281,7 +286,7 @@ std::unique_ptr<FileBackend> makeEmptyInPlace(const std::string& path, const Rea
     ::close(fd);
     return nullptr;
   }
-  return backendOf(fd, o, key);
+  return backendOf(fd, o, key, r.folder);
 }
 
 // The errno an Error's OSCODE stands for, near enough to say it again.
@@ -325,7 +330,8 @@ std::unique_ptr<FileBackend> makeInWorkFolder(FileSystem& fs, const std::string&
     return nullptr;
   }
   // The work folder goes with its marker; the file, named, stays open.
-  return backendOf(fd, o, key);
+  int held = 0;
+  return backendOf(fd, o, key, FolderHold::of(work.parentPath(), held));
 }
 
 // Every file made under a name, or to be given one, asks for 0666 and the
@@ -351,7 +357,7 @@ std::unique_ptr<FileBackend> makeNew(FileSystem& fs, const std::string& path, st
     FileKey key{};
     err = fill(fd, path, bytes, o, key);
     if (err == 0) err = nameUnnamed(fd, r.dir, r.name);
-    if (err == 0) return backendOf(fd, o, key);
+    if (err == 0) return backendOf(fd, o, key, r.folder);
     ::close(fd);
     if (!noUnnamedFiles(err)) return nullptr;
   }
@@ -364,7 +370,8 @@ class OsFileSystem final : public FileSystem {
     if (o.create && o.exclusive) return makeNew(*this, path, {}, o, err);
     int flags = o.write || o.lock == LockMode::Intent ? O_RDWR : O_RDONLY;
     if (o.create) flags |= O_CREAT;
-    const int fd = openRegular(reach(path), flags, err);
+    const Reached r = reach(path);
+    const int fd = openRegular(r, flags, err);
     if (fd < 0) return nullptr;
     auto refuse = [fd, &err](int e) -> std::unique_ptr<FileBackend> {
       err = e;
@@ -377,7 +384,7 @@ class OsFileSystem final : public FileSystem {
     if (const int e = lockDescription(fd, o, key)) return refuse(e);
     // Emptied only under the lock, so that a file another process holds stays intact.
     if (o.truncate && ::ftruncate(fd, 0) != 0) return refuse(errno);
-    return backendOf(fd, o, key);
+    return backendOf(fd, o, key, r.folder);
   }
 
   std::unique_ptr<FileBackend> openUnnamed(const std::string& path, const OpenOptions& o, int& err) override {
@@ -401,7 +408,7 @@ class OsFileSystem final : public FileSystem {
       ::close(fd);
       return nullptr;
     }
-    return backendOf(fd, o, key);
+    return backendOf(fd, o, key, r.folder);
   }
 };
 
