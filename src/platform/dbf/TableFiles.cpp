@@ -252,15 +252,18 @@ void TableFiles::commitReplace() {
   detachAll();
 }
 
-void TableFiles::undoReplace() noexcept {
-  if (!unit_) return;
+bool TableFiles::undoReplace() noexcept {
+  if (!unit_) return true;
   // Rolled back with the files still attached, so the old ones put back
   // are ours again; what fails here is left to the next open.
+  bool back = true;
   try {
     unit_->rollback();
   } catch (...) {
+    back = false;
   }
   detachAll();
+  return back;
 }
 
 void TableFiles::detachAll() noexcept {
