@@ -126,7 +126,9 @@ std::string failureCause(int osCode, std::string_view path) {
     case 1117: return "el disco ha fallado";
     case OS_ACCESSDENIED: return deniedCause(path);
     case OS_PATHNOTFOUND:
-    case OS_NOTFOUND: return missingFolderCause(parentDir(path));
+    case OS_NOTFOUND:
+      // A bare name is in the working folder, which the user knows by its path.
+      return missingFolderCause(parentDir(path).empty() ? withSlash(currentDir()) : parentDir(path));
     case OS_SHARING:
       // A job may name as its output a file it is reading itself.
       return openInThisProcess(std::string(path)) ? "lo está usando este mismo programa" : "lo está usando otro programa";
