@@ -23,7 +23,9 @@ std::string sinBarra(std::string c) {
 
 // Any of the program's work folders: beside a table, the report's scratch
 // folder in $TMPDIR, an order's sort folder.
-bool esCarpetaDeTrabajo(const std::string& ruta) { return os::ScratchFolder::isWorkFolderName(os::fileName(sinBarra(ruta))); }
+bool esCarpetaDeTrabajo(const std::string& ruta) {
+  return os::ScratchFolder::isWorkFolderName(os::fileName(sinBarra(ruta)));
+}
 
 // The folder a user knows a file by: the program's own work folders stand
 // for the folder that holds them.

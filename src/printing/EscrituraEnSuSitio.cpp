@@ -79,11 +79,13 @@ std::string nombreEnMensaje(const std::string& fichero) {
 }
 
 void noSeGraba(ui::Window* owner, const std::string& fichero, const Error& e) {
-  MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + causaDeNoGrabar(fichero, e));
+  MUESTRAERROR(owner,
+               "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + causaDeNoGrabar(fichero, e));
 }
 
 void noSeEscribe(ui::Window* owner, const std::string& fichero, const Error& e) {
-  MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + causaDeNoEscribir(fichero, e));
+  MUESTRAERROR(owner,
+               "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + causaDeNoEscribir(fichero, e));
 }
 
 void noVaALaPapelera(ui::Window* owner, const std::string& fichero) {

@@ -204,8 +204,8 @@ void Replacement::prepareWritten(const std::string& written) {
     o.noFollow = true;
     File f(written, o, funcSym_);
     if (const int code = writtenHere(f))
-      throw Error(EG_WRITE, funcSym_, code == OS_SWAPPED ? ScratchFolder::kNotTheOneMade : "Error al escribir el fichero",
-                  given_, code);
+      throw Error(EG_WRITE, funcSym_,
+                  code == OS_SWAPPED ? ScratchFolder::kNotTheOneMade : "Error al escribir el fichero", given_, code);
     f.sync();
     if (held_.holds()) keepOwnerAndMode(held_.descriptor(), f.descriptor());
   } catch (Error& e) {

@@ -416,7 +416,8 @@ TEST(ScratchFolderTest, AFolderThatCannotBeListedKeepsItsMarkerForTheNextSweep) 
       ::chmod(cerrada.c_str(), 0300);
       obra.remove();
       struct stat st {};
-      std::string out = ::lstat((nombre + "/" + os::ScratchFolder::markerName()).c_str(), &st) == 0 ? "marca" : "sin marca";
+      const std::string marca = nombre + "/" + os::ScratchFolder::markerName();
+      std::string out = ::lstat(marca.c_str(), &st) == 0 ? "marca" : "sin marca";
       ::chmod(cerrada.c_str(), 0700);
       out += " " + std::to_string(os::ScratchFolder::sweep(".", kPrefijo));
       out += fs::exists(nombre) ? " queda" : " barrida";
