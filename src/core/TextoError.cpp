@@ -21,8 +21,10 @@ std::string sinBarra(std::string c) {
   return c;
 }
 
+// Any of the program's work folders: beside a table, the report's scratch
+// folder in $TMPDIR, an order's sort folder.
 bool esCarpetaDeTrabajo(const std::string& ruta) {
-  return os::fileName(sinBarra(ruta)).rfind(std::string(os::kWorkFolderPrefix) + ".", 0) == 0;
+  return os::ScratchFolder::isWorkFolderName(os::fileName(sinBarra(ruta)));
 }
 
 // The folder a user knows a file by: the program's own work folders stand
@@ -49,13 +51,15 @@ std::string nombreCarpeta(const std::string& carpeta) {
   return "la carpeta " + carpeta;
 }
 
-std::string causa(int oscode) {
+std::string causa(int oscode, const std::string& fichero) {
   switch (oscode) {
     case OS_ACCESSDENIED: return "permiso denegado";
     case 112: return "no queda espacio en el disco";
     case 1117: return "el disco ha fallado";
     case OS_NAMETOOLONG: return "el nombre es demasiado largo";
-    default: return "error del sistema " + std::to_string(oscode);
+    // The file layer words the rest (a folder not the one made, a file
+    // that is no file, a link not followed...), never a bare code.
+    default: return os::failureCause(oscode, fichero);
   }
 }
 
@@ -67,10 +71,16 @@ std::string TEXTOERROR(const Error& e) {
   if (f.empty()) return e.DESCRIPTION;
   const std::string nombre = os::fileName(f);
   if (!nombre.empty() && e.DESCRIPTION.find(nombre) != std::string::npos) return e.DESCRIPTION;
+  // The program's own work files are told by the folder the user knows.
+  const bool trabajo = esCarpetaDeTrabajo(f) || carpetaVisible(f) != os::parentDir(f);
   switch (e.OSCODE) {
-    case 0: return e.DESCRIPTION + ": " + f;
+    case 0: return e.DESCRIPTION + ": " + (trabajo ? carpetaVisible(f) : f);
     case OS_SHARING: return "El fichero " + f + " lo está usando otro programa";
-    case OS_NOTFOUND: return "No existe el fichero " + f;
+    case OS_NOTFOUND:
+      if (trabajo)
+        return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) +
+               ": otro programa ha borrado un fichero de trabajo del programa";
+      return "No existe el fichero " + f;
     case OS_PATHNOTFOUND: {
       // The system gives a file that stands where a folder should as a
       // missing folder; the user is told which it is.
@@ -81,13 +91,23 @@ std::string TEXTOERROR(const Error& e) {
     }
     case OS_ACCESSDENIED:
       if (ficheroPropio(f) || !os::exists(f) || os::isReadOnly(os::parentDir(f)))
-        return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE);
+        return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE, f);
       break;
     default: break;
   }
-  if (e.GENCODE == EG_READ) return "No se puede leer el fichero " + f + ": " + causa(e.OSCODE);
-  if (ficheroPropio(f)) return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE);
-  return "No se puede escribir en el fichero " + f + ": " + causa(e.OSCODE);
+  if (e.GENCODE == EG_READ) {
+    if (trabajo) return "No se puede leer en " + nombreCarpeta(carpetaVisible(f)) + ": " + causa(e.OSCODE, f);
+    return "No se puede leer el fichero " + f + ": " + causa(e.OSCODE, f);
+  }
+  if (ficheroPropio(f))
+    return "No se puede escribir en " + nombreCarpeta(carpetaVisible(f)) + ": " +
+           causa(e.OSCODE, carpetaVisible(f) + os::fileName(f));
+  // A file that could not be opened or made at all is not one written.
+  if (e.OSCODE != OS_ACCESSDENIED) {
+    if (e.GENCODE == EG_OPEN) return "No se puede abrir el fichero " + f + ": " + causa(e.OSCODE, f);
+    if (e.GENCODE == EG_CREATE) return "No se puede crear el fichero " + f + ": " + causa(e.OSCODE, f);
+  }
+  return "No se puede escribir en el fichero " + f + ": " + causa(e.OSCODE, f);
 }
 
 void ANOTAERROR(const Error& e, const std::string& donde) {

@@ -50,26 +50,46 @@ std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
   return os::failureCause(e.OSCODE, fichero);
 }
 
+std::string causaDeNoEscribir(const std::string& fichero, const Error& e) {
+  if (e.SUBCODE == dbf::kJournalDamaged || e.SUBCODE == dbf::kJournalChanged) return minusculaInicial(e.DESCRIPTION);
+  // The failure of the system, in words: what failed is the program's own
+  // work beside the file, which the user never named.
+  if (e.OSCODE != 0) return os::failureCause(e.OSCODE, fichero);
+  return e.DESCRIPTION.empty() ? std::string("no se ha podido escribir") : minusculaInicial(e.DESCRIPTION);
+}
+
 std::vector<std::string> salidasNoGrabadas(const os::OutputBatch& lote, const Error& e) {
   std::vector<std::string> out{"No se ha podido grabar el fichero " + e.FILENAME + ": " + causaDeNoGrabar(e.FILENAME, e)};
   for (const std::string& f : lote.leftNew())
     out.push_back("El fichero " + f + " ha quedado con el contenido nuevo: no se ha podido dejar como estaba");
+  for (const std::string& f : lote.leftForNextOpen())
+    out.push_back("El fichero " + f + kAMedioSustituir);
   return out;
 }
 
 namespace {
 
+// How a message names the output: a run of several, given its files on
+// the command line, names each as given, with its folder; a window, whose
+// user has just chosen it in the file dialog, by its name.
+std::string nombreEnMensaje(const std::string& fichero) {
+  if (os::OutputBatch::live()) return fichero;
+  const std::string nombre = CNOMFICHERO(fichero, true);
+  return nombre.empty() ? fichero : nombre;
+}
+
 void noSeGraba(ui::Window* owner, const std::string& fichero, const Error& e) {
-  MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " +
-                          causaDeNoGrabar(fichero, e));
+  MUESTRAERROR(owner,
+               "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + causaDeNoGrabar(fichero, e));
 }
 
 void noSeEscribe(ui::Window* owner, const std::string& fichero, const Error& e) {
-  MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + "\r\n" + e.DESCRIPTION);
+  MUESTRAERROR(owner,
+               "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + causaDeNoEscribir(fichero, e));
 }
 
 void noVaALaPapelera(ui::Window* owner, const std::string& fichero) {
-  MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + CNOMFICHERO(fichero, true) +
+  MUESTRAERROR(owner, "No se ha podido sustituir el fichero " + nombreEnMensaje(fichero) +
                           ": no se ha podido llevar el anterior a la papelera");
 }
 
@@ -95,7 +115,7 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
     // Its journal would refuse the table later, for a cause that is not
     // the folder's permissions.
     if (const std::string enlaces = dbf::hardLinkedTableCause(ruta); !enlaces.empty()) {
-      MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(fichero, true) + ": " + enlaces);
+      MUESTRAERROR(owner, "No se ha podido grabar el fichero " + nombreEnMensaje(fichero) + ": " + enlaces);
       return false;
     }
     *obra = tabla->workFolder();
@@ -120,10 +140,17 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
     salida.prepare = [tabla, obra, provisional] { tabla->prepareReplace(provisional); };
     salida.place = [tabla] { tabla->placeReplace(); };
     salida.undo = [tabla, fichero] {
-      tabla->undoReplace();
+      const bool deshecha = tabla->undoReplace();
       // The disk failed only once the unit had committed: the new table stays.
       if (tabla->committed())
         throw Error(EG_WRITE, "EXPORTAR", "No se ha podido dejar como estaba el fichero", fichero, 0);
+      // Its rollback failed too: the unit stays on the disk, and the
+      // table's next open rolls it back.
+      if (!deshecha) {
+        Error e(EG_WRITE, "EXPORTAR", "No se ha podido dejar como estaba el fichero", fichero, 0);
+        e.SUBCODE = os::kPutBackAtNextOpen;
+        throw e;
+      }
     };
     salida.settle = [tabla] { tabla->commitReplace(); };
     lote->add(std::move(salida));
@@ -158,15 +185,18 @@ std::string causaDestino(const std::string& fichero, bool tabla) {
 bool destino(ui::Window* owner, const std::string& fichero, bool tabla) {
   const std::string causa = causaDestino(fichero, tabla);
   if (causa.empty()) return true;
-  // A name that ends in a separator has no file name to show.
-  const std::string nombre = CNOMFICHERO(fichero, true);
-  MUESTRAERROR(owner, "No se puede grabar el fichero " + (nombre.empty() ? fichero : nombre) + ": " + causa);
+  MUESTRAERROR(owner, "No se puede grabar el fichero " + nombreEnMensaje(fichero) + ": " + causa);
   return false;
 }
 
 }  // namespace
 
 bool destinoEscribible(ui::Window* owner, const std::string& fichero) { return destino(owner, fichero, false); }
+
+bool sobreescribeFichero(ui::Window* owner, const std::string& fichero) {
+  if (!os::exists(os::native(fichero))) return true;
+  return PREGUNTA(owner, "El fichero " + CNOMFICHERO(fichero, true) + " ya existe. ¿ Lo sobreescribimos ?");
+}
 
 bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero) { return destino(owner, fichero, true); }
 

@@ -39,6 +39,12 @@ bool destinoEscribible(ui::Window* owner, const std::string& fichero);
 // named onto the table's memo file or index, it is refused as any output.
 bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero);
 
+// The window's question before a file that is there is replaced ("El
+// fichero X.pdf ya existe. ¿ Lo sobreescribimos ?"), naming the whole file
+// name: a PDF and a text of one name differ only by it. True when nothing
+// is there or the user agrees.
+bool sobreescribeFichero(ui::Window* owner, const std::string& fichero);
+
 // escribe gets the scratch name and throws Error on failure. False, the
 // user told with the cause, on failure: the chosen name is left as it was.
 // Refused, as destinoEscribible says, before anything is written.
@@ -79,11 +85,19 @@ std::string tomaSalidas(os::TakenTargets& tomadas, const std::vector<SalidaNombr
 
 // What a run of several outputs that failed at its end tells, one line
 // each: the output that failed and why, then each output that could not
-// be put back as it was (os::OutputBatch::leftNew), which stays new.
+// be put back as it was: one that stays new (os::OutputBatch::leftNew),
+// and a table left half replaced until its next open puts it back
+// (leftForNextOpen: "El fichero X" kAMedioSustituir).
 std::vector<std::string> salidasNoGrabadas(const os::OutputBatch& lote, const Error& e);
+inline constexpr const char* kAMedioSustituir =
+    " ha quedado a medio sustituir: volverá a quedar como estaba la próxima vez que este programa abra la tabla";
 
 // Why an output could not be written or put in place, as the end of the
 // sentence that names it: a folder at its name, the old file that could
 // not go to the trash, a file another program made at a new name while it
 // was written, or the failure of the system.
 std::string causaDeNoGrabar(const std::string& fichero, const Error& e);
+// Why the new file of an output could not be written (in its work folder,
+// by the export's writer): the failure of the system in words, or what the
+// writer said, as the end of the sentence that names the output.
+std::string causaDeNoEscribir(const std::string& fichero, const Error& e);

@@ -13,6 +13,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/ui/ScriptedPresenter.h"
 #include "printing/EscrituraEnSuSitio.h"
+#include "printing/InformeLista.h"
 #include "printing/ListaPaginas.h"
 
 const char* const kUsoInformeFormulario =
@@ -109,7 +110,8 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
   os::OutputBatch juntas;
   PresentadorSinUsuario presentador;
   ui::Presenter* antes = ui::install(&presentador);
-  const ConEsperaSinPregunta sinPregunta(espera, [&err](const std::string& aviso) { err << aviso << std::endl; });
+  const ConEsperaSinPregunta sinPregunta(espera,
+                                         [&err](const std::string& aviso) { err << lineaDeOrden(aviso) << std::endl; });
   bool hecho = true;
   try {
     if (!os::exists(o.fichero)) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", o.fichero, 2);
@@ -130,7 +132,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
       hecho = motor.ORDENEXPORTARTXT(dialogo);
     }
   } catch (const Error& e) {
-    presentador.mensajes.push_back(e.OSCODE == OS_SHARING ? TEXTOERROR(e) : e.fullText());
+    presentador.mensajes.push_back(TEXTOERROR(e));
     hecho = false;
   }
   if (hecho && presentador.mensajes.empty()) {
@@ -141,7 +143,7 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
       hecho = false;
     }
   }
-  for (const std::string& m : presentador.mensajes) err << m << "\n";
+  for (const std::string& m : presentador.mensajes) err << lineaDeOrden(m) << "\n";
   if (!hecho && presentador.mensajes.empty()) err << "No se ha hecho el formulario\n";
   ui::uninstall(&presentador);
   if (antes) ui::install(antes);

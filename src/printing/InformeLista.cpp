@@ -111,6 +111,20 @@ bool leeOpciones(const std::vector<std::string>& args, Opciones& o) {
 
 }  // namespace
 
+std::string lineaDeOrden(const std::string& mensaje) {
+  std::string out;
+  for (std::size_t i = 0; i < mensaje.size(); ++i) {
+    const auto c = static_cast<unsigned char>(mensaje[i]);
+    if (c >= 0x20 && c != 0x7f) {
+      out += mensaje[i];
+    } else if (c == '\n' || c == '\t') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 bool ajustesSinDialogo(AjustesImpresion& ajustes, const std::string& titulo, const std::string& paginas) {
   ajustes.CTITULOGENERAL = AllTrim(titulo);
   ajustes.CTITULOTRABAJO = AllTrim(titulo);
@@ -170,7 +184,8 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
   ui::Presenter* presentadorAntes = ui::install(&presentador);
   // Its yes to every question would try a held table again without end;
   // that it waits is said at once and is no failure.
-  const ConEsperaSinPregunta sinPregunta(espera, [&err](const std::string& aviso) { err << aviso << std::endl; });
+  const ConEsperaSinPregunta sinPregunta(espera,
+                                         [&err](const std::string& aviso) { err << lineaDeOrden(aviso) << std::endl; });
   DialogosLista dialogos(o, presentador, pdf);
   DialogosInforme* dialogosAntes = instalaDialogosInforme(&dialogos);
   int estado = 1;
@@ -190,7 +205,7 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
     if (dialogos.hecho && presentador.mensajes.empty()) estado = 0;
   } catch (const Error& e) {
     // A held table in one sentence that names it.
-    presentador.mensajes.push_back(e.OSCODE == OS_SHARING ? TEXTOERROR(e) : e.fullText());
+    presentador.mensajes.push_back(TEXTOERROR(e));
   }
   if (estado == 0) {
     try {
@@ -200,7 +215,7 @@ int ordenInformeLista(const std::vector<std::string>& args, std::ostream& err, c
       estado = 1;
     }
   }
-  for (const std::string& m : presentador.mensajes) err << m << "\n";
+  for (const std::string& m : presentador.mensajes) err << lineaDeOrden(m) << "\n";
   if (estado != 0 && presentador.mensajes.empty()) err << "No se ha hecho el informe\n";
 
   instalaDialogosInforme(dialogosAntes);

@@ -79,3 +79,8 @@ class PresentadorSinUsuario : public ui::ScriptedPresenter {
   bool moveToTrash(const std::string&) override { return true; }
   std::optional<std::string> chooseFile(const ui::FileRequest&) override { return fichero; }
 };
+
+// A message as one line of a command's standard error: the line breaks of
+// a message box ("\r\n") become spaces, and no other control character is
+// written.
+std::string lineaDeOrden(const std::string& mensaje);

@@ -269,7 +269,7 @@ bool JIMPFORM::ORDENEXPORTARTXT(DialogoImpresion& dialogo) {
                                      {{"*.txt", "Ficheros de texto"}}, tituloTrabajo_, true);
   if (fichero.empty()) return false;
   fichero = anadeExtension(fichero, ".txt");
-  if (!destinoEscribible(owner_, fichero) || !LSOBREESCRIBIR(owner_, fichero)) return false;
+  if (!destinoEscribible(owner_, fichero) || !sobreescribeFichero(owner_, fichero)) return false;
   GIMPEXPOR = FILEPATH(fichero);
   bool hecho = false;
   try {

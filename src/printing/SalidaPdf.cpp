@@ -6,6 +6,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
+#include "printing/EscrituraEnSuSitio.h"
 
 SALIDAPDF::SALIDAPDF(ui::Window* owner, Fabrica fabrica) : owner_(owner), fabrica_(std::move(fabrica)) {}
 
@@ -58,7 +59,7 @@ bool SALIDAPDF::open(const std::string& jobName) {
     fallo_ = "No se puede grabar el fichero " + fichero + ": " + causa;
     return false;
   }
-  if (fichero.empty() || !LSOBREESCRIBIR(owner_, fichero)) {
+  if (fichero.empty() || !sobreescribeFichero(owner_, fichero)) {
     cancelada_ = true;
     return false;
   }

@@ -12,6 +12,7 @@
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
+#include "printing/EscrituraEnSuSitio.h"
 
 bool GRABACOLUMNASUSUARIO(ui::Window* owner, const std::string& ficheroUsuario,
                           const std::vector<COLUMNAINFORME>& columnas, std::vector<Array>& filas,
@@ -73,8 +74,8 @@ bool GRABACOLUMNASUSUARIO(ui::Window* owner, const std::string& ficheroUsuario,
     // pass over them.
     tabla.CLOSE();
   } catch (const Error& e) {
-    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(ficheroUsuario, true) + "\r\n" +
-                            e.DESCRIPTION);
+    MUESTRAERROR(owner, "No se ha podido grabar el fichero " + CNOMFICHERO(ficheroUsuario, true) + ": " +
+                            causaDeNoEscribir(ficheroUsuario, e));
     return false;
   }
   try {

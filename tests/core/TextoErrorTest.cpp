@@ -89,6 +89,44 @@ TEST_F(TextoErrorTest, UnaFraseQueNombraElFicheroOLaCarpetaYLaCausa) {
   for (const auto& c : casos) EXPECT_EQ(TEXTOERROR(c.e), c.texto) << c.caso;
 }
 
+// The report's scratch folder in $TMPDIR, a table's unit's folder of kept
+// files: work folders of any prefix stand for the folder the user knows;
+// a file that could not be opened is not one written; and every cause is
+// in words, the codes of the file layer's own failures too.
+TEST_F(TextoErrorTest, LaCarpetaQueConoceElUsuarioYLaCausaEnPalabras) {
+  const std::string tmp = dir.path() + "/tmp/", diario = empresa + "Diario.dbf";
+  const struct {
+    const char* caso;
+    Error e;
+    std::string texto;
+  } casos[] = {
+      {"tabla provisional del informe",
+       Error(EG_WRITE, "WRITE", "Error al escribir el fichero", tmp + "trasvase-informe.12.abcdefgh/T_1.DBF", 1117),
+       "No se puede escribir en la carpeta " + tmp + ": el disco ha fallado"},
+      {"la carpeta provisional misma",
+       Error(EG_CREATE, "INFORME", "No se puede crear la carpeta de trabajo", tmp + "trasvase-informe.12.abcdefgh", 112),
+       "No se puede escribir en la carpeta " + tmp + ": no queda espacio en el disco"},
+      {"lectura en ella",
+       Error(EG_READ, "READ", "Error al leer el fichero", tmp + "trasvase-informe.12.abcdefgh/T_2.DBF", 1117),
+       "No se puede leer en la carpeta " + tmp + ": el disco ha fallado"},
+      {"fichero guardado de una unidad",
+       Error(EG_WRITE, "COMMIT", "No se puede guardar el fichero anterior",
+             empresa + ".trasvase-obra.Diario.vrj.12.abcdefgh/Diario.dbf.12_3.vrk", 1117),
+       "No se puede escribir en la carpeta de la empresa " + empresa + ": el disco ha fallado"},
+      {"tabla que no se puede abrir", Error(EG_OPEN, "OPEN", "No se puede abrir el fichero", diario, 1117),
+       "No se puede abrir el fichero " + diario + ": el disco ha fallado"},
+      {"tabla que no se puede crear", Error(EG_CREATE, "CREATE", "No se puede crear el fichero", diario, 112),
+       "No se puede crear el fichero " + diario + ": no queda espacio en el disco"},
+      {"carpeta de trabajo cambiada",
+       Error(EG_CREATE, "PACK", "La carpeta de trabajo no es la que ha hecho el programa",
+             empresa + ".trasvase-obra.12.abcdefgh", OS_SWAPPED),
+       "No se puede escribir en la carpeta de la empresa " + empresa +
+           ": otra cuenta ha cambiado la carpeta de trabajo del programa en " + empresa +
+           " mientras se escribía, y no se ha tocado nada suyo"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(TEXTOERROR(c.e), c.texto) << c.caso;
+}
+
 TEST_F(TextoErrorTest, ElDetalleVaAlRegistroDeErrores) {
   std::vector<std::string> lineas;
   const Error e(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios: No hay permiso para usar el fichero",

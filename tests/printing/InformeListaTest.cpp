@@ -338,7 +338,7 @@ TEST_F(InformeListaTest, ExitCodes) {
   EXPECT_THAT(err.str(), HasSubstr("No hay columnas para imprimir"));
 
   EXPECT_EQ(lista({"--datos-dbf", dir.file("no/existe/datos.dbf")}, &mensajes), 1);
-  EXPECT_THAT(mensajes, HasSubstr("No se ha podido grabar el fichero datos.dbf"));
+  EXPECT_THAT(mensajes, HasSubstr("No se ha podido grabar el fichero " + dir.file("no/existe/datos.dbf") + ": "));
 
   ponPausaApertura([](int) {});  // a missing table is tried again at once
   EXPECT_EQ(ordenInformeLista({dic, "clientes", dir.file("NoHay.dbf"), "--datos-dbf", datos}, err), 1);

@@ -241,6 +241,29 @@ TEST_F(FormularioTest, APdfOntoATablesJournalIsRefusedBeforeTheQuestion) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "diario");
 }
 
+// The question before a file is replaced names the whole file name: a
+// PDF and a text of one name differ only by it. Answered no, both stay.
+TEST_F(FormularioTest, TheQuestionBeforeReplacingNamesTheWholeFileName) {
+  const std::string f = dir.file("f.dbf");
+  escribeFormulario(f, {{"L1"}});
+  std::ofstream(dir.file("enlace.pdf")) << "pdf anterior";
+  std::ofstream(dir.file("enlace.txt")) << "texto anterior";
+  const auto antes = testsupport::snapshot(dir);
+  JIMPFORM motor(nullptr, "General", "Balance", f, disenos);
+  DialogoPrueba d;
+  SALIDAPDF pdf(nullptr, [&](const std::string&) { return std::make_unique<ui::RecordingPrintDevice>(metricas()); });
+  d.d = &pdf;
+  ui.answerFile(dir.file("enlace.pdf")).answerNo();
+  EXPECT_FALSE(motor.ORDENIMPRIMIR(d));
+  ui.answerFile(dir.file("enlace.txt")).answerNo();
+  EXPECT_FALSE(motor.ORDENEXPORTARTXT(d));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Question),
+              ElementsAre("El fichero enlace.pdf ya existe. ¿ Lo sobreescribimos ?",
+                          "El fichero enlace.txt ya existe. ¿ Lo sobreescribimos ?"));
+  EXPECT_THAT(ui.texts(ui::MessageKind::Error), IsEmpty());
+  EXPECT_EQ(testsupport::snapshot(dir), antes);
+}
+
 // No file of a table takes a PDF or a text ("Imprimir" to a PDF, "Guardar"
 // as text), nor a DBF export named onto its memo file or index: each is
 // refused before the question about replacing it, and the table is left

@@ -30,6 +30,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/ui/RecordingPrintDevice.h"
 #include "printing/InformeFormulario.h"
+#include "printing/EscrituraEnSuSitio.h"
 #include "printing/InformeLista.h"
 #include "support/FailAtCall.h"
 #include "support/LikeExfat.h"
@@ -322,6 +323,107 @@ INSTANTIATE_TEST_SUITE_P(LoApartado, SalidasJuntasFallo,
                          ::testing::Values(Fallo{Call::SyncFolder, EIO, "syncFolder"},
                                            Fallo{Call::Rename, EIO, "renameExfat", true},
                                            Fallo{Call::SyncFolder, EIO, "syncFolderExfat", true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// The disk failing from one call on, so that putting the outputs back
+// fails too (GetParam(), with every later call of its kind). A run that
+// ends with status 1 says of each output it could not put back how it is
+// left: new ("ha quedado con el contenido nuevo"), or, a table whose unit
+// stays on the disk, half replaced until the table's next open rolls the
+// unit back ("ha quedado a medio sustituir"). Nothing else is changed;
+// every line names an output with its folder, then the cause; and the
+// next run, on a sound disk, leaves nothing of this one's.
+class DiscoQueSigueFallando : public SalidasJuntasTest, public ::testing::WithParamInterface<Fallo> {};
+
+TEST_P(DiscoQueSigueFallando, EveryOutputNotPutBackIsNamedWithHowItIsLeft) {
+  const Fallo f = GetParam();
+  const auto todosNuevos = nuevos();
+  const auto tabla = [](const std::map<std::string, std::string>& hay) {
+    std::string out;
+    for (const char* parte : {"d.dbf", "d.fpt", "d.cdx"})
+      out += parte + std::string("=") + (hay.count(parte) ? hay.at(parte) : std::string("-")) + "\n";
+    return out;
+  };
+  const auto sinObras = [](std::map<std::string, std::string> hay) {
+    std::erase_if(hay, [](const auto& e) { return e.first.starts_with(os::kWorkFolderPrefix); });
+    return hay;
+  };
+  int n = 1, aMedias = 0;
+  for (;; ++n) {
+    SCOPED_TRACE(std::string(f.nombre) + " desde la n.º " + std::to_string(n));
+    testsupport::TempDir caso;
+    const std::string s = copia(caso);
+    std::string err;
+    int estado = 0;
+    bool llego = false;
+    {
+      FailAtCall llamadas;
+      os::UseFileSystem usa(llamadas);
+      llamadas.arm(f.llamada, n, f.err, 1 << 20);
+      estado = formulario(s, err);
+      llego = llamadas.fired();
+    }
+    ASSERT_TRUE(estado == 0 || estado == 1) << estado << ": " << err;
+    const auto justoDespues = contenido(caso.file("s"));
+    if (estado == 0) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(resumen(sinObras(justoDespues), viejos, todosNuevos), resumen(todosNuevos, viejos, todosNuevos));
+      if (!llego) break;
+      continue;
+    }
+    EXPECT_TRUE(llego) << err;
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    std::istringstream lineas(err);
+    for (std::string linea; std::getline(lineas, linea);) {
+      const bool nombrada = linea.starts_with("No se ha podido grabar el fichero " + s) ||
+                            linea.starts_with("No se ha podido crear el fichero " + s) ||
+                            linea.starts_with("El fichero " + s);
+      EXPECT_TRUE(nombrada) << linea;
+      const std::size_t dos = linea.find(": ", s.size());
+      EXPECT_TRUE(dos != std::string::npos && dos + 2 < linea.size()) << linea;
+    }
+    const bool nueva = err.find("El fichero " + s + "d.dbf ha quedado con el contenido nuevo") != std::string::npos;
+    const bool aMedio = err.find("El fichero " + s + "d.dbf" + kAMedioSustituir) != std::string::npos;
+    // Neither the old table nor the new one: said, never left unsaid.
+    if (tabla(justoDespues) != tabla(viejos) && tabla(justoDespues) != tabla(todosNuevos)) {
+      EXPECT_TRUE(nueva || aMedio) << err << resumen(justoDespues, viejos, todosNuevos);
+    }
+    if (aMedio) {
+      ++aMedias;
+      EXPECT_TRUE(justoDespues.count("d.vrj")) << "its unit on the disk, for the next open: " << err;
+    }
+    // The next open, as any reader of this program's, finishes the unit.
+    std::string comprobacion;
+    EXPECT_EQ(informeprueba::compruebaTabla(s + "d.dbf", &comprobacion), 0) << comprobacion;
+    auto esperado = viejos;
+    for (const char* salida : {"x.pdf", "x.txt"}) {
+      if (err.find("El fichero " + s + salida + " ha quedado con el contenido nuevo") != std::string::npos)
+        esperado[salida] = todosNuevos.at(salida);
+    }
+    if (nueva) {
+      for (const char* parte : {"d.dbf", "d.fpt", "d.cdx"}) {
+        if (todosNuevos.count(parte)) esperado[parte] = todosNuevos.at(parte);
+        else esperado.erase(parte);
+      }
+    }
+    EXPECT_EQ(resumen(sinObras(contenido(caso.file("s"))), viejos, todosNuevos), resumen(esperado, viejos, todosNuevos))
+        << err;
+    // A run on a sound disk: all new, and nothing of the failed run left.
+    std::string otra;
+    EXPECT_EQ(formulario(s, otra), 0) << otra;
+    EXPECT_EQ(resumen(contenido(caso.file("s")), viejos, todosNuevos), resumen(todosNuevos, viejos, todosNuevos));
+  }
+  EXPECT_GT(n, 1) << "the run made no " << f.nombre;
+  if (f.llamada == Call::Rename) {
+    EXPECT_GT(aMedias, 0) << "no rollback failed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Disco, DiscoQueSigueFallando,
+                         ::testing::Values(Fallo{Call::Rename, EIO, "rename"}, Fallo{Call::Link, EIO, "link"},
+                                           Fallo{Call::Remove, EIO, "remove"}, Fallo{Call::Sync, EIO, "sync"},
+                                           Fallo{Call::SyncFolder, EIO, "syncFolder"},
+                                           Fallo{Call::Write, ENOSPC, "writeLleno"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // The disk fails at the sync of the table's folder once its unit is over

@@ -10,6 +10,8 @@
 #include "TableText.h"
 #include "platform/dbf/CdxCursor.h"
 #include "platform/dbf/JournalRecovery.h"
+#include "platform/os/FailureCause.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -327,7 +329,15 @@ int runDbfTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!u.text.empty()) err << "dbftool: " << u.text << '\n';
     err << kUsage;
   } catch (const Error& e) {
-    err << "dbftool: " << e.fullText() << '\n';
+    if (e.OSCODE == 0) {
+      err << "dbftool: " << e.fullText() << '\n';
+    } else {
+      // A failure of the system: the file or folder the user knows and the
+      // cause in words, then the codes, for whoever reads the detail.
+      Error detail = e;
+      detail.FILENAME = os::visiblePath(os::shownPath(e.FILENAME));
+      err << "dbftool: " << os::failureSentence(e) << "\ndbftool: (" << detail.fullText() << ")\n";
+    }
     if (e.GENCODE == EG_CORRUPTION && !e.FILENAME.empty() && isCdxName(e.FILENAME))
       err << "dbftool: the index is damaged; rebuild it with: dbftool reindex " << args[1]
           << " --orders ORDERS.json\n";

@@ -252,15 +252,25 @@ void TableFiles::commitReplace() {
   detachAll();
 }
 
-void TableFiles::undoReplace() noexcept {
-  if (!unit_) return;
+bool TableFiles::undoReplace() noexcept {
+  if (!unit_) return true;
+  const std::string journal = unit_->path();
   // Rolled back with the files still attached, so the old ones put back
-  // are ours again; what fails here is left to the next open.
+  // are ours again; what fails here the journal tries once more as it
+  // goes, and then leaves to the next open.
+  bool back = true;
   try {
     unit_->rollback();
   } catch (...) {
+    back = false;
   }
   detachAll();
+  if (back) return true;
+  // Its journal goes only once every file is back: gone, the old table
+  // stands (though the sync of its folder may have failed); anything but
+  // proof of that leaves it to the next open.
+  struct stat st {};
+  return ::lstat(journal.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 void TableFiles::detachAll() noexcept {

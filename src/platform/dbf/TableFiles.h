@@ -85,14 +85,15 @@ class TableFiles {
   // undoReplace() rolls it back, the old table whole again. A kill between
   // leaves the unit to the next open, which rolls it back. Throw Error as
   // replaceWith(); undoReplace() fails quietly, its rollback then left to
-  // the next open. A commitReplace() that throws once the unit is over (the
+  // the next open, and answers false then (true when the old table stands
+  // whole again, or nothing was changed). A commitReplace() that throws once the unit is over (the
   // disk failing at the sync of the folder after the journal went) leaves
   // the new table in place: committed() says so, and undoReplace() then
   // changes nothing.
   void prepareReplace(const std::string& built);
   void placeReplace();
   void commitReplace();
-  void undoReplace() noexcept;
+  bool undoReplace() noexcept;
   // Whether the new table stands committed.
   bool committed() const { return committed_; }
   // The same with the new table's bytes, written first in a work folder.

@@ -11,6 +11,7 @@
 
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
+#include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 
 namespace os {
@@ -125,7 +126,9 @@ std::string failureCause(int osCode, std::string_view path) {
     case 1117: return "el disco ha fallado";
     case OS_ACCESSDENIED: return deniedCause(path);
     case OS_PATHNOTFOUND:
-    case OS_NOTFOUND: return missingFolderCause(parentDir(path));
+    case OS_NOTFOUND:
+      // A bare name is in the working folder, which the user knows by its path.
+      return missingFolderCause(parentDir(path).empty() ? withSlash(currentDir()) : parentDir(path));
     case OS_SHARING:
       // A job may name as its output a file it is reading itself.
       return openInThisProcess(std::string(path)) ? "lo está usando este mismo programa" : "lo está usando otro programa";
@@ -151,6 +154,58 @@ std::string unwritableTarget(std::string_view path) {
   struct stat st {};
   if (::lstat(resolve(p).c_str(), &st) != 0 && errno == ENAMETOOLONG) return failureCause(OS_NAMETOOLONG, path);
   return {};
+}
+
+std::string visiblePath(std::string_view path) {
+  const std::string p = native(path);
+  std::size_t start = 0;
+  while (start < p.size()) {
+    std::size_t end = p.find('/', start);
+    if (end == std::string::npos) end = p.size();
+    if (ScratchFolder::isWorkFolderName(std::string_view(p).substr(start, end - start))) {
+      // A bare work folder lies in the working folder, which the user knows
+      // by its path.
+      return start == 0 ? withSlash(currentDir()) : p.substr(0, start);
+    }
+    start = end + 1;
+  }
+  return p;
+}
+
+namespace {
+
+std::string capitalized(std::string s) {
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+std::string failureSentence(const Error& e) {
+  const std::string shown = shownPath(e.FILENAME);
+  if (shown.empty()) return e.DESCRIPTION;
+  const std::string visible = visiblePath(shown);
+  if (visible != shown) {
+    // The program's own work: the user knows the folder it happens in.
+    if (e.OSCODE == 0) return e.DESCRIPTION + ": " + visible;
+    const std::string cause = failureCause(e.OSCODE, visible + fileName(shown));
+    if (cause.find(visible) != std::string::npos) return capitalized(cause);
+    return "No se puede escribir en la carpeta " + visible + ": " + cause;
+  }
+  const std::string name = fileName(shown);
+  const bool named = !name.empty() && e.DESCRIPTION.find(name) != std::string::npos;
+  if (e.OSCODE == 0) return named ? e.DESCRIPTION : e.DESCRIPTION + ": " + shown;
+  const std::string cause = failureCause(e.OSCODE, shown);
+  switch (e.OSCODE) {
+    case OS_SHARING: return "El fichero " + shown + " " + cause;
+    case OS_NOTFOUND:
+    case OS_PATHNOTFOUND:
+      // Missing itself, or its folder is: the sentence says which.
+      if (isDirectory(parentDir(shown).empty() ? "." : parentDir(shown))) return "No existe el fichero " + shown;
+      return "No se puede usar el fichero " + shown + ": " + cause;
+    default: break;
+  }
+  return (named ? e.DESCRIPTION : e.DESCRIPTION + " " + shown) + ": " + cause;
 }
 
 }  // namespace os

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class Error;
+
 namespace os {
 
 // osCode as Path.h and Error give it; `path` is the file the user named,
@@ -32,5 +34,16 @@ std::string missingFolderCause(std::string_view folder);
 // when none of these holds. A job asks before it writes anything, so that
 // it is not refused only once its work is done.
 std::string unwritableTarget(std::string_view path);
+
+// The path a user knows `path` by: where it lies in a work folder of the
+// program's (ScratchFolder::isWorkFolderName), the folder that holds the
+// outermost one, with its closing separator; otherwise `path` itself.
+std::string visiblePath(std::string_view path);
+
+// The sentence a user reads for an Error of the file layer: the file as
+// the error names it, or, for one in a work folder, the folder the user
+// knows, then ": " and the cause in words (failureCause); no code, no work
+// folder's name. An error that names no file is its description.
+std::string failureSentence(const Error& e);
 
 }  // namespace os

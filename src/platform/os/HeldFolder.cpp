@@ -87,33 +87,55 @@ bool HeldFolder::names(const std::string& name, const HeldFolder& child) const {
          named.st_ino == held.st_ino;
 }
 
-std::vector<std::string> HeldFolder::entries() const {
+std::vector<std::string> HeldFolder::entries(int& err) const {
   std::vector<std::string> out;
+  err = EBADF;
   if (!isOpen()) return out;
   // A listing of its own: the descriptor held may be one that only finds
   // names (O_PATH), and a stream over it would move its offset.
   const int listing = ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return out;
+  if (listing < 0) {
+    err = errno;
+    return out;
+  }
   DIR* d = ::fdopendir(listing);
   if (!d) {
+    err = errno;
     ::close(listing);
     return out;
   }
-  while (const dirent* e = ::readdir(d)) {
+  err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) {
+      // The end, or a read that failed part way: then what was read is no
+      // account of the folder.
+      err = errno;
+      break;
+    }
     const std::string name = e->d_name;
     if (name != "." && name != "..") out.push_back(name);
   }
   ::closedir(d);
+  if (err != 0) out.clear();
   return out;
 }
 
 bool emptyHeld(const HeldFolder& dir, const char* last, const std::function<void()>& beforeLast) {
   if (!dir.isOpen()) return false;
-  bool left = false;
-  for (const std::string& name : dir.entries()) {
+  int err = 0;
+  const std::vector<std::string> names = dir.entries(err);
+  // Unread, the folder may hold anything: the marker stays, so that the
+  // next sweep proves the folder an ended owner's and finishes it.
+  bool left = err != 0;
+  for (const std::string& name : names) {
     if (last && name == last) continue;
     struct stat st {};
-    if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      left = left || errno != ENOENT;
+      continue;
+    }
     if (!S_ISDIR(st.st_mode)) {
       left = fileSystem().remove(dir.path() + name) != 0 || left;
       continue;
@@ -125,7 +147,6 @@ bool emptyHeld(const HeldFolder& dir, const char* last, const std::function<void
       left = true;
       continue;
     }
-    int err = 0;
     const HeldFolder sub = HeldFolder::openIn(dir, name, err);
     if (!sub.isOpen() || emptyHeld(sub) || !dir.names(name, sub) ||
         ::unlinkat(dir.fd(), name.c_str(), AT_REMOVEDIR) != 0)

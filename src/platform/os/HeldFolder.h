@@ -49,8 +49,10 @@ class HeldFolder {
   // Whether `name` in this folder is, now, the folder `child` holds (a
   // link of that name is not).
   bool names(const std::string& name, const HeldFolder& child) const;
-  // The names it holds ("." and ".." left out), read through the descriptor.
-  std::vector<std::string> entries() const;
+  // The names it holds ("." and ".." left out), read through the descriptor;
+  // `err` 0, or the errno of a listing that failed (a failing disk), and
+  // then nothing: a folder that cannot be read is not an empty one.
+  std::vector<std::string> entries(int& err) const;
   void close();
 
  private:
@@ -63,8 +65,9 @@ class HeldFolder {
 // emptied the same way and removed while its name is still it. Then, when
 // `last` is given, that entry after all the others, once `beforeLast` has
 // run (a work folder's marker, its lock let go first), and only when
-// everything else went. Files go through the file system in force
-// (File.h). What cannot go stays; true when something did.
+// everything else went: a listing that fails counts as something left.
+// Files go through the file system in force (File.h). What cannot go
+// stays; true when something did.
 bool emptyHeld(const HeldFolder& dir, const char* last = nullptr, const std::function<void()>& beforeLast = nullptr);
 
 // Whether the file system of `fd` keeps each file's owner and mode: FAT,

@@ -55,6 +55,7 @@ void OutputBatch::add(std::unique_ptr<Replacement> replacement, const std::strin
 
 void OutputBatch::commit() {
   leftNew_.clear();
+  leftForNextOpen_.clear();
   std::vector<Output> outputs = std::move(outputs_);
   outputs_.clear();
   // The new names first: another program may have made a file at one, the
@@ -84,11 +85,12 @@ void OutputBatch::commit() {
       }
       try {
         run(o->undo, *o);
-      } catch (const Error&) {
-        leftNew_.push_back(o->given);
+      } catch (const Error& e) {
+        (e.SUBCODE == kPutBackAtNextOpen ? leftForNextOpen_ : leftNew_).push_back(o->given);
       }
     }
     std::reverse(leftNew_.begin(), leftNew_.end());
+    std::reverse(leftForNextOpen_.begin(), leftForNextOpen_.end());
     throw;
   }
   for (const Output& o : outputs) {

@@ -18,10 +18,13 @@
 //   release    what was kept for putting back goes.
 // A failure in keepOld or prepare changes nothing. One in place or settle
 // puts every output already placed back, newest first (undo): the run
-// then changed none of them, but where putting back fails too (the disk
-// failing again), or a table's unit had already committed; those outputs
-// are named in leftNew(). A kill at any instant leaves each output old or
-// new and whole; what it kept goes with the next run in its folder.
+// then changed none of them, but where a table's unit had already
+// committed, or putting back fails too (the disk failing again): those
+// outputs stay new and are named in leftNew(), or, a table whose unit is
+// still on the disk, stay half replaced until the table's next open rolls
+// the unit back, and are named in leftForNextOpen(). A kill at any instant
+// leaves each output old or new and whole; what it kept goes with the next
+// run in its folder.
 // One run at a time per batch; one thread.
 
 #include <functional>
@@ -33,6 +36,11 @@
 
 namespace os {
 
+// The SUBCODE of the Error an Output's undo throws when it cannot put the
+// output back now, but leaves that to the output's next open (a table
+// whose unit, still on the disk, the next open rolls back).
+inline constexpr int kPutBackAtNextOpen = 3301;
+
 class OutputBatch {
  public:
   // One finished output and its steps. Each throws Error (its FILENAME
@@ -43,7 +51,7 @@ class OutputBatch {
     std::function<bool()> keepOld;   // false refuses the run
     std::function<void()> prepare;   // nothing changed when it throws
     std::function<void()> place;     // the output as it was when it throws
-    std::function<void()> undo;      // after place: the output as it was
+    std::function<void()> undo;      // after place: the output as it was (or kPutBackAtNextOpen)
     std::function<void()> settle;    // past it, undo can no longer put it back
     std::function<void()> release;
   };
@@ -72,12 +80,14 @@ class OutputBatch {
   // that another program took meanwhile OSCODE 80); every output is then
   // as it was but those leftNew() names.
   void commit();
-  // After a commit() that failed: the outputs (as given) that stayed new.
+  // After a commit() that failed: the outputs (as given) that stayed new,
+  // and those that stay half replaced until their next open puts them back.
   const std::vector<std::string>& leftNew() const { return leftNew_; }
+  const std::vector<std::string>& leftForNextOpen() const { return leftForNextOpen_; }
 
  private:
   std::vector<Output> outputs_;
-  std::vector<std::string> leftNew_;
+  std::vector<std::string> leftNew_, leftForNextOpen_;
 };
 
 }  // namespace os

@@ -160,14 +160,16 @@ bool openInThisProcess(const std::string& path) {
 
 namespace {
 
-// A file the job wrote in its own work folder: a plain file of one name,
-// this account's where the file system keeps owners.
-bool writtenHere(File& f) {
+// Whether `f` is a file the job wrote in its own work folder: a plain file
+// of one name, this account's where the file system keeps owners. 0 when
+// it is; OS_SWAPPED when it is not; the OSCODE of a failure to look (a
+// failing disk), which says nothing of who put it there.
+int writtenHere(File& f) {
   struct stat st {};
   const int fd = f.descriptor();
-  if (fd < 0) return true;  // a test's file in memory
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-         (st.st_uid == ::geteuid() || !keepsOwners(fd));
+  if (fd < 0) return 0;  // a test's file in memory
+  if (::fstat(fd, &st) != 0) return osCodeFromErrno(errno);
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && (st.st_uid == ::geteuid() || !keepsOwners(fd)) ? 0 : OS_SWAPPED;
 }
 
 }  // namespace
@@ -202,7 +204,9 @@ void Replacement::prepareWritten(const std::string& written) {
     o.write = true;
     o.noFollow = true;
     File f(written, o, funcSym_);
-    if (!writtenHere(f)) throw Error(EG_WRITE, funcSym_, ScratchFolder::kNotTheOneMade, given_, OS_SWAPPED);
+    if (const int code = writtenHere(f))
+      throw Error(EG_WRITE, funcSym_,
+                  code == OS_SWAPPED ? ScratchFolder::kNotTheOneMade : "Error al escribir el fichero", given_, code);
     f.sync();
     if (held_.holds()) keepOwnerAndMode(held_.descriptor(), f.descriptor());
   } catch (Error& e) {

@@ -83,8 +83,9 @@ std::string pidOf(const std::string& name, const std::string& prefix) {
 // Taken, the marker's lock held, as a removal takes a folder.
 bool takeUnfinished(const HeldFolder& parent, const std::string& name, const HeldFolder& folder,
                     const std::string& expected) {
-  const std::vector<std::string> names = folder.entries();
-  if (names.size() != 1 || names[0] != kPendingMarker) return false;
+  int err = 0;
+  const std::vector<std::string> names = folder.entries(err);
+  if (err != 0 || names.size() != 1 || names[0] != kPendingMarker) return false;
   const std::string pending = folder.path() + kPendingMarker;
   try {
     // Without waiting: a held lock is a live owner.
@@ -102,14 +103,26 @@ bool takeUnfinished(const HeldFolder& parent, const std::string& name, const Hel
   return parent.names(name, folder) && ::unlinkat(parent.fd(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
-// The folder `folder` holds is the one this account has just made: a
-// folder, empty, and where owners are kept its own and closed to every
-// other account.
-bool madeHere(const HeldFolder& folder) {
+// Whether the folder `folder` holds is the one this account has just made:
+// a folder, empty, and where owners are kept its own and closed to every
+// other account. 0 when it is; OS_SWAPPED when it is something else; the
+// OSCODE of a failure that kept it from being looked at (a failing disk),
+// which says nothing of who put it there.
+int madeHere(const HeldFolder& folder) {
   struct stat st {};
-  if (::fstat(folder.fd(), &st) != 0 || !S_ISDIR(st.st_mode) || !folder.entries().empty()) return false;
-  return (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) || !keepsOwners(folder.fd());
+  if (::fstat(folder.fd(), &st) != 0) return osCodeFromErrno(errno);
+  if (!S_ISDIR(st.st_mode)) return OS_SWAPPED;
+  int err = 0;
+  const bool empty = folder.entries(err).empty();
+  if (err != 0) return osCodeFromErrno(err);
+  if (!empty) return OS_SWAPPED;
+  return (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) || !keepsOwners(folder.fd()) ? 0 : OS_SWAPPED;
 }
+
+// Whether `err`, met opening the folder just made at its name, says that
+// the name no longer leads to it: a link, something that is no folder, or
+// a folder this account may not enter (ours it may).
+bool notTheOneMade(int err) { return err == ELOOP || err == ENOTDIR || err == EACCES || err == EPERM; }
 
 std::function<void(const std::string&)>& madeHook() {
   static std::function<void(const std::string&)> hook;
@@ -150,8 +163,15 @@ ScratchFolder::ScratchFolder(const std::string& parent, const std::string& prefi
     }
     HeldFolder made = HeldFolder::openIn(around, name, err);
     if (!made.isOpen() && err == ENOENT && attempt < 100) continue;  // a sweep took it, empty
-    if (!made.isOpen() || !madeHere(made))
-      throw Error(EG_CREATE, funcSym, kNotTheOneMade, folder, OS_SWAPPED);
+    // Only a folder proven not to be the one made is another account's
+    // doing; a disk that fails or is full is said as such.
+    const int proof = made.isOpen() ? madeHere(made) : notTheOneMade(err) ? OS_SWAPPED : osCodeFromErrno(err);
+    if (proof == OS_SWAPPED) throw Error(EG_CREATE, funcSym, kNotTheOneMade, folder, OS_SWAPPED);
+    if (proof != 0) {
+      // Ours, but unproven: removed only while empty, which rmdir checks.
+      if (made.isOpen() && around.names(name, made)) ::unlinkat(around.fd(), name.c_str(), AT_REMOVEDIR);
+      throw Error(EG_CREATE, funcSym, "No se puede crear la carpeta de trabajo", folder, proof);
+    }
     // Given before anything is in it: a kill then leaves an empty folder or
     // one whose marker is the new owner's too, which that owner can sweep.
     giveNewOwner(made.fd(), owner);
@@ -251,8 +271,10 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
   if (!around.isOpen()) return 0;
   int removed = 0;
   // Read raw and matched by the exact prefix first: every table's open and
-  // every replacement sweeps, in folders of hundreds of files.
-  for (const std::string& name : around.entries()) {
+  // every replacement sweeps, in folders of hundreds of files. A folder
+  // that cannot be read is swept next time.
+  const std::vector<std::string> names = around.entries(err);
+  for (const std::string& name : names) {
     const std::string pid = pidOf(name, prefix);
     if (pid.empty()) continue;
     // Never through a link: what it leads to is nobody's work folder.
@@ -270,7 +292,8 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
       // Without a marker: an owner killed before it made one, or in its
       // removal after the marker went. rmdir takes the folder only empty.
       if (errno != ENOENT) continue;
-      if ((folder.entries().empty() && around.names(name, folder) &&
+      const bool empty = folder.entries(err).empty() && err == 0;
+      if ((empty && around.names(name, folder) &&
            ::unlinkat(around.fd(), name.c_str(), AT_REMOVEDIR) == 0) ||
           takeUnfinished(around, name, folder, markerText(name, pid)))
         ++removed;
@@ -290,7 +313,7 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
       if (ended && dispose) {
         if (around.names(name, folder) && dispose(join(where, name))) ++removed;
       } else if (ended || (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
-                           folder.entries().size() == 1)) {
+                           folder.entries(err).size() == 1 && err == 0)) {
         // An ended owner's, or one killed while it wrote the marker, before
         // anything else was in the folder.
         emptyHeld(folder, kMarker, [&held] { held.close(); });
@@ -315,6 +338,15 @@ bool ScratchFolder::insideOwn(const std::string& path, const std::string& prefix
       return true;
   }
   return false;
+}
+
+bool ScratchFolder::isWorkFolderName(std::string_view name) {
+  if (!name.starts_with(std::string(kWorkFolderPrefix) + ".") && !name.starts_with("trasvase-")) return false;
+  const std::size_t last = name.rfind('.');
+  if (last == std::string_view::npos || last == 0) return false;
+  const std::size_t before = name.rfind('.', last - 1);
+  if (before == std::string_view::npos || before == 0) return false;
+  return !pidOf(std::string(name), std::string(name.substr(0, before))).empty();
 }
 
 const char* ScratchFolder::markerName() { return kMarker; }

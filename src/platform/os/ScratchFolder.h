@@ -46,6 +46,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/os/File.h"
 #include "platform/os/HeldFolder.h"
@@ -118,6 +119,12 @@ class ScratchFolder {
   // made (its name and its marker say so; a path() too): what is written
   // there no one else looks at, and a kill leaves it whole to a sweep.
   static bool insideOwn(const std::string& path, const std::string& prefix);
+
+  // Whether `name` (one component) is one the program gives its work
+  // folders, of any prefix ("." kWorkFolderPrefix or "trasvase-" and what
+  // follows it, then "." pid "." the random part): a user never named it,
+  // and a message names the folder it is in instead.
+  static bool isWorkFolderName(std::string_view name);
 
   // The marker's name, for tests.
   static const char* markerName();

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "platform/os/testing/FaultyFileSystem.h"
 #include "support/KilledAt.h"
 #include "support/LikeExfat.h"
+#include "support/AsAccount.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -389,6 +391,51 @@ TEST(ScratchFolderTest, ASweepTakesAFolderWhoseMarkerNeverTookItsName) {
   }
   EXPECT_THAT(nombres(d), ::testing::ElementsAre(".trasvase-obra.4245.abcdefgh", ".trasvase-obra.4246.abcdefgh",
                                                  ".trasvase-obra.4247.abcdefgh", ".trasvase-obra.4248.abcdefgh"));
+}
+
+// A work folder whose listing fails while it is emptied (a disk that
+// fails; here a folder its account may not read) is no empty folder: its
+// marker stays, its lock goes, and the next sweep, once the folder reads
+// again, proves it ended and finishes it. The folder itself and one inside
+// it, in turn. Run as an account that the permissions bind (root reads
+// anything).
+TEST(ScratchFolderTest, AFolderThatCannotBeListedKeepsItsMarkerForTheNextSweep) {
+  for (const bool dentro : {false, true}) {
+    SCOPED_TRACE(dentro ? "a folder inside it" : "the work folder");
+    testsupport::TempDir dir;
+    const auto caso = [dentro] {
+      os::ScratchFolder obra(".", kPrefijo, "PRUEBA");
+      const std::string nombre = obra.name();
+      std::ofstream(obra.path() + "T_1.DBF") << "tabla";
+      std::string cerrada = nombre;
+      if (dentro) {
+        cerrada = nombre + "/sub";
+        fs::create_directory(cerrada);
+        std::ofstream(cerrada + "/x.dbf") << "x";
+      }
+      ::chmod(cerrada.c_str(), 0300);
+      obra.remove();
+      struct stat st {};
+      const std::string marca = nombre + "/" + os::ScratchFolder::markerName();
+      std::string out = ::lstat(marca.c_str(), &st) == 0 ? "marca" : "sin marca";
+      ::chmod(cerrada.c_str(), 0700);
+      out += " " + std::to_string(os::ScratchFolder::sweep(".", kPrefijo));
+      out += fs::exists(nombre) ? " queda" : " barrida";
+      return out;
+    };
+    std::string dicho;
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+      dicho = testsupport::answerAs(testsupport::nobodyAccount(), dir.path(), caso);
+    } else {
+      const std::string antes = os::currentDir();
+      ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+      dicho = caso();
+      ASSERT_EQ(::chdir(antes.c_str()), 0);
+    }
+    EXPECT_EQ(dicho, "marca 1 barrida");
+    EXPECT_THAT(nombres(dir.path()), ::testing::IsEmpty());
+  }
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(SalidasJuntas, AnExportRefusedAfterThePdfLeavesTheOldPdf) {
   EXPECT_EQ(ordenInformeFormulario({forma, "--diseno", "14,C,I,CCONCEPTO;8,N,D,NIMPORTE", "--pdf", pdf, "--dbf", datos},
                                    err, conOtro({}, [&] { otroLoCreaYLoRetiene(datos); })),
             1);
-  EXPECT_THAT(err.str(), HasSubstr("No se ha podido grabar el fichero d.dbf: lo está usando otro programa"));
+  EXPECT_THAT(err.str(), HasSubstr("No se ha podido grabar el fichero " + datos + ": lo está usando otro programa"));
   EXPECT_EQ(bytesDe(pdf), "pdf anterior");
   EXPECT_EQ(bytesDe(datos), "del otro programa");
   EXPECT_THAT(obrasEn(dir.path()), ::testing::IsEmpty());
