@@ -7,8 +7,10 @@
 #include "app/Aplicacion.h"
 #include "app/Entorno.h"
 #include "transfer/windows/VFentorix.h"
+#include "platform/runtime/ErrorStream.h"
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   OpcionesInicio o;
   o.carpetaTrabajo = carpetaEjecutable();
   o.passRespaldo = variableEntorno("VRK_PASS_RESPALDO");

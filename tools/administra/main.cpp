@@ -15,6 +15,7 @@
 #include "core/JServer.h"
 #include "core/ParGen.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/ErrorStream.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool registraOrden(OrdenAdministra orden) {
 }
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return uso();
   ContextoAdministra contexto;

@@ -36,6 +36,7 @@
 #include "transfer/Arranque.h"
 #include "transfer/Conversion.h"
 #include "transfer/Importadores.h"
+#include "platform/runtime/ErrorStream.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ class Consola : public ui::Presenter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() < 4) return uso("faltan argumentos");
   const std::string producto = a[0], empresa = a[1], tipo = a[3];

@@ -7,6 +7,7 @@
 #include "app/InicioPrograma.h"
 #include "app/Pantalla.h"
 #include "printing/InformeLista.h"
+#include "platform/runtime/ErrorStream.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ const ModoInforme* buscaModo(const std::string& nombre) {
 }
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return uso();
   const auto modo = modos().find(args[0]);

@@ -5,8 +5,10 @@
 #include "core/Modelos.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
+#include "platform/runtime/ErrorStream.h"
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   if (argc != 2) {
     std::cerr << "uso: modelos CARPETA\n";
     return 2;

@@ -14,6 +14,7 @@
 #include "platform/runtime/Text.h"
 #include "support/PaqueteDemostracion.h"
 #include "support/PaqueteOrigen.h"
+#include "platform/runtime/ErrorStream.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ std::optional<long> entero(const std::string& s, long desde, long hasta) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   std::vector<std::string> a;
   bool demostracion = false;
   for (int i = 1; i < argc; ++i) {

@@ -36,6 +36,7 @@
 #include "support/producto/EmpresaDemostracion.h"
 #include "support/producto/EmpresaErrores.h"
 #include "support/producto/ProductoPrueba.h"
+#include "platform/runtime/ErrorStream.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const PlainErrorStream plainErrors;
   std::vector<std::string> a;
   std::optional<std::string> importacion;
   std::optional<std::string> soporte;
