@@ -51,16 +51,19 @@ int HeldTarget::take(const std::string& path) {
   OpenOptions o;
   o.write = true;
   o.lock = LockMode::Write;
+  // A link at the name is replaced, never followed: what it leads to is
+  // no file of the target's, to take nor to give the new one its owner.
+  o.noFollow = true;
   try {
     file_ = File(path, o, "COPY");
     return 0;
   } catch (const Error& e) {
-    if (e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND) return 0;
+    if (e.OSCODE == OS_NOTFOUND || e.OSCODE == OS_PATHNOTFOUND || e.OSCODE == OS_LINK) return 0;
     if (e.OSCODE != OS_ACCESSDENIED) return e.OSCODE;
   }
   // Read-only (a replacement takes its name all the same), or a folder.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : osCodeFromErrno(errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ELOOP ? 0 : osCodeFromErrno(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -203,7 +206,10 @@ void Replacement::prepareWritten(const std::string& written) {
     File f(written, o, funcSym_);
     if (!writtenHere(f)) throw Error(EG_WRITE, funcSym_, ScratchFolder::kNotTheOneMade, given_, OS_SWAPPED);
     f.sync();
+    // The old file's owner and mode, from the file held; where a link
+    // stands at the name, the link's own owner, never its target's.
     if (held_.holds()) keepOwnerAndMode(held_.descriptor(), f.descriptor());
+    else keepOwnerOfLink(work_.parentFolder().fd(), fileName(target_), f.descriptor());
   } catch (Error& e) {
     e.FILENAME = given_;
     if (e.OSCODE == osCodeFromErrno(ELOOP)) e.OSCODE = OS_SWAPPED;
@@ -273,6 +279,23 @@ int copyHeld(int from, const std::string& to) {
   return err;
 }
 
+// The link at `name` in the folder `folderFd` holds, given the second name
+// `to` in `toFd` (a copy of it, leading where it leads, where the link may
+// have no second name): undo() puts it back as it was, never followed.
+// ENOENT when no link is there.
+int keepLink(int folderFd, const std::string& name, int toFd, const char* to) {
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (!S_ISLNK(st.st_mode)) return ENOENT;
+  if (::linkat(folderFd, name.c_str(), toFd, to, 0) == 0) return 0;
+  std::string leadsTo(4096, '\0');
+  const ssize_t n = ::readlinkat(folderFd, name.c_str(), leadsTo.data(), leadsTo.size());
+  if (n < 0) return errno;
+  if (static_cast<std::size_t>(n) >= leadsTo.size()) return ENAMETOOLONG;
+  leadsTo.resize(static_cast<std::size_t>(n));
+  return ::symlinkat(leadsTo.c_str(), toFd, to) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 void Replacement::prepare(const std::string& written) {
@@ -283,7 +306,15 @@ void Replacement::prepare(const std::string& written) {
     writtenDev_ = st.st_dev;
     writtenIno_ = st.st_ino;
   }
-  if (!held_.holds()) return;
+  if (!held_.holds()) {
+    // A link at the name is replaced, not followed, and kept as it is.
+    const int err = keepLink(work_.parentFolder().fd(), fileName(target_), work_.folder().fd(), kKeptName);
+    if (err != 0 && err != ENOENT)
+      throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, osCodeFromErrno(err));
+    kept_ = err == 0;
+    if (kept_) syncFolder(work_.path());
+    return;
+  }
   // The file held, however its name is spelled now: a kept copy of
   // another program's file would be no keep at all.
   const std::string kept = work_.path() + kKeptName;
