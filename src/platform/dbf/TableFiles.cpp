@@ -207,6 +207,7 @@ void TableFiles::prepareReplace(const std::string& built) {
       // .dbf, who may be another account than this one.
       if (!old_[part] && fresh_[part].isOpen() && files_[kTable].isOpen())
         os::keepOwnerAndMode(files_[kTable], fresh_[part]);
+      if (owner_.set && fresh_[part].isOpen()) os::giveNewOwner(fresh_[part].descriptor(), owner_);
     }
     // The unit on disk, and every old file that a hard link can keep kept,
     // before any name changes.
@@ -233,7 +234,11 @@ void TableFiles::placeReplace() {
   }
   for (int part = kTable; part < kParts; ++part) {
     if (!old_[part]) continue;
-    if (fresh_[part].isOpen()) unit_->replace(files_[part], std::move(fresh_[part]));
+    if (fresh_[part].isOpen()) {
+      unit_->replace(files_[part], std::move(fresh_[part]));
+      // The unit gave it the old file's: a rollback puts that file back.
+      if (owner_.set) os::giveNewOwner(files_[part].descriptor(), owner_);
+    }
     else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
       unit_->drop(files_[part], funcSym_.c_str());  // the new table has none: it would not fit
   }
@@ -314,9 +319,11 @@ void TableFiles::copyFrom(const std::string& from) {
   copyFrom(source);
 }
 
-void TableFiles::copyTable(const std::string& from, const std::string& to, const std::string& funcSym) {
+void TableFiles::copyTable(const std::string& from, const std::string& to, const std::string& funcSym,
+                           const os::NewOwner& owner) {
   Source source(from, funcSym);
-  TableFiles taken(os::followLink(to), Writes{source.part[kMemo].isOpen(), source.part[kIndex].isOpen()}, funcSym);
+  TableFiles taken(os::resolve(to), Writes{source.part[kMemo].isOpen(), source.part[kIndex].isOpen()}, funcSym);
+  taken.owner_ = owner;
   taken.copyFrom(source);
 }
 
