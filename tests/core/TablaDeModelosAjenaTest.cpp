@@ -156,5 +156,31 @@ TEST_F(TablaDeModelosAjena, IsTheOwnersAsOpenAsItsOtherTablesAndNoLinkIsFollowed
   }
 }
 
+// The owner's link in the product's models, to a file of root's that only
+// root reads: the model is refused, and nothing of root's file reaches the
+// company.
+TEST_F(TablaDeModelosAjena, AModelThatIsALinkIsRefusedAndNotRead) {
+  prepara(kCasos[0]);
+  const std::string secreto = raiz + "secreto";
+  std::ofstream(secreto, std::ios::binary) << "solo de root";
+  ASSERT_EQ(::chmod(secreto.c_str(), 0600), 0);
+  const std::string modelo = os::resolve(producto->modelos() + "Extra.fpt");
+  ASSERT_EQ(::unlink(modelo.c_str()), 0);
+  ASSERT_EQ(::symlink(secreto.c_str(), modelo.c_str()), 0);
+  ASSERT_EQ(::lchown(modelo.c_str(), kDueno, kGrupoDueno), 0);
+  try {
+    GSERVIDORES->N(kSlotExtras);
+    ADD_FAILURE() << "a model read through a link";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.FILENAME, modelo);
+    EXPECT_EQ(e.OSCODE, OS_LINK);
+  }
+  GSERVIDORES->CERRAR();
+  EXPECT_EQ(bytes(secreto), "solo de root");
+  for (const os::DirEntry& e : os::listDir(producto->empresa()))
+    EXPECT_EQ(bytes(producto->enEmpresa(e.name)).find("solo de root"), std::string::npos) << e.name;
+  EXPECT_FALSE(os::exists(producto->enEmpresa("Extra.dbf")));
+}
+
 }  // namespace
 }  // namespace tabla_de_modelos_ajena

@@ -295,14 +295,18 @@ void TableFiles::replace(const Contents& contents) {
 }
 
 // The source's parts that are there, read under a shared lock: nobody
-// writes them meanwhile.
+// writes them meanwhile. A copy's source is a table of the program's own
+// (a model, one it built): a link at one of its names, which another
+// account may have put in the product's folder, is refused, never read.
 struct TableFiles::Source {
   os::File part[kParts];
   Source(const std::string& from, const std::string& funcSym) {
     const std::string table = os::resolve(from);
     const std::string paths[kParts] = {table, memoPath(table), indexPath(table)};
+    os::OpenOptions o = openOptions(false);
+    o.noFollow = true;
     for (int i = kTable; i < kParts; ++i)
-      if (i == kTable || present(paths[i])) part[i] = os::File(paths[i], openOptions(false), funcSym);
+      if (i == kTable || present(paths[i])) part[i] = os::File(paths[i], o, funcSym);
   }
 };
 
