@@ -238,8 +238,7 @@ void TableFiles::placeReplace() {
       unit_->replace(files_[part], std::move(fresh_[part]));
       // The unit gave it the old file's: a rollback puts that file back.
       if (owner_.set) os::giveNewOwner(files_[part].descriptor(), owner_);
-    }
-    else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
+    } else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
       unit_->drop(files_[part], funcSym_.c_str());  // the new table has none: it would not fit
   }
 }

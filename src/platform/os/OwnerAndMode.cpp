@@ -116,6 +116,10 @@ NewOwner ownerAmong(int folderFd, std::string_view extension) {
 }
 
 bool addOwnerWrite(const std::string& path) {
+  // Only a plain file is opened: a FIFO there would hold the open up. What
+  // is changed is what the open holds.
+  struct stat seen {};
+  if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || (seen.st_mode & S_IWUSR)) return false;
   OpenOptions o;
   o.noFollow = true;
   File f;
