@@ -189,7 +189,13 @@ void BASEPARAMETROS::GRABARCOMANDOS() {
   const std::string provisional = obra.path() + os::fileName(ruta) + ".tmp";
   escribeProvisional(ruta, provisional, campos, pagina, pares_);
   if (ganchoAntesDeSustituir()) ganchoAntesDeSustituir()(provisional);
-  os::keepOwnerAndMode(ruta, provisional);
+  {
+    // From the old table as this job holds it, never by its name.
+    os::OpenOptions sinSeguir;
+    sinSeguir.noFollow = true;
+    os::File nueva(provisional, sinSeguir, "GRABARCOMANDOS");
+    os::keepOwnerAndMode(viejo.table().file(), nueva);
+  }
   // Through the folder the work folder was made in, held since.
   if (!os::renamePath(provisional, obra.parentPath() + os::fileName(ruta)))
     throw Error(EG_WRITE, "GRABARCOMANDOS", "No se puede sustituir la tabla de parámetros", ruta, os::lastOsError());

@@ -12,6 +12,7 @@
 #include "core/Debug.h"
 #include "core/Globals.h"
 #include "core/Mensajes.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Text.h"
 
@@ -247,11 +248,8 @@ bool BORRADIRECTORIOWIN(std::string_view folder) {
 }
 
 void QUITAATRIBUTOS(std::string_view path) {
-  const std::string p = ruta(path);
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR)) return;
-  // Refuses a link put there since the lstat instead of changing its target.
-  ::fchmodat(AT_FDCWD, p.c_str(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+  // A link at the name is refused, never its target changed.
+  os::addOwnerWrite(ruta(path));
 }
 
 void QUITAPROTECCIONDIR(std::string_view folder) {

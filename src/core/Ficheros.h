@@ -85,8 +85,8 @@ bool BORRAFICHEROWIN(std::string_view path);
 // Every file below the folder to the trash (folders whose name begins with
 // "." are not walked), then the folder itself; the result is that of the folder.
 bool BORRADIRECTORIOWIN(std::string_view folder);
-// Gives the owner write permission on a plain file; a link, a folder or a
-// missing file is left alone.
+// Gives the owner write permission on a plain file, its set-id and sticky
+// bits taken off; a link, a folder or a missing file is left alone.
 void QUITAATRIBUTOS(std::string_view path);
 // QUITAATRIBUTOS on every plain file below the folder, except inside folders
 // whose name begins with ".".

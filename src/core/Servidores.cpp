@@ -12,7 +12,10 @@
 #include "core/TextoError.h"
 #include "core/tablas/Catalogo.h"
 #include "platform/dbf/TableFiles.h"
+#include "platform/os/HeldFolder.h"
+#include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
+#include "platform/os/StrayLink.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
 
@@ -120,9 +123,27 @@ void BASESERVIDORES::recuperaDeModelos(const FICHEROSERVIDOR& f) const {
   MUESTRAERROR(nullptr, "No existe el fichero " + f.titulo + "\r\n" +
                             "Se procede a recuperar de los modelos de ficheros uno sin registros");
   const std::string modelo = os::join(os::join(GDIRPROGRAMA, "Modelos"), f.fichero + ".dbf");
-  // With its memos and its index, in one unit; without a model the open
-  // that follows tells the table is missing.
-  if (os::exists(modelo)) dbf::TableFiles::copyTable(modelo, pathEmpresa() + f.fichero + ".dbf", "COPY");
+  // Without a model the open that follows tells the table is missing.
+  if (!os::exists(modelo)) return;
+  const std::string tabla = os::resolve(pathEmpresa() + f.fichero + ".dbf");
+  // The company is its folder's owner's, who may be another account than
+  // this one (root's run in a user's folder): the table is his, as open as
+  // the company's other tables, or his next run could not write it. A
+  // link left at one of its names (its files are gone) goes, never
+  // followed: a file made through it, or over it with what it leads to's
+  // owner and mode, could be anyone's.
+  int err = 0;
+  const os::HeldFolder carpeta = os::HeldFolder::open(pathEmpresa(), err);
+  os::NewOwner dueno;
+  if (carpeta.isOpen()) {
+    dueno = os::ownerAmong(carpeta.fd(), ".dbf");
+    for (const std::string& parte :
+         {tabla, dbf::TableFiles::memoPath(tabla), dbf::TableFiles::indexPath(tabla)})
+      if (const int e = os::removeStrayLink(carpeta, os::fileName(parte)))
+        throw Error(EG_CREATE, "COPY", "No se puede crear el fichero", parte, os::osCodeFromErrno(e));
+  }
+  // With its memos and its index, in one unit.
+  dbf::TableFiles::copyTable(modelo, tabla, "COPY", dueno);
 }
 
 void BASESERVIDORES::reconstruyeOrdenes(JSERVER& t, const FICHEROSERVIDOR& f) const {

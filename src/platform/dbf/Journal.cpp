@@ -877,9 +877,12 @@ bool Journal::keepOld(JournalMember& m, const std::string& target, bool moveOut,
     // nothing the next open cannot prove its own.
     // The table's owner rolls a killed unit back, and sweeps the folder
     // after: it is the table folder's, and as open as that folder is.
+    // From the folder held: its name may lead elsewhere by now.
     os::NewOwner owner;
     struct stat around {};
-    if (os::statOf(folder_.empty() ? "." : folder_, around) == 0)
+    int err = 0;
+    const os::HeldFolder table = os::HeldFolder::open(folder_.empty() ? "." : folder_, err);
+    if (table.isOpen() && ::fstat(table.fd(), &around) == 0 && S_ISDIR(around.st_mode))
       owner = {true, around.st_uid, around.st_gid, (around.st_mode & 02077) | 0700};
     keepFolder_ = os::ScratchFolder(folder_, keepFolderPrefix(path_), funcSym, owner);
     folderDirty_ = true;  // its name goes with the journal's next sync

@@ -207,6 +207,7 @@ void TableFiles::prepareReplace(const std::string& built) {
       // .dbf, who may be another account than this one.
       if (!old_[part] && fresh_[part].isOpen() && files_[kTable].isOpen())
         os::keepOwnerAndMode(files_[kTable], fresh_[part]);
+      if (owner_.set && fresh_[part].isOpen()) os::giveNewOwner(fresh_[part].descriptor(), owner_);
     }
     // The unit on disk, and every old file that a hard link can keep kept,
     // before any name changes.
@@ -233,8 +234,11 @@ void TableFiles::placeReplace() {
   }
   for (int part = kTable; part < kParts; ++part) {
     if (!old_[part]) continue;
-    if (fresh_[part].isOpen()) unit_->replace(files_[part], std::move(fresh_[part]));
-    else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
+    if (fresh_[part].isOpen()) {
+      unit_->replace(files_[part], std::move(fresh_[part]));
+      // The unit gave it the old file's: a rollback puts that file back.
+      if (owner_.set) os::giveNewOwner(files_[part].descriptor(), owner_);
+    } else if (part == kIndex && os::stillNamed(paths_[part], files_[part]))
       unit_->drop(files_[part], funcSym_.c_str());  // the new table has none: it would not fit
   }
 }
@@ -270,7 +274,7 @@ bool TableFiles::undoReplace() noexcept {
   // stands (though the sync of its folder may have failed); anything but
   // proof of that leaves it to the next open.
   struct stat st {};
-  return ::lstat(journal.c_str(), &st) != 0 && errno == ENOENT;
+  return os::lstatOf(journal, st) == ENOENT;
 }
 
 void TableFiles::detachAll() noexcept {
@@ -300,14 +304,18 @@ void TableFiles::replace(const Contents& contents) {
 }
 
 // The source's parts that are there, read under a shared lock: nobody
-// writes them meanwhile.
+// writes them meanwhile. A copy's source is a table of the program's own
+// (a model, one it built): a link at one of its names, which another
+// account may have put in the product's folder, is refused, never read.
 struct TableFiles::Source {
   os::File part[kParts];
   Source(const std::string& from, const std::string& funcSym) {
     const std::string table = os::resolve(from);
     const std::string paths[kParts] = {table, memoPath(table), indexPath(table)};
+    os::OpenOptions o = openOptions(false);
+    o.noFollow = true;
     for (int i = kTable; i < kParts; ++i)
-      if (i == kTable || present(paths[i])) part[i] = os::File(paths[i], openOptions(false), funcSym);
+      if (i == kTable || present(paths[i])) part[i] = os::File(paths[i], o, funcSym);
   }
 };
 
@@ -324,9 +332,11 @@ void TableFiles::copyFrom(const std::string& from) {
   copyFrom(source);
 }
 
-void TableFiles::copyTable(const std::string& from, const std::string& to, const std::string& funcSym) {
+void TableFiles::copyTable(const std::string& from, const std::string& to, const std::string& funcSym,
+                           const os::NewOwner& owner) {
   Source source(from, funcSym);
-  TableFiles taken(os::followLink(to), Writes{source.part[kMemo].isOpen(), source.part[kIndex].isOpen()}, funcSym);
+  TableFiles taken(os::resolve(to), Writes{source.part[kMemo].isOpen(), source.part[kIndex].isOpen()}, funcSym);
+  taken.owner_ = owner;
   taken.copyFrom(source);
 }
 

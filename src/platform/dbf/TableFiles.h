@@ -108,8 +108,13 @@ class TableFiles {
   // replaceWith() does. Throws Error naming the file that stopped it; the
   // table is then as it was.
   void copyFrom(const std::string& from);
-  // The same over the table at `to`, its files taken first.
-  static void copyTable(const std::string& from, const std::string& to, const std::string& funcSym);
+  // The same over the table at `to`, its files taken first; a link at
+  // its name is no table of its, and is not followed. With `owner` set,
+  // every file of the new table is given it (os::giveNewOwner) before the
+  // unit ends, whatever stood at its name: a table made anew for the
+  // account whose folder it is.
+  static void copyTable(const std::string& from, const std::string& to, const std::string& funcSym,
+                        const os::NewOwner& owner = {});
 
  private:
   enum { kTable, kMemo, kIndex, kParts };
@@ -133,6 +138,8 @@ class TableFiles {
   std::string builtPaths_[kParts];
   bool old_[kParts] = {};
   bool committed_ = false;
+  // Who the new table's files belong to, when not the old ones' owners.
+  os::NewOwner owner_{};
 };
 
 }  // namespace dbf

@@ -52,6 +52,9 @@ int HeldTarget::take(const std::string& path) {
   OpenOptions o;
   o.write = true;
   o.lock = LockMode::Write;
+  // A link at the name is replaced, never followed: what it leads to is
+  // no file of the target's, to take nor to give the new one its owner.
+  o.noFollow = true;
   try {
     file_ = File(path, o, "COPY");
     return 0;
@@ -137,7 +140,7 @@ bool TakenTargets::adopt(const std::string& path, HeldTarget& into) {
 
 bool openInThisProcess(const std::string& path) {
   struct stat target {};
-  if (::stat(resolve(path).c_str(), &target) != 0) return false;
+  if (statOf(resolve(path), target) != 0) return false;
   DIR* dir = ::opendir("/proc/self/fd");
   if (!dir) return false;
   const int own = ::dirfd(dir);
@@ -208,7 +211,10 @@ void Replacement::prepareWritten(const std::string& written) {
       throw Error(EG_WRITE, funcSym_,
                   code == OS_SWAPPED ? ScratchFolder::kNotTheOneMade : "Error al escribir el fichero", given_, code);
     f.sync();
+    // The old file's owner and mode, from the file held; where a link
+    // stands at the name, the link's own owner, never its target's.
     if (held_.holds()) keepOwnerAndMode(held_.descriptor(), f.descriptor());
+    else keepOwnerOfLink(work_.parentFolder().fd(), fileName(target_), f.descriptor());
   } catch (Error& e) {
     e.FILENAME = given_;
     if (e.OSCODE == osCodeFromErrno(ELOOP)) e.OSCODE = OS_SWAPPED;
@@ -280,6 +286,23 @@ int copyHeld(int from, const std::string& to) {
   return err;
 }
 
+// The link at `name` in the folder `folderFd` holds, given the second name
+// `to` in `toFd` (a copy of it, leading where it leads, where the link may
+// have no second name): undo() puts it back as it was, never followed.
+// ENOENT when no link is there.
+int keepLink(int folderFd, const std::string& name, int toFd, const char* to) {
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (!S_ISLNK(st.st_mode)) return ENOENT;
+  if (::linkat(folderFd, name.c_str(), toFd, to, 0) == 0) return 0;
+  std::string leadsTo(4096, '\0');
+  const ssize_t n = ::readlinkat(folderFd, name.c_str(), leadsTo.data(), leadsTo.size());
+  if (n < 0) return errno;
+  if (static_cast<std::size_t>(n) >= leadsTo.size()) return ENAMETOOLONG;
+  leadsTo.resize(static_cast<std::size_t>(n));
+  return ::symlinkat(leadsTo.c_str(), toFd, to) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 void Replacement::prepare(const std::string& written) {
@@ -291,7 +314,15 @@ void Replacement::prepare(const std::string& written) {
     writtenDev_ = st.st_dev;
     writtenIno_ = st.st_ino;
   }
-  if (!held_.holds()) return;
+  if (!held_.holds()) {
+    // A link at the name is replaced, not followed, and kept as it is.
+    const int err = keepLink(work_.parentFolder().fd(), fileName(target_), work_.folder().fd(), kKeptName);
+    if (err != 0 && err != ENOENT)
+      throw Error(EG_WRITE, funcSym_, "No se puede guardar el fichero anterior", given_, osCodeFromErrno(err));
+    kept_ = err == 0;
+    if (kept_) syncFolder(work_.path());
+    return;
+  }
   // The file held, however its name is spelled now: a kept copy of
   // another program's file would be no keep at all.
   const std::string kept = work_.path() + kKeptName;

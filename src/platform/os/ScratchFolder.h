@@ -91,6 +91,9 @@ class ScratchFolder {
   // The folder it was made in, the same way, with its trailing separator:
   // a file written here takes its name there through it.
   const std::string& parentPath() const { return parent_.path(); }
+  // The two folders held, for calls that act through their descriptors.
+  const HeldFolder& folder() const { return self_; }
+  const HeldFolder& parentFolder() const { return parent_; }
   // The folder's name in its parent, and its path by that name (for
   // messages and for a disposal by name).
   const std::string& name() const { return name_; }

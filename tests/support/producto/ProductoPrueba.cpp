@@ -21,6 +21,7 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/TableFiles.h"
 #include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/OwnerAndMode.h"
 #include "platform/os/ScratchFolder.h"
 #include "platform/os/Path.h"
@@ -87,17 +88,19 @@ class TablasNuevas {
   }
   // The file at `destino`, no table, is to be `origen` (built aside), which
   // leaves where it was built. Taken as a copy's target is: under our write
-  // lock, which any lock of another open, of either kind, refuses.
+  // lock, which any lock of another open, of either kind, refuses. A link
+  // at its name is replaced, never followed.
   void ponFichero(const std::string& origen, const std::string& destino) {
-    const std::string fichero = os::followLink(destino);
+    const std::string fichero = os::resolve(destino);
     os::OpenOptions o;
     o.write = true;
     o.lock = os::LockMode::Write;
+    o.noFollow = true;
     os::File tomado;
     try {
       tomado = os::File(fichero, o, "COPY");
     } catch (const Error& e) {
-      if (e.OSCODE != OS_NOTFOUND) throw;
+      if (e.OSCODE != OS_NOTFOUND && e.OSCODE != OS_LINK) throw;
     }
     ficheros_.push_back({origen, fichero, std::move(tomado)});
   }
@@ -130,8 +133,18 @@ class TablasNuevas {
     for (Fichero& f : ficheros_) {
       os::OpenOptions o;
       o.write = true;
-      os::File(f.origen, o, "COPY").sync();
-      os::keepOwnerAndMode(f.destino, f.origen);
+      o.noFollow = true;
+      os::File nuevo(f.origen, o, "COPY");
+      nuevo.sync();
+      // The old file's owner and mode, from the file held; over a link,
+      // the link's own owner.
+      if (f.tomado.isOpen()) {
+        os::keepOwnerAndMode(f.tomado, nuevo);
+      } else {
+        int err = 0;
+        const os::HeldFolder carpeta = os::HeldFolder::open(os::parentDir(f.destino), err);
+        os::keepOwnerOfLink(carpeta.fd(), os::fileName(f.destino), nuevo.descriptor());
+      }
       if (!os::renamePath(f.origen, f.destino))
         throw Error(EG_CREATE, "COPY", "No se puede crear el fichero", f.destino, os::lastOsError());
     }
