@@ -415,6 +415,9 @@ bool copyFile(std::string_view from, std::string_view to) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     if (held.holds()) keepOwnerAndMode(held.descriptor(), out);
+    // A link at the name is replaced as itself: its owner's, not that of
+    // what it leads to.
+    else keepOwnerOfLink(work.parentFolder().fd(), fileName(dst), out);
   }
   if (::close(out) != 0 && !err) err = errno;
   // Through the folders the work folder holds: the target's folder as it
