@@ -135,7 +135,10 @@ TEST_F(OrdenesSinVentana, CreaOverADeletedCompanysDataAnswersYesAndTakesTheNumbe
   const Corrida r = administra({"crea", "3", "Tercera"});
   ASSERT_FALSE(r.colgada) << r.errores;
   EXPECT_EQ(r.estado, 0) << r.errores;
-  EXPECT_THAT(r.errores, HasSubstr(textoNumeroDeEmpresaBorrada() + " Sí\n"));
+  // A command's error stream has its lines broken by "\n" alone.
+  std::string pregunta = textoNumeroDeEmpresaBorrada();
+  for (std::size_t at; (at = pregunta.find("\r\n")) != std::string::npos;) pregunta.erase(at, 1);
+  EXPECT_THAT(r.errores, HasSubstr(pregunta + " Sí\n"));
   EXPECT_THAT(enPapelera(), ::testing::ElementsAre("VRK003"));
   ASSERT_TRUE(listada(3));
   EXPECT_EQ(listada(3)->nombre, "Tercera");
