@@ -1,14 +1,17 @@
 #include "platform/os/Tree.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
+#include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
 namespace os {
@@ -42,9 +45,31 @@ int openNamedIn(const HeldFolder& dir, const std::string& name, int flags, mode_
   return fd;
 }
 
+std::string ownerName(uid_t uid) {
+  struct passwd pw {}, *found = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
+
 bool isDotFolderName(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 }  // namespace
+
+std::string ownNameCause(int err, std::string_view path) {
+  switch (err) {
+    case kErrSecondName: return "tiene otro nombre (un enlace duro), y el programa no escribe en él";
+    case kErrNotOurs: {
+      struct stat st {};
+      const std::string p = native(path);
+      const std::string whose = ::lstat(p.c_str(), &st) == 0 ? ownerName(st.st_uid) : std::string();
+      return (whose.empty() ? std::string("es de otra cuenta") : "es de la cuenta " + whose) +
+             ", y el programa no escribe en él";
+    }
+    case ENOTDIR: return failureCause(OS_NOTREGULAR, path);
+    default: return failureCause(osCodeFromErrno(err), path);
+  }
+}
 
 EntryKind kindIn(const HeldFolder& dir, const std::string& name) {
   struct stat st {};
@@ -175,6 +200,20 @@ int appendToFileIn(const HeldFolder& dir, const std::string& name, std::string_v
   if (!err) err = writeAllOf(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0 && !err) err = errno;
   return err;
+}
+
+int openOwnFileIn(const HeldFolder& dir, const std::string& name, bool create, bool truncate) {
+  if (!dir.isOpen()) return -EBADF;
+  const int fd = openNamedIn(dir, name, O_RDWR | (create ? O_CREAT : 0), 0666);
+  if (fd < 0) return fd;
+  struct stat st {};
+  int err = plainFileOf(fd, st);
+  if (!err && truncate && ::ftruncate(fd, 0) != 0) err = errno;
+  // Blocking from here on, as a file's reads and writes are.
+  if (!err && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+  if (!err) return fd;
+  ::close(fd);
+  return -err;
 }
 
 int writeOwnFileIn(const HeldFolder& dir, const std::string& name, std::string_view bytes, FileIdentity& written) {

@@ -27,6 +27,12 @@ namespace os {
 inline constexpr int kErrNotOurs = 0x7f11;
 inline constexpr int kErrSecondName = 0x7f12;
 
+// Why a name of the program's own could not be used, as the end of a
+// sentence about `path` (FailureCause.h's words, and these codes'): "es un
+// enlace simbólico, que el programa no sigue", "es una FIFO, no un
+// fichero", and the like.
+std::string ownNameCause(int err, std::string_view path);
+
 // What stands at a name, not followed.
 enum class EntryKind { None, File, Folder, Link, Other };
 EntryKind kindIn(const HeldFolder& dir, const std::string& name);
@@ -73,6 +79,14 @@ void makeTreeWritable(const HeldFolder& dir);
 // link (ELOOP, kErrNotRegular, kErrSecondName), and without blocking on
 // anything else. 0 or an errno value.
 int appendToFileIn(const HeldFolder& dir, const std::string& name, std::string_view bytes);
+
+// The file `name` of `dir` opened to read and write, made (0666 less the
+// umask) where missing when `create`, and emptied when `truncate` once it
+// is known for a plain file of one name: never through a link, and never
+// waiting for anything that is no file (ELOOP, kErrNotRegular,
+// kErrSecondName). The descriptor, the caller's to close, or minus the
+// errno of the failure.
+int openOwnFileIn(const HeldFolder& dir, const std::string& name, bool create, bool truncate);
 
 // The identity of a file, as a later removal checks it.
 struct FileIdentity {
