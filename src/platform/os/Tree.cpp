@@ -41,8 +41,16 @@ int plainFileOf(int fd, struct stat& st) {
 // waiting for anything that is no file (a FIFO's writer, a device).
 int openNamedIn(const HeldFolder& dir, const std::string& name, int flags, mode_t mode = 0) {
   const int fd = ::openat(dir.fd(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
-  if (fd < 0) return -errno;
-  return fd;
+  if (fd >= 0) return fd;
+  const int err = errno;
+  // What stands there says why, whatever the call answered for it (a
+  // folder, a FIFO without a reader, a link).
+  struct stat st {};
+  if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode)) return -ELOOP;
+    if (!S_ISREG(st.st_mode)) return -kErrNotRegular;
+  }
+  return -err;
 }
 
 std::string ownerName(uid_t uid) {
