@@ -144,11 +144,24 @@ std::string topAlong(const std::string& shown, dev_t device) {
   return top;
 }
 
+// The volume of `path`, or where it is missing of the nearest folder above
+// it that is there; 0 when none is.
+dev_t deviceAlong(std::string path) {
+  for (;;) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_dev;
+    if (path.empty() || path == "/" || errno != ENOENT) return 0;
+    path = parentDir(path);
+  }
+}
+
 bool trashFor(int from, const std::string& shown, Trash& out) {
   struct stat here {};
   if (::fstat(from, &here) != 0) return false;
   const std::string data = trashDataHome();
-  if (!data.empty() && makeFolders(data) == 0) {
+  // Made only where the home trash is to take the item: on its volume.
+  if (!data.empty() && deviceAlong(data) == here.st_dev && makeFolders(data) == 0) {
     const Dir home(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (home.isOpen() && ::fstat(home.fd(), &st) == 0 && (st.st_uid == ::geteuid() || !keepsOwners(home.fd())) &&

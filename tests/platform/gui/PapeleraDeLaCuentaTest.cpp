@@ -6,6 +6,7 @@
 // only root may read.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +153,72 @@ TEST_F(PapeleraDeLaCuenta, ALinkAtTheTrashsOwnFoldersIsNotFollowed) {
     EXPECT_FALSE(p.copyToTrash(fichero));
     EXPECT_EQ(contentOf(fichero), "de root");
     EXPECT_EQ(below(otra), std::vector<std::string>{});
+  }
+}
+
+// A volume of its own (a USB stick), the home elsewhere: an item goes to
+// that volume's trash at its top folder, as the desktops look for it, its
+// record relative to that folder; a trash there that is a link or another
+// account's is not taken, and the item stays.
+TEST_F(PapeleraDeLaCuenta, AnItemOnAnotherVolumeGoesToThatVolumesTrash) {
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  const std::string volumen = dir.file("volumen");
+  ASSERT_EQ(::mkdir(volumen.c_str(), 0755), 0);
+  if (::mount("vrk-papelera", volumen.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "no volume can be mounted here";
+  struct Desmonta {
+    std::string punto;
+    ~Desmonta() { ::umount2(punto.c_str(), MNT_DETACH); }
+  } desmonta{volumen};
+  const std::string uid = std::to_string(::geteuid());
+  const struct {
+    const char* caso;
+    std::function<void()> prepara;
+    const char* papelera;  // below the volume; null: the item stays
+  } casos[] = {
+      {"nothing there yet", [] {}, ".Trash-0"},
+      {"an administrator's shared trash",
+       [&] {
+         ASSERT_EQ(::mkdir((volumen + "/.Trash").c_str(), 01777), 0);
+         ASSERT_EQ(::chmod((volumen + "/.Trash").c_str(), 01777), 0);
+       },
+       ".Trash/0"},
+      {"its trash a link",
+       [&] { ASSERT_EQ(::symlink(dir.file("otra").c_str(), (volumen + "/.Trash-" + uid).c_str()), 0); }, nullptr},
+      {"its trash another account's",
+       [&] {
+         ASSERT_EQ(::mkdir((volumen + "/.Trash-" + uid).c_str(), 0700), 0);
+         OtherAccount::giveAway(volumen + "/.Trash-" + uid, 0700);
+       },
+       nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    std::filesystem::remove_all(volumen + "/.Trash");
+    std::filesystem::remove_all(volumen + "/.Trash-" + uid);
+    std::filesystem::remove_all(dir.file("otra"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("otra")));
+    std::filesystem::create_directories(volumen + "/dentro");
+    const std::string fichero = volumen + "/dentro/borrame.txt";
+    std::ofstream(fichero, std::ios::binary) << "en el volumen";
+    c.prepara();
+    Presentador p;
+    EXPECT_EQ(p.moveToTrash(fichero), c.papelera != nullptr);
+    EXPECT_EQ(below(dir.file("otra")), std::vector<std::string>{});
+    EXPECT_EQ(below(casaPropia()), std::vector<std::string>{}) << "the home trash is on another volume";
+    if (!c.papelera) {
+      EXPECT_EQ(contentOf(fichero), "en el volumen");
+      continue;
+    }
+    const std::string papelera = volumen + "/" + c.papelera;
+    EXPECT_EQ(contentOf(papelera + "/files/borrame.txt"), "en el volumen");
+    EXPECT_NE(contentOf(papelera + "/info/borrame.txt.trashinfo").find("\nPath=dentro/borrame.txt\n"),
+              std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(papelera.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
   }
 }
 
