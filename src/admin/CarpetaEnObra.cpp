@@ -141,9 +141,13 @@ void ponEnSuCarpeta(const std::string& obra, const std::string& destino) {
 bool creacionSinTerminar(const std::string& carpeta) { return os::exists(os::join(carpeta, kMarca)); }
 
 void quitaMarcaCreacion(const std::string& carpeta) {
-  const std::string ruta = os::join(carpeta, kMarca);
-  if (!os::exists(ruta)) return;
-  os::removeFile(os::resolve(ruta));
+  // Through the company's folder held, never through a link at its name.
+  const std::string c = ui::withoutTrailingSeparator(carpeta);
+  int err = 0;
+  const os::HeldFolder padre = os::holdFolderOf(c, err);
+  const os::HeldFolder dentro = padre.isOpen() ? os::openOwnFolder(padre, os::fileName(c), err) : os::HeldFolder();
+  if (!dentro.isOpen() || os::kindIn(dentro, os::spellingIn(dentro, kMarca)) != os::EntryKind::File) return;
+  os::removeFileIn(dentro, os::spellingIn(dentro, kMarca));
   if (settings().syncCommits) os::syncFolder(carpeta);
 }
 
