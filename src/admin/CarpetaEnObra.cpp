@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "core/AbreEmpresa.h"
@@ -16,9 +14,12 @@
 #include "platform/os/File.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
+#include "platform/os/Trash.h"
+#include "platform/os/Tree.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 #include "platform/ui/FolderName.h"
+#include "platform/ui/Presenter.h"
 
 namespace {
 
@@ -42,42 +43,46 @@ std::string nombreEmpresa(unsigned numero) {
   return os::fileName(ui::withoutTrailingSeparator(carpetaEmpresa(GDIRPROGRAMA, static_cast<std::uint16_t>(numero))));
 }
 
-bool esCarpetaReal(const std::string& ruta) {
-  struct stat st {};
-  return ::lstat(ruta.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool esFicheroReal(const std::string& ruta) {
-  struct stat st {};
-  return ::lstat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The work folder `obra` (its marker's lock held by the sweep), when it
-// holds nothing but its marker and the unfinished company "VRKnnn.nueva",
-// which has its creation marker or nothing at all, removed for good: the
+// The work folder `obra` (`nombre` in the folder `padre` holds; its
+// marker's lock held by the sweep), when it holds nothing but its marker
+// and the unfinished company "VRKnnn.nueva", which has its creation marker
+// or nothing at all, removed for good through the folders held: the
 // company's files first, its creation marker after them, the work folder's
 // marker last, so that a kill on the way leaves a folder this takes again.
 // False, and nothing removed, for anything else.
-bool quitaObraSinDatos(const std::string& obra) {
-  const std::string nueva = empresaDe(os::fileName(obra)) + ".nueva";
+bool quitaObraSinDatos(const os::HeldFolder& padre, const std::string& nombre, const os::HeldFolder& obra) {
+  const std::string nueva = empresaDe(nombre) + ".nueva";
   const std::string marcaObra = os::ScratchFolder::markerName();
-  for (const os::DirEntry& e : os::listDir(obra)) {
-    const std::string ruta = os::join(obra, e.name);
-    if (e.name == marcaObra ? !esFicheroReal(ruta) : e.name != nueva || !esCarpetaReal(ruta)) return false;
+  for (const std::string& e : obra.entries()) {
+    const os::EntryKind tipo = os::kindIn(obra, e);
+    if (e == marcaObra ? tipo != os::EntryKind::File : e != nueva || tipo != os::EntryKind::Folder) return false;
   }
-  const std::string empresa = os::join(obra, nueva);
-  if (esCarpetaReal(empresa)) {
-    const std::vector<os::DirEntry> dentro = os::listDir(empresa);
-    const bool sinTerminar = esFicheroReal(os::join(empresa, kMarca));
-    if (!dentro.empty() && !sinTerminar) return false;
-    std::error_code ec;
-    for (const os::DirEntry& e : dentro)
-      if (e.name != kMarca) std::filesystem::remove_all(os::join(empresa, e.name), ec);
-    if (sinTerminar) os::removeFile(os::join(empresa, kMarca));
-    if (!os::removeEmptyDir(empresa)) return false;
+  if (os::kindIn(obra, nueva) == os::EntryKind::Folder) {
+    int err = 0;
+    const os::HeldFolder empresa = os::HeldFolder::openIn(obra, nueva, err);
+    if (!empresa.isOpen()) return false;
+    const bool sinTerminar = os::kindIn(empresa, kMarca) == os::EntryKind::File;
+    if (!empresa.entries().empty() && !sinTerminar) return false;
+    if (os::emptyHeld(empresa, sinTerminar ? kMarca : nullptr)) return false;
+    if (os::removeFolderIn(obra, nueva, empresa) != 0) return false;
   }
-  os::removeFile(os::join(obra, marcaObra));
-  return os::removeEmptyDir(obra);
+  os::removeFileIn(obra, marcaObra);
+  return os::removeFolderIn(padre, nombre, obra) == 0;
+}
+
+// The folder to the trash as one item, proven the one held; true when it
+// is gone from its place.
+bool obraAPapelera(const os::HeldFolder& padre, const std::string& nombre, const os::HeldFolder& carpeta,
+                   const std::string& visto) {
+  struct stat st {};
+  if (::fstat(carpeta.fd(), &st) != 0) return false;
+  os::TrashItem item;
+  item.folder = &padre;
+  item.name = nombre;
+  item.shown = visto;
+  item.checked = true;
+  item.expected = {st.st_dev, st.st_ino};
+  return ui::presenter().moveHeldToTrash(item) && !padre.names(nombre, carpeta);
 }
 
 }  // namespace
@@ -98,10 +103,14 @@ void barreCarpetasEnObra() {
   std::set<std::string> empresas;
   for (const os::DirEntry& e : os::listDir(GDIRPROGRAMA, "VRK???.*"))
     if (e.isDirectory && !empresaDe(e.name).empty()) empresas.insert(empresaDe(e.name));
+  const std::string producto = os::resolve(GDIRPROGRAMA);
   for (const std::string& empresa : empresas)
-    os::ScratchFolder::sweep(GDIRPROGRAMA, empresa, [](const std::string& carpeta) {
-      return carpetaAPapelera(carpeta) || quitaObraSinDatos(carpeta);
-    });
+    os::ScratchFolder::sweepHeld(GDIRPROGRAMA, empresa,
+                                 [&producto](const os::HeldFolder& padre, const std::string& nombre,
+                                             const os::HeldFolder& carpeta) {
+                                   return obraAPapelera(padre, nombre, carpeta, os::join(producto, nombre)) ||
+                                          quitaObraSinDatos(padre, nombre, carpeta);
+                                 });
 }
 
 void ponMarcaCreacion(const std::string& carpeta) {
@@ -132,9 +141,13 @@ void ponEnSuCarpeta(const std::string& obra, const std::string& destino) {
 bool creacionSinTerminar(const std::string& carpeta) { return os::exists(os::join(carpeta, kMarca)); }
 
 void quitaMarcaCreacion(const std::string& carpeta) {
-  const std::string ruta = os::join(carpeta, kMarca);
-  if (!os::exists(ruta)) return;
-  os::removeFile(os::resolve(ruta));
+  // Through the company's folder held, never through a link at its name.
+  const std::string c = ui::withoutTrailingSeparator(carpeta);
+  int err = 0;
+  const os::HeldFolder padre = os::holdFolderOf(c, err);
+  const os::HeldFolder dentro = padre.isOpen() ? os::openOwnFolder(padre, os::fileName(c), err) : os::HeldFolder();
+  if (!dentro.isOpen() || os::kindIn(dentro, os::spellingIn(dentro, kMarca)) != os::EntryKind::File) return;
+  os::removeFileIn(dentro, os::spellingIn(dentro, kMarca));
   if (settings().syncCommits) os::syncFolder(carpeta);
 }
 
@@ -179,10 +192,17 @@ Error errorEnOrigen(const Error& e, const std::string& obra, const std::string& 
 }
 
 bool carpetaAPapelera(const std::string& carpeta) {
-  // By its name: the trash records where a folder came from.
-  const std::string c = ui::withoutTrailingSeparator(os::shownPath(carpeta));
-  if (!os::isDirectory(c)) return false;
-  return FERASEWIN(c) && !os::isDirectory(c);
+  // Held from the folder that holds it, never through a link at its name;
+  // recorded by its name, as the trash records where a folder came from.
+  const std::string c = ui::withoutTrailingSeparator(carpeta);
+  int err = 0;
+  const os::HeldFolder padre = os::holdFolderOf(c, err);
+  if (!padre.isOpen()) return false;
+  const std::string nombre = os::spellingIn(padre, os::fileName(c));
+  const os::HeldFolder dentro = os::HeldFolder::openIn(padre, nombre, err);
+  if (!dentro.isOpen()) return false;
+  const std::string visto = ui::withoutTrailingSeparator(os::shownPath(os::join(os::parentDir(c), nombre)));
+  return obraAPapelera(padre, nombre, dentro, visto);
 }
 
 void ponPasoCreacion(PasoCreacion paso) { gancho() = std::move(paso); }

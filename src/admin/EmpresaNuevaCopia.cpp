@@ -1,5 +1,6 @@
 #include "admin/EmpresaNuevaCopia.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -8,9 +9,11 @@
 #include "platform/dbf/DbfTable.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/Tree.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
 #include "platform/runtime/Text.h"
+#include "platform/ui/FolderName.h"
 
 namespace {
 
@@ -22,11 +25,24 @@ bool seQueda(const std::string& nombre) {
            n == "creando.dat");
 }
 
+struct Entrada {
+  std::string name;
+  os::EntryKind kind;
+};
+
 // The file of the folder named like `nombre` whatever its letter case.
-std::optional<std::string> hermano(const std::vector<os::DirEntry>& ficheros, const std::string& nombre) {
-  for (const os::DirEntry& e : ficheros)
-    if (!e.isDirectory && Lower(e.name) == Lower(nombre)) return e.name;
+std::optional<std::string> hermano(const std::vector<Entrada>& ficheros, const std::string& nombre) {
+  for (const Entrada& e : ficheros)
+    if (e.kind == os::EntryKind::File && Lower(e.name) == Lower(nombre)) return e.name;
   return std::nullopt;
+}
+
+// A name of the source that is no plain file (a link, a FIFO): never
+// copied as what it leads to, nor waited for.
+Error noEsFichero(const std::string& origen, const std::string& nombre, int err) {
+  const std::string ruta = os::join(origen, nombre);
+  return Error(EG_OPEN, "COPIAEMPRESA", "No se puede copiar " + ruta + ": " + os::ownNameCause(err, ruta), nombre,
+               err == ELOOP ? OS_LINK : OS_NOTREGULAR);
 }
 
 Error ocupada(const std::string& nombre) {
@@ -56,13 +72,18 @@ void copiaAbierto(os::File& origen, const std::string& nombre, const std::string
   }
 }
 
-os::File abreFicheroOrigen(const std::string& ruta, const std::string& nombre, os::LockMode lock) {
+// The source file `nombre` of the folder held, never through a link.
+os::File abreFicheroOrigen(const os::HeldFolder& carpeta, const std::string& origen, const std::string& nombre,
+                           os::LockMode lock) {
   os::OpenOptions o;
   o.lock = lock;
+  o.noFollow = true;
   try {
-    return os::File(ruta, o, "COPIAEMPRESA");
+    return os::File(carpeta.path() + nombre, o, "COPIAEMPRESA");
   } catch (Error& e) {
     if (e.OSCODE == 32) throw ocupada(nombre);
+    if (e.OSCODE == OS_LINK) throw noEsFichero(origen, nombre, ELOOP);
+    if (e.OSCODE == OS_NOTREGULAR) throw noEsFichero(origen, nombre, os::kErrNotRegular);
     e.FILENAME = nombre;
     throw;
   }
@@ -75,25 +96,46 @@ std::string textoCopiaOcupada(const std::string& fichero) {
 }
 
 void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino) {
-  const std::vector<os::DirEntry> ficheros = os::listDir(origen);
+  // The source folder held, its last name not followed, and every file
+  // opened in it without following a link: a link the folder's owner put
+  // there is named and stops the copy, never copied as what it leads to.
+  int err = 0;
+  const std::string sinBarra = ui::withoutTrailingSeparator(os::native(origen));
+  const os::HeldFolder padre = os::holdFolderOf(sinBarra, err);
+  const os::HeldFolder carpeta =
+      padre.isOpen() ? os::openOwnFolder(padre, os::fileName(sinBarra), err) : os::HeldFolder();
+  if (!carpeta.isOpen()) {
+    if (err == ELOOP || err == ENOTDIR)
+      throw Error(EG_OPEN, "COPIAEMPRESA", "No se puede copiar la carpeta " + sinBarra + ": " + os::ownNameCause(err, sinBarra),
+                  sinBarra, err == ELOOP ? OS_LINK : OS_NOTREGULAR);
+    throw Error(EG_OPEN, "COPIAEMPRESA", "No existe la carpeta " + origen, origen, os::osCodeFromErrno(err));
+  }
+  std::vector<Entrada> ficheros;
+  for (const std::string& nombre : carpeta.entries()) ficheros.push_back({nombre, os::kindIn(carpeta, nombre)});
+  std::sort(ficheros.begin(), ficheros.end(), [](const Entrada& a, const Entrada& b) { return a.name < b.name; });
   std::vector<std::string> hechos;  // lower-case names already copied with their table
   const auto hecho = [&](const std::string& n) {
     for (const std::string& h : hechos)
       if (h == Lower(n)) return true;
     return false;
   };
-  for (const os::DirEntry& e : ficheros) {
-    if (e.isDirectory || !seQueda(e.name) || hecho(e.name)) continue;
-    const std::string ruta = os::join(origen, e.name);
+  // Told before anything is copied.
+  for (const Entrada& e : ficheros) {
+    if (e.kind == os::EntryKind::Folder || e.kind == os::EntryKind::None || !seQueda(e.name)) continue;
+    if (e.kind == os::EntryKind::Link) throw noEsFichero(origen, e.name, ELOOP);
+    if (e.kind == os::EntryKind::Other) throw noEsFichero(origen, e.name, os::kErrNotRegular);
+  }
+  for (const Entrada& e : ficheros) {
+    if (e.kind != os::EntryKind::File || !seQueda(e.name) || hecho(e.name)) continue;
     if (Lower(os::extension(e.name)) != ".dbf") {
-      os::File f = abreFicheroOrigen(ruta, e.name, os::LockMode::Read);
+      os::File f = abreFicheroOrigen(carpeta, origen, e.name, os::LockMode::Read);
       copiaAbierto(f, e.name, os::join(destino, e.name));
       continue;
     }
     const std::string base = os::changeExtension(e.name, "");
     if (hermano(ficheros, base + ".vrj")) {
       try {
-        DbfTable recupera(ruta, TableOptions{ShareMode::Exclusive, false});
+        DbfTable recupera(os::join(origen, e.name), TableOptions{ShareMode::Exclusive, false});
       } catch (Error& fallo) {
         if (fallo.OSCODE == 32) throw ocupada(e.name);
         fallo.FILENAME = e.name;
@@ -102,9 +144,9 @@ void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino) 
     }
     // Every file of the table is locked before any is read.
     std::vector<std::pair<std::string, os::File>> partes;
-    partes.emplace_back(e.name, abreFicheroOrigen(ruta, e.name, os::LockMode::Read));
+    partes.emplace_back(e.name, abreFicheroOrigen(carpeta, origen, e.name, os::LockMode::Read));
     if (const auto memo = hermano(ficheros, base + ".fpt"))
-      partes.emplace_back(*memo, abreFicheroOrigen(os::join(origen, *memo), *memo, os::LockMode::Read));
+      partes.emplace_back(*memo, abreFicheroOrigen(carpeta, origen, *memo, os::LockMode::Read));
     for (auto& [nombre, f] : partes) {
       copiaAbierto(f, nombre, os::join(destino, nombre));
       hechos.push_back(Lower(nombre));

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
-#include "platform/os/Path.h"
+#include "platform/os/Tree.h"
 #include "platform/runtime/Codec.h"
 
 std::string carpetaEjecutable() {
@@ -34,6 +33,9 @@ std::string lineaRegistroError(const std::string& descripcion) {
 }
 
 void anotaError(const std::string& carpeta, const std::string& descripcion) {
-  std::ofstream f(os::join(carpeta, "error.log"), std::ios::app | std::ios::binary);
-  if (f) f << utf8ToAnsi(lineaRegistroError(descripcion)) << "\r\n";  // an ANSI text file
+  // Appended through the folder held, only to a plain file of its own name:
+  // a link or a FIFO put there by the folder's owner is left as it is.
+  int err = 0;
+  const os::HeldFolder bin = os::holdOwnFolder(carpeta, "", err);
+  if (bin.isOpen()) os::appendToFileIn(bin, "error.log", utf8ToAnsi(lineaRegistroError(descripcion)) + "\r\n");
 }

@@ -1,12 +1,13 @@
 #include "core/Escritorio.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
 
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/runtime/Error.h"
 #include "platform/ui/Presenter.h"
 
 namespace {
@@ -18,11 +19,14 @@ bool esPrograma(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
     return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   char cabeza[4] = {};
-  const ssize_t n = ::read(fd, cabeza, sizeof cabeza);
-  ::close(fd);
+  std::size_t n = 0;
+  try {
+    os::File f(path, os::OpenOptions{}, "EJECUTA");
+    n = f.readAt(cabeza, sizeof cabeza, 0);
+  } catch (const Error&) {
+    return false;
+  }
   if (n >= 4 && cabeza[0] == '\x7f' && cabeza[1] == 'E' && cabeza[2] == 'L' && cabeza[3] == 'F') return true;
   return n >= 2 && cabeza[0] == '#' && cabeza[1] == '!';
 }

@@ -1,11 +1,10 @@
 #include "core/Ficheros.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +12,11 @@
 #include "core/Globals.h"
 #include "core/Mensajes.h"
 #include "platform/os/OwnerAndMode.h"
+#include "platform/os/File.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
+#include "platform/os/Trash.h"
+#include "platform/os/Tree.h"
 #include "platform/runtime/Text.h"
 
 namespace {
@@ -39,41 +42,67 @@ bool existeSinSeguir(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-struct Entrada {
-  std::string nombre;
-  bool carpeta = false;  // a real folder; a link to one is not
-};
+bool esCarpetaConPunto(const std::string& nombre) { return !nombre.empty() && nombre.front() == '.'; }
 
-// The entries of a folder as they are, links not followed, sorted by name.
-std::vector<Entrada> entradas(const std::string& dir) {
-  std::vector<Entrada> out;
-  DIR* h = ::opendir(dir.c_str());
-  if (!h) return out;
-  const int fd = ::dirfd(h);
-  while (const dirent* e = ::readdir(h)) {
-    const std::string nombre = e->d_name;
-    if (nombre == "." || nombre == "..") continue;
-    struct stat st {};
-    if (::fstatat(fd, nombre.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    out.push_back({nombre, S_ISDIR(st.st_mode)});
-  }
-  ::closedir(h);
-  std::sort(out.begin(), out.end(), [](const Entrada& a, const Entrada& b) { return a.nombre < b.nombre; });
-  return out;
+// The names of a folder held, in name order.
+std::vector<std::string> ordenados(const os::HeldFolder& dir) {
+  std::vector<std::string> v = dir.entries();
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
-// Calls enCarpeta for each real folder of dir and enFichero for anything
-// else (links included), in name order. A folder whose name begins with "."
-// is left as it is, with everything in it: the tree walks never go there.
-template <class C, class F>
-void recorre(const std::string& dir, C&& enCarpeta, F&& enFichero) {
-  for (const Entrada& e : entradas(dir)) {
-    const std::string path = os::join(dir, e.nombre);
-    if (!e.carpeta)
-      enFichero(path);
-    else if (e.nombre.front() != '.')
-      enCarpeta(path);
+// The folder `path` names (its last name not followed: a link there is no
+// folder of the walk's), held from the folder that holds it as given.
+struct CarpetaTomada {
+  os::HeldFolder padre, carpeta;
+  std::string nombre;  // as the parent spells it
+};
+CarpetaTomada tomaCarpeta(const std::string& path) {
+  CarpetaTomada t;
+  int err = 0;
+  t.padre = os::holdFolderOf(path, err);
+  if (!t.padre.isOpen()) return t;
+  t.nombre = os::spellingIn(t.padre, os::fileName(path));
+  t.carpeta = os::openOwnFolder(t.padre, t.nombre, err);
+  return t;
+}
+
+// A file of a folder held to the trash, or, when the desktop refuses it,
+// again once its protection is off (BORRAFICHEROWIN).
+bool ficheroAPapelera(const os::HeldFolder& dir, const std::string& nombre, const std::string& visto) {
+  os::TrashItem item;
+  item.folder = &dir;
+  item.name = nombre;
+  item.shown = visto;
+  if (ui::presenter().moveHeldToTrash(item)) return true;
+  os::makeWritableIn(dir, nombre);
+  return ui::presenter().moveHeldToTrash(item);
+}
+
+// BORRADIRECTORIOWIN's walk: files first, each folder after what it held,
+// folders whose name begins with "." left as they are.
+bool arbolAPapelera(const os::HeldFolder& padre, const std::string& nombre, const os::HeldFolder& carpeta,
+                    const std::string& visto) {
+  for (const std::string& e : ordenados(carpeta)) {
+    const os::EntryKind tipo = os::kindIn(carpeta, e);
+    if (tipo == os::EntryKind::None) continue;
+    if (tipo != os::EntryKind::Folder) {
+      ficheroAPapelera(carpeta, e, os::join(visto, e));
+    } else if (!esCarpetaConPunto(e)) {
+      int err = 0;
+      const os::HeldFolder sub = os::HeldFolder::openIn(carpeta, e, err);
+      if (sub.isOpen()) arbolAPapelera(carpeta, e, sub, os::join(visto, e));
+    }
   }
+  struct stat st {};
+  if (::fstat(carpeta.fd(), &st) != 0) return false;
+  os::TrashItem item;
+  item.folder = &padre;
+  item.name = nombre;
+  item.shown = visto;
+  item.checked = true;
+  item.expected = {st.st_dev, st.st_ino};
+  return ui::presenter().moveHeldToTrash(item);
 }
 
 // The listing's plain files (folders left out).
@@ -204,10 +233,10 @@ bool BORRAFICHERO(std::string_view path) {
 }
 
 void BORRADIREXT(std::string_view folder, std::string_view extension) {
-  const std::string dir = ruta(folder);
+  const CarpetaTomada t = tomaCarpeta(sinBarraFinal(ruta(folder)));
+  if (!t.carpeta.isOpen()) return;
   const std::string patron = "*." + std::string(extension);
-  for (const Entrada& e : entradas(dir))
-    if (!e.carpeta && os::wildcardMatch(patron, e.nombre)) BORRAFICHERO(os::join(dir, e.nombre));
+  os::removeFilesIn(t.carpeta, [&patron](const std::string& nombre) { return os::wildcardMatch(patron, nombre); });
 }
 
 void BORRATMP() {
@@ -216,14 +245,24 @@ void BORRATMP() {
     terminaEjecucion(EXIT_FAILURE);
     return;
   }
-  if (esCarpetaReal(sinBarraFinal(ruta(GDIRTEMPORAL)))) BORRADIREXT(GDIRTEMPORAL, "*");
+  // Held once, from the product folder, never through a link: a tmp
+  // renamed aside meanwhile and something else put under its name leads
+  // the removal nowhere else.
+  int err = 0;
+  const os::HeldFolder tmp = os::holdOwnFolder(GDIRPROGRAMA, "tmp", err);
+  if (!tmp.isOpen()) {
+    if (err == ENOENT) return;
+    MUESTRAERROR(nullptr, "La carpeta temporal " + GDIRTEMPORAL + " no es una carpeta propia: no se vacía la carpeta temporal.");
+    terminaEjecucion(EXIT_FAILURE);
+    return;
+  }
+  os::removeFilesIn(tmp);
 }
 
 void BORRADIRECTORIO(std::string_view folder) {
-  const std::string dir = sinBarraFinal(ruta(folder));
-  if (!esCarpetaReal(dir)) return;
-  recorre(dir, [](const std::string& p) { BORRADIRECTORIO(p); }, [](const std::string& p) { BORRAFICHERO(p); });
-  os::removeEmptyDir(dir);
+  const CarpetaTomada t = tomaCarpeta(sinBarraFinal(ruta(folder)));
+  if (!t.carpeta.isOpen()) return;
+  if (os::removeTreeIn(t.carpeta)) os::removeFolderIn(t.padre, t.nombre, t.carpeta);
 }
 
 bool FERASEWIN(std::string_view path) {
@@ -240,22 +279,21 @@ bool BORRAFICHEROWIN(std::string_view path) {
 
 bool BORRADIRECTORIOWIN(std::string_view folder) {
   const std::string dir = sinBarraFinal(ruta(folder));
-  if (esCarpetaReal(dir))
-    recorre(
-        dir, [](const std::string& p) { BORRADIRECTORIOWIN(p); },
-        [](const std::string& p) { BORRAFICHEROWIN(p); });
-  return FERASEWIN(dir);
+  const CarpetaTomada t = tomaCarpeta(dir);
+  if (!t.carpeta.isOpen()) return FERASEWIN(dir);
+  return arbolAPapelera(t.padre, t.nombre, t.carpeta, dir);
 }
 
 void QUITAATRIBUTOS(std::string_view path) {
-  // A link at the name is refused, never its target changed.
-  os::addOwnerWrite(ruta(path));
+  const std::string p = ruta(path);
+  int err = 0;
+  const os::HeldFolder padre = os::holdFolderOf(p, err);
+  if (padre.isOpen()) os::makeWritableIn(padre, os::fileName(p));
 }
 
 void QUITAPROTECCIONDIR(std::string_view folder) {
-  const std::string dir = sinBarraFinal(ruta(folder));
-  if (!esCarpetaReal(dir)) return;
-  recorre(dir, [](const std::string& p) { QUITAPROTECCIONDIR(p); }, [](const std::string& p) { QUITAATRIBUTOS(p); });
+  const CarpetaTomada t = tomaCarpeta(sinBarraFinal(ruta(folder)));
+  if (t.carpeta.isOpen()) os::makeTreeWritable(t.carpeta);
 }
 
 // --- copying, renaming, folders --------------------------------------------
@@ -300,10 +338,9 @@ bool SHRENAME(std::string_view oldPath, std::string_view newPath) {
   const std::string padre = os::parentDir(nuevo);
   const std::string hacia = padre.empty() ? nuevo : os::join(ruta(padre), os::fileName(nuevo));
   if (hacia == desde) return true;
-  if (::renameat2(AT_FDCWD, desde.c_str(), AT_FDCWD, hacia.c_str(), RENAME_NOREPLACE) == 0) return true;
-  // A file system without the no-replace flag: the check above stands in.
-  if (errno == EINVAL && !existeSinSeguir(hacia)) return ::rename(desde.c_str(), hacia.c_str()) == 0;
-  return false;
+  // Never over what the new name holds; the names as found above (a
+  // change of letter case alone is no other file).
+  return os::fileSystem().renameNoReplace(desde, hacia) == 0;
 }
 
 int HAZDIRECTORIO(std::string_view folder) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <cerrno>
 #include <thread>
 #include <utility>
 
@@ -337,17 +337,34 @@ void JSERVER::MUESTRAESTADO() {
 
 // ---- marker and closing -----------------------------------------------------------
 
-void JSERVER::FICHCONTROL(const std::string& fichero) {
+void JSERVER::FICHCONTROL(const std::string& fichero, std::string_view contenido) {
+  borraMarcador();
   marcador_ = fichero;
   if (fichero.empty()) return;
-  std::ofstream f(os::native(fichero), std::ios::binary | std::ios::trunc);
-  f << "XXX";
+  const std::string ruta = os::native(fichero);
+  int err = 0;
+  carpetaMarcador_ = os::holdFolderOf(ruta, err);
+  nombreMarcador_ = os::fileName(ruta);
+  if (!carpetaMarcador_.isOpen()) return;
+  err = os::writeOwnFileIn(carpetaMarcador_, nombreMarcador_, contenido, idMarcador_);
+  if (err == ELOOP || err == os::kErrNotRegular || err == os::kErrSecondName || err == os::kErrNotOurs) {
+    marcador_.clear();
+    carpetaMarcador_.close();
+    throw Error(EG_CREATE, "FICHCONTROL",
+                "No se puede escribir la marca de tabla abierta " + ruta + ": " + os::ownNameCause(err, ruta), ruta,
+                err == ELOOP ? OS_LINK : err == os::kErrNotRegular ? OS_NOTREGULAR : OS_ACCESSDENIED);
+  }
+  // A folder that takes no new file keeps the table without its marker.
+  if (err != 0) idMarcador_ = {};
 }
 
 void JSERVER::borraMarcador() {
-  if (marcador_.empty()) return;
-  os::removeFile(os::native(marcador_));
+  if (!marcador_.empty() && (idMarcador_.device != 0 || idMarcador_.inode != 0))
+    os::removeOwnFileIn(carpetaMarcador_, nombreMarcador_, idMarcador_);
   marcador_.clear();
+  carpetaMarcador_.close();
+  nombreMarcador_.clear();
+  idMarcador_ = {};
 }
 
 bool JSERVER::CLOSE() {

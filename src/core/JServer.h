@@ -21,6 +21,7 @@
 
 #include "platform/dbf/DbServer.h"
 #include "platform/expr/RecordSource.h"
+#include "platform/os/Tree.h"
 
 class DOCHTM;
 
@@ -127,8 +128,13 @@ class JSERVER : public DBSERVER {
   void MUESTRAESTADO();
 
   // ---- marker and closing
-  // Remembers the marker and writes it ("XXX"); CLOSE deletes it.
-  void FICHCONTROL(const std::string& fichero);
+  // Remembers the marker and writes it (`contenido`); CLOSE deletes it,
+  // while it is still the file written. Its folder is held and the name
+  // opened in it without following a link: a link, anything but a plain
+  // file of one name, or another account's file there is refused (Error
+  // naming it; nothing is written). A folder where it cannot be made at
+  // all (read only) leaves the table without it, as ever.
+  void FICHCONTROL(const std::string& fichero, std::string_view contenido = "XXX");
   const std::string& FICHCONTROL() const { return marcador_; }
   bool CLOSE() override;
 
@@ -141,6 +147,9 @@ class JSERVER : public DBSERVER {
   long recnoGuardado_ = 0;
   std::vector<FilaOrden> ordenes_;
   std::string marcador_;
+  os::HeldFolder carpetaMarcador_;
+  std::string nombreMarcador_;
+  os::FileIdentity idMarcador_;
   bool soloLectura_ = false;
 };
 

@@ -1,29 +1,31 @@
 #include "core/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
 #include "core/Globals.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/Path.h"
+#include "platform/os/Tree.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Text.h"
 #include "platform/ui/Presenter.h"
 
 LOGGING::LOGGING(const std::string& fileName, std::optional<bool> lAppend) {
   const std::string path = os::resolve(os::native(fileName));
-  struct stat st {};
-  const bool exists = ::lstat(path.c_str(), &st) == 0;
-  const bool append = exists && lAppend.value_or(false);
-  if (append) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) < 0) CIERRA();
-  } else {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  }
+  // Opened through its folder held, never through a link nor into a FIFO
+  // put at its name.
+  int err = 0;
+  const os::HeldFolder carpeta = os::holdFolderOf(path, err);
+  if (!carpeta.isOpen()) return;
+  const std::string nombre = os::fileName(path);
+  const bool append = os::kindIn(carpeta, nombre) != os::EntryKind::None && lAppend.value_or(false);
+  const int fd = os::openOwnFileIn(carpeta, nombre, true, !append);
+  if (fd < 0) return;
+  fd_ = fd;
+  if (append && ::lseek(fd_, 0, SEEK_END) < 0) CIERRA();
 }
 
 LOGGING::~LOGGING() { CIERRA(); }

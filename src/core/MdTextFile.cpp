@@ -1,6 +1,5 @@
 #include "core/MdTextFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "platform/os/Path.h"
 #include "platform/runtime/Codec.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/Text.h"
 
 MDTEXTFILE::MDTEXTFILE(std::string_view name, bool lCreate) : fileName_(Upper(AllTrim(name))) {
@@ -27,8 +27,9 @@ bool MDTEXTFILE::OPEN() {
   const std::string path = os::resolve(os::native(fileName_));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  os::OpenOptions o;
+  o.write = true;
+  if (!abre(path, o)) return false;
   buffer_.assign(kBuffer, '\0');
   RESET();
   return true;
@@ -38,18 +39,28 @@ bool MDTEXTFILE::CREATE() {
   if (fd_ >= 0) return false;
   eof_ = true;
   const std::string path = os::resolve(os::native(fileName_));
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return false;
+  os::OpenOptions o;
+  o.write = o.create = o.truncate = true;
+  if (!abre(path, o)) return false;
   buffer_.assign(kBuffer, '\0');
   pos_ = leidos_ = 0;
   return true;
 }
 
-void MDTEXTFILE::CLOSE() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+bool MDTEXTFILE::abre(const std::string& path, const os::OpenOptions& options) {
+  try {
+    file_ = os::File(path, options, "MDTEXTFILE");
+  } catch (const Error&) {
+    return false;
   }
+  fd_ = file_.descriptor();
+  if (fd_ < 0) file_.close();
+  return fd_ >= 0;
+}
+
+void MDTEXTFILE::CLOSE() {
+  file_.close();
+  fd_ = -1;
   eof_ = true;
   buffer_.clear();
   buffer_.shrink_to_fit();

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/File.h"
+
 class MDTEXTFILE {
  public:
   static constexpr std::size_t kBuffer = 4096;
@@ -39,7 +41,10 @@ class MDTEXTFILE {
 
  private:
   bool escribe(const std::string& bytes);
+  bool abre(const std::string& path, const os::OpenOptions& options);
 
+  // Opened through the file layer; read and written through its descriptor.
+  os::File file_;
   int fd_ = -1;
   std::string fileName_;
   bool eof_ = true;

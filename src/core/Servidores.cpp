@@ -1,7 +1,5 @@
 #include "core/Servidores.h"
 
-#include <fstream>
-
 #include "core/DocHtm.h"
 #include "core/Empresa.h"
 #include "core/Ficheros.h"
@@ -171,10 +169,8 @@ void BASESERVIDORES::reconstruyeOrdenes(JSERVER& t, const FICHEROSERVIDOR& f) co
 
 void BASESERVIDORES::escribeMarcador(JSERVER& t, int slot) const {
   const std::string marcador = pathEmpresa() + std::to_string(slot) + ".g";
-  t.FICHCONTROL(marcador);
   // The title in place of the "XXX": nothing reads it back but a person.
-  std::ofstream f(os::native(marcador), std::ios::binary | std::ios::trunc);
-  f << utf8ToAnsi(fichero(slot).titulo);
+  t.FICHCONTROL(marcador, utf8ToAnsi(fichero(slot).titulo));
 }
 
 BASESERVIDORES& BASESERVIDORES::ABRIR(int slot) {

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 
 #include "core/TextoError.h"
 #include "platform/os/Path.h"
+#include "platform/os/WholeFile.h"
 #include "platform/runtime/Error.h"
 #include "printing/CarpetaTemporal.h"
 #include "printing/SalidaPdf.h"
@@ -66,11 +66,10 @@ Value fuenteDemostracion() { return Array{10, 0, false, false, false}; }
 
 bool DemostracionRejilla::prepara(JIMPRIME& impresora) {
   const std::string ruta = os::join(carpeta_, "rejilla.bmp");
-  {
-    std::ofstream f(ruta, std::ios::binary | std::ios::trunc);
-    const std::string bytes = bmpDemostracion();
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f) return false;
+  try {
+    os::replaceWhole(ruta, bmpDemostracion(), "REJILLA");
+  } catch (const Error&) {
+    return false;
   }
   grafico_ = impresora.LEEGRAFICO(ruta);
   return grafico_ > 0;

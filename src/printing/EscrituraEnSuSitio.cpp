@@ -93,7 +93,9 @@ void noVaALaPapelera(ui::Window* owner, const std::string& fichero) {
                           ": no se ha podido llevar el anterior a la papelera");
 }
 
-bool alaPapelera(const std::string& viejo) { return ui::presenter().copyToTrash(viejo); }
+// A copy of the old file to the trash, read from the file the job took
+// (`fd`), never looked up again by its name.
+bool alaPapelera(const std::string& viejo, int fd) { return ui::presenter().copyHeldToTrash(viejo, fd); }
 
 bool esTabla(const std::string& fichero) { return Upper(os::extension(fichero)) == ".DBF"; }
 
@@ -130,7 +132,9 @@ bool tablaEnSuSitio(ui::Window* owner, const std::string& fichero,
     noSeEscribe(owner, fichero, e);
     return false;
   }
-  const auto guardaAnterior = [ruta] { return !os::exists(ruta) || alaPapelera(ruta); };
+  const auto guardaAnterior = [ruta, tabla] {
+    return !tabla->tableFile().isOpen() || alaPapelera(ruta, tabla->tableFile().descriptor());
+  };
   // A run of several outputs puts them in place once all are written.
   if (os::OutputBatch* lote = os::OutputBatch::live()) {
     // The table stays taken, and its work folder kept, until then.

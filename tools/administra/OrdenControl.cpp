@@ -50,6 +50,8 @@ class Confirmado : public ui::Presenter {
   bool openDocument(const std::string& path) override { return p_.openDocument(path); }
   bool moveToTrash(const std::string& path) override { return p_.moveToTrash(path); }
   bool copyToTrash(const std::string& path) override { return p_.copyToTrash(path); }
+  bool moveHeldToTrash(const os::TrashItem& item) override { return p_.moveHeldToTrash(item); }
+  bool copyHeldToTrash(const std::string& path, int fd) override { return p_.copyHeldToTrash(path, fd); }
   std::unique_ptr<ui::Process> startProcess(const std::string& programa,
                                             const std::vector<std::string>& args) override {
     return p_.startProcess(programa, args);

@@ -45,6 +45,8 @@ class PresentadorSi : public ui::Presenter {
   bool openDocument(const std::string&) override { return false; }
   bool moveToTrash(const std::string& path) override { return gui::moveToDesktopTrash(path); }
   bool copyToTrash(const std::string& path) override { return gui::copyToDesktopTrash(path); }
+  bool moveHeldToTrash(const os::TrashItem& item) override { return gui::moveToDesktopTrash(item); }
+  bool copyHeldToTrash(const std::string& path, int fd) override { return gui::copyToDesktopTrash(path, fd); }
   std::unique_ptr<ui::Process> startProcess(const std::string&, const std::vector<std::string>&) override {
     return ui::processNotStarted("una orden sin ventana no arranca programas");
   }

@@ -5,12 +5,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/os/Tree.h"
 #include "platform/runtime/Text.h"
 #include "support/PaqueteDemostracion.h"
 #include "support/PaqueteOrigen.h"
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
   std::string carpeta = a[0];
   if (carpeta.empty() || carpeta.back() != '/') carpeta += '/';
   try {
-    std::filesystem::create_directories(carpeta);
+    if (const int err = os::makeFolders(carpeta))
+      throw std::runtime_error("no se puede crear la carpeta " + carpeta + ": " + os::ownNameCause(err, carpeta));
     const std::string origen = PadL(std::to_string(*empresa), 2, U'0');
     const int asientos = static_cast<int>(*n);
     const auto s = static_cast<std::uint32_t>(*semilla);

@@ -15,8 +15,9 @@
 // has one of them open, it leaves the product as it was.
 
 #include <cstdlib>
-#include <fstream>
+#include <cerrno>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@
 #include "core/tablas/Catalogo.h"
 #include "core/tablas/TablasCore.h"
 #include "ledger/TablasLedger.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
+#include "platform/os/Replacement.h"
+#include "platform/os/Tree.h"
 #include "platform/runtime/Codec.h"
 #include "platform/runtime/Error.h"
 #include "support/DiccionarioInforme.h"
@@ -43,6 +47,30 @@ namespace {
 int uso() {
   std::cerr << "uso: producto CARPETA_PRODUCTO EMPRESA [--importacion CARPETA] [--tipos] [--limpia] [--errores] [--soporte CONTACTO]\n";
   return 2;
+}
+
+// The file "bin/eMail" of the product `carpeta`, taken for its
+// replacement: its folder made where missing and held, and whatever stands
+// at the name that is no plain file (a link, a FIFO) refused, naming it.
+std::unique_ptr<os::Replacement> tomaCorreo(const std::string& carpeta) {
+  const std::string bin = os::join(carpeta, "bin");
+  if (const int err = os::makeFolders(bin))
+    throw Error(EG_CREATE, "SOPORTE", "No se puede crear la carpeta " + bin + ": " + os::ownNameCause(err, bin), bin,
+                os::osCodeFromErrno(err));
+  int err = 0;
+  const os::HeldFolder carpetaBin = os::holdOwnFolder(carpeta, "bin", err);
+  const std::string correo = os::join(bin, "eMail");
+  if (!carpetaBin.isOpen())
+    throw Error(EG_CREATE, "SOPORTE", "No se puede usar la carpeta " + bin + ": " + os::ownNameCause(err, bin), bin,
+                err == ELOOP ? OS_LINK : os::osCodeFromErrno(err));
+  const std::string nombre = os::spellingIn(carpetaBin, "eMail");
+  const os::EntryKind tipo = os::kindIn(carpetaBin, nombre);
+  if (tipo != os::EntryKind::None && tipo != os::EntryKind::File) {
+    const int causa = tipo == os::EntryKind::Link ? ELOOP : os::kErrNotRegular;
+    throw Error(EG_CREATE, "SOPORTE", "No se puede escribir " + correo + ": " + os::ownNameCause(causa, correo), correo,
+                tipo == os::EntryKind::Link ? OS_LINK : OS_NOTREGULAR);
+  }
+  return std::make_unique<os::Replacement>(correo, "SOPORTE");
 }
 
 }  // namespace
@@ -93,23 +121,28 @@ int main(int argc, char** argv) {
     o.listada = true;
     o.euros = true;
     o.cuatroDigitos = true;
+    // The contact is taken first, as the tables are: its name in "bin",
+    // never through a link, and the file there held against every other
+    // open until the new one takes its place.
+    std::unique_ptr<os::Replacement> correo;
+    if (soporte) correo = tomaCorreo(a[0]);
     // Written aside whole, then every file of it taken in the product
     // before any changes: a run refused leaves the product as it was.
     const std::string empresaEscrita = testsupport::escribeProductoTomado(a[0], o, [&](const std::string& producto) {
       const std::string bin = os::join(producto, "bin");
       escribePlanPgcBasico(os::join(bin, "pgc"));
       testsupport::escribeDiccionarioEmpresas(os::join(bin, "Listados.dbf"));
-      if (soporte) {
-        // Read back whole by the report, in the product's code page.
-        std::ofstream f(os::native(os::join(bin, "eMail")), std::ios::binary | std::ios::trunc);
-        f << utf8ToAnsi(*soporte);
-        if (!f.flush()) throw Error("No se puede escribir " + os::join(os::join(a[0], "bin"), "eMail"));
-      }
       if (importacion) testsupport::ponDirImportacion(*importacion);
       if (tipos && !limpia && !errores) testsupport::escribeTiposPorDefecto();
       if (limpia || errores) testsupport::escribeEmpresaLimpia();
       if (errores) testsupport::siembraErrores();
     });
+    if (correo) {
+      // Read back whole by the report, in the product's code page.
+      const std::string nuevo = correo->scratchFile("eMail");
+      os::createFile(nuevo, utf8ToAnsi(*soporte), "SOPORTE");
+      correo->commit(nuevo);
+    }
     std::cout << empresaEscrita << "\n";
   } catch (const Error& e) {
     // One sentence that names the file or folder that stopped it.

@@ -62,6 +62,9 @@ class TableFiles {
   static std::string indexPath(const std::string& dbfPath);
 
   const std::string& tablePath() const { return paths_[kTable]; }
+  // The .dbf as it was taken (not open where there was none): what a copy
+  // of the old table is read from, never its name again.
+  const os::File& tableFile() const { return files_[kTable]; }
 
   // A new work folder beside the table, where the new table is built; what
   // killed jobs left there goes first. Throws Error (FUNCSYM funcSym,

@@ -14,6 +14,7 @@
 #include "platform/gui/DataDialog.h"
 #include "platform/gui/DialogResource.h"
 #include "platform/gui/QtWindow.h"
+#include "platform/os/Tree.h"
 #include "platform/ui/FolderName.h"
 #include "platform/ui/Presenter.h"
 
@@ -182,11 +183,8 @@ void FolderDialog::newFolder() {
     return;
   }
   const fs::path made = fs::path(*under) / name;
-  std::error_code ec;
-  const bool created = fs::create_directory(made, ec);
-  if (!created) {
-    if (!ec) ec = std::make_error_code(std::errc::file_exists);
-    ui::presenter().error(&me, ec.message());
+  if (const int err = os::makeFolder(made.string())) {
+    ui::presenter().error(&me, std::generic_category().message(err));
     return;
   }
   // The parent is read again so the new folder shows in its place.

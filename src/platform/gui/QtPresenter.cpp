@@ -1,14 +1,9 @@
 #include "platform/gui/QtPresenter.h"
 
-#include <sys/stat.h>
-
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -31,7 +26,8 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/os/Path.h"
-#include "platform/os/ScratchFolder.h"
+#include "platform/os/File.h"
+#include "platform/os/Trash.h"
 #include "platform/runtime/Error.h"
 #include "platform/ui/FontDialogAnswer.h"
 #include "platform/ui/ProgressWindow.h"
@@ -134,86 +130,35 @@ bool QtPresenter::moveToTrash(const std::string& path) { return moveToDesktopTra
 
 bool QtPresenter::copyToTrash(const std::string& path) { return copyToDesktopTrash(path); }
 
-namespace {
+bool QtPresenter::moveHeldToTrash(const os::TrashItem& item) { return moveToDesktopTrash(item); }
 
-// Qt puts the files beside the working folder ("files", "info") when the
-// home trash is missing: a fresh account gets it made first. What an
-// account throws away is its own to see, whatever the umask: the trash is
-// made 0700, as the desktop makes it.
-void makeHomeTrash() {
-  const QString datos = qEnvironmentVariableIsEmpty("XDG_DATA_HOME")
-                            ? QDir::homePath() + QStringLiteral("/.local/share")
-                            : qEnvironmentVariable("XDG_DATA_HOME");
-  const QString papelera = datos + QStringLiteral("/Trash");
-  QDir().mkpath(datos);
-  QDir().mkdir(papelera, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QDir().mkpath(papelera + QStringLiteral("/files"));
-  QDir().mkpath(papelera + QStringLiteral("/info"));
-}
+bool QtPresenter::copyHeldToTrash(const std::string& path, int fd) { return copyToDesktopTrash(path, fd); }
 
-}  // namespace
-
+// The desktop trash of the running account, kept by the program itself:
+// QFile::moveToTrash follows a link put at the trash's own folders, and
+// takes the home from $HOME whoever's it is.
 bool moveToDesktopTrash(const std::string& path) {
   const std::string local = os::resolve(path);
   if (!os::exists(local)) return false;
-  makeHomeTrash();
-  return QFile::moveToTrash(qs(local));
+  return os::moveToTrash(local);
 }
 
-namespace {
-
-// The trash's record of `inTrash` names the work folder the copy was sent
-// from: that folder's name leaves it. The name is of [.a-z0-9-] only, which
-// the record's escaping leaves as it is. The record only gets shorter, so
-// it is written over in place and cut, never under another name in the
-// trash's folder.
-bool recordAsFromFolder(const QString& inTrash, const std::string& workFolderName) {
-  const QFileInfo copy(inTrash);
-  const QString info = copy.dir().absolutePath() + QStringLiteral("/../info/") + copy.fileName() +
-                       QStringLiteral(".trashinfo");
-  QFile record(info);
-  if (!record.open(QIODevice::ReadWrite)) return false;
-  QByteArray text = record.readAll();
-  const QByteArray component = QByteArray::fromStdString(workFolderName) + '/';
-  const qsizetype at = text.indexOf("\nPath=");
-  const qsizetype line = at < 0 ? (text.startsWith("Path=") ? 0 : -1) : at + 1;
-  if (line < 0) return false;
-  const qsizetype end = text.indexOf('\n', line) < 0 ? text.size() : text.indexOf('\n', line);
-  const qsizetype found = text.lastIndexOf(component, end);
-  if (found < line) return false;
-  text.remove(found, component.size());
-  return record.seek(0) && record.write(text) == text.size() && record.resize(text.size()) && record.flush();
-}
-
-}  // namespace
+bool moveToDesktopTrash(const os::TrashItem& item) { return os::moveToTrash(item); }
 
 bool copyToDesktopTrash(const std::string& path) {
-  const std::string local = os::resolve(path);
-  const QFileInfo original(qs(local));
-  if (!original.isFile()) return false;
+  // Opened once, without following a link at its name, and copied from
+  // that descriptor.
+  os::OpenOptions o;
+  o.noFollow = true;
   try {
-    os::ScratchFolder work(os::parentDir(local), os::kWorkFolderPrefix, "PAPELERA");
-    const std::string copy = work.path() + os::fileName(local);
-    if (!os::copyFile(local, copy)) return false;
-    // The old file as it was, for its owner to get back: a private one
-    // stays private there, not made as a new file is.
-    struct stat was {};
-    if (::stat(local.c_str(), &was) == 0) ::chmod(copy.c_str(), was.st_mode & 0777);
-    makeHomeTrash();
-    // By the folder's name: the trash records where its files came from,
-    // and a path through the held folder is no place to restore one to.
-    std::string folder = work.shownPath();
-    QString inTrash;
-    if (!QFile::moveToTrash(qs(folder + os::fileName(local)), &inTrash)) return false;
-    folder.pop_back();
-    // The copy is in the trash either way; only the folder it would be
-    // restored to is wrong when the record cannot be mended.
-    recordAsFromFolder(inTrash, os::fileName(folder));
-    return true;
+    os::File original(os::resolve(path), o, "PAPELERA");
+    return copyToDesktopTrash(path, original.descriptor());
   } catch (const Error&) {
     return false;
   }
 }
+
+bool copyToDesktopTrash(const std::string& path, int fd) { return os::copyToTrash(fd, os::resolve(path)); }
 
 std::unique_ptr<ui::Process> QtPresenter::startProcess(const std::string& program,
                                                        const std::vector<std::string>& arguments) {

@@ -21,6 +21,8 @@ class QtPresenter : public ui::Presenter {
   bool openDocument(const std::string& path) override;
   bool moveToTrash(const std::string& path) override;
   bool copyToTrash(const std::string& path) override;
+  bool moveHeldToTrash(const os::TrashItem& item) override;
+  bool copyHeldToTrash(const std::string& path, int fd) override;
   std::unique_ptr<ui::Process> startProcess(const std::string& program,
                                             const std::vector<std::string>& arguments) override;
   std::optional<std::string> chooseFile(const ui::FileRequest& request) override;
@@ -32,11 +34,15 @@ class QtPresenter : public ui::Presenter {
   ui::ScreenMetrics screenMetrics() const override;
 };
 
-// The desktop trash that moveToTrash uses, for a presenter without boxes.
+// The desktop trash that moveToTrash uses, for a presenter without boxes
+// (os/Trash.h: the running account's own, reached through held folders).
 bool moveToDesktopTrash(const std::string& path);
+bool moveToDesktopTrash(const os::TrashItem& item);
 // copyToTrash's: a copy of the file, made in a work folder beside it
 // (os/ScratchFolder.h), is sent to the trash and recorded there as the file
-// from its own folder, so that the desktop restores it where it was.
+// from its own folder, so that the desktop restores it where it was. With
+// `fd`, the copy is of the file that descriptor holds.
 bool copyToDesktopTrash(const std::string& path);
+bool copyToDesktopTrash(const std::string& path, int fd);
 
 }  // namespace gui

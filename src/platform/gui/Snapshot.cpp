@@ -3,13 +3,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QPixmap>
 #include <string_view>
 
 #include "platform/dbf/TableNames.h"
 #include "platform/gui/QtWindow.h"
 #include "platform/os/FailureCause.h"
+#include "platform/os/Tree.h"
 #include "platform/os/WholeFile.h"
 #include "platform/runtime/Error.h"
 
@@ -39,9 +39,9 @@ std::string savePng(QWidget* widget, const std::string& path) {
 }
 
 std::string snapshotFolder(const std::string& buildFolder) {
-  const QString dir = qs(buildFolder) + QStringLiteral("/snapshots");
-  QDir().mkpath(dir);
-  return str(dir);
+  const std::string dir = buildFolder + "/snapshots";
+  os::makeFolders(dir);
+  return dir;
 }
 
 }  // namespace gui

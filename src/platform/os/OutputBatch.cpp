@@ -41,11 +41,19 @@ void OutputBatch::add(Output output) { outputs_.push_back(std::move(output)); }
 
 void OutputBatch::add(std::unique_ptr<Replacement> replacement, const std::string& written,
                       const Replacement::KeepOld& keepOld, std::shared_ptr<void> alsoHeld) {
+  Replacement::KeepHeldOld held;
+  if (keepOld) held = [keepOld](const std::string& old, int) { return keepOld(old); };
+  add(std::move(replacement), written, held, std::move(alsoHeld));
+}
+
+void OutputBatch::add(std::unique_ptr<Replacement> replacement, const std::string& written,
+                      const Replacement::KeepHeldOld& keepOld, std::shared_ptr<void> alsoHeld) {
   std::shared_ptr<Replacement> r(std::move(replacement));
   Output o;
   o.given = r->given();
   o.newName = !r->holdsOld();
-  if (keepOld && r->holdsOld()) o.keepOld = [r, keepOld] { return keepOld(r->target()); };
+  // The old file as the replacement holds it, never looked up again.
+  if (keepOld && r->holdsOld()) o.keepOld = [r, keepOld] { return keepOld(r->target(), r->heldOld()); };
   o.prepare = [r, written] { r->prepare(written); };
   o.place = [r] { r->place(); };
   o.undo = [r] { r->undo(); };

@@ -71,6 +71,9 @@ class OutputBatch {
   // first when a file is there. `alsoHeld` is kept as long as the output.
   void add(std::unique_ptr<Replacement> replacement, const std::string& written,
            const Replacement::KeepOld& keepOld = {}, std::shared_ptr<void> alsoHeld = {});
+  // The same, `keepOld` given the old file as the replacement holds it.
+  void add(std::unique_ptr<Replacement> replacement, const std::string& written,
+           const Replacement::KeepHeldOld& keepOld, std::shared_ptr<void> alsoHeld = {});
 
   bool empty() const { return outputs_.empty(); }
 

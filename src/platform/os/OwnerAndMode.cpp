@@ -117,23 +117,4 @@ NewOwner ownerAmong(int folderFd, std::string_view extension) {
   return o;
 }
 
-bool addOwnerWrite(const std::string& path) {
-  // Only a plain file is opened: a FIFO there would hold the open up. What
-  // is changed is what the open holds.
-  struct stat seen {};
-  if (lstatOf(path, seen) != 0 || !S_ISREG(seen.st_mode) || (seen.st_mode & S_IWUSR)) return false;
-  OpenOptions o;
-  o.noFollow = true;
-  File f;
-  try {
-    f = File(path, o, "ATRIBUTOS");
-  } catch (const Error&) {
-    return false;
-  }
-  struct stat st {};
-  const int fd = f.descriptor();
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR)) return false;
-  return ::fchmod(fd, (st.st_mode & kFileModeBits) | S_IWUSR) == 0;
-}
-
 }  // namespace os

@@ -66,10 +66,4 @@ NewOwner ownerOf(int fd);
 // looked at.
 NewOwner ownerAmong(int folderFd, std::string_view extension);
 
-// The write permission its owner lacks given to the regular file `path`
-// names (a read-only attribute taken off), no link at the name followed and
-// no set-id or sticky bit kept. False when there is nothing such to change
-// or it cannot be changed.
-bool addOwnerWrite(const std::string& path);
-
 }  // namespace os

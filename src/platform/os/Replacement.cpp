@@ -237,11 +237,15 @@ void Replacement::putInPlace(const std::string& written, bool replacing) {
 }
 
 void Replacement::commit(const std::string& written, const KeepOld& keepOld) {
+  if (!keepOld) return commit(written, KeepHeldOld());
+  commit(written, [&keepOld](const std::string& old, int) { return keepOld(old); });
+}
+
+void Replacement::commit(const std::string& written, const KeepHeldOld& keepOld) {
   prepareWritten(written);
-  struct stat st {};
-  const Reached at = reach(target_);
-  if (keepOld && at && ::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-      !keepOld(target_))
+  // The old file the job took, as it holds it: its name may lead
+  // elsewhere by now.
+  if (keepOld && held_.holds() && !keepOld(target_, held_.descriptor()))
     throw Error(EG_WRITE, funcSym_, "No se ha podido guardar el fichero anterior", given_, 0);
   putInPlace(written, true);
 }

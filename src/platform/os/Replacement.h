@@ -106,6 +106,10 @@ class Replacement {
   // Given the old file while it still has its name and is held (a copy of
   // it to the desktop trash); false refuses the replacement.
   using KeepOld = std::function<bool(const std::string& old)>;
+  // The same given also the descriptor of the old file as the job holds
+  // it, to read it from: never looked up again by its name, which another
+  // account may have led elsewhere since it was taken.
+  using KeepHeldOld = std::function<bool(const std::string& old, int fd)>;
   // Puts `written` (a file in the work folder, complete) in the target's
   // place: synced, given the old file's owner, group and permissions
   // (OwnerAndMode.h), `keepOld` asked when a file is there, renamed through
@@ -115,11 +119,14 @@ class Replacement {
   // FILENAME the target as given, the OSCODE of the failure; a refusal of
   // keepOld is EG_WRITE with OSCODE 0): the target is then as it was.
   void commit(const std::string& written, const KeepOld& keepOld = {});
+  void commit(const std::string& written, const KeepHeldOld& keepOld);
   // The work folder goes with what is in it; the target stays as it was.
   void discard();
 
   // Whether a file was at the target when it was taken, and is held.
   bool holdsOld() const { return held_.holds(); }
+  // Its descriptor while it is held; -1 otherwise.
+  int heldOld() const { return held_.descriptor(); }
 
   // The same in steps, for a run that puts several files in place and puts
   // them all back when one fails (OutputBatch.h):

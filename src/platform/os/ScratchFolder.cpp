@@ -265,6 +265,14 @@ void ScratchFolder::abandon() {
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix) { return sweep(parent, prefix, nullptr); }
 
 int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose) {
+  if (!dispose) return sweepHeld(parent, prefix, nullptr);
+  const std::string where = parent.empty() ? std::string(".") : resolve(parent);
+  return sweepHeld(parent, prefix, [&](const HeldFolder&, const std::string& name, const HeldFolder&) {
+    return dispose(join(where, name));
+  });
+}
+
+int ScratchFolder::sweepHeld(const std::string& parent, const std::string& prefix, const HeldDisposal& dispose) {
   const std::string where = parent.empty() ? std::string(".") : resolve(parent);
   int err = 0;
   const HeldFolder around = HeldFolder::open(where, err);
@@ -311,7 +319,7 @@ int ScratchFolder::sweep(const std::string& parent, const std::string& prefix, c
       if (!stillNamed(marker, held)) continue;
       const bool ended = text == expected;
       if (ended && dispose) {
-        if (around.names(name, folder) && dispose(join(where, name))) ++removed;
+        if (around.names(name, folder) && dispose(around, name, folder)) ++removed;
       } else if (ended || (text.size() < expected.size() && expected.compare(0, text.size(), text) == 0 &&
                            folder.entries(err).size() == 1 && err == 0)) {
         // An ended owner's, or one killed while it wrote the marker, before

@@ -117,6 +117,12 @@ class ScratchFolder {
   // the desktop trash; true when it is gone.
   using Disposal = std::function<bool(const std::string& folder)>;
   static int sweep(const std::string& parent, const std::string& prefix, const Disposal& dispose);
+  // The same, each folder given as the sweep proved it: `name` in the
+  // folder `parent` holds, and the folder itself held (`folder`), so that
+  // it is disposed of through them, never again by its name.
+  using HeldDisposal =
+      std::function<bool(const HeldFolder& parent, const std::string& name, const HeldFolder& folder)>;
+  static int sweepHeld(const std::string& parent, const std::string& prefix, const HeldDisposal& dispose);
 
   // Whether `path` lies in a work folder of `prefix` that this process
   // made (its name and its marker say so; a path() too): what is written

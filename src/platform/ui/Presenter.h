@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Trash.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -125,6 +126,16 @@ class Presenter {
   // go to the trash needs only moveToTrash, which this one asks by
   // default; one that moves real files overrides this too.
   virtual bool copyToTrash(const std::string& path) { return moveToTrash(path); }
+  // The same for what a job holds (os/Trash.h): an entry of a folder held,
+  // proven before it is moved; the copy of the file `fd` holds, never read
+  // again by its name `path`. A presenter that records what would go to
+  // the trash records the path the user knows; one that moves real files
+  // overrides these, and never acts by that path.
+  virtual bool moveHeldToTrash(const os::TrashItem& item) { return moveToTrash(item.shown); }
+  virtual bool copyHeldToTrash(const std::string& path, int fd) {
+    (void)fd;
+    return copyToTrash(path);
+  }
   // program is run directly with these arguments, never through a shell.
   virtual std::unique_ptr<Process> startProcess(const std::string& program,
                                                 const std::vector<std::string>& arguments) = 0;
