@@ -53,7 +53,10 @@ std::string nombreEmpresa(unsigned numero) {
 bool quitaObraSinDatos(const os::HeldFolder& padre, const std::string& nombre, const os::HeldFolder& obra) {
   const std::string nueva = empresaDe(nombre) + ".nueva";
   const std::string marcaObra = os::ScratchFolder::markerName();
-  for (const std::string& e : obra.entries()) {
+  int err = 0;
+  const std::vector<std::string> nombres = obra.entries(err);
+  if (err != 0) return false;
+  for (const std::string& e : nombres) {
     const os::EntryKind tipo = os::kindIn(obra, e);
     if (e == marcaObra ? tipo != os::EntryKind::File : e != nueva || tipo != os::EntryKind::Folder) return false;
   }
@@ -62,7 +65,8 @@ bool quitaObraSinDatos(const os::HeldFolder& padre, const std::string& nombre, c
     const os::HeldFolder empresa = os::HeldFolder::openIn(obra, nueva, err);
     if (!empresa.isOpen()) return false;
     const bool sinTerminar = os::kindIn(empresa, kMarca) == os::EntryKind::File;
-    if (!empresa.entries().empty() && !sinTerminar) return false;
+    const std::vector<std::string> dentro = empresa.entries(err);
+    if (err != 0 || (!dentro.empty() && !sinTerminar)) return false;
     if (os::emptyHeld(empresa, sinTerminar ? kMarca : nullptr)) return false;
     if (os::removeFolderIn(obra, nueva, empresa) != 0) return false;
   }

@@ -7,6 +7,7 @@
 
 #include "admin/CarpetaEnObra.h"
 #include "platform/dbf/DbfTable.h"
+#include "platform/os/FailureCause.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/os/Tree.h"
@@ -111,7 +112,12 @@ void copiaCarpetaEmpresa(const std::string& origen, const std::string& destino) 
     throw Error(EG_OPEN, "COPIAEMPRESA", "No existe la carpeta " + origen, origen, os::osCodeFromErrno(err));
   }
   std::vector<Entrada> ficheros;
-  for (const std::string& nombre : carpeta.entries()) ficheros.push_back({nombre, os::kindIn(carpeta, nombre)});
+  int listada = 0;
+  const std::vector<std::string> nombres = carpeta.entries(listada);
+  if (listada != 0)
+    throw Error(EG_READ, "COPIAEMPRESA", "No se puede leer la carpeta " + sinBarra + ": " +
+                    os::failureCause(os::osCodeFromErrno(listada), sinBarra), sinBarra, os::osCodeFromErrno(listada));
+  for (const std::string& nombre : nombres) ficheros.push_back({nombre, os::kindIn(carpeta, nombre)});
   std::sort(ficheros.begin(), ficheros.end(), [](const Entrada& a, const Entrada& b) { return a.name < b.name; });
   std::vector<std::string> hechos;  // lower-case names already copied with their table
   const auto hecho = [&](const std::string& n) {

@@ -46,7 +46,8 @@ bool esCarpetaConPunto(const std::string& nombre) { return !nombre.empty() && no
 
 // The names of a folder held, in name order.
 std::vector<std::string> ordenados(const os::HeldFolder& dir) {
-  std::vector<std::string> v = dir.entries();
+  int err = 0;
+  std::vector<std::string> v = dir.entries(err);
   std::sort(v.begin(), v.end());
   return v;
 }

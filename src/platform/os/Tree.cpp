@@ -91,7 +91,8 @@ EntryKind kindIn(const HeldFolder& dir, const std::string& name) {
 std::string spellingIn(const HeldFolder& dir, const std::string& name) {
   if (kindIn(dir, name) != EntryKind::None) return name;
   const std::string upper = Upper(name);
-  for (const std::string& e : dir.entries())
+  int err = 0;
+  for (const std::string& e : dir.entries(err))
     if (Upper(e) == upper) return e;
   return name;
 }
@@ -147,8 +148,11 @@ int removeFolderIn(const HeldFolder& parent, const std::string& name, const Held
 }
 
 int removeFilesIn(const HeldFolder& dir, const std::function<bool(const std::string& name)>& which) {
-  int left = 0;
-  for (const std::string& name : dir.entries()) {
+  int err = 0;
+  const std::vector<std::string> names = dir.entries(err);
+  // A listing that fails leaves what it could not see.
+  int left = err != 0 ? 1 : 0;
+  for (const std::string& name : names) {
     const EntryKind kind = kindIn(dir, name);
     if (kind == EntryKind::None || kind == EntryKind::Folder || (which && !which(name))) continue;
     if (removeFileIn(dir, name) != 0) ++left;
@@ -157,8 +161,10 @@ int removeFilesIn(const HeldFolder& dir, const std::function<bool(const std::str
 }
 
 bool removeTreeIn(const HeldFolder& dir) {
-  bool left = false;
-  for (const std::string& name : dir.entries()) {
+  int listed = 0;
+  const std::vector<std::string> names = dir.entries(listed);
+  bool left = listed != 0;
+  for (const std::string& name : names) {
     const EntryKind kind = kindIn(dir, name);
     if (kind == EntryKind::None) continue;
     if (kind != EntryKind::Folder) {
@@ -187,7 +193,8 @@ int makeWritableIn(const HeldFolder& dir, const std::string& name) {
 }
 
 void makeTreeWritable(const HeldFolder& dir) {
-  for (const std::string& name : dir.entries()) {
+  int listed = 0;
+  for (const std::string& name : dir.entries(listed)) {
     const EntryKind kind = kindIn(dir, name);
     if (kind == EntryKind::File) {
       makeWritableIn(dir, name);
