@@ -16,6 +16,8 @@
 #include "platform/dbf/CacheBudget.h"
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalNames.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/OwnerAndMode.h"
@@ -298,16 +300,19 @@ void Journal::sweepScratch(const std::string& tablePath) {
   const std::string journal = pathFor(tablePath);
   const std::string folder = os::parentDir(journal), name = os::fileName(journal);
   // What a unit killed after its commit point kept: no journal needs it.
-  if (!os::exists(journal)) os::ScratchFolder::sweep(folder, keepFolderPrefix(journal));
+  if (whatIsAt(journal) == NameHolds::Nothing) os::ScratchFolder::sweep(folder, keepFolderPrefix(journal));
   for (const os::DirEntry& e : os::listDir(folder, name + ".*_*.tmp")) {
     const auto salt = saltOfScratch(e.name, name);
     if (e.isDirectory || !salt) continue;
     const std::string path = os::join(folder, e.name);
+    // Only a file is ever ours: a FIFO of that name is left unopened.
+    if (whatIsAt(path) != NameHolds::File) continue;
     try {
       // Without waiting: a held lock is a live unit.
       os::OpenOptions o;
       o.write = true;
       o.lock = os::LockMode::Write;
+      o.noFollow = true;
       os::File held(path, o, "SWEEP");
       if (headerOfOurs(held, *salt) && os::stillNamed(path, held)) os::removeFile(path);
     } catch (const Error&) {
@@ -532,6 +537,9 @@ void Journal::beginUnit() {
   journalEnd_ = kHeaderSize;
   synced_ = false;
   try {
+    // The name takes only a journal of ours: what another put there since
+    // the open is refused as that open would have, and stays.
+    if (whatIsAt(path_) != NameHolds::Nothing) checkJournalOfTable(tablePath_, true);
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
   } catch (...) {

@@ -1,11 +1,15 @@
 #include "platform/dbf/JournalRollback.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -156,7 +160,10 @@ ParsedJournal parseJournal(os::File& journal, bool salvage) {
   // A name must stay in the journal's folder; a kept file may be one
   // folder down, in the unit's work folder.
   for (auto& m : j.members)
-    if (m.present && (!plainName(m.name) || (m.kept && !keptName(m.keepName)))) m.present = false;
+    if (m.present && (!plainName(m.name) || (m.kept && !keptName(m.keepName)))) {
+      m.present = false;
+      m.foreign = true;
+    }
   return j;
 }
 
@@ -167,6 +174,19 @@ bool headerCutShort(os::File& journal) {
   const std::size_t n = std::min<std::size_t>(bytes.size(), sizeof kJournalMagic);
   return std::memcmp(bytes.data(), kJournalMagic, n) == 0 || std::memcmp(bytes.data(), kJournalMagicV1, n) == 0;
 }
+
+namespace {
+
+// Two names of one file (same device and inode), by what each name leads
+// to now: the member's File may still hold a file its unit moved aside
+// (an index dropped, an old file on a file system without hard links),
+// which is then the kept one and no longer at `path`.
+bool sameFile(const std::string& keep, const std::string& path) {
+  os::FileStamp k, p;
+  return os::stampOfPath(keep, k) && os::stampOfPath(path, p) && k.device == p.device && k.inode == p.inode;
+}
+
+}  // namespace
 
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes) {
@@ -194,6 +214,51 @@ std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, 
   return {};
 }
 
+std::vector<ForeignName> foreignNames(const ParsedJournal& j, const std::string& folder) {
+  std::vector<ForeignName> out;
+  for (std::size_t i = 0; i < j.members.size(); ++i) {
+    const ParsedMember& m = j.members[i];
+    if (m.foreign) {
+      out.push_back({i, "nombra un fichero fuera de la carpeta de la tabla"});
+      continue;
+    }
+    if (!m.present) continue;
+    const std::string path = os::join(folder, m.name);
+    const NameHolds at = whatIsAt(path);
+    if (at != NameHolds::Nothing && at != NameHolds::File) {
+      out.push_back({i, "nombra " + m.name + ", que " + notAFileWords(path)});
+      continue;
+    }
+    std::string keep;
+    if (m.kept) {
+      keep = os::join(folder, m.keepName);
+      const std::size_t slash = m.keepName.find('/');
+      const std::string keptIn = slash == std::string::npos ? std::string() : os::join(folder, m.keepName.substr(0, slash));
+      const NameHolds in = keptIn.empty() ? NameHolds::Folder : whatIsAt(keptIn);
+      if (in != NameHolds::Nothing && in != NameHolds::Folder) {
+        out.push_back({i, "guarda el fichero anterior en " + m.keepName.substr(0, slash) + ", que " +
+                              (in == NameHolds::Link ? notAFileWords(keptIn) : std::string("no es una carpeta"))});
+        continue;
+      }
+      const NameHolds kept = whatIsAt(keep);
+      if (kept != NameHolds::Nothing && kept != NameHolds::File) {
+        out.push_back({i, "guarda el fichero anterior en " + m.keepName + ", que " + notAFileWords(keep)});
+        continue;
+      }
+    }
+    // Its own name and, killed between the keep and the rename, its keep
+    // (which a unit of another account's may keep where this one cannot
+    // look): any other name on the disk is one the unit did not give it.
+    struct stat kst {};
+    const bool keptUnseen = m.kept && ::lstat(keep.c_str(), &kst) != 0 && errno == EACCES;
+    os::FileStamp st;
+    if (at == NameHolds::File && os::stampOfPath(path, st) && st.links > 1 &&
+        st.links > (m.kept && (keptUnseen || sameFile(keep, path)) ? 2u : 1u))
+      out.push_back({i, "nombra " + m.name + ", que tiene más de un nombre en el disco"});
+  }
+  return out;
+}
+
 std::string locateMaster(const ParsedJournal& j, const std::string& journalFolder) {
   if (j.groupId.empty()) return {};
   for (const std::string& p : {os::join(journalFolder, os::fileName(j.masterPath)), j.masterPath}) {
@@ -204,15 +269,6 @@ std::string locateMaster(const ParsedJournal& j, const std::string& journalFolde
 }
 
 namespace {
-// Two names of one file (same device and inode), by what each name leads
-// to now: the member's File may still hold a file its unit moved aside
-// (an index dropped, an old file on a file system without hard links),
-// which is then the kept one and no longer at `path`.
-bool sameFile(const std::string& keep, const std::string& path) {
-  os::FileStamp k, p;
-  return os::stampOfPath(keep, k) && os::stampOfPath(path, p) && k.device == p.device && k.inode == p.inode;
-}
-
 void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.writeAt(bytes.data(), bytes.size(), offset); }
 }  // namespace
 

@@ -12,11 +12,13 @@
 namespace dbf::journal {
 
 // How recovery opens a journal and its members: for writing, under a lock
-// that keeps every other process out.
+// that keeps every other process out, and never through a link at the
+// name (JournalNames.h).
 inline os::OpenOptions exclusiveWrite() {
   os::OpenOptions o;
   o.write = true;
   o.lock = os::LockMode::Write;
+  o.noFollow = true;
   return o;
 }
 
@@ -35,6 +37,10 @@ std::string discardAdvice(const std::string& table);
 
 struct ParsedMember {
   bool present = false;
+  // Named in the journal, but not by one plain name in its folder (nor its
+  // kept file by one in a work folder there): never touched, and the
+  // journal is damaged (foreignNames).
+  bool foreign = false;
   std::uint32_t flags = 0;
   os::FileStamp start;
   std::string name;
@@ -95,6 +101,20 @@ bool headerCutShort(os::File& journal);
 // number the original had). A member replaced in the unit whose old file is still kept is not checked.
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes);
+
+// A member or kept file the journal names that is no file of the table's
+// own, with why, as the damaged-journal sentence says it.
+struct ForeignName {
+  std::size_t member = 0;
+  std::string why;
+};
+// Every member whose name is not one plain name in the journal's folder,
+// or whose name there or whose kept file (or the folder that holds it)
+// holds a link, or anything but a file (a folder for the kept file's
+// folder); or whose file has more names on the disk than the unit gave it.
+// Looked at without opening or following anything (JournalNames.h): a
+// journal that names one is damaged, and nothing it names is opened.
+std::vector<ForeignName> foreignNames(const ParsedJournal& j, const std::string& folder);
 
 // The group's master record that the journal's header names: beside the
 // journal first (the folder may be a copy, its recorded path the
