@@ -74,6 +74,9 @@ TableFiles::TableFiles(const std::string& dbfPath, Writes writes, std::string fu
   paths_[kIndex] = indexPath(paths_[kTable]);
   // A refusal closes what was taken before it (the members go with the throw).
   for (int part = kTable; part < kParts; ++part) take(part);
+  // What stands at the journal's name and keeps the table from being made
+  // refuses it now, before a run of several outputs writes any.
+  checkJournalOfTable(paths_[kTable], files_[kTable].isOpen());
 }
 
 TableFiles::~TableFiles() { undoReplace(); }
