@@ -641,15 +641,37 @@ void Journal::openMember(JournalMember& m) {
   m.open = true;
 }
 
+namespace {
+std::string stampPayload(const os::FileStamp& s) {
+  std::string p;
+  put64(p, s.size);
+  put64(p, static_cast<std::uint64_t>(s.mtimeNs));
+  put64(p, s.device);
+  put64(p, s.inode);
+  return p;
+}
+}  // namespace
+
 void Journal::stampMember(JournalMember& m) {
   if (!m.open || !m.backend) return;
   os::FileStamp s;
   if (m.inner().stamp(s) != 0) return;  // no stamp: recovery checks identity only
-  std::string p;
-  put64(p, s.size);
-  put64(p, static_cast<std::uint64_t>(s.mtimeNs));
-  appendRecord(record(salt_, RecordType::Stamp, m.index, p));
+  appendRecord(record(salt_, RecordType::Stamp, m.index, stampPayload(s)));
   m.open = false;
+}
+
+void Journal::stampPlaced(JournalMember& m, os::File& placed) {
+  appendRecord(record(salt_, RecordType::Stamp, m.index, stampPayload(placed.stamp())));
+  // In the file before the name changes: a kill after the rename finds it.
+  flushPending();
+  m.open = false;
+}
+
+void Journal::placing(os::File& file) {
+  JournalMember* m = memberOf(file);
+  if (!m) throw Error(EG_ARG, "PACK", "El fichero no está en el diario de cambios", file.path());
+  beginUnit();
+  stampPlaced(*m, file);
 }
 
 void Journal::settle() {
@@ -934,7 +956,12 @@ void Journal::replace(os::File& file, os::File fresh) {
   const std::string target = file.path();
   // Before the old file may leave its name (no hard links: it is moved).
   os::keepOwnerAndMode(file, fresh);
-  if (!m->replaced && !m->kept) keepOld(*m, target, false, "PACK");
+  if (!m->replaced && !m->kept) {
+    keepOld(*m, target, false, "PACK");
+    // Kept now: a retry after a failure below keeps it no second time.
+    m->kept = true;
+  }
+  stampPlaced(*m, fresh);
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
   fresh.renamed(target);

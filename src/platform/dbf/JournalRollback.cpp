@@ -76,6 +76,9 @@ bool take(ParsedJournal& j, const char* r, std::uint64_t at) {
       m.open = false;
       m.stampSize = get64(p);
       m.stampMtime = static_cast<std::int64_t>(get64(p + 8));
+      m.stampIdentity = len >= 32;
+      m.stampDevice = m.stampIdentity ? get64(p + 16) : 0;
+      m.stampInode = m.stampIdentity ? get64(p + 24) : 0;
       return true;
     case RecordType::Keep:
       if (len < 16 || !m.present) return false;
@@ -186,13 +189,43 @@ bool sameFile(const std::string& keep, const std::string& path) {
   return os::stampOfPath(keep, k) && os::stampOfPath(path, p) && k.device == p.device && k.inode == p.inode;
 }
 
+// Whether the file the unit put at member m's name (a new file, or a
+// replacement whose old file is kept at `keep`) was changed since by
+// another program: "" when not, or when nothing can be told.
+std::string placedChange(const ParsedMember& m, os::File& file, const std::string& keep) {
+  const os::FileStamp now = file.stamp();
+  if (now.device == m.stampDevice && now.inode == m.stampInode) {
+    // The very file stamped: written since, it shows in its size or time.
+    if (now.size == m.stampSize && now.mtimeNs == m.stampMtime) return {};
+    return "otro programa ha cambiado el fichero " + m.name + " después de que se pusiera en su sitio, y deshacer "
+           "los cambios sin terminar perdería lo que ese programa grabó";
+  }
+  // Another file at the name: the old one not yet moved aside, or a copy
+  // of the folder (whose every file is another), tell nothing. But where
+  // the kept file is still the one the unit kept, the folder is no copy,
+  // and a file neither old nor placed is another program's.
+  os::FileStamp k;
+  if (keep.empty() || !os::stampOfPath(keep, k) || k.device != m.keepDevice || k.inode != m.keepInode ||
+      (k.device == now.device && k.inode == now.inode))
+    return {};
+  return "otro programa ha puesto otro fichero en lugar de " + m.name + ", y deshacer los cambios sin terminar "
+         "lo perdería";
+}
+
 }  // namespace
 
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes) {
   const ParsedMember& m = j.members[i];
-  if (!m.present || (m.flags & kMemberCreated)) return {};
-  if (m.kept && os::exists(os::join(folder, m.keepName))) return {};
+  if (!m.present) return {};
+  // Put in place by the unit (made in it, or a replacement whose old file
+  // is kept and no longer at the name): no old bytes of it to check.
+  const bool made = m.flags & kMemberCreated;
+  const bool replaced = m.kept && os::exists(os::join(folder, m.keepName));
+  if (made || replaced) {
+    if (!file || !trustSizes || m.open || !m.stampIdentity) return {};
+    return placedChange(m, *file, replaced ? os::join(folder, m.keepName) : std::string());
+  }
   if (!file) return "falta el fichero " + m.name;
   // A journal of the previous format has no barrier: any block may have
   // been written.

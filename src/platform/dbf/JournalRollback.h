@@ -48,6 +48,10 @@ struct ParsedMember {
   bool stamped = false;
   std::uint64_t stampSize = 0;
   std::int64_t stampMtime = 0;
+  // The last Stamp names the file it was taken of (journals of earlier
+  // versions do not).
+  bool stampIdentity = false;
+  std::uint64_t stampDevice = 0, stampInode = 0;
   bool kept = false;      // replaced in the unit; the old file is `keepName`
   std::uint64_t keepDevice = 0, keepInode = 0;
   std::string keepName;
@@ -98,7 +102,14 @@ bool headerCutShort(os::File& journal);
 // Journal.h); with `trustSizes` (the journal's own boot, no torn tail) the
 // size of a member not written since its last stamp. Neither its device
 // and inode nor its time: a copy changes them (and may even get the inode
-// number the original had). A member replaced in the unit whose old file is still kept is not checked.
+// number the original had).
+// A file the unit put in the member's place (a replacement whose old file
+// is still kept, or a file made in the unit) has no old bytes to check:
+// with `trustSizes`, once it stands at its name and was not written since
+// its last stamp, its size must still be the stamp's, and, while it is
+// still that very file (device and inode: not a copy of the folder), its
+// time too. Another program that opened the table after the kill and
+// committed changed one of them, and a rollback would lose its work.
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes);
 

@@ -231,6 +231,7 @@ void TableFiles::placeReplace() {
     files_[part] = std::move(fresh_[part]);
     files_[part].renamed(paths_[part]);
     unit_->attach(files_[part], true);
+    unit_->placing(files_[part]);
     if (!os::renameNew(builtPaths_[part], paths_[part]))
       throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::lastOsError());
   }
