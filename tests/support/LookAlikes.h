@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace testsupport {
@@ -36,6 +37,8 @@ inline const char* lookAlikeName(LookAlike k) {
   }
   return "?";
 }
+
+inline void PrintTo(LookAlike k, std::ostream* os) { *os << lookAlikeName(k); }
 
 // How the data layer's message says what stands at the name (the file
 // named `name`), after "El diario de cambios NAME de la tabla TABLE ".
