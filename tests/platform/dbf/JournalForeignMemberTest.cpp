@@ -10,7 +10,9 @@
 // refused before anything is opened or written, in the damaged journal's
 // words with the table tool's advice, naming only the name. The table
 // tool neither follows, copies, undoes into nor moves any of them, and
-// root's file is neither read, nor changed, nor moved.
+// root's file is neither read, nor changed, nor moved. The same journals
+// written by hand show that a FIFO at a group master's name is never
+// opened, and that a journal of an earlier version rolls back as it did.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,9 +61,10 @@ std::string memberPayload(std::uint32_t flags, std::uint64_t size, const std::st
   return p + name;
 }
 
-// A journal as the program writes one, hot: its header (this boot, no
-// group) and the records, those before `barrierAfter` records synced.
-std::string journalOf(const std::vector<Record>& records, std::size_t barrierAfter) {
+// A journal as the program writes one, hot: its header (this boot, alone
+// or in the group of the master record `master`) and the records, those
+// before `barrierAfter` records synced.
+std::string journalOf(const std::vector<Record>& records, std::size_t barrierAfter, const std::string& master = {}) {
   const std::uint32_t salt = 0x5eed1234;
   std::string body;
   std::uint64_t barrier = kHeaderSize;
@@ -76,6 +79,13 @@ std::string journalOf(const std::vector<Record>& records, std::size_t barrierAft
   std::memcpy(h.data() + 8, n.data(), 4);
   const std::string boot = bootId().substr(0, kBootIdSize);
   std::memcpy(h.data() + kBootIdAt, boot.data(), boot.size());
+  if (!master.empty()) {
+    std::memset(h.data() + kGroupIdAt, 7, kGroupIdSize);
+    n.clear();
+    put16(n, static_cast<std::uint16_t>(master.size()));
+    std::memcpy(h.data() + kMasterLenAt, n.data(), 2);
+    std::memcpy(h.data() + kMasterAt, master.data(), master.size());
+  }
   n.clear();
   put64(n, barrier);
   std::memcpy(h.data() + kBarrierAt, n.data(), 8);
@@ -260,5 +270,73 @@ INSTANTIATE_TEST_SUITE_P(EachName, JournalForeignMember, ::testing::ValuesIn(kCa
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 });
+
+// A group's master record is a name the journal gives too: a FIFO there
+// is never opened (its open would wait for a writer); the group counts as
+// committed, as with no master at all, and the FIFO stays.
+TEST(JournalForeignMaster, AFifoAtTheMastersNameIsNeverOpened) {
+  resetSettings();
+  TempDir dir, scratch;
+  DbfTable::create(dir.file("K.dbf"), {{"CODIGO", 'C', 8, 0}});
+  const std::string table = dir.read("K.dbf");
+  ASSERT_EQ(::mkfifo(dir.file("G.vrg").c_str(), 0644), 0);
+  std::string block;
+  put64(block, 0);
+  dir.write("K.vrj", journalOf({{RecordType::Member, 0, memberPayload(0, table.size(), "K.dbf")},
+                                {RecordType::Open, 0, {}},
+                                {RecordType::Block, 0, block + "XX"}},
+                               3, dir.file("G.vrg")));
+  const std::string got = inChild(scratch, [&] {
+    DbfTable t(dir.file("K.dbf"));
+    return std::string("opened");
+  });
+  EXPECT_EQ(got, "opened");
+  EXPECT_EQ(dir.read("K.dbf"), table);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("K.vrj")));
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir.file("G.vrg"))));
+}
+
+// A file made in a unit (its Member record flagged so) that a kill left
+// at its name, stamped after its last write. A journal of an earlier
+// version stamps size and time only: recovery removes the file, as it
+// always did. One that also names the file stamped finds it written
+// since by another program and refuses.
+TEST(JournalOfAnEarlierVersion, RollsBackAsBeforeWhereALaterOneRefuses) {
+  resetSettings();
+  for (const bool identity : {false, true}) {
+    SCOPED_TRACE(identity ? "stamps that name their file" : "stamps of an earlier version");
+    TempDir dir, scratch;
+    DbfTable::create(dir.file("K.dbf"), {{"CODIGO", 'C', 8, 0}});
+    const std::string table = dir.read("K.dbf");
+    dir.write("K.cdx", std::string(1024, 'i'));
+    struct stat made {};
+    ASSERT_EQ(::stat(dir.file("K.cdx").c_str(), &made), 0);
+    std::string stamp;
+    put64(stamp, 512);  // its size at the stamp: it grew since
+    put64(stamp, static_cast<std::uint64_t>(made.st_mtim.tv_sec) * 1000000000 + made.st_mtim.tv_nsec);
+    if (identity) {
+      put64(stamp, made.st_dev);
+      put64(stamp, made.st_ino);
+    }
+    dir.write("K.vrj", journalOf({{RecordType::Member, 0, memberPayload(0, table.size(), "K.dbf")},
+                                  {RecordType::Member, 1, memberPayload(kMemberCreated, 0, "K.cdx")},
+                                  {RecordType::Open, 1, {}},
+                                  {RecordType::Stamp, 1, stamp}},
+                                 4));
+    const std::string got = inChild(scratch, [&] {
+      DbfTable t(dir.file("K.dbf"));
+      return std::string("opened");
+    });
+    if (!identity) {
+      EXPECT_EQ(got, "opened");
+      EXPECT_FALSE(std::filesystem::exists(dir.file("K.cdx")));
+      EXPECT_FALSE(std::filesystem::exists(dir.file("K.vrj")));
+    } else {
+      EXPECT_NE(got.find("otro programa ha cambiado el fichero K.cdx"), std::string::npos) << got;
+      EXPECT_EQ(dir.read("K.cdx"), std::string(1024, 'i'));
+      EXPECT_TRUE(std::filesystem::exists(dir.file("K.vrj")));
+    }
+  }
+}
 
 }  // namespace journalforeignmember
