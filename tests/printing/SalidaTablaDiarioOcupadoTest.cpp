@@ -83,8 +83,8 @@ TEST_P(SalidaTablaDiarioOcupado, EveryRunThatMakesTheTableIsRefusedFirstAndChang
     testsupport::makeLookAlike(kind, o.file("d.vrj"), ajeno.path());
     const auto antes = testsupport::lookAtFolder(o.path());
     const std::string d = o.file("d.dbf");
-    const std::string dice = "1 No se puede grabar el fichero " + d + ": el diario de cambios d.vrj de la tabla d.dbf " +
-                             testsupport::lookAlikeWords(kind);
+    const std::string dice = "1 No se puede grabar el fichero " + d +
+                             ": el diario de cambios d.vrj de la tabla d.dbf " + testsupport::lookAlikeWords(kind);
     const std::vector<std::pair<const char*, std::function<int(std::ostream&)>>> corridas = {
         {"the form's export alone",
          [&](std::ostream& err) { return ordenInformeFormulario({forma, "--diseno", kDiseno, "--dbf", d}, err); }},

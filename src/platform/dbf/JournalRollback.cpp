@@ -266,7 +266,8 @@ std::vector<ForeignName> foreignNames(const ParsedJournal& j, const std::string&
     if (m.kept) {
       keep = os::join(folder, m.keepName);
       const std::size_t slash = m.keepName.find('/');
-      const std::string keptIn = slash == std::string::npos ? std::string() : os::join(folder, m.keepName.substr(0, slash));
+      const std::string keptIn =
+          slash == std::string::npos ? std::string() : os::join(folder, m.keepName.substr(0, slash));
       const NameHolds in = keptIn.empty() ? NameHolds::Folder : whatIsAt(keptIn);
       if (in != NameHolds::Nothing && in != NameHolds::Folder) {
         out.push_back({i, "guarda el fichero anterior en " + m.keepName.substr(0, slash) + ", que " +

@@ -101,8 +101,8 @@ void anotherProgramWrites(const std::string& path, bool append) {
   if (append) {
     record.push_back('\x1a');
     ASSERT_EQ(::pwrite(fd, record.data(), record.size(), header + count * length), static_cast<ssize_t>(record.size()));
-    const unsigned char n[4] = {static_cast<unsigned char>(count + 1), static_cast<unsigned char>((count + 1) >> 8),
-                                static_cast<unsigned char>((count + 1) >> 16), static_cast<unsigned char>((count + 1) >> 24)};
+    unsigned char n[4];
+    for (int i = 0; i < 4; ++i) n[i] = static_cast<unsigned char>((count + 1) >> (8 * i));
     ASSERT_EQ(::pwrite(fd, n, 4, 4), 4);
   } else {
     ASSERT_GT(count, 0u);
@@ -212,7 +212,8 @@ TEST_P(PlacedTableWrittenAfterAKill, UntouchedItRollsBackToTheOldTable) {
   for (int nth = 1;; ++nth) {
     ASSERT_LT(nth, 500) << "the job never ends";
     TempDir dir;
-    for (const auto& e : fs::directory_iterator(templ.path())) fs::copy(e.path(), fs::path(dir.path()) / e.path().filename());
+    for (const auto& e : fs::directory_iterator(templ.path()))
+      fs::copy(e.path(), fs::path(dir.path()) / e.path().filename());
     KilledAt at(KilledAt::Step::Any, nth);
     if (!testsupport::killedIn(at, [&] { job.run(model.file("M.dbf"), dir.file("T.dbf"), dir.file("S.dbf")); })) break;
     if (!fs::exists(dir.file("T.vrj")) || contents(dir.file("T.dbf")) != newTable) continue;
