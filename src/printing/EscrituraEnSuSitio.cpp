@@ -99,10 +99,13 @@ bool alaPapelera(const std::string& viejo, int fd) { return ui::presenter().copy
 
 bool esTabla(const std::string& fichero) { return Upper(os::extension(fichero)) == ".DBF"; }
 
-// A table stands where any of its files is; a new one is a new file.
+// A table stands where any of its files is, or anything at its journal's
+// name, which only the table's replacement may judge (a journal a killed
+// creation left, the user's file); a new one is a new file.
 bool hayTabla(const std::string& fichero) {
   const std::string ruta = DbfTable::pathOf(fichero);
-  return os::exists(ruta) || os::exists(dbf::TableFiles::memoPath(ruta)) || os::exists(dbf::TableFiles::indexPath(ruta));
+  return os::exists(ruta) || os::exists(dbf::TableFiles::memoPath(ruta)) ||
+         os::exists(dbf::TableFiles::indexPath(ruta)) || dbf::journalNameTaken(ruta);
 }
 
 // A table's files replaced in one unit: all three taken first, the new

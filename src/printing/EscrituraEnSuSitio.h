@@ -33,10 +33,12 @@ class Window;
 // table (dbf::tableFileCause): asked before the question about replacing
 // a file, which none of these is.
 bool destinoEscribible(ui::Window* owner, const std::string& fichero);
-// The same for a DBF export: named ".dbf" where a table stands, it is the
-// table's replacement, refused only while a file at the table's journal
-// name keeps the table from being opened (dbf::unusableJournalCause);
-// named onto the table's memo file or index, it is refused as any output.
+// The same for a DBF export: named ".dbf" where a table stands (any of its
+// files, or anything at its journal's name: a new table there too), it is
+// the table's replacement, refused only while what stands at the table's
+// journal name keeps the table from being opened or made
+// (dbf::unusableJournalCause); named onto the table's memo file or index,
+// it is refused as any output.
 bool destinoTablaEscribible(ui::Window* owner, const std::string& fichero);
 
 // The window's question before a file that is there is replaced ("El

@@ -21,7 +21,9 @@
 #include "platform/dbf/DbServer.h"
 #include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/DbfTable.h"
+#include "support/EsperaHijo.h"
 #include "support/KilledAt.h"
+#include "support/LookAlikes.h"
 #include "support/OtherProgram.h"
 #include "platform/os/File.h"
 #include "platform/os/HeldFolder.h"
@@ -351,6 +353,40 @@ TEST_F(InformeExportaTest, AnExportTheTableCannotTakeIsRefusedBeforeTheQuestion)
   EXPECT_THAT(ui.texts(ui::MessageKind::Trash), ::testing::IsEmpty());
   EXPECT_EQ(testsupport::snapshot(dir), conDiario);
   EXPECT_THAT(obras(dir.path()), ::testing::IsEmpty());
+}
+
+// In the window, a DBF export to a table whose journal's name is taken
+// (by the user's text, a folder, a FIFO, a socket, a link), a new table's
+// name or an old one's, is refused before the question, in the words an
+// open of the table says, and nothing is written; a FIFO is never opened.
+TEST_F(InformeExportaTest, AnExportWhoseJournalNameIsTakenIsRefusedBeforeTheQuestion) {
+  corre();
+  using testsupport::LookAlike;
+  for (const LookAlike kind : {LookAlike::UsersText, LookAlike::Folder, LookAlike::Fifo, LookAlike::Socket,
+                               LookAlike::LinkToFile, LookAlike::LinkToNothing}) {
+    for (const bool hayTabla : {false, true}) {
+      SCOPED_TRACE(std::string(testsupport::lookAlikeName(kind)) + (hayTabla ? ", over a table" : ", a new table"));
+      testsupport::TempDir o;
+      if (hayTabla) tablaIndexada(o.file("Nuevo.dbf"));
+      testsupport::makeLookAlike(kind, o.file("Nuevo.vrj"), dir.file("Comun"));
+      const auto antes = testsupport::lookAtFolder(o.path());
+      ui.clear();
+      const testsupport::OrdenHecha r = testsupport::ordenEnHijo(
+          [&](std::ostream& err) {
+            ui.answerFile(o.file("Nuevo.dbf"));
+            const bool hecho = motor_->ORDENEXPORTARDBF();
+            for (const std::string& t : ui.texts(ui::MessageKind::Error)) err << t << "\n";
+            return (hecho ? 1 : 0) + (ui.texts(ui::MessageKind::Question).empty() ? 0 : 2);
+          },
+          dir.file("salida.txt"), std::chrono::seconds(30));
+      ASSERT_FALSE(r.fin.colgado);
+      EXPECT_EQ(r.fin.estado, 0) << "1: exported, 2: asked";
+      EXPECT_THAT(r.err, ::testing::StartsWith("No se puede grabar el fichero Nuevo.dbf: el diario de cambios "
+                                               "Nuevo.vrj de la tabla Nuevo.dbf " +
+                                               testsupport::lookAlikeWords(kind)));
+      EXPECT_EQ(testsupport::changedEntries(antes, testsupport::lookAtFolder(o.path())), "");
+    }
+  }
 }
 
 // The table a run lists, which it holds open, is no place for its export.

@@ -8,6 +8,7 @@
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/DbfFormat.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/FptFormat.h"
 #include "platform/os/Path.h"
@@ -218,10 +219,13 @@ void DbfTable::open(const TableOptions& options) {
 // cannot undo anything, so it lets go and tries again.
 void DbfTable::openUnderLock(bool readOnly) {
   const std::string journal = Journal::pathFor(path_);
+  // Whatever stands at the journal's name, a link that leads nowhere
+  // included: only recovery judges it, never opening what could block.
+  const auto journalThere = [&] { return journal::whatIsAt(journal) != journal::NameHolds::Nothing; };
   for (int attempt = 0;; ++attempt) {
     // A live unit that moved the table's file aside (where the file system
     // has no hard links) holds its journal: the table is in use, not gone.
-    if (os::exists(journal) && recoverJournal(path_).outcome == Recovery::Outcome::Busy && !os::exists(path_)) {
+    if (journalThere() && recoverJournal(path_).outcome == Recovery::Outcome::Busy && !os::exists(path_)) {
       Error e(EG_SHARED, "OPEN", "El fichero lo está usando otro proceso", path_, OS_SHARING);
       e.CANRETRY = true;
       throw e;
@@ -229,10 +233,10 @@ void DbfTable::openUnderLock(bool readOnly) {
     file_ = os::File(path_, openOptions(!readOnly), "OPEN");
     // The name must still be the file locked: a writer's PACK may have
     // renamed a new table over it in between.
-    if (os::stillNamed(path_, file_) && !os::exists(journal)) return;
+    if (os::stillNamed(path_, file_) && !journalThere()) return;
     if (!readOnly && os::stillNamed(path_, file_)) {
       recoverJournal(path_, &file_);
-      if (!os::exists(journal)) return;
+      if (!journalThere()) return;
     }
     file_.close();
     if (attempt == 2) {

@@ -16,6 +16,8 @@
 #include "platform/dbf/CacheBudget.h"
 #include "platform/dbf/CommitGroup.h"
 #include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalNames.h"
+#include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/OwnerAndMode.h"
@@ -298,16 +300,19 @@ void Journal::sweepScratch(const std::string& tablePath) {
   const std::string journal = pathFor(tablePath);
   const std::string folder = os::parentDir(journal), name = os::fileName(journal);
   // What a unit killed after its commit point kept: no journal needs it.
-  if (!os::exists(journal)) os::ScratchFolder::sweep(folder, keepFolderPrefix(journal));
+  if (whatIsAt(journal) == NameHolds::Nothing) os::ScratchFolder::sweep(folder, keepFolderPrefix(journal));
   for (const os::DirEntry& e : os::listDir(folder, name + ".*_*.tmp")) {
     const auto salt = saltOfScratch(e.name, name);
     if (e.isDirectory || !salt) continue;
     const std::string path = os::join(folder, e.name);
+    // Only a file is ever ours: a FIFO of that name is left unopened.
+    if (whatIsAt(path) != NameHolds::File) continue;
     try {
       // Without waiting: a held lock is a live unit.
       os::OpenOptions o;
       o.write = true;
       o.lock = os::LockMode::Write;
+      o.noFollow = true;
       os::File held(path, o, "SWEEP");
       if (headerOfOurs(held, *salt) && os::stillNamed(path, held)) os::removeFile(path);
     } catch (const Error&) {
@@ -532,6 +537,9 @@ void Journal::beginUnit() {
   journalEnd_ = kHeaderSize;
   synced_ = false;
   try {
+    // The name takes only a journal of ours: what another put there since
+    // the open is refused as that open would have, and stays.
+    if (whatIsAt(path_) != NameHolds::Nothing) checkJournalOfTable(tablePath_, true);
     if (!os::renamePath(scratch, path_))
       throw Error(EG_WRITE, "COMMIT", "No se puede crear el diario de cambios", path_, os::lastOsError());
   } catch (...) {
@@ -633,15 +641,37 @@ void Journal::openMember(JournalMember& m) {
   m.open = true;
 }
 
+namespace {
+std::string stampPayload(const os::FileStamp& s) {
+  std::string p;
+  put64(p, s.size);
+  put64(p, static_cast<std::uint64_t>(s.mtimeNs));
+  put64(p, s.device);
+  put64(p, s.inode);
+  return p;
+}
+}  // namespace
+
 void Journal::stampMember(JournalMember& m) {
   if (!m.open || !m.backend) return;
   os::FileStamp s;
   if (m.inner().stamp(s) != 0) return;  // no stamp: recovery checks identity only
-  std::string p;
-  put64(p, s.size);
-  put64(p, static_cast<std::uint64_t>(s.mtimeNs));
-  appendRecord(record(salt_, RecordType::Stamp, m.index, p));
+  appendRecord(record(salt_, RecordType::Stamp, m.index, stampPayload(s)));
   m.open = false;
+}
+
+void Journal::stampPlaced(JournalMember& m, os::File& placed) {
+  appendRecord(record(salt_, RecordType::Stamp, m.index, stampPayload(placed.stamp())));
+  // In the file before the name changes: a kill after the rename finds it.
+  flushPending();
+  m.open = false;
+}
+
+void Journal::placing(os::File& file) {
+  JournalMember* m = memberOf(file);
+  if (!m) throw Error(EG_ARG, "PACK", "El fichero no está en el diario de cambios", file.path());
+  beginUnit();
+  stampPlaced(*m, file);
 }
 
 void Journal::settle() {
@@ -929,7 +959,12 @@ void Journal::replace(os::File& file, os::File fresh) {
   const std::string target = file.path();
   // Before the old file may leave its name (no hard links: it is moved).
   os::keepOwnerAndMode(file, fresh);
-  if (!m->replaced && !m->kept) keepOld(*m, target, false, "PACK");
+  if (!m->replaced && !m->kept) {
+    keepOld(*m, target, false, "PACK");
+    // Kept now: a retry after a failure below keeps it no second time.
+    m->kept = true;
+  }
+  stampPlaced(*m, fresh);
   if (!os::renamePath(fresh.path(), target))
     throw Error(EG_WRITE, "PACK", "No se puede sustituir el fichero", target, os::lastOsError());
   fresh.renamed(target);

@@ -39,15 +39,22 @@
 // folder keeps (names, sizes, bytes), never by device, inode or time.
 // Before its first write after a stamp, an Open record for the member goes
 // to the journal; after a burst of writes, settle() appends the member's
-// Stamp (size, mtime). Recovery then demands, per member:
+// Stamp (size, mtime, identity); a file the unit puts at a member's name
+// (replace(), placing()) is stamped just before it takes the name.
+// Recovery then demands, per member:
 //   - the bytes of every block recorded at or past the barrier, which no
 //     write of the unit reached, as the journal holds them;
 //   - on the same boot and with no Open after its last Stamp: the exact
-//     size of that Stamp.
+//     size of that Stamp;
+//   - of a file the unit put in place, which has no old bytes to check,
+//     on the same boot and with no Open after its last Stamp: that size,
+//     and while it is still the stamped file (not a copy), that time.
 // A member still open (the process died in the middle of its writes) or a
 // journal from an earlier boot (a power cut: unsynced writes and stamps may
 // be lost) is checked by its bytes only. A member that fails has been
-// changed by someone else since: the open is refused.
+// changed by someone else since (after a kill, another program may open
+// the table and commit, knowing nothing of the journal): the open is
+// refused, never a rollback that loses that program's work.
 //
 // The journal is made under a scratch name with its header, locked, and
 // renamed into place; it is removed at the end of the unit while still
@@ -167,6 +174,13 @@ class Journal {
   // one takes its name. False, nothing done, where the file system has no
   // hard links: replace() moves it aside then. Error as replace() fails.
   bool keepAhead(os::File& file, const char* funcSym);
+  // A file made in the unit (attached as created, still in its work
+  // folder) is about to take the member's name: its size, time and
+  // identity go to the journal first, as replace() does for the file it
+  // puts in place, so that a later change by another program (the unit
+  // killed, the table opened and written by an xBase program, which knows
+  // nothing of the journal) refuses a rollback that would lose it.
+  void placing(os::File& file);
   // The member's file leaves its name in this unit: it is moved to the
   // unit's work folder as replace() keeps a file, and closed (`file` is no
   // longer open); rollback puts it back, commit removes it.
@@ -247,6 +261,7 @@ class Journal {
   void flushPending();                        // pending bytes to the journal file
   void syncJournal();
   void stampMember(JournalMember& m);
+  void stampPlaced(JournalMember& m, os::File& placed);
   void endUnit();
   // False, nothing kept, where the file system has no hard links and
   // `mayMove` is not set: the old file then stays until replace() moves it.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/dbf/JournalNames.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
@@ -83,10 +84,13 @@ std::string randomGroupId() {
 
 MasterRecord readMaster(const std::string& path) {
   MasterRecord m;
-  if (!os::exists(path)) return m;
+  // Only a file is a master: a FIFO's open would wait for a writer.
+  if (whatIsAt(path) != NameHolds::File) return m;
   std::string bytes;
   try {
-    os::File f(path, os::OpenOptions{}, "OPEN");
+    os::OpenOptions o;
+    o.noFollow = true;
+    os::File f(path, o, "OPEN");
     bytes.resize(static_cast<std::size_t>(f.size()));
     bytes.resize(f.readAt(bytes.data(), bytes.size(), 0));
   } catch (const Error&) {

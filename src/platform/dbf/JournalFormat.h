@@ -40,7 +40,9 @@
 //           then the file's name in the journal's folder
 //   Block   offset u64, then the old bytes at that offset
 //   Open    nothing: writes to the member follow (see Journal.h)
-//   Stamp   size u64, mtimeNs i64 after the member's last write
+//   Stamp   size u64, mtimeNs i64 after the member's last write, then
+//           device u64, inode u64 of that file (journals of earlier
+//           versions stop after the time; readers take what is there)
 //   Keep    device u64, inode u64 of the old file, then the name of the
 //           hard link that keeps it while its replacement is in place:
 //           in the journal's folder, or "folder/name" in a work folder

@@ -10,6 +10,7 @@
 
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/File.h"
 #include "platform/os/Path.h"
@@ -61,6 +62,20 @@ std::string refusalCause(const std::string& path) {
   throw e;
 }
 
+// What stands at the journal's name is no file: the user's or another
+// account's, never made by the program, and no journal to decide on.
+[[noreturn]] void notAJournal(const std::string& journalPath, const std::string& tablePath) {
+  const bool link = whatIsAt(journalPath) == NameHolds::Link;
+  const std::string what = link ? "es un enlace simbólico, que el programa ni sigue ni quita de ahí"
+                                : notAFileWords(journalPath) + ", y el programa no quita de ahí lo que no es suyo";
+  Error e(EG_CORRUPTION, "OPEN",
+          "El diario de cambios " + os::fileName(journalPath) + " de la tabla " + os::fileName(tablePath) + " " +
+              what + ": la tabla no se abre, ni se hace de nuevo, hasta que se quite o se cambie de nombre.",
+          journalPath);
+  e.SUBCODE = kJournalDamaged;
+  throw e;
+}
+
 // A table this process may not write. Under a read lock no writer is alive
 // either: a journal then is hot, and nobody may read the table.
 Recovery unwritableTable(const std::string& tablePath, const std::string& journalPath) {
@@ -83,15 +98,21 @@ Recovery unwritableTable(const std::string& tablePath, const std::string& journa
     busy.outcome = Recovery::Outcome::Busy;
     return busy;
   }
-  if (!os::exists(journalPath)) return {};
+  switch (whatIsAt(journalPath)) {
+    case NameHolds::Nothing: return {};
+    case NameHolds::File: break;
+    default: notAJournal(journalPath, tablePath);
+  }
   cannotUndo(journalPath, tablePath);
 }
 
-[[noreturn]] void damagedJournal(const ParsedJournal& j, const std::string& journalPath) {
+[[noreturn]] void damagedJournal(const ParsedJournal& j, const std::string& journalPath,
+                                 const std::string& because = {}) {
   const std::string table = tableNameOf(j, journalPath);
-  const std::string why = !j.headerOk ? "su cabecera no es válida"
-                          : j.cutShort ? "le faltan datos que ya estaban guardados"
-                              : "registro no válido en la posición " + std::to_string(j.damagedAt);
+  const std::string why = !because.empty() ? because
+                          : !j.headerOk   ? "su cabecera no es válida"
+                          : j.cutShort    ? "le faltan datos que ya estaban guardados"
+                                          : "registro no válido en la posición " + std::to_string(j.damagedAt);
   Error e(EG_CORRUPTION, "OPEN",
           "El diario de cambios " + os::fileName(journalPath) + " de la tabla " + table + " está dañado (" + why +
               "): los cambios sin terminar de la tabla no se pueden deshacer con seguridad, y no se ha "
@@ -140,10 +161,15 @@ os::File* heldAs(const std::vector<os::File*>& held, const std::string& name) {
   return nullptr;
 }
 
+// A journal or member name that holds what no file of the table is, seen
+// by an open that could not follow or use it.
+bool notAFile(const Error& e) { return e.OSCODE == OS_LINK || e.OSCODE == OS_NOTREGULAR; }
+
 Recovery recoverUnder(const std::string& journalPath, const std::string& tablePath, os::File* held,
                       const std::vector<os::File*>& heldOthers, bool sweep) {
   Recovery out;
-  if (!os::exists(journalPath)) return out;
+  const NameHolds atJournal = whatIsAt(journalPath);
+  if (atJournal == NameHolds::Nothing) return out;
   const std::string folder = os::parentDir(journalPath);
   // Nothing of the journal is read before the table's lock proves its
   // writer gone: a live writer holds that lock from before its journal
@@ -161,12 +187,20 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
       case TableLock::ReadOnly: return unwritableTable(tablePath, journalPath);
     }
   }
+  // Never opened: a FIFO would wait, a link lead elsewhere. The user's,
+  // it stays; with the table missing the open fails on the table itself.
+  if (atJournal != NameHolds::File) {
+    if (missing) return out;
+    notAJournal(journalPath, tablePath);
+  }
   os::File jf;
   try {
     jf = os::File(journalPath, exclusiveWrite(), "OPEN");
   } catch (const Error& e) {
     if (e.OSCODE == OS_SHARING) return busy();
     if (e.OSCODE == OS_NOTFOUND) return out;
+    if (notAFile(e) && missing) return out;
+    if (notAFile(e)) notAJournal(journalPath, tablePath);
     if (e.OSCODE == OS_ACCESSDENIED) cannotUndo(journalPath, journalPath);
     throw;
   }
@@ -197,6 +231,9 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
   // A record that fails its check below the barrier may have a member
   // write depending on it: undoing the rest would leave part of the unit.
   if (j.damaged && !j.tornTail) damagedJournal(j, journalPath);
+  // A name that leads out of the table's files (a link, a FIFO, another
+  // folder) is nothing a unit of this program wrote: none is opened.
+  if (const auto foreign = foreignNames(j, folder); !foreign.empty()) damagedJournal(j, journalPath, foreign[0].why);
 
   // Every member opens for writing under an exclusive lock before anything
   // is touched; a member held elsewhere stops the recovery here.
@@ -214,10 +251,11 @@ Recovery recoverUnder(const std::string& journalPath, const std::string& tablePa
       continue;
     }
     const std::string path = os::join(folder, m.name);
-    if (!os::exists(path)) continue;
+    if (whatIsAt(path) == NameHolds::Nothing) continue;
     try {
       owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
     } catch (const Error& e) {
+      if (notAFile(e)) damagedJournal(j, journalPath, "nombra " + m.name + ", que " + notAFileWords(path));
       if (e.OSCODE == OS_ACCESSDENIED) cannotUndo(journalPath, path);
       throw;
     }
@@ -285,12 +323,17 @@ TableLock journal::lockTable(const std::string& tablePath, os::File& out) {
 }
 
 std::string journal::tablePathOf(const std::string& journalPath) {
-  try {
-    os::File f(journalPath, os::OpenOptions{}, "OPEN");
-    const ParsedJournal j = parseJournal(f);
-    if (j.headerOk && j.members[0].present) return os::join(os::parentDir(journalPath), j.members[0].name);
-  } catch (const Error&) {
-    // Named after the journal, then.
+  // Read only where a file stands: a FIFO's open would wait for a writer.
+  if (whatIsAt(journalPath) == NameHolds::File) {
+    try {
+      os::OpenOptions o;
+      o.noFollow = true;
+      os::File f(journalPath, o, "OPEN");
+      const ParsedJournal j = parseJournal(f);
+      if (j.headerOk && j.members[0].present) return os::join(os::parentDir(journalPath), j.members[0].name);
+    } catch (const Error&) {
+      // Named after the journal, then.
+    }
   }
   return os::resolve(os::changeExtension(journalPath, ".dbf"));
 }
@@ -298,7 +341,7 @@ std::string journal::tablePathOf(const std::string& journalPath) {
 void journal::dropTornMaster(const ParsedJournal& j, const std::string& journalFolder) {
   if (j.masterPath.empty()) return;
   const std::string path = os::join(journalFolder, os::fileName(j.masterPath));
-  if (!os::exists(path)) return;
+  if (whatIsAt(path) != NameHolds::File) return;
   os::File m;
   try {
     m = os::File(path, exclusiveWrite(), "OPEN");
@@ -330,6 +373,7 @@ void journal::sweepGroup(const std::string& masterPath, const std::string& recor
   }
   if (left) return;
   // A live group holds its master's lock, even with no journal left.
+  if (whatIsAt(masterPath) != NameHolds::File) return;
   os::File m;
   try {
     m = os::File(masterPath, exclusiveWrite(), "OPEN");
@@ -343,12 +387,19 @@ void journal::sweepGroup(const std::string& masterPath, const std::string& recor
 }
 
 bool dropJournalOfGoneTable(const std::string& journalPath) {
+  const std::string table = os::changeExtension(journalPath, ".dbf");
+  switch (whatIsAt(journalPath)) {
+    case NameHolds::Nothing: return true;
+    case NameHolds::File: break;
+    default: notAJournal(journalPath, table);
+  }
   os::File jf;
   try {
     jf = os::File(journalPath, exclusiveWrite(), "OPEN");
   } catch (const Error& e) {
     if (e.OSCODE == OS_SHARING) return false;
     if (e.OSCODE == OS_NOTFOUND) return true;
+    if (notAFile(e)) notAJournal(journalPath, table);
     throw;
   }
   if (!os::stillNamed(journalPath, jf)) return false;
@@ -360,13 +411,40 @@ bool dropJournalOfGoneTable(const std::string& journalPath) {
   return true;
 }
 
+void checkJournalOfTable(const std::string& tablePath, bool tableThere) {
+  const std::string journalPath = Journal::pathFor(tablePath);
+  switch (whatIsAt(journalPath)) {
+    case NameHolds::Nothing: return;
+    case NameHolds::File: break;
+    default: notAJournal(journalPath, tablePath);
+  }
+  os::OpenOptions o;
+  o.lock = os::LockMode::Read;
+  o.noFollow = true;
+  os::File jf;
+  try {
+    jf = os::File(journalPath, o, "OPEN");
+  } catch (const Error& e) {
+    if (notAFile(e)) notAJournal(journalPath, tablePath);
+    return;  // a live writer's, gone meanwhile, or unreadable: the take says so
+  }
+  const ParsedJournal j = parseJournal(jf);
+  if (!j.headerOk && !headerCutShort(jf)) damagedJournal(j, journalPath);
+  // Of a table that is gone, a whole journal is left to the replacement,
+  // which rolls it back or drops it.
+  if (!j.headerOk || !tableThere) return;
+  if (j.damaged && !j.tornTail) damagedJournal(j, journalPath);
+  if (const auto foreign = foreignNames(j, os::parentDir(journalPath)); !foreign.empty())
+    damagedJournal(j, journalPath, foreign[0].why);
+}
+
 Recovery recoverJournal(const std::string& tablePath, os::File* heldTable, const std::vector<os::File*>& heldOthers) {
   const std::string table = os::followLink(tablePath);
   return recoverUnder(Journal::pathFor(table), table, heldTable, heldOthers, true);
 }
 
 Recovery recoverJournalFile(const std::string& journalPath, bool sweep) {
-  if (!os::exists(journalPath)) return {};
+  if (whatIsAt(journalPath) != NameHolds::File) return {};
   return recoverUnder(journalPath, tablePathOf(journalPath), nullptr, {}, sweep);
 }
 

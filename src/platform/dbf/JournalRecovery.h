@@ -73,6 +73,21 @@ Recovery recoverJournalFile(const std::string& journalPath, bool sweepGroup = tr
 // False, nothing changed, when its writer is alive.
 bool dropJournalOfGoneTable(const std::string& journalPath);
 
+// Before a table is made or replaced at tablePath (its .dbf, as
+// DbfTable::pathOf gives it), nothing written yet: throws what the
+// table's open says of the name of its journal, where that keeps the table
+// from being made (a file of the user's there keeps the table from
+// opening, or from being made anew, as a damaged journal does). Anything
+// but a file there (a link, a folder, a FIFO, a socket, a device); a file
+// that is no journal of this program's, whole or cut short; and, where the
+// table is there (`tableThere`), a journal damaged where the table may
+// depend on it or that names what is no file of the table's. Error
+// EG_CORRUPTION, SUBCODE kJournalDamaged, in the open's words. A journal
+// whose writer lives (its lock held) is left to the take of the table, and
+// whether its members changed since the crash to its recovery. Nothing is
+// opened that could block or through a link, and nothing is changed.
+void checkJournalOfTable(const std::string& tablePath, bool tableThere);
+
 // The user's decision on a hot journal, above all a damaged one.
 //   Inspect: nothing is changed; the result tells what the journal holds.
 //   UndoProven: every whole record the journal still holds is rolled back,

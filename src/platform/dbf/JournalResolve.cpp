@@ -7,6 +7,7 @@
 
 #include "platform/dbf/Journal.h"
 #include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/JournalRollback.h"
 #include "platform/os/File.h"
@@ -20,11 +21,12 @@ using namespace journal;
 
 namespace {
 
-// `from` copied whole to a new file `to`, synced.
+// `from` copied whole to a new file `to`, synced: never through what
+// stands at that name.
 void copyTo(os::File& from, const std::string& to) {
   os::OpenOptions o = exclusiveWrite();
   o.create = true;
-  o.truncate = true;
+  o.exclusive = true;
   os::File out(to, o, "COPY");
   std::string buf(1u << 20, '\0');
   for (std::uint64_t at = 0;;) {
@@ -47,7 +49,7 @@ int freeCopyNumber(const std::string& folder, const std::vector<os::File*>& file
   for (int n = 1;; ++n) {
     bool free = true;
     for (os::File* f : files)
-      if (os::exists(copyName(folder, f->path(), n))) free = false;
+      if (whatIsAt(copyName(folder, f->path(), n)) != NameHolds::Nothing) free = false;
     if (free) return n;
   }
 }
@@ -70,7 +72,11 @@ void requireSameFile(const ParsedJournal& j, std::size_t i, os::File& f, const s
 JournalResolution resolveJournal(const std::string& tablePath, JournalDecision decision) {
   JournalResolution out;
   const std::string journalPath = Journal::pathFor(tablePath);
-  if (!os::exists(journalPath)) return out;
+  const NameHolds at = whatIsAt(journalPath);
+  if (at == NameHolds::Nothing) return out;
+  // No journal to decide on, nor anything of the program's to copy or
+  // remove: refused in the open's words.
+  if (at != NameHolds::File) checkJournalOfTable(tablePath, true);
   const std::string folder = os::parentDir(journalPath);
   // The table's lock first: a live writer holds it (OSCODE 32).
   os::File guard;
@@ -87,8 +93,12 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
   if (!os::stillNamed(journalPath, jf))
     throw Error(EG_SHARED, "OPEN", "El fichero lo está usando otro proceso", journalPath, OS_SHARING);
   out.found = true;
-  const ParsedJournal j = parseJournal(jf, true);
-  out.damaged = !j.headerOk || (j.damaged && !j.tornTail);
+  ParsedJournal j = parseJournal(jf, true);
+  // What it names that is no file of the table's is neither copied, nor
+  // undone, nor removed: it stays as it is, and the journal is damaged.
+  const std::vector<ForeignName> foreign = foreignNames(j, folder);
+  for (const ForeignName& f : foreign) j.members[f.member].present = false;
+  out.damaged = !j.headerOk || (j.damaged && !j.tornTail) || !foreign.empty();
   out.tornTail = j.headerOk && j.damaged && j.tornTail;
   out.damagedAt = j.damagedAt;
   out.blocks = j.blocks.size();
@@ -107,14 +117,16 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
     if (guard.isOpen() && m.name == os::fileName(guard.path())) {
       files[i] = &guard;
       toCopy.push_back(files[i]);
-    } else if (os::exists(path)) {
+    } else if (whatIsAt(path) == NameHolds::File) {
       owned[i] = std::make_unique<os::File>(path, exclusiveWrite(), "OPEN");
       files[i] = owned[i].get();
       toCopy.push_back(files[i]);
     }
     const std::string keep = m.kept ? os::join(folder, m.keepName) : std::string();
-    if (!keep.empty() && os::exists(keep)) {
-      keeps[i] = std::make_unique<os::File>(keep, os::OpenOptions{}, "OPEN");
+    if (!keep.empty() && whatIsAt(keep) == NameHolds::File) {
+      os::OpenOptions o;
+      o.noFollow = true;
+      keeps[i] = std::make_unique<os::File>(keep, o, "OPEN");
       const os::FileStamp k = keeps[i]->stamp();
       if (files[i] && files[i]->stamp().inode == k.inode && files[i]->stamp().device == k.device) keeps[i].reset();
       else toCopy.push_back(keeps[i].get());
@@ -129,7 +141,7 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
         toCopy.push_back(&guard);
         continue;
       }
-      if (!os::exists(path)) continue;
+      if (whatIsAt(path) != NameHolds::File) continue;
       guessed.push_back(std::make_unique<os::File>(path, exclusiveWrite(), "OPEN"));
       toCopy.push_back(guessed.back().get());
     }
@@ -167,7 +179,8 @@ JournalResolution resolveJournal(const std::string& tablePath, JournalDecision d
     // needed (its copy is made).
     keeps.clear();
     for (const ParsedMember& m : j.members)
-      if (m.present && m.kept && os::exists(os::join(folder, m.keepName))) os::removeFile(os::join(folder, m.keepName));
+      if (m.present && m.kept && whatIsAt(os::join(folder, m.keepName)) == NameHolds::File)
+        os::removeFile(os::join(folder, m.keepName));
   }
   if (!os::removeFile(journalPath))
     throw Error(EG_WRITE, "OPEN", "No se puede borrar el diario de cambios", journalPath, os::lastOsError());

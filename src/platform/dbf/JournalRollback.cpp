@@ -1,11 +1,15 @@
 #include "platform/dbf/JournalRollback.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "platform/dbf/JournalFormat.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
@@ -72,6 +76,9 @@ bool take(ParsedJournal& j, const char* r, std::uint64_t at) {
       m.open = false;
       m.stampSize = get64(p);
       m.stampMtime = static_cast<std::int64_t>(get64(p + 8));
+      m.stampIdentity = len >= 32;
+      m.stampDevice = m.stampIdentity ? get64(p + 16) : 0;
+      m.stampInode = m.stampIdentity ? get64(p + 24) : 0;
       return true;
     case RecordType::Keep:
       if (len < 16 || !m.present) return false;
@@ -156,7 +163,10 @@ ParsedJournal parseJournal(os::File& journal, bool salvage) {
   // A name must stay in the journal's folder; a kept file may be one
   // folder down, in the unit's work folder.
   for (auto& m : j.members)
-    if (m.present && (!plainName(m.name) || (m.kept && !keptName(m.keepName)))) m.present = false;
+    if (m.present && (!plainName(m.name) || (m.kept && !keptName(m.keepName)))) {
+      m.present = false;
+      m.foreign = true;
+    }
   return j;
 }
 
@@ -168,11 +178,54 @@ bool headerCutShort(os::File& journal) {
   return std::memcmp(bytes.data(), kJournalMagic, n) == 0 || std::memcmp(bytes.data(), kJournalMagicV1, n) == 0;
 }
 
+namespace {
+
+// Two names of one file (same device and inode), by what each name leads
+// to now: the member's File may still hold a file its unit moved aside
+// (an index dropped, an old file on a file system without hard links),
+// which is then the kept one and no longer at `path`.
+bool sameFile(const std::string& keep, const std::string& path) {
+  os::FileStamp k, p;
+  return os::stampOfPath(keep, k) && os::stampOfPath(path, p) && k.device == p.device && k.inode == p.inode;
+}
+
+// Whether the file the unit put at member m's name (a new file, or a
+// replacement whose old file is kept at `keep`) was changed since by
+// another program: "" when not, or when nothing can be told.
+std::string placedChange(const ParsedMember& m, os::File& file, const std::string& keep) {
+  const os::FileStamp now = file.stamp();
+  if (now.device == m.stampDevice && now.inode == m.stampInode) {
+    // The very file stamped: written since, it shows in its size or time.
+    if (now.size == m.stampSize && now.mtimeNs == m.stampMtime) return {};
+    return "otro programa ha cambiado el fichero " + m.name + " después de que se pusiera en su sitio, y deshacer "
+           "los cambios sin terminar perdería lo que ese programa grabó";
+  }
+  // Another file at the name: the old one not yet moved aside, or a copy
+  // of the folder (whose every file is another), tell nothing. But where
+  // the kept file is still the one the unit kept, the folder is no copy,
+  // and a file neither old nor placed is another program's.
+  os::FileStamp k;
+  if (keep.empty() || !os::stampOfPath(keep, k) || k.device != m.keepDevice || k.inode != m.keepInode ||
+      (k.device == now.device && k.inode == now.inode))
+    return {};
+  return "otro programa ha puesto otro fichero en lugar de " + m.name + ", y deshacer los cambios sin terminar "
+         "lo perdería";
+}
+
+}  // namespace
+
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes) {
   const ParsedMember& m = j.members[i];
-  if (!m.present || (m.flags & kMemberCreated)) return {};
-  if (m.kept && os::exists(os::join(folder, m.keepName))) return {};
+  if (!m.present) return {};
+  // Put in place by the unit (made in it, or a replacement whose old file
+  // is kept and no longer at the name): no old bytes of it to check.
+  const bool made = m.flags & kMemberCreated;
+  const bool replaced = m.kept && os::exists(os::join(folder, m.keepName));
+  if (made || replaced) {
+    if (!file || !trustSizes || m.open || !m.stampIdentity) return {};
+    return placedChange(m, *file, replaced ? os::join(folder, m.keepName) : std::string());
+  }
   if (!file) return "falta el fichero " + m.name;
   // A journal of the previous format has no barrier: any block may have
   // been written.
@@ -194,6 +247,52 @@ std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, 
   return {};
 }
 
+std::vector<ForeignName> foreignNames(const ParsedJournal& j, const std::string& folder) {
+  std::vector<ForeignName> out;
+  for (std::size_t i = 0; i < j.members.size(); ++i) {
+    const ParsedMember& m = j.members[i];
+    if (m.foreign) {
+      out.push_back({i, "nombra un fichero fuera de la carpeta de la tabla"});
+      continue;
+    }
+    if (!m.present) continue;
+    const std::string path = os::join(folder, m.name);
+    const NameHolds at = whatIsAt(path);
+    if (at != NameHolds::Nothing && at != NameHolds::File) {
+      out.push_back({i, "nombra " + m.name + ", que " + notAFileWords(path)});
+      continue;
+    }
+    std::string keep;
+    if (m.kept) {
+      keep = os::join(folder, m.keepName);
+      const std::size_t slash = m.keepName.find('/');
+      const std::string keptIn =
+          slash == std::string::npos ? std::string() : os::join(folder, m.keepName.substr(0, slash));
+      const NameHolds in = keptIn.empty() ? NameHolds::Folder : whatIsAt(keptIn);
+      if (in != NameHolds::Nothing && in != NameHolds::Folder) {
+        out.push_back({i, "guarda el fichero anterior en " + m.keepName.substr(0, slash) + ", que " +
+                              (in == NameHolds::Link ? notAFileWords(keptIn) : std::string("no es una carpeta"))});
+        continue;
+      }
+      const NameHolds kept = whatIsAt(keep);
+      if (kept != NameHolds::Nothing && kept != NameHolds::File) {
+        out.push_back({i, "guarda el fichero anterior en " + m.keepName + ", que " + notAFileWords(keep)});
+        continue;
+      }
+    }
+    // Its own name and, killed between the keep and the rename, its keep
+    // (which a unit of another account's may keep where this one cannot
+    // look): any other name on the disk is one the unit did not give it.
+    struct stat kst {};
+    const bool keptUnseen = m.kept && ::lstat(keep.c_str(), &kst) != 0 && errno == EACCES;
+    os::FileStamp st;
+    if (at == NameHolds::File && os::stampOfPath(path, st) && st.links > 1 &&
+        st.links > (m.kept && (keptUnseen || sameFile(keep, path)) ? 2u : 1u))
+      out.push_back({i, "nombra " + m.name + ", que tiene más de un nombre en el disco"});
+  }
+  return out;
+}
+
 std::string locateMaster(const ParsedJournal& j, const std::string& journalFolder) {
   if (j.groupId.empty()) return {};
   for (const std::string& p : {os::join(journalFolder, os::fileName(j.masterPath)), j.masterPath}) {
@@ -204,15 +303,6 @@ std::string locateMaster(const ParsedJournal& j, const std::string& journalFolde
 }
 
 namespace {
-// Two names of one file (same device and inode), by what each name leads
-// to now: the member's File may still hold a file its unit moved aside
-// (an index dropped, an old file on a file system without hard links),
-// which is then the kept one and no longer at `path`.
-bool sameFile(const std::string& keep, const std::string& path) {
-  os::FileStamp k, p;
-  return os::stampOfPath(keep, k) && os::stampOfPath(path, p) && k.device == p.device && k.inode == p.inode;
-}
-
 void writeAll(os::File& f, const std::string& bytes, std::uint64_t offset) { f.writeAt(bytes.data(), bytes.size(), offset); }
 }  // namespace
 

@@ -12,11 +12,13 @@
 namespace dbf::journal {
 
 // How recovery opens a journal and its members: for writing, under a lock
-// that keeps every other process out.
+// that keeps every other process out, and never through a link at the
+// name (JournalNames.h).
 inline os::OpenOptions exclusiveWrite() {
   os::OpenOptions o;
   o.write = true;
   o.lock = os::LockMode::Write;
+  o.noFollow = true;
   return o;
 }
 
@@ -35,6 +37,10 @@ std::string discardAdvice(const std::string& table);
 
 struct ParsedMember {
   bool present = false;
+  // Named in the journal, but not by one plain name in its folder (nor its
+  // kept file by one in a work folder there): never touched, and the
+  // journal is damaged (foreignNames).
+  bool foreign = false;
   std::uint32_t flags = 0;
   os::FileStamp start;
   std::string name;
@@ -42,6 +48,10 @@ struct ParsedMember {
   bool stamped = false;
   std::uint64_t stampSize = 0;
   std::int64_t stampMtime = 0;
+  // The last Stamp names the file it was taken of (journals of earlier
+  // versions do not).
+  bool stampIdentity = false;
+  std::uint64_t stampDevice = 0, stampInode = 0;
   bool kept = false;      // replaced in the unit; the old file is `keepName`
   std::uint64_t keepDevice = 0, keepInode = 0;
   std::string keepName;
@@ -92,9 +102,30 @@ bool headerCutShort(os::File& journal);
 // Journal.h); with `trustSizes` (the journal's own boot, no torn tail) the
 // size of a member not written since its last stamp. Neither its device
 // and inode nor its time: a copy changes them (and may even get the inode
-// number the original had). A member replaced in the unit whose old file is still kept is not checked.
+// number the original had).
+// A file the unit put in the member's place (a replacement whose old file
+// is still kept, or a file made in the unit) has no old bytes to check:
+// with `trustSizes`, once it stands at its name and was not written since
+// its last stamp, its size must still be the stamp's, and, while it is
+// still that very file (device and inode: not a copy of the folder), its
+// time too. Another program that opened the table after the kill and
+// committed changed one of them, and a rollback would lose its work.
 std::string memberChange(const ParsedJournal& j, std::size_t i, os::File* file, const std::string& folder,
                          bool trustSizes);
+
+// A member or kept file the journal names that is no file of the table's
+// own, with why, as the damaged-journal sentence says it.
+struct ForeignName {
+  std::size_t member = 0;
+  std::string why;
+};
+// Every member whose name is not one plain name in the journal's folder,
+// or whose name there or whose kept file (or the folder that holds it)
+// holds a link, or anything but a file (a folder for the kept file's
+// folder); or whose file has more names on the disk than the unit gave it.
+// Looked at without opening or following anything (JournalNames.h): a
+// journal that names one is damaged, and nothing it names is opened.
+std::vector<ForeignName> foreignNames(const ParsedJournal& j, const std::string& folder);
 
 // The group's master record that the journal's header names: beside the
 // journal first (the folder may be a copy, its recorded path the

@@ -7,7 +7,9 @@
 
 #include "platform/dbf/DbfFile.h"
 #include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/dbf/JournalRecovery.h"
+#include "platform/os/FailureCause.h"
 #include "platform/os/OwnerAndMode.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
@@ -74,6 +76,9 @@ TableFiles::TableFiles(const std::string& dbfPath, Writes writes, std::string fu
   paths_[kIndex] = indexPath(paths_[kTable]);
   // A refusal closes what was taken before it (the members go with the throw).
   for (int part = kTable; part < kParts; ++part) take(part);
+  // What stands at the journal's name and keeps the table from being made
+  // refuses it now, before a run of several outputs writes any.
+  checkJournalOfTable(paths_[kTable], files_[kTable].isOpen());
 }
 
 TableFiles::~TableFiles() { undoReplace(); }
@@ -84,6 +89,17 @@ bool TableFiles::written(int part) const {
 
 void TableFiles::take(int part) {
   const std::string& path = paths_[part];
+  // A FIFO, a socket or a device of that name is no file of the table's,
+  // and opening it could wait: where the part is written the change is
+  // refused, as for a folder, and otherwise it is left alone.
+  if (journal::whatIsAt(path) == journal::NameHolds::Other) {
+    if (written(part))
+      throw Error(EG_CREATE, funcSym_,
+                  "El fichero " + os::fileName(path) + " de la tabla " + os::fileName(paths_[kTable]) + " " +
+                      os::failureCause(OS_NOTREGULAR, path) + ", y el programa no quita de ahí lo que no es suyo",
+                  path, OS_NOTREGULAR);
+    return;
+  }
   // Taken already by this run, with the other files it writes.
   if (os::HeldTarget ahead; os::TakenTargets::adopt(path, ahead)) {
     files_[part] = ahead.releaseWritable();
@@ -229,6 +245,7 @@ void TableFiles::placeReplace() {
     files_[part] = std::move(fresh_[part]);
     files_[part].renamed(paths_[part]);
     unit_->attach(files_[part], true);
+    unit_->placing(files_[part]);
     if (!os::renameNew(builtPaths_[part], paths_[part]))
       throw Error(EG_CREATE, funcSym_, "No se puede crear el fichero", paths_[part], os::lastOsError());
   }

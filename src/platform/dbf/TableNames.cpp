@@ -4,6 +4,7 @@
 
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/Journal.h"
+#include "platform/dbf/JournalNames.h"
 #include "platform/dbf/JournalRecovery.h"
 #include "platform/dbf/KeySorter.h"
 #include "platform/dbf/TableFiles.h"
@@ -82,9 +83,18 @@ std::string tableFileCause(const std::string& path) {
   return files.empty() ? std::string() : "es un fichero de la tabla " + os::fileName(files.front());
 }
 
+bool journalNameTaken(const std::string& dbfPath) {
+  return journal::whatIsAt(Journal::pathFor(dbfPath)) != journal::NameHolds::Nothing;
+}
+
 std::string unusableJournalCause(const std::string& dbfPath) {
-  if (!os::exists(Journal::pathFor(dbfPath))) return {};
+  if (!journalNameTaken(dbfPath)) return {};
+  const bool tableThere = journal::whatIsAt(dbfPath) == journal::NameHolds::File;
   try {
+    // What no open could ever take (anything but a file, the user's file),
+    // told without opening what could block; of a new table, that alone.
+    checkJournalOfTable(dbfPath, tableThere);
+    if (!tableThere) return {};
     // Read under the table's lock, as recovery reads it, and left alone.
     if (resolveJournal(dbfPath, JournalDecision::Inspect).onOpen != JournalResolution::OnOpen::Refuse) return {};
     // Recovery refuses such a file before it touches any, in the words an

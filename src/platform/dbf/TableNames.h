@@ -30,12 +30,19 @@ std::vector<std::string> filesOfTableAt(const std::string& path);
 // filesOfTableAt finds them. Empty otherwise.
 std::string tableFileCause(const std::string& path);
 
+// Whether anything stands at the name of the journal of the table at
+// `dbfPath` (as DbfTable::pathOf gives it), a link to nowhere included:
+// a new table made there is the table's replacement, which judges it
+// (unusableJournalCause, then the take of the table).
+bool journalNameTaken(const std::string& dbfPath);
+
 // Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be
-// replaced now: the file at its journal's name is one that opening the
-// table refuses (the user's file, a damaged journal, a journal whose table
-// was changed since), said in the words an open of the table uses. Nothing
-// is changed. Empty otherwise, and when another process has the table or
-// its journal (the take of the table then says so).
+// replaced, or made where none is, now: what stands at its journal's name
+// is one that opening the table refuses (anything but a file, the user's
+// file, a damaged journal, a journal whose table was changed since), said
+// in the words an open of the table uses. Nothing is changed, and nothing
+// is opened that could block. Empty otherwise, and when another process
+// has the table or its journal (the take of the table then says so).
 std::string unusableJournalCause(const std::string& dbfPath);
 
 // Why the table at `dbfPath` (as DbfTable::pathOf gives it) cannot be

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,8 @@
 #include "platform/os/ScratchFolder.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
+#include "support/EsperaHijo.h"
+#include "support/LookAlikes.h"
 #include "support/OtherProgram.h"
 #include "support/TempDir.h"
 
@@ -145,6 +148,50 @@ TEST_F(TableCreate, AFolderWhereTheNewTableNeedsAFileRefusesItAndNothingChanges)
       EXPECT_EQ(snapshot(here), before);
     } else {
       EXPECT_TRUE(os::isDirectory(here.file(c.folder)));
+      EXPECT_EQ(DbfTable(path).RECCOUNT(), 0);
+    }
+  }
+}
+
+// A FIFO or a socket at a part's name is no file of the table either, and
+// is never opened (a FIFO's open would wait for a writer): a part the new
+// table writes refuses the creation, saying what stands there, before
+// anything changes; one it does not write is left alone.
+TEST_F(TableCreate, AFifoOrASocketAtAPartsNameIsNeverOpened) {
+  struct Case {
+    testsupport::LookAlike kind;
+    const char* part;
+    const Creation* creation;
+    bool refused;
+  };
+  using testsupport::LookAlike;
+  const Case cases[] = {{LookAlike::Fifo, "T.fpt", &kCreations[0], true},
+                        {LookAlike::Socket, "T.cdx", &kCreations[1], true},
+                        {LookAlike::Fifo, "T.cdx", &kCreations[0], false},
+                        {LookAlike::Socket, "T.fpt", &kCreations[2], false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testsupport::lookAlikeName(c.kind)) + " at " + c.part + ", " + c.creation->name);
+    testsupport::TempDir here;
+    const std::string path = makeOldTable(here);
+    ASSERT_TRUE(os::removeFile(here.file(c.part)));
+    testsupport::makeLookAlike(c.kind, here.file(c.part));
+    const auto before = testsupport::lookAtFolder(here.path());
+    const testsupport::OrdenHecha r = testsupport::ordenEnHijo(
+        [&](std::ostream& err) {
+          const std::optional<Error> e = refusal(*c.creation, path);
+          if (e) err << e->GENCODE << " " << e->OSCODE << " " << os::fileName(e->FILENAME) << " " << e->DESCRIPTION;
+          return e ? 1 : 0;
+        },
+        dir.file("salida.txt"), std::chrono::seconds(20));
+    ASSERT_FALSE(r.fin.colgado);
+    EXPECT_EQ(r.fin.estado, c.refused ? 1 : 0) << r.err;
+    if (c.refused) {
+      EXPECT_EQ(r.err, std::to_string(EG_CREATE) + " " + std::to_string(OS_NOTREGULAR) + " " + c.part + " El fichero " +
+                           c.part + " de la tabla T.dbf " + testsupport::lookAlikeWords(c.kind) +
+                           ", y el programa no quita de ahí lo que no es suyo");
+      EXPECT_EQ(testsupport::changedEntries(before, testsupport::lookAtFolder(here.path())), "");
+    } else {
+      EXPECT_EQ(testsupport::lookAtFolder(here.path()).at(c.part), before.at(c.part));
       EXPECT_EQ(DbfTable(path).RECCOUNT(), 0);
     }
   }
