@@ -17,7 +17,7 @@ namespace {
 // would take a report for a program.
 bool esPrograma(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
+  if (os::statOf(path, st) != 0 || !S_ISREG(st.st_mode) || os::accessOf(path, X_OK) != 0)
     return false;
   char cabeza[4] = {};
   std::size_t n = 0;

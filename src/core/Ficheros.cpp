@@ -34,12 +34,12 @@ bool esSeparador(char c) { return c == '/' || c == '\\'; }
 // A folder of its own, not a link to one.
 bool esCarpetaReal(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return os::lstatOf(path, st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool existeSinSeguir(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return os::lstatOf(path, st) == 0;
 }
 
 bool esCarpetaConPunto(const std::string& nombre) { return !nombre.empty() && nombre.front() == '.'; }
@@ -152,7 +152,7 @@ std::string fallaDirTemporal() {
   if (tmp != sinBarraFinal(ruta(os::join(GDIRPROGRAMA, "tmp"))))
     return "La carpeta temporal " + GDIRTEMPORAL + " no es la carpeta tmp de " + GDIRPROGRAMA + fin;
   struct stat st {};
-  if (::lstat(tmp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+  if (os::lstatOf(tmp, st) == 0 && !S_ISDIR(st.st_mode))
     return "La carpeta temporal " + GDIRTEMPORAL + " no es una carpeta propia" + fin;
   return {};
 }
@@ -201,7 +201,7 @@ std::int64_t TAMFICHERO(std::string_view path) {
 
 bool ESSOLOLECTURA(std::string_view path) {
   struct stat st {};
-  if (::stat(ruta(path).c_str(), &st) != 0) return true;
+  if (os::statOf(ruta(path), st) != 0) return true;
   return (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -329,12 +329,12 @@ bool SHCOPY(std::string_view source, std::string_view targetFolder) {
 bool SHRENAME(std::string_view oldPath, std::string_view newPath) {
   const std::string desde = sinBarraFinal(ruta(oldPath));
   struct stat de {};
-  if (::lstat(desde.c_str(), &de) != 0) return false;
+  if (os::lstatOf(desde, de) != 0) return false;
   const std::string nuevo = sinBarraFinal(os::native(newPath));
   // Another file already answers to the new name: it is never replaced.
   const std::string existente = os::resolve(nuevo);
   struct stat ex {};
-  if (::lstat(existente.c_str(), &ex) == 0 && (ex.st_dev != de.st_dev || ex.st_ino != de.st_ino))
+  if (os::lstatOf(existente, ex) == 0 && (ex.st_dev != de.st_dev || ex.st_ino != de.st_ino))
     return false;
   const std::string padre = os::parentDir(nuevo);
   const std::string hacia = padre.empty() ? nuevo : os::join(ruta(padre), os::fileName(nuevo));

@@ -26,7 +26,7 @@ bool MDTEXTFILE::OPEN() {
   eof_ = true;
   const std::string path = os::resolve(os::native(fileName_));
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (os::statOf(path, st) != 0 || !S_ISREG(st.st_mode)) return false;
   os::OpenOptions o;
   o.write = true;
   if (!abre(path, o)) return false;

@@ -885,10 +885,11 @@ os::NewOwner Journal::tableOwner() {
   for (auto& m : members_)
     if (m->index == 0 && m->file && m->file->isOpen() && m->file->descriptor() >= 0)
       return os::ownerOf(m->file->descriptor());
-  const int fd = ::open(tablePath_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  const os::NewOwner owner = os::ownerOf(fd);
-  if (fd >= 0) ::close(fd);
-  return owner;
+  // The table's file itself, never through a link, whatever file system a
+  // test put in force.
+  int err = 0;
+  const auto table = os::osFileSystem().open(tablePath_, os::OpenOptions{}, err);
+  return table ? os::ownerOf(table->descriptor()) : os::NewOwner{};
 }
 
 // The old file of member m goes to the unit's work folder of kept files

@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 
 #include "platform/os/FailureCause.h"
+#include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 
 namespace dbf::journal {
 
 NameHolds whatIsAt(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.empty() ? "." : path.c_str(), &st) != 0) return NameHolds::Nothing;
+  if (os::lstatOf(path.empty() ? "." : path, st) != 0) return NameHolds::Nothing;
   if (S_ISREG(st.st_mode)) return NameHolds::File;
   if (S_ISDIR(st.st_mode)) return NameHolds::Folder;
   if (S_ISLNK(st.st_mode)) return NameHolds::Link;

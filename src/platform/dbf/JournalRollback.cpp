@@ -284,7 +284,7 @@ std::vector<ForeignName> foreignNames(const ParsedJournal& j, const std::string&
     // (which a unit of another account's may keep where this one cannot
     // look): any other name on the disk is one the unit did not give it.
     struct stat kst {};
-    const bool keptUnseen = m.kept && ::lstat(keep.c_str(), &kst) != 0 && errno == EACCES;
+    const bool keptUnseen = m.kept && os::lstatOf(keep, kst) == EACCES;
     os::FileStamp st;
     if (at == NameHolds::File && os::stampOfPath(path, st) && st.links > 1 &&
         st.links > (m.kept && (keptUnseen || sameFile(keep, path)) ? 2u : 1u))
