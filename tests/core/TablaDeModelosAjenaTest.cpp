@@ -173,7 +173,8 @@ TEST_F(TablaDeModelosAjena, AModelThatIsALinkIsRefusedAndNotRead) {
     ADD_FAILURE() << "a model read through a link";
   } catch (const Error& e) {
     EXPECT_EQ(e.FILENAME, modelo);
-    EXPECT_EQ(e.OSCODE, OS_LINK);
+    // The owner's link to what it does not own.
+    EXPECT_EQ(e.OSCODE, OS_FOREIGNLINK);
   }
   GSERVIDORES->CERRAR();
   EXPECT_EQ(bytes(secreto), "solo de root");

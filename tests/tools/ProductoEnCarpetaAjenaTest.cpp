@@ -2,10 +2,10 @@
 // a file it writes besides the tables (the support contact bin/eMail) at
 // whose name the owner left a link to a set-uid program of root's
 // replaced that program, since the name was followed, and gave the new
-// file the program's owner and mode. Now the link itself is replaced, the
-// program stays as it was, and the new file is the link's owner's, in the
-// mode of a new file; a table of the owner's made set-uid keeps its owner
-// and permissions but that bit.
+// file the program's owner and mode. Now a link at a name the program
+// writes by itself is refused, named, before anything is written, and the
+// program stays as it was; once it is gone, a table of the owner's made
+// set-uid keeps its owner and permissions but that bit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,7 +44,7 @@ int producto(const testsupport::TempDir& dir) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-TEST(ProductoEnCarpetaAjena, UnEnlaceDelDuenoSeSustituyeSinSeguirloYNadaQuedaConSetId) {
+TEST(ProductoEnCarpetaAjena, UnEnlaceDelDuenoSeRechazaSinSeguirloYNadaQuedaConSetId) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may act on another account's folder";
   testsupport::TempDir dir;
   ASSERT_EQ(producto(dir), 0) << dir.read("errores.txt");
@@ -62,7 +62,8 @@ TEST(ProductoEnCarpetaAjena, UnEnlaceDelDuenoSeSustituyeSinSeguirloYNadaQuedaCon
   ASSERT_EQ(::symlink(programa.c_str(), enlace.c_str()), 0);
   ASSERT_EQ(::lchown(enlace.c_str(), kDueno, kGrupoDueno), 0);
 
-  ASSERT_EQ(producto(dir), 0) << dir.read("errores.txt");
+  EXPECT_EQ(producto(dir), 1);
+  EXPECT_NE(dir.read("errores.txt").find("eMail"), std::string::npos) << dir.read("errores.txt");
 
   struct stat st {};
   ASSERT_EQ(::lstat(programa.c_str(), &st), 0);
@@ -71,10 +72,14 @@ TEST(ProductoEnCarpetaAjena, UnEnlaceDelDuenoSeSustituyeSinSeguirloYNadaQuedaCon
   EXPECT_EQ(octal(st.st_mode), "4755");
   EXPECT_EQ(st.st_nlink, 1u);
   ASSERT_EQ(::lstat(enlace.c_str(), &st), 0);
-  ASSERT_TRUE(S_ISREG(st.st_mode)) << "the link is still there";
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the refusal changed the link";
+  ASSERT_EQ(::lstat((p + "/VRK001/Cuentas.dbf").c_str(), &st), 0);
+  EXPECT_EQ(octal(st.st_mode), "4750") << "a refused run changed a table";
+
+  ASSERT_EQ(::unlink(enlace.c_str()), 0);
+  ASSERT_EQ(producto(dir), 0) << dir.read("errores.txt");
+  ASSERT_EQ(::lstat(enlace.c_str(), &st), 0);
   EXPECT_EQ(bytes(enlace), "uno@ejemplo.es");
-  EXPECT_EQ(st.st_uid, kDueno);
-  EXPECT_EQ(st.st_gid, kGrupoDueno);
   EXPECT_EQ(st.st_mode & 07000, 0u);
   ASSERT_EQ(::lstat((p + "/VRK001/Cuentas.dbf").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, kDueno);
