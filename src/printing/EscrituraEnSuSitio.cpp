@@ -47,6 +47,9 @@ std::string causaDeNoGrabar(const std::string& fichero, const Error& e) {
   if (e.SUBCODE == dbf::kJournalDamaged || e.SUBCODE == dbf::kJournalChanged) return minusculaInicial(e.DESCRIPTION);
   if (e.GENCODE == EG_WRITE && e.OSCODE == 0) return "no se ha podido llevar el anterior a la papelera";
   if (e.OSCODE == os::osCodeFromErrno(EEXIST)) return "otro programa lo ha creado mientras se escribía";
+  // Another file of the table (its memo, its index) is what is no file.
+  if (e.OSCODE == OS_NOTREGULAR && !e.FILENAME.empty() && os::fileName(e.FILENAME) != os::fileName(fichero))
+    return os::fileName(e.FILENAME) + ", de la misma tabla, " + os::failureCause(OS_NOTREGULAR, e.FILENAME);
   return os::failureCause(e.OSCODE, fichero);
 }
 

@@ -24,10 +24,15 @@ using namespace journal;
 
 namespace {
 
-// The table whose journal this is, by its file name.
+// A file's name as it stands on the disk, whatever the letter case of the
+// path it was reached by; as spelled where there is none.
+std::string onDisk(const std::string& path) { return os::fileName(os::resolve(path)); }
+
+// The table whose journal this is, by its file name as it stands on the
+// disk.
 std::string tableNameOf(const ParsedJournal& j, const std::string& journalPath) {
-  if (j.headerOk && j.members[0].present) return j.members[0].name;
-  return os::changeExtension(os::fileName(journalPath), ".dbf");
+  if (j.headerOk && j.members[0].present) return onDisk(os::parentDir(journalPath) + j.members[0].name);
+  return onDisk(os::changeExtension(journalPath, ".dbf"));
 }
 
 // The name of the account `uid`, or its number.
@@ -69,7 +74,7 @@ std::string refusalCause(const std::string& path) {
   const std::string what = link ? "es un enlace simbólico, que el programa ni sigue ni quita de ahí"
                                 : notAFileWords(journalPath) + ", y el programa no quita de ahí lo que no es suyo";
   Error e(EG_CORRUPTION, "OPEN",
-          "El diario de cambios " + os::fileName(journalPath) + " de la tabla " + os::fileName(tablePath) + " " +
+          "El diario de cambios " + onDisk(journalPath) + " de la tabla " + onDisk(tablePath) + " " +
               what + ": la tabla no se abre, ni se hace de nuevo, hasta que se quite o se cambie de nombre.",
           journalPath);
   e.SUBCODE = kJournalDamaged;
@@ -114,7 +119,7 @@ Recovery unwritableTable(const std::string& tablePath, const std::string& journa
                           : j.cutShort    ? "le faltan datos que ya estaban guardados"
                                           : "registro no válido en la posición " + std::to_string(j.damagedAt);
   Error e(EG_CORRUPTION, "OPEN",
-          "El diario de cambios " + os::fileName(journalPath) + " de la tabla " + table + " está dañado (" + why +
+          "El diario de cambios " + onDisk(journalPath) + " de la tabla " + table + " está dañado (" + why +
               "): los cambios sin terminar de la tabla no se pueden deshacer con seguridad, y no se ha "
               "modificado ninguno de los dos ficheros. Guarde una copia de la carpeta y decida con la "
               "herramienta de tablas: \"dbftool journal " + table + " --undo\" deshace lo que el diario "
