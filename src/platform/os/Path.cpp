@@ -231,11 +231,20 @@ std::string followLink(std::string_view path) {
   const std::string folder = parentDir(p);
   // The folder by its own name, links along it followed by the rule.
   int err = 0;
-  if (!FolderHold::of(folder.empty() ? std::string(".") : folder, err).isOpen()) return p;
+  const FolderHold held = FolderHold::of(folder.empty() ? std::string(".") : folder, err);
+  if (!held.isOpen()) return p;
   char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
   if (!real) return p;
   std::string out = join(real, fileName(p));
   std::free(real);
+  // realpath went by names, which the folder's owner may have swapped since
+  // (or a folder this process holds may no longer bear): its answer stands
+  // only where it leads to the folder held.
+  const FolderHold named = FolderHold::of(parentDir(out), err);
+  struct stat a {}, b {};
+  if (!named.isOpen() || ::fstat(held.fd(), &a) != 0 || ::fstat(named.fd(), &b) != 0 || a.st_dev != b.st_dev ||
+      a.st_ino != b.st_ino)
+    return p;
   return out;
 }
 
