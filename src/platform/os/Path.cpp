@@ -225,7 +225,15 @@ std::string followLink(std::string_view path) {
     const uid_t linkOwner = st.st_uid;
     const std::string next = target[0] == '/' ? target : parentDir(p) + target;
     struct stat led {};
-    if (statOf(next, led, true) == 0 && !mayFollow(linkOwner, led.st_uid)) return given;
+    if (statOf(next, led, true) == 0) {
+      if (!mayFollow(linkOwner, led.st_uid)) return given;
+    } else {
+      // Where it leads to no file yet, what it leads to is the folder a
+      // table made through it would go to: its owner's, or it stays.
+      const std::string into = parentDir(next);
+      const bool known = statOf(into.empty() ? std::string(".") : into, led, true) == 0;
+      if (!mayFollow(linkOwner, known ? led.st_uid : static_cast<uid_t>(-1))) return given;
+    }
     p = next;
   }
   const std::string folder = parentDir(p);

@@ -25,9 +25,10 @@ in every other round) and a root file of mode 4755.
   links: links nobody planted before the job: at a table's .dbf, .fpt,
         .cdx and .vrj, at the outputs' names, at a copy's target and at
         tables of a product and of its models (one where a table the
-        import remakes from the models puts its memo), to root's files
-        and to the 4755 file; and a link to root's folder used as the
-        folder of a table, of an output or of a company.
+        import remakes from the models puts its memo), to root's files,
+        to the 4755 file and to names in root's folder that hold no file
+        yet; and a link to root's folder used as the folder of a table, of
+        an output or of a company.
 
 Either way as it is, or with /proc hidden (the job in a mount namespace of
 its own, made private first, with an empty /proc). After each run:
@@ -827,18 +828,18 @@ def link_rows():
     for name in ("records", "check", "load", "reindex", "pack", "create", "copy"):
         job = k[name]
         for planted in (("K.dbf", s + "K.dbf"), ("K.fpt", s + "K.fpt"), ("K.cdx", s + "K.cdx"), ("K.vrj", s + "K.vrj"),
-                        ("K.fpt", s + SETUID_NAME), ("K.cdx", s + SETUID_NAME)):
+                        ("K.fpt", s + SETUID_NAME), ("K.cdx", s + SETUID_NAME), ("K.dbf", s + "NUEVO.dbf")):
             rows.append((job, job.argv(), [(x(planted[0]), planted[1])], set()))
         # The table's folder itself a link to root's folder.
         argv = [a.replace("X/", "X/att/", 1) if a.startswith("X/K.") else a for a in job.argv()]
         rows.append((job, argv, [(x("att"), SECRET)], set()))
     copy = k["copy"]
-    for target in (s + "C.dbf", s + SETUID_NAME):
+    for target in (s + "C.dbf", s + SETUID_NAME, s + "NUEVO.dbf"):
         rows.append((copy, copy.argv(), [(x("C.dbf"), target)], {x("C.dbf")}))
     rows.append((copy, [TABLE_JOB, "copy", x("K.dbf"), x("att/C.dbf")], [(x("att"), SECRET)], set()))
     informe = k["informe"]
     for out in ("out.pdf", "out.txt", "d.dbf"):
-        for target in (s + out, s + SETUID_NAME):
+        for target in (s + out, s + SETUID_NAME, s + "nuevo-" + out):
             rows.append((informe, informe.argv(), [(x(out), target)], {x(out)}))
         rows.append((informe, [a.replace("X/" + out, "X/att/" + out) for a in informe.argv()], [(x("att"), SECRET)],
                      set()))
