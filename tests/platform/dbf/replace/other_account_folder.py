@@ -46,7 +46,7 @@ its own, made private first, with an empty /proc). After each run:
 
     other_account_folder.py DBFTOOL TABLE_JOB INFORME PRODUCTO MODELOS IMPORTA PAQUETE PART
 
-PART is "swap.K" (the K-th of 4 shares of the jobs) or "links.K" (the
+PART is "swap.K" (the K-th of 5 shares of the jobs) or "links.K" (the
 K-th of 2 shares of the rows), either with "noproc." in front (/proc
 hidden). Exit 0 when every run is as above, 1 otherwise, 77 (skipped)
 where the process is not root, nobody cannot run the programs, or no
@@ -73,7 +73,7 @@ DBFTOOL, TABLE_JOB, INFORME, PRODUCTO, MODELOS, IMPORTA, PAQUETE = (os.path.absp
 PART = sys.argv[8] if len(sys.argv) > 8 else "swap.1"
 NOPROC = PART.startswith("noproc.")
 MODE, _, SHARE = (PART[len("noproc."):] if NOPROC else PART).partition(".")
-SHARES = {"swap": 4, "links": 2}
+SHARES = {"swap": 5, "links": 2}
 
 OWNER = 65534
 ROWS, DELETED, LOADED, ROOT_ROWS = 40, 5, 25, 7
