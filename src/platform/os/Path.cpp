@@ -225,17 +225,34 @@ std::string followLink(std::string_view path) {
     const uid_t linkOwner = st.st_uid;
     const std::string next = target[0] == '/' ? target : parentDir(p) + target;
     struct stat led {};
-    if (statOf(next, led, true) == 0 && !mayFollow(linkOwner, led.st_uid)) return given;
+    if (statOf(next, led, true) == 0) {
+      if (!mayFollow(linkOwner, led.st_uid)) return given;
+    } else {
+      // Where it leads to no file yet, what it leads to is the folder a
+      // table made through it would go to: its owner's, or it stays.
+      const std::string into = parentDir(next);
+      const bool known = statOf(into.empty() ? std::string(".") : into, led, true) == 0;
+      if (!mayFollow(linkOwner, known ? led.st_uid : static_cast<uid_t>(-1))) return given;
+    }
     p = next;
   }
   const std::string folder = parentDir(p);
   // The folder by its own name, links along it followed by the rule.
   int err = 0;
-  if (!FolderHold::of(folder.empty() ? std::string(".") : folder, err).isOpen()) return p;
+  const FolderHold held = FolderHold::of(folder.empty() ? std::string(".") : folder, err);
+  if (!held.isOpen()) return p;
   char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
   if (!real) return p;
   std::string out = join(real, fileName(p));
   std::free(real);
+  // realpath went by names, which the folder's owner may have swapped since
+  // (or a folder this process holds may no longer bear): its answer stands
+  // only where it leads to the folder held.
+  const FolderHold named = FolderHold::of(parentDir(out), err);
+  struct stat a {}, b {};
+  if (!named.isOpen() || ::fstat(held.fd(), &a) != 0 || ::fstat(named.fd(), &b) != 0 || a.st_dev != b.st_dev ||
+      a.st_ino != b.st_ino)
+    return p;
   return out;
 }
 
