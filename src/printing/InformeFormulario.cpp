@@ -7,6 +7,7 @@
 #include "core/Texto.h"
 #include "core/TextoError.h"
 #include "platform/os/OutputBatch.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/os/Replacement.h"
 #include "platform/runtime/Error.h"
@@ -114,7 +115,13 @@ int ordenInformeFormulario(const std::vector<std::string>& args, std::ostream& e
                                          [&err](const std::string& aviso) { err << lineaDeOrden(aviso) << std::endl; });
   bool hecho = true;
   try {
-    if (!os::exists(o.fichero)) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", o.fichero, 2);
+    // A form that is not there, or one its path cannot reach (a link of
+    // another account's on the way), each told as it is.
+    struct stat visto {};
+    if (const int e = os::statOf(os::resolve(o.fichero), visto)) {
+      if (e == ENOENT) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", o.fichero, 2);
+      throw os::openError(o.fichero, os::osCodeFromErrno(e), "FORMULARIO");
+    }
     JIMPFORM motor(nullptr, o.titulo, o.titulo, o.fichero, o.disenos);
     DialogoSinUsuario dialogo;
     ajustesSinDialogo(dialogo.a, o.titulo, o.paginas);

@@ -69,7 +69,9 @@ bool SALIDAPDF::open(const std::string& jobName) {
   if (!dispositivo_) return false;
   // A copy of the old file goes where the user can still get it back, once
   // the new one is complete and just before it takes the name.
-  dispositivo_->setReplaceHook([](const std::string& viejo) { return ui::presenter().copyToTrash(os::resolve(viejo)); });
+  // The old PDF's copy comes from the file the job took, not its name.
+  dispositivo_->setReplaceHeldHook(
+      [](const std::string& viejo, int fd) { return ui::presenter().copyHeldToTrash(os::resolve(viejo), fd); });
   return dispositivo_->open(jobName);
 }
 

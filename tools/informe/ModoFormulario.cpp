@@ -10,6 +10,7 @@
 #include "VentanasInforme.h"
 #include "core/Ficheros.h"
 #include "platform/gui/PrintDevices.h"
+#include "platform/os/File.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "printing/InformeFormulario.h"
@@ -53,7 +54,13 @@ int conVentanaFormulario(const std::vector<std::string>& args) {
   const std::string fichero = posicionales[0];
   if (titulo.empty()) titulo = CNOMFICHERO(fichero, false);
   return conVentanas(comun, [&] {
-    if (!os::exists(fichero)) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", fichero, 2);
+    // A form that is not there, or one its path cannot reach (a link of
+    // another account's on the way), each told as it is.
+    struct stat visto {};
+    if (const int e = os::statOf(os::resolve(fichero), visto)) {
+      if (e == ENOENT) throw Error(EG_OPEN, "FORMULARIO", "No existe el fichero", fichero, 2);
+      throw os::openError(fichero, os::osCodeFromErrno(e), "FORMULARIO");
+    }
     JIMPFORM motor(nullptr, titulo, titulo, fichero, disenos);
     motor.IMPRIMIR();
   });

@@ -10,6 +10,7 @@
 #include "core/tablas/Catalogo.h"
 #include "platform/dbf/DbfTable.h"
 #include "platform/dbf/JournalRecovery.h"
+#include "platform/os/FailureCause.h"
 #include "platform/os/Path.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Settings.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     compruebaDiarios(argv[1]);
     for (const std::string& f : escribeModelos(argv[1])) std::cout << f << "\n";
   } catch (const Error& e) {
-    std::cerr << "modelos: " << e.fullText() << "\n";
+    // A failure of the system in words: the file and the cause.
+    std::cerr << "modelos: " << (e.OSCODE == 0 ? e.fullText() : os::failureSentence(e)) << "\n";
     return 2;
   }
   return 0;

@@ -321,11 +321,17 @@ bool PdfPrintDevice::endJob() {
   // Only a complete file on disk takes the name; the old one, when there is
   // one, goes first where the hook puts it.
   if (os::OutputBatch* batch = os::OutputBatch::live()) {
-    batch->add(std::move(replacement_), partial_, replace_);
+    if (replaceHeld_)
+      batch->add(std::move(replacement_), partial_, os::Replacement::KeepHeldOld(replaceHeld_));
+    else
+      batch->add(std::move(replacement_), partial_, replace_);
     return true;
   }
   try {
-    replacement_->commit(partial_, replace_);
+    if (replaceHeld_)
+      replacement_->commit(partial_, os::Replacement::KeepHeldOld(replaceHeld_));
+    else
+      replacement_->commit(partial_, replace_);
   } catch (const Error& e) {
     if (e.GENCODE == EG_WRITE && e.OSCODE == 0)
       failure_ = "No se ha podido sustituir el fichero " + path_ + ": no se ha podido llevar el anterior a la papelera";

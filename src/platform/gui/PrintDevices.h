@@ -99,7 +99,14 @@ class PdfPrintDevice : public PainterPrintDevice {
   bool endJob() override;
   void abortJob() override;
   std::string failure() const override { return failure_; }
-  void setReplaceHook(ReplaceHook hook) override { replace_ = std::move(hook); }
+  void setReplaceHook(ReplaceHook hook) override {
+    replace_ = std::move(hook);
+    replaceHeld_ = nullptr;
+  }
+  void setReplaceHeldHook(ReplaceHeldHook hook) override {
+    replaceHeld_ = std::move(hook);
+    replace_ = nullptr;
+  }
 
  private:
   void discard();
@@ -109,6 +116,7 @@ class PdfPrintDevice : public PainterPrintDevice {
   std::unique_ptr<PdfFileWriter> file_;
   std::unique_ptr<QPdfWriter> writer_;
   ReplaceHook replace_;
+  ReplaceHeldHook replaceHeld_;
   std::string failure_;
 };
 

@@ -132,7 +132,10 @@ bool QtPresenter::copyToTrash(const std::string& path) { return copyToDesktopTra
 
 bool QtPresenter::moveHeldToTrash(const os::TrashItem& item) { return moveToDesktopTrash(item); }
 
-bool QtPresenter::copyHeldToTrash(const std::string& path, int fd) { return copyToDesktopTrash(path, fd); }
+bool QtPresenter::copyHeldToTrash(const std::string& path, int fd) {
+  // A device that holds no file (-1) leaves the copy to the name.
+  return fd < 0 ? copyToDesktopTrash(path) : copyToDesktopTrash(path, fd);
+}
 
 // The desktop trash of the running account, kept by the program itself:
 // QFile::moveToTrash follows a link put at the trash's own folders, and

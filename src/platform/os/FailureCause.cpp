@@ -45,11 +45,11 @@ std::string deniedCause(std::string_view path) {
   const std::string p = resolve(path);
   const std::string folder = parentDir(p).empty() ? std::string(".") : parentDir(p);
   struct stat st {}, in {};
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 && ::stat(p.c_str(), &st) == 0 &&
+  if (accessOf(folder, W_OK | X_OK, true) == 0 && statOf(p, st) == 0 &&
       S_ISREG(st.st_mode)) {
-    if (::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) != 0) return "no hay permiso para escribir en el fichero";
-    if (::faccessat(AT_FDCWD, p.c_str(), R_OK, AT_EACCESS) != 0) return "no hay permiso para leer el fichero";
-    if (::stat(folder.c_str(), &in) == 0 && (in.st_mode & S_ISVTX) && st.st_uid != ::geteuid() &&
+    if (accessOf(p, W_OK, true) != 0) return "no hay permiso para escribir en el fichero";
+    if (accessOf(p, R_OK, true) != 0) return "no hay permiso para leer el fichero";
+    if (statOf(folder, in) == 0 && (in.st_mode & S_ISVTX) && st.st_uid != ::geteuid() &&
         in.st_uid != ::geteuid())
       return "el fichero es de otro usuario, y la carpeta solo deja sustituirlo a su dueño";
   }
@@ -62,7 +62,7 @@ std::string deniedCause(std::string_view path) {
 // sentence about that name.
 std::string notAFileCause(std::string_view path) {
   struct stat st {};
-  if (::lstat(native(path).c_str(), &st) != 0) return "no es un fichero";
+  if (lstatOf(native(path), st) != 0) return "no es un fichero";
   if (S_ISDIR(st.st_mode)) return "es una carpeta, no un fichero";
   if (S_ISFIFO(st.st_mode)) return "es una FIFO, no un fichero";
   if (S_ISSOCK(st.st_mode)) return "es un socket, no un fichero";
@@ -106,7 +106,7 @@ std::string fileInFolderPath(std::string_view folder) {
     const std::string name = p.substr(0, end);
     struct stat st {};
     if (!name.empty() && name.back() != '/') {
-      if (::stat(resolve(name).c_str(), &st) != 0) return {};
+      if (statOf(resolve(name), st) != 0) return {};
       if (!S_ISDIR(st.st_mode)) return name;
     }
     ++end;
@@ -152,7 +152,7 @@ std::string unwritableTarget(std::string_view path) {
   // The file system of the folder says how long a name it takes, before
   // anything is made there.
   struct stat st {};
-  if (::lstat(resolve(p).c_str(), &st) != 0 && errno == ENAMETOOLONG) return failureCause(OS_NAMETOOLONG, path);
+  if (lstatOf(resolve(p), st) == ENAMETOOLONG) return failureCause(OS_NAMETOOLONG, path);
   return {};
 }
 

@@ -354,7 +354,7 @@ int linkRefusal(const Reached& r) {
 // Opens the last name of `r` with `flags`, never through a link and never
 // waiting (a FIFO or a device there could block): anything but a regular
 // file is refused, a folder as EISDIR and the rest as kErrNotRegular.
-int openRegular(const Reached& r, int flags, int& err) {
+int openRegular(const Reached& r, int flags, int& err, mode_t mode) {
   if (!r) {
     err = r.err;
     return -1;
@@ -370,7 +370,7 @@ int openRegular(const Reached& r, int flags, int& err) {
     err = !there && !(flags & O_CREAT) ? ENOENT : !there || S_ISDIR(st.st_mode) ? EISDIR : ENOTDIR;
     return -1;
   }
-  const int fd = ::openat(r.dir, r.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = ::openat(r.dir, r.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
     err = errno;
     if (err == ELOOP) err = linkRefusal(r);
@@ -390,7 +390,9 @@ int openRegular(const Reached& r, int flags, int& err) {
   return fd;
 }
 
-int openRegular(std::string_view path, int flags, int& err) { return openRegular(reach(path), flags, err); }
+int openRegular(std::string_view path, int flags, int& err, mode_t mode) {
+  return openRegular(reach(path), flags, err, mode);
+}
 
 namespace detail {
 

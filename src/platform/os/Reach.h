@@ -86,8 +86,9 @@ Reached reachFolder(std::string_view path);
 // there could block): a link is ELOOP (kErrForeignLink where it is another
 // account's that may not be followed), a folder EISDIR, anything else but
 // a regular file kErrNotRegular. The descriptor, or -1 and err.
-int openRegular(const Reached& r, int flags, int& err);
-int openRegular(std::string_view path, int flags, int& err);
+// `mode`: that of a file O_CREAT makes, less the umask.
+int openRegular(const Reached& r, int flags, int& err, mode_t mode = 0666);
+int openRegular(std::string_view path, int flags, int& err, mode_t mode = 0666);
 
 // The held folders' spellings follow what this process does to them.
 void heldFolderRenamed(std::string_view from, std::string_view to);

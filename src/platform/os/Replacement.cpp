@@ -261,7 +261,8 @@ constexpr const char* kKeptName = "anterior";
 // the file system gives no file a second name.
 int copyHeld(int from, const std::string& to) {
   int err = 0;
-  const int out = openRegular(to, O_WRONLY | O_CREAT | O_EXCL, err);
+  // The account's alone until it has the old file's owner and mode.
+  const int out = openRegular(to, O_WRONLY | O_CREAT | O_EXCL, err, 0600);
   if (out < 0) return err;
   char buf[1 << 16];
   for (off_t at = 0;;) {
@@ -304,7 +305,14 @@ int keepLink(int folderFd, const std::string& name, int toFd, const char* to) {
   if (n < 0) return errno;
   if (static_cast<std::size_t>(n) >= leadsTo.size()) return ENAMETOOLONG;
   leadsTo.resize(static_cast<std::size_t>(n));
-  return ::symlinkat(leadsTo.c_str(), toFd, to) == 0 ? 0 : errno;
+  if (::symlinkat(leadsTo.c_str(), toFd, to) != 0) return errno;
+  // The copy is the link's owner's, as the link was: one of this account's
+  // would be trusted where the other account's is not.
+  if (::fchownat(toFd, to, st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) == 0) return 0;
+  struct stat made {};
+  if (::fstatat(toFd, to, &made, AT_SYMLINK_NOFOLLOW) == 0 && made.st_uid == st.st_uid) return 0;
+  ::unlinkat(toFd, to, 0);
+  return EPERM;
 }
 
 }  // namespace

@@ -109,6 +109,14 @@ class PrintDevice {
   // false keeps the old file and fails the job. Others ignore it.
   using ReplaceHook = std::function<bool(const std::string& oldFile)>;
   virtual void setReplaceHook(ReplaceHook hook) { (void)hook; }
+  // The same, given the old file as the job holds it open (`fd`): what is
+  // kept of it is read from the file taken, never looked up again by a
+  // name that may lead elsewhere by now. A device that holds no file gives
+  // -1.
+  using ReplaceHeldHook = std::function<bool(const std::string& oldFile, int fd)>;
+  virtual void setReplaceHeldHook(ReplaceHeldHook hook) {
+    setReplaceHook([hook](const std::string& oldFile) { return hook(oldFile, -1); });
+  }
 };
 
 }  // namespace ui

@@ -531,7 +531,7 @@ JOBS = [
                               "importa terminó con 0 y el diario no tiene los asientos"),
         lambda f: company_tables(f, {"diario.dbf", "extra.dbf"}), ["P/VRK001"]),
 ]
-SWAPPED = [j for j in JOBS if not j.name.startswith("importa")]
+SWAPPED = JOBS
 
 
 # --- one run --------------------------------------------------------------------------
@@ -547,6 +547,10 @@ def judge_ending(job, code, err, folders):
         return "un retorno de carro en el error: %r" % err[-200:]
     if code != 0 and not re.search(r"(^|[\s:(/])(%s)/" % "|".join([job.tree] + folders), err):
         return "terminó con %d sin nombrar su fichero: %s" % (code, err.strip()[-300:])
+    # The cause in words on a line of its own, never a bare code.
+    if code != 0 and not any(line.strip() and "error del sistema" not in line and not re.search(r"\bOS \d+\s*$", line)
+                             for line in err.splitlines()):
+        return "terminó con %d sin decir la causa con palabras: %s" % (code, err.strip()[-300:])
     return None
 
 
@@ -854,10 +858,11 @@ def link_rows():
     for planted in ((company + "Cuentas.cdx", s + "Cuentas.cdx"), (company + "Cuentas.dbf", s + "Cuentas.dbf"),
                     (company + "Param.dbf", s + "Param.dbf")):
         rows.append((importa, importa.argv(), [planted], set()))
-    # A table the import remakes from the models, a link where its memo goes.
+    # A table the import remakes from the models, a link where its memo goes:
+    # the link itself gives way to the new memo, never followed.
     entries = k["importa asientos"]
     rows.append((entries, entries.argv(), [(company + "Extra.dbf", None), (company + "Extra.cdx", None),
-                                           (company + "Extra.fpt", s + SETUID_NAME)], set()))
+                                           (company + "Extra.fpt", s + SETUID_NAME)], {company + "Extra.fpt"}))
     return rows
 
 
