@@ -289,3 +289,40 @@ TEST_F(Folders, NothingNeedsProc) {
 }
 
 }  // namespace reachtest
+
+namespace reachtest {
+
+// In a folder a group shares, one colleague's link never leads another's
+// job into a third colleague's folder, even where the folder's own
+// permissions would let it in; a colleague's link to its own folder is
+// followed.
+TEST(ColleaguesLinks, LeadOnlyToTheirOwnersOwn) {
+  if (const std::string cause = testsupport::otherAccountSkipCause(); !cause.empty()) GTEST_SKIP() << cause;
+  testsupport::TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  constexpr uid_t kFirst = 4321, kThird = 4322;
+  const std::string shared = dir.file("compartida"), third = dir.file("de-otro"), own = dir.file("del-primero");
+  for (const auto& [folder, uid] : {std::pair{shared, uid_t{0}}, std::pair{third, kThird}, std::pair{own, kFirst}}) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(folder.c_str(), uid, uid), 0);
+    put(folder + "/K.dbf", "tabla\n", 0666);
+    ASSERT_EQ(::chown((folder + "/K.dbf").c_str(), uid, uid), 0);
+  }
+  for (const auto& [name, target] : {std::pair{"a-otro", third}, std::pair{"a-suya", own}}) {
+    const std::string link = shared + "/" + name;
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kFirst, kFirst), 0);
+  }
+  // The job runs as a second colleague (nobody).
+  const int code = asOtherAccount([&] {
+    if (osCodeOfOpen(shared + "/a-otro/K.dbf", true) != OS_FOREIGNLINK) return 1;
+    if (os::removeFile(shared + "/a-otro/K.dbf")) return 2;
+    if (osCodeOfOpen(shared + "/a-suya/K.dbf", true) != 0) return 3;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(contentOf(third + "/K.dbf"), "tabla\n");
+}
+
+}  // namespace reachtest
