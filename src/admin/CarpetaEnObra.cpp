@@ -78,15 +78,8 @@ bool quitaObraSinDatos(const os::HeldFolder& padre, const std::string& nombre, c
 // is gone from its place.
 bool obraAPapelera(const os::HeldFolder& padre, const std::string& nombre, const os::HeldFolder& carpeta,
                    const std::string& visto) {
-  struct stat st {};
-  if (::fstat(carpeta.fd(), &st) != 0) return false;
-  os::TrashItem item;
-  item.folder = &padre;
-  item.name = nombre;
-  item.shown = visto;
-  item.checked = true;
-  item.expected = {st.st_dev, st.st_ino};
-  return ui::presenter().moveHeldToTrash(item) && !padre.names(nombre, carpeta);
+  const auto item = os::heldFolderItem(padre, nombre, carpeta, visto);
+  return item && ui::presenter().moveHeldToTrash(*item) && !padre.names(nombre, carpeta);
 }
 
 }  // namespace

@@ -95,15 +95,8 @@ bool arbolAPapelera(const os::HeldFolder& padre, const std::string& nombre, cons
       if (sub.isOpen()) arbolAPapelera(carpeta, e, sub, os::join(visto, e));
     }
   }
-  struct stat st {};
-  if (::fstat(carpeta.fd(), &st) != 0) return false;
-  os::TrashItem item;
-  item.folder = &padre;
-  item.name = nombre;
-  item.shown = visto;
-  item.checked = true;
-  item.expected = {st.st_dev, st.st_ino};
-  return ui::presenter().moveHeldToTrash(item);
+  const auto item = os::heldFolderItem(padre, nombre, carpeta, visto);
+  return item && ui::presenter().moveHeldToTrash(*item);
 }
 
 // The listing's plain files (folders left out).

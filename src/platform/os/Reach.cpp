@@ -220,15 +220,8 @@ std::shared_ptr<HeldEntry> holdKey(const std::string& key, int& err) {
   }
   if (root >= 0) ::close(root);
   if (fd < 0) return nullptr;
-  std::lock_guard lock(gFoldersMutex);
-  // Another thread held it meanwhile: one folder per spelling.
-  if (const auto it = gFolders.find(key); it != gFolders.end()) {
-    if (auto e = it->second.lock()) {
-      ::close(fd);
-      return e;
-    }
-  }
-  return registerLocked(key, fd);
+  // Another thread may have held it meanwhile: one folder per spelling.
+  return detail::adopt(key, fd);
 }
 
 // `path` split into the spelling of its folder and its last name (a

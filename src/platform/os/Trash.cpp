@@ -338,4 +338,17 @@ bool copyToTrash(int fd, const std::string& path) {
   }
 }
 
+std::optional<TrashItem> heldFolderItem(const HeldFolder& parent, const std::string& name, const HeldFolder& folder,
+                                        const std::string& shown) {
+  struct stat st {};
+  if (::fstat(folder.fd(), &st) != 0) return std::nullopt;
+  TrashItem item;
+  item.folder = &parent;
+  item.name = name;
+  item.shown = shown;
+  item.checked = true;
+  item.expected = {st.st_dev, st.st_ino};
+  return item;
+}
+
 }  // namespace os

@@ -18,6 +18,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/os/HeldFolder.h"
@@ -37,6 +38,12 @@ struct TrashItem {
   bool checked = false;
   FileIdentity expected{};
 };
+
+// The folder `folder` holds, named `name` in `parent` and shown as
+// `shown`, as an item proven to be that very folder when it is moved;
+// none when the folder cannot be looked at.
+std::optional<TrashItem> heldFolderItem(const HeldFolder& parent, const std::string& name, const HeldFolder& folder,
+                                        const std::string& shown);
 
 // True when the item is in the trash and gone from its place.
 bool moveToTrash(const TrashItem& item);
