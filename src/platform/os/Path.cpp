@@ -161,22 +161,65 @@ bool namesIn(const Reached& r, std::vector<std::string>& out, int* listing = nul
 
 }  // namespace
 
+namespace {
+
+// True when `a` and `b` can only differ in more than case: they differ in
+// an ASCII letter before either has a byte that is not ASCII. Lets a
+// listing skip most names without mapping them.
+bool differsInAscii(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 0x80 || y >= 0x80) return false;
+    const auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    if (up(x) != up(y)) return true;
+  }
+  // One is all the other has, and more: never the same in upper case.
+  return a.size() != b.size();
+}
+
+// The name in the folder `dir` that is `name` but for the case of its
+// letters; empty when there is none. Read straight from the folder's
+// entries: every lookup of a name not there yet comes here.
+std::string sameButCase(int dir, std::string_view name) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const std::string upper = Upper(name);
+  alignas(dirent64) char buf[16384];
+  std::string found;
+  for (ssize_t n; found.empty() && (n = ::getdents64(fd, buf, sizeof buf)) > 0;) {
+    for (ssize_t off = 0; off < n && found.empty();) {
+      const auto* e = reinterpret_cast<const dirent64*>(buf + off);
+      off += e->d_reclen;
+      const std::string_view entry = e->d_name;
+      if (entry == "." || entry == ".." || differsInAscii(entry, name)) continue;
+      if (Upper(entry) == upper) found = entry;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+}  // namespace
+
 std::string resolve(std::string_view path) {
   const std::string p = native(path);
-  struct stat st {};
-  if (p.empty() || isHeldFilePath(p) || lstatOf(p, st) == 0) return p;
+  if (p.empty() || isHeldFilePath(p)) return p;
+  {
+    // The usual cases: the name is there as spelled, or its folder is and
+    // only the last name may differ (a file not there yet).
+    const Reached r = reach(p);
+    struct stat st {};
+    if (r && ::fstatat(r.dir, r.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return p;
+    if (r && r.name != "." && !r.closed) {
+      const std::string found = sameButCase(r.dir, r.name);
+      return found.empty() ? p : p.substr(0, p.size() - r.name.size()) + found;
+    }
+  }
 
-  // Walk component by component, matching each without regard to case;
-  // from the last one at once when the folder is there as spelled (the
-  // usual case: a file that is not there yet).
+  // Walk component by component, matching each without regard to case.
   std::string done = p[0] == '/' ? "/" : "";
   std::size_t pos = p[0] == '/' ? 1 : 0;
-  const std::size_t slash = p.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && slash + 1 < p.size() &&
-      statOf(p.substr(0, slash), st, true) == 0 && S_ISDIR(st.st_mode)) {
-    done = p.substr(0, slash + 1);
-    pos = slash + 1;
-  }
+  struct stat st {};
   while (pos <= p.size()) {
     auto next = p.find('/', pos);
     if (next == std::string::npos) next = p.size();
@@ -186,16 +229,8 @@ std::string resolve(std::string_view path) {
       if (lstatOf(candidate, st) == 0) {
         done = candidate;
       } else {
-        std::string found;
-        const std::string upper = Upper(comp);
-        std::vector<std::string> names;
-        namesIn(reachFolder(done.empty() ? std::string(".") : done), names);
-        for (const std::string& name : names) {
-          if (Upper(name) == upper) {
-            found = name;
-            break;
-          }
-        }
+        const Reached folder = reachFolder(done.empty() ? std::string(".") : done);
+        const std::string found = folder ? sameButCase(folder.dir, comp) : std::string();
         if (found.empty()) return done + p.substr(pos);  // the rest is new: as spelled
         done += found;
       }

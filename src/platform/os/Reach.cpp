@@ -33,7 +33,7 @@ using detail::HeldEntry;
 
 // Recursive: an entry's last holder may go while a lookup holds the lock.
 std::recursive_mutex gFoldersMutex;
-std::map<std::string, std::weak_ptr<HeldEntry>> gFolders;
+std::map<std::string, std::weak_ptr<HeldEntry>, std::less<>> gFolders;
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
 
@@ -52,16 +52,16 @@ std::vector<std::string> components(std::string_view rest) {
 
 // The live entry of the longest spelling that `key` begins with; null when
 // none. Called under gFoldersMutex.
-std::shared_ptr<HeldEntry> longestHeldLocked(const std::string& key) {
-  for (std::string prefix = key;;) {
+std::shared_ptr<HeldEntry> longestHeldLocked(std::string_view key) {
+  for (std::string_view prefix = key;;) {
     if (const auto it = gFolders.find(prefix); it != gFolders.end()) {
       if (auto e = it->second.lock()) return e;
     }
     if (prefix.empty() || prefix == "/") return nullptr;
     // One name less (keys end in "/").
-    prefix.pop_back();
+    prefix.remove_suffix(1);
     const std::size_t slash = prefix.find_last_of('/');
-    prefix = slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
+    prefix = slash == std::string_view::npos ? std::string_view() : prefix.substr(0, slash + 1);
   }
 }
 
@@ -261,9 +261,21 @@ bool mayFollow(uid_t linkUid, uid_t targetUid) {
 }
 
 std::string folderKey(std::string_view folder) {
-  const std::string p = native(folder);
-  std::string out = !p.empty() && p[0] == '/' ? "/" : "";
-  for (const std::string& c : components(p)) out += c + "/";
+  // Built in one pass: every by-path look of the program comes here.
+  std::string out;
+  out.reserve(folder.size() + 1);
+  if (!folder.empty() && (folder[0] == '/' || folder[0] == '\\')) out = "/";
+  std::size_t pos = 0;
+  while (pos <= folder.size()) {
+    std::size_t next = folder.find_first_of("/\\", pos);
+    if (next == std::string_view::npos) next = folder.size();
+    const std::string_view c = folder.substr(pos, next - pos);
+    if (!c.empty() && c != ".") {
+      out += c;
+      out += '/';
+    }
+    pos = next + 1;
+  }
   return out;
 }
 

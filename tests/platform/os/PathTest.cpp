@@ -82,12 +82,26 @@ TEST(Path, ResolveIgnoresCaseOnEveryComponent) {
       {root + "/comun/nuevo.dbf", root + "/Comun/nuevo.dbf"},
       {root + "/comun/Nueva/Otra.dbf", root + "/Comun/Nueva/Otra.dbf"},
       {root + "/Comun/Datos/PARGEN.DBF", root + "/Comun/Datos/PARGEN.DBF"},
+      // Only the last name differs: in a letter beyond ASCII, or in length.
+      {root + "/VRK005/Añadido/ñAME.DBF", root + "/VRK005/Añadido/Ñame.dbf"},
+      {root + "/Comun/Datos/pargen.dbf2", root + "/Comun/Datos/pargen.dbf2"},
+      {root + "/Comun/Datos/pargen.db", root + "/Comun/Datos/pargen.db"},
   };
   for (const auto& c : cases) EXPECT_EQ(os::resolve(c.asked), c.found) << c.asked;
   EXPECT_TRUE(os::exists(root + "\\comun\\datos\\Pargen.dbf"));
   EXPECT_TRUE(os::isDirectory(root + "/COMUN/DATOS"));
   EXPECT_FALSE(os::isDirectory(root + "/COMUN/DATOS/pargen.dbf"));
   EXPECT_FALSE(os::exists(root + "/comun/otro.dbf"));
+}
+
+// A crowded folder is read in several passes: the name is found in any.
+TEST(Path, ResolveFindsANameAmongMany) {
+  testsupport::TempDir dir;
+  const std::string relleno(60, 'x');
+  dir.write("Muchos/Ultimo.DBF", "x");
+  for (int i = 0; i < 600; ++i) dir.write("Muchos/" + relleno + std::to_string(i), "");
+  EXPECT_EQ(os::resolve(dir.file("Muchos/ULTIMO.dbf")), dir.file("Muchos/Ultimo.DBF"));
+  EXPECT_EQ(os::resolve(dir.file("muchos/" + relleno + "599")), dir.file("Muchos/" + relleno + "599"));
 }
 
 // A link in the last component is followed to the file it leads to, in a
