@@ -27,6 +27,7 @@
 #include "platform/ui/testing/ScriptedUi.h"
 #include "support/AsAccount.h"
 #include "support/producto/ProductoPrueba.h"
+#include "support/UmaskFor.h"
 
 namespace tabla_de_modelos_ajena {
 namespace {
@@ -35,11 +36,7 @@ constexpr uid_t kDueno = 65534;
 constexpr gid_t kGrupoDueno = 65534, kEquipo = 4242;
 constexpr int kSlotExtras = 7;
 
-std::string octal(mode_t mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(mode & 07777));
-  return s;
-}
+using testsupport::octal;
 
 std::string bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

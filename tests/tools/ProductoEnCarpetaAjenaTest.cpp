@@ -19,6 +19,7 @@
 #include <string>
 
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace producto_en_carpeta_ajena {
 namespace {
@@ -31,11 +32,7 @@ std::string bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string octal(mode_t mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(mode & 07777));
-  return s;
-}
+using testsupport::octal;
 
 int producto(const testsupport::TempDir& dir) {
   const std::string orden = std::string(PRODUCTO_EXE) + " " + dir.file("VRK") +

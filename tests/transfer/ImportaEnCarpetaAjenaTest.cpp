@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace importa_en_carpeta_ajena {
 namespace {
@@ -67,11 +68,7 @@ Salida ejecuta(const testsupport::TempDir& dir, const std::vector<std::string>& 
   return s;
 }
 
-std::string octal(mode_t mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(mode & 07777));
-  return s;
-}
+using testsupport::octal;
 
 TEST(ImportaEnCarpetaAjena, LaTablaRehechaEsDelDuenoYElEnlaceNoSeSigue) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may act on another account's folder";

@@ -30,6 +30,7 @@
 #include "support/AsAccount.h"
 #include "support/LikeExfat.h"
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace added_files {
 namespace {
@@ -128,11 +129,7 @@ void appendAsOwner() {
   s.CLOSE();
 }
 
-std::string octal(mode_t mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(mode & 07777));
-  return s;
-}
+using testsupport::octal;
 
 struct stat statOf(const std::string& path) {
   struct stat st {};

@@ -21,6 +21,7 @@
 #include "platform/os/Path.h"
 #include "platform/runtime/Settings.h"
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace table_files_never_set_id {
 namespace {
@@ -42,11 +43,7 @@ void fill(const std::string& path, const std::vector<FieldDef>& fields, const st
   s.CLOSE();
 }
 
-std::string octal(mode_t mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(mode & 07777));
-  return s;
-}
+using testsupport::octal;
 
 struct stat statOf(const std::string& path) {
   struct stat st {};

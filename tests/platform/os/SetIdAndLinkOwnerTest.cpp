@@ -28,6 +28,7 @@
 #include "support/AsAccount.h"
 #include "support/FailAtCall.h"
 #include "support/TempDir.h"
+#include "support/UmaskFor.h"
 
 namespace set_id_and_link_owner {
 namespace {
@@ -69,11 +70,7 @@ const Way kWays[] = {
      }},
 };
 
-std::string octal(mode_t mode) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%04o", static_cast<unsigned>(mode & 07777));
-  return s;
-}
+using testsupport::octal;
 
 struct stat lstatOf(const std::string& path) {
   struct stat st {};
