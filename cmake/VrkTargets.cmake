@@ -84,7 +84,7 @@ function(vrk_test name)
   endif()
   target_compile_definitions(${name} PRIVATE VRK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              VRK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  set(env "ASAN_OPTIONS=${VRK_ASAN_OPTIONS}"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/src/app/FugasSistema.supp")
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

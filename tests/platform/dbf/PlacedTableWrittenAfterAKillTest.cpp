@@ -175,8 +175,9 @@ TEST_P(PlacedTableWrittenAfterAKill, IsNeverRolledBackOverWhatTheOtherProgramWro
         EXPECT_GT(windows, 0) << "no kill fell between the new table's name and the commit";
         return;
       }
-      // The window: the new table has its name, its unit is not over.
-      if (!fs::exists(dir.file("T.vrj")) || contents(dir.file("T.dbf")) != newTable) continue;
+      // The window: the new table has its name, its unit is not over. A
+      // kill at the same step falls at the same place for the other write.
+      if (!fs::exists(dir.file("T.vrj")) || contents(dir.file("T.dbf")) != newTable) break;
       if (append) ++windows;
       anotherProgramWrites(dir.file("T.dbf"), append);
       const std::string written = contents(dir.file("T.dbf"));
