@@ -4,12 +4,12 @@
 // in a user's folder), and that account can rename what is in it aside and
 // put a link, or a folder of its own, under the name at any instant: a job
 // that made a work folder there, and then went on by name, removed and
-// re-owned whatever the swapped name led to. A held folder's path()
-// ("/proc/self/fd/N/") resolves to the folder held whatever becomes of its
-// name: the file layer reaches every path spelled through a held folder
-// from its descriptor (Reach.h), so the calls that take a path (a table's
-// creation, a test's file system) act inside it and nowhere else, with or
-// without /proc.
+// re-owned whatever the swapped name led to. A held folder's path() is its
+// spelling, and leads to the folder held whatever becomes of its name: the
+// file layer reaches every path spelled through a held folder from its
+// descriptor (Reach.h), so the calls that take a path (a table's creation,
+// a test's file system) act inside it and nowhere else, with or without
+// /proc.
 // Holds of one spelling share one descriptor, the first one opened; it
 // closes with the last of them.
 

@@ -85,8 +85,8 @@ class ScratchFolder {
 
   bool isOpen() const { return self_.isOpen(); }
   // With its trailing separator, leading into the folder held (HeldFolder:
-  // "/proc/self/fd/N/"): where the job's files are made, renamed and
-  // removed. Empty when none is held.
+  // its spelling, reached through the descriptor): where the job's files
+  // are made, renamed and removed. Empty when none is held.
   const std::string& path() const { return self_.path(); }
   // The folder it was made in, the same way, with its trailing separator:
   // a file written here takes its name there through it.
